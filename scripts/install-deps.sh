@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs everything Scorebook needs to build, run and test, from Debian's packages.
+set -euo pipefail
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends \
+  cmake make g++ pkg-config \
+  qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev \
+  libqt6sql6-sqlite libqt6sql6-odbc \
+  libxlsxwriter-dev libminizip-dev libsodium-dev \
+  unixodbc unixodbc-dev tdsodbc libsqliteodbc \
+  xvfb xauth xdotool x11-utils fonts-wqy-microhei \
+  xdg-utils >/dev/null

@@ -1,0 +1,77 @@
+#include "data/ConnectionSettings.h"
+
+#include "data/DbError.h"
+#include "data/modIni.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace {
+
+QString braced(const QString& value)
+{
+    QString v = value;
+    v.replace(u'}', QStringLiteral("}}"));
+    return u'{' + v + u'}';
+}
+
+QString orDefault(const QString& value, const QString& fallback) { return value.isEmpty() ? fallback : value; }
+
+} // namespace
+
+bool ConnectionSettings::isEmbedded() const
+{
+    const QString s = server.trimmed();
+    return s.isEmpty() || s.compare(QStringLiteral("(local)"), Qt::CaseInsensitive) == 0;
+}
+
+QString ConnectionSettings::embeddedPath() const
+{
+    const QString name = orDefault(database.trimmed(), QStringLiteral("DataResult"));
+    static const QRegularExpression unsafe(QStringLiteral("[/\\\\:*?\"<>|\\x00-\\x1f]"));
+    if (name.contains(unsafe) || name.startsWith(u'.'))
+        throw DbError(-1, QStringLiteral("数据库名“%1”不能作为文件名使用，请只用文字、数字和下划线。").arg(name));
+    return AppPath() + name + QStringLiteral(".db");
+}
+
+QString ConnectionSettings::odbcConnectionString(const QString& driver) const
+{
+    QString host = server.trimmed();
+    QString port;
+    const int comma = host.indexOf(u',');
+    if (comma >= 0) {
+        port = host.mid(comma + 1).trimmed();
+        host = host.left(comma).trimmed();
+    }
+    QStringList parts;
+    parts << QStringLiteral("DRIVER=") + braced(driver) << QStringLiteral("SERVER=") + braced(host);
+    if (!port.isEmpty())
+        parts << QStringLiteral("PORT=") + braced(port);
+    parts << QStringLiteral("DATABASE=") + braced(database) << QStringLiteral("UID=") + braced(user)
+          << QStringLiteral("PWD=") + braced(password);
+    return parts.join(u';') + u';';
+}
+
+namespace ReadOnlySettings {
+
+QString loginUser() { return orDefault(ReadIni(QStringLiteral("LoginUser")), QStringLiteral("admin")); }
+QString loginPassword() { return orDefault(ReadIni(QStringLiteral("LoginPassword")), QStringLiteral("mosel")); }
+
+QString odbcDriver()
+{
+#ifdef Q_OS_WIN
+    const QString platformDefault = QStringLiteral("ODBC Driver 17 for SQL Server");
+#else
+    const QString platformDefault = QStringLiteral("FreeTDS");
+#endif
+    return orDefault(ReadIni(QStringLiteral("OdbcDriver")), platformDefault);
+}
+
+int loginTimeoutSeconds()
+{
+    bool ok = false;
+    const int v = ReadIni(QStringLiteral("LoginTimeout")).toInt(&ok);
+    return ok && v > 0 ? v : 5;
+}
+
+} // namespace ReadOnlySettings

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+// The four connection values of the settings file, and where they lead:
+// "(local)" or an empty server is the embedded database, anything else SQL Server over ODBC.
+struct ConnectionSettings
+{
+    QString user;
+    QString password;
+    QString server;
+    QString database;
+
+    bool isEmbedded() const;
+
+    // The embedded database file in the application folder, named after the database.
+    // Raises DbError for a name that would leave that folder.
+    QString embeddedPath() const;
+
+    // The ODBC connection string for SQL Server; values are braced so none can add keys.
+    QString odbcConnectionString(const QString& driver) const;
+};
+
+// Read-only settings (read from the settings file, never written) with their defaults.
+namespace ReadOnlySettings {
+QString loginUser();        // the administrator name the login window offers, and the first administrator
+QString loginPassword();    // the password the login window offers, and the first administrator's
+QString odbcDriver();       // the ODBC driver for SQL Server
+int loginTimeoutSeconds();  // how long a connection attempt to a server may take
+} // namespace ReadOnlySettings

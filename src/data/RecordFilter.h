@@ -1,0 +1,35 @@
+#pragma once
+
+#include "data/Recordset.h"
+
+#include <functional>
+#include <memory>
+
+// A parsed filter expression of a result set. parse() raises DbError with a
+// clear description when the text is not an expression it can apply.
+class RecordFilter
+{
+public:
+    struct Node;
+
+    static RecordFilter parse(const QString& expression, const QVector<FieldInfo>& fields);
+    bool matches(const QVector<QVariant>& row) const;
+
+    RecordFilter();
+    ~RecordFilter();
+    RecordFilter(RecordFilter&&) noexcept;
+    RecordFilter& operator=(RecordFilter&&) noexcept;
+
+private:
+    std::unique_ptr<Node> m_root;
+};
+
+// Resolves a field name as written in an expression: exact (case-insensitive) first,
+// then with surrounding blanks removed. -1 when no field has that name.
+int resolveFieldName(const QString& name, const QVector<FieldInfo>& fields);
+
+// Parses "[field] ASC, other DESC" into (field index, descending) pairs; raises DbError.
+QVector<std::pair<int, bool>> parseSortExpression(const QString& expression, const QVector<FieldInfo>& fields);
+
+// Orders two values as the sort does: nulls first, numbers numerically, text case-insensitively.
+int compareValues(const QVariant& a, const QVariant& b);

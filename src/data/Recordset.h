@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+#include <memory>
+
+struct FieldInfo
+{
+    QString name;
+    int type = 0; // AdoType code
+};
+
+// A client-side result set: the whole result held in memory, with an exact
+// record count, a cursor (BOF before the first record, EOF after the last),
+// and a filter and a sort applied on the client. Everything that reads it (the
+// cursor, the grid model, the export) sees the current view: the rows that
+// pass the filter, in sort order.
+class Recordset : public QObject
+{
+    Q_OBJECT
+public:
+    Recordset(QVector<FieldInfo> fields, QVector<QVector<QVariant>> rows);
+
+    bool isOpen() const { return m_open; }
+    void Close();
+
+    int RecordCount() const;
+    bool Eof() const;
+    bool Bof() const;
+    void MoveFirst();
+    void MoveLast();
+    void MoveNext();
+    void MovePrevious();
+    int position() const { return m_pos; } // index into the view; -1 at BOF, RecordCount() at EOF
+
+    int fieldCount() const;
+    const FieldInfo& field(int index) const;
+    // Index of the field with that name (case-insensitive, as the data access layer matches), or -1.
+    int fieldIndex(const QString& name) const;
+
+    // The current record's value; raises DbError at BOF or EOF, or for an unknown field.
+    QVariant value(int field) const;
+    QVariant value(const QString& fieldName) const;
+
+    // The value at a row of the current view (0-based), for models and exports.
+    QVariant valueAt(int viewRow, int field) const;
+
+    // Filter expressions: comparisons "[field] op value" (op one of = <> < > <= >= like), joined
+    // with and/or, parentheses allowed; text values in single quotes ('' for a quote), numbers bare,
+    // dates between #. An empty text removes the filter. Raises DbError for an expression it cannot apply.
+    QString Filter() const { return m_filter; }
+    void setFilter(const QString& expression);
+
+    // Sort expressions: "[field] ASC|DESC" items separated by commas. Empty removes the sort.
+    QString Sort() const { return m_sort; }
+    void setSort(const QString& expression);
+
+    // Replaces every value of a column with a fixed text (the administrator list shows no passwords).
+    void maskField(const QString& fieldName, const QString& mask);
+
+signals:
+    void viewAboutToChange();
+    void viewChanged();
+
+private:
+    void rebuildView(const QString& filter, const QString& sort);
+    void ensureOpen() const;
+    void ensureRecord() const;
+
+    QVector<FieldInfo> m_fields;
+    QVector<QVector<QVariant>> m_rows;
+    QVector<int> m_view;
+    QString m_filter;
+    QString m_sort;
+    int m_pos = 0;
+    bool m_open = true;
+};
+
+using RecordsetPtr = std::shared_ptr<Recordset>;

@@ -1,0 +1,120 @@
+#include "data/Schema.h"
+
+#include "data/DbError.h"
+#include "data/PasswordHash.h"
+#include "data/SqlDialect.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace Schema {
+
+namespace {
+
+struct Table
+{
+    const char* name;
+    QStringList textColumns;
+};
+
+// Columns in table order after ID; every column but 分数 is text.
+const QList<Table>& tables()
+{
+    static const QList<Table> t = {
+        {"专业信息", {"专业名称"}},
+        {"班级信息", {"班级名称", "所属专业"}},
+        {"学生信息", {"学号", "姓名", "所属班级"}},
+        {"科目信息", {"科目名称"}},
+        {"学期信息", {"学期名称"}},
+        {"成绩信息", {"学号", "科目名称", "学期信息"}}, // 分数 follows
+        {"管理员信息", {"管理员名称", "密码"}},
+        {"DataString", {"别名"}},
+    };
+    return t;
+}
+
+const char* kScoreView =
+    "SELECT c.学号 AS 学号, s.姓名 AS 姓名, s.所属班级 AS 所属班级, c.科目名称 AS 科目名称, "
+    "c.学期信息 AS 学期信息, c.分数 AS 分数 FROM 成绩信息 c INNER JOIN 学生信息 s ON s.学号 = c.学号";
+
+// Each subject at most once per class: the subjects the class's students have scores in.
+const char* kClassSubjectView =
+    "SELECT DISTINCT s.所属班级 AS 所属班级, c.科目名称 AS 科目名称 FROM 成绩信息 c INNER JOIN 学生信息 s ON s.学号 = c.学号";
+
+const QStringList kIndexes = {
+    "IX_学生信息_学号 ON 学生信息 (学号)",
+    "IX_学生信息_所属班级 ON 学生信息 (所属班级)",
+    "IX_班级信息_所属专业 ON 班级信息 (所属专业)",
+    "IX_成绩信息_科目学期学号 ON 成绩信息 (科目名称, 学期信息, 学号)",
+    "IX_成绩信息_学号学期 ON 成绩信息 (学号, 学期信息)",
+    "IX_管理员信息_管理员名称 ON 管理员信息 (管理员名称)",
+};
+
+QString insertAdmin(const QString& name, const QString& password, SqlDialect dialect)
+{
+    return QStringLiteral("INSERT INTO 管理员信息 (管理员名称, 密码) VALUES (%1, %2)")
+        .arg(SqlText(name, dialect), SqlText(PasswordHash::hash(password), dialect));
+}
+
+} // namespace
+
+QStringList sqliteStatements()
+{
+    QStringList out;
+    for (const Table& t : tables()) {
+        QStringList cols = {QStringLiteral("ID INTEGER PRIMARY KEY AUTOINCREMENT")};
+        for (const QString& c : t.textColumns)
+            cols << c + QStringLiteral(" TEXT");
+        if (QString::fromUtf8(t.name) == QStringLiteral("成绩信息"))
+            cols << QStringLiteral("分数 REAL CONSTRAINT 分数必须是数字 CHECK (分数 IS NULL OR typeof(分数) IN ('integer','real'))");
+        out << QStringLiteral("CREATE TABLE %1 (%2)").arg(QString::fromUtf8(t.name), cols.join(QStringLiteral(", ")));
+    }
+    out << QStringLiteral("CREATE VIEW viw成绩 AS ") + QString::fromUtf8(kScoreView);
+    out << QStringLiteral("CREATE VIEW V班级对应科目 AS ") + QString::fromUtf8(kClassSubjectView);
+    for (const QString& ix : kIndexes)
+        out << QStringLiteral("CREATE INDEX ") + ix;
+    return out;
+}
+
+void createSqlite(QSqlDatabase& db, const QString& adminName, const QString& adminPassword)
+{
+    QStringList statements = sqliteStatements();
+    statements << insertAdmin(adminName, adminPassword, SqlDialect::Sqlite);
+    if (!db.transaction())
+        throw DbError(db.lastError().nativeErrorCode().toInt(), db.lastError().text());
+    QSqlQuery q(db);
+    for (const QString& s : statements) {
+        if (!q.exec(s)) {
+            const QSqlError e = q.lastError();
+            db.rollback();
+            throw DbError(e.nativeErrorCode().toInt(), QStringLiteral("建立数据库失败：") + e.databaseText());
+        }
+    }
+    db.commit();
+}
+
+QString sqlServerScript(const QString& adminName, const QString& adminPassword)
+{
+    QString s;
+    s += QStringLiteral("-- Scorebook: tables, views and indexes of the score database for Microsoft SQL Server.\n"
+                        "-- Run it in the database named by SqlDataBase, for example:\n"
+                        "--   sqlcmd -S server -d DataResult -i scorebook.sql\n"
+                        "SET NOCOUNT ON;\nGO\n\n");
+    for (const Table& t : tables()) {
+        QStringList cols = {QStringLiteral("    ID INT IDENTITY(1,1) NOT NULL PRIMARY KEY")};
+        for (const QString& c : t.textColumns)
+            cols << QStringLiteral("    ") + c + QStringLiteral(" NVARCHAR(255) NULL");
+        if (QString::fromUtf8(t.name) == QStringLiteral("成绩信息"))
+            cols << QStringLiteral("    分数 FLOAT NULL");
+        s += QStringLiteral("CREATE TABLE dbo.%1 (\n%2\n);\nGO\n\n").arg(QString::fromUtf8(t.name), cols.join(QStringLiteral(",\n")));
+    }
+    s += QStringLiteral("CREATE VIEW dbo.viw成绩 AS\n") + QString::fromUtf8(kScoreView).replace(QStringLiteral("成绩信息 c"), QStringLiteral("dbo.成绩信息 c")).replace(QStringLiteral("学生信息 s"), QStringLiteral("dbo.学生信息 s")) + QStringLiteral(";\nGO\n\n");
+    s += QStringLiteral("CREATE VIEW dbo.V班级对应科目 AS\n") + QString::fromUtf8(kClassSubjectView).replace(QStringLiteral("成绩信息 c"), QStringLiteral("dbo.成绩信息 c")).replace(QStringLiteral("学生信息 s"), QStringLiteral("dbo.学生信息 s")) + QStringLiteral(";\nGO\n\n");
+    for (const QString& ix : kIndexes)
+        s += QStringLiteral("CREATE INDEX ") + QString(ix).replace(QStringLiteral(" ON "), QStringLiteral(" ON dbo.")) + QStringLiteral(";\nGO\n");
+    s += QStringLiteral("\n-- The initial administrator; the password is stored as an argon2id hash.\n");
+    s += insertAdmin(adminName, adminPassword, SqlDialect::SqlServer).replace(QStringLiteral("INTO 管理员信息"), QStringLiteral("INTO dbo.管理员信息")) + QStringLiteral(";\nGO\n");
+    return s;
+}
+
+} // namespace Schema

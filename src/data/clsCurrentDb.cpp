@@ -1,0 +1,215 @@
+#include "data/clsCurrentDb.h"
+
+#include "data/AdoType.h"
+#include "data/DbError.h"
+#include "data/OdbcTypes.h"
+#include "data/Schema.h"
+#include "data/modIni.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <atomic>
+
+namespace {
+
+std::function<void(const QString&)> g_statementLog;
+
+constexpr int kConnectionClosed = 3709;
+
+QString nextConnectionName()
+{
+    static std::atomic<int> counter{0};
+    return QStringLiteral("scorebook-%1").arg(++counter);
+}
+
+// Field names through some ODBC drivers carry a NUL and garbage after the real name.
+QString cleanFieldName(QString name)
+{
+    const int nul = name.indexOf(QChar(u'\0'));
+    if (nul >= 0)
+        name.truncate(nul);
+    return name;
+}
+
+} // namespace
+
+void clsCurrentDb::setStatementLog(std::function<void(const QString&)> log) { g_statementLog = std::move(log); }
+
+clsCurrentDb::clsCurrentDb(ConnectionUi& ui) : m_connectionName(nextConnectionName())
+{
+    try {
+        ConnectionSettings s;
+        s.user = ReadIni(QStringLiteral("SqlUser"));
+        s.password = ReadIni(QStringLiteral("SqlPSW"));
+        s.server = ReadIni(QStringLiteral("SqlServer"));
+        s.database = ReadIni(QStringLiteral("SqlDataBase"));
+        if (s.user.isEmpty()) {
+            s.user = ui.inputBox(QStringLiteral("请输入您的sqlserver登陆的用户名!"), QStringLiteral("sa"));
+            s.password = ui.inputBox(QStringLiteral("请输入您的sqlserver登陆的密码!"), QString());
+            s.server = ui.inputBox(QStringLiteral("请输入您的sqlserver所在的机器名!"), QStringLiteral("(local)"));
+            s.database = ui.inputBox(QStringLiteral("请输入您的sqlserver数据库!"), QStringLiteral("DataResult"));
+            WriteIni(QStringLiteral("SqlUser"), s.user);
+            WriteIni(QStringLiteral("SqlPSW"), s.password);
+            WriteIni(QStringLiteral("SqlServer"), s.server);
+            WriteIni(QStringLiteral("SqlDataBase"), s.database);
+        }
+        connect(s);
+    } catch (const DbError& e) {
+        // The failure trap: tell the user, and make the next start ask for the settings again.
+        if (m_db.isValid())
+            m_db.close();
+        ui.showError(e.description());
+        WriteIni(QStringLiteral("SqlUser"), QString());
+    }
+}
+
+clsCurrentDb::~clsCurrentDb()
+{
+    if (m_db.isValid()) {
+        if (m_db.isOpen())
+            m_db.close();
+        m_db = QSqlDatabase();
+    }
+    if (QSqlDatabase::contains(m_connectionName))
+        QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+void clsCurrentDb::connect(const ConnectionSettings& settings)
+{
+    if (settings.isEmbedded())
+        openEmbedded(settings);
+    else
+        openOdbc(settings);
+    setCurrentDialect(m_dialect);
+}
+
+void clsCurrentDb::openEmbedded(const ConnectionSettings& settings)
+{
+    const QString path = settings.embeddedPath();
+    const bool isNew = !QFileInfo::exists(path);
+    m_dialect = SqlDialect::Sqlite;
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    m_db.setDatabaseName(path);
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!m_db.open())
+        throw DbError(m_db.lastError().nativeErrorCode().toInt(),
+                      QStringLiteral("无法打开数据库文件“%1”：%2").arg(path, m_db.lastError().text()));
+    if (isNew) {
+        try {
+            Schema::createSqlite(m_db, ReadOnlySettings::loginUser(), ReadOnlySettings::loginPassword());
+        } catch (const DbError&) {
+            m_db.close();
+            QFile::remove(path); // no half-made database is left for the next start
+            throw;
+        }
+    }
+}
+
+void clsCurrentDb::openOdbc(const ConnectionSettings& settings)
+{
+    m_dialect = SqlDialect::SqlServer;
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_connectionName);
+    m_db.setDatabaseName(settings.odbcConnectionString(ReadOnlySettings::odbcDriver()));
+    // A timeout in the connection string is not honoured by every driver: set the attribute.
+    m_db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1")
+                               .arg(ReadOnlySettings::loginTimeoutSeconds()));
+    if (!m_db.open()) {
+        const QSqlError e = m_db.lastError();
+        throw DbError(e.nativeErrorCode().toInt(),
+                      QStringLiteral("无法连接数据库服务器“%1”：%2").arg(settings.server, e.text()));
+    }
+}
+
+bool clsCurrentDb::isOpen() const { return m_db.isValid() && m_db.isOpen(); }
+
+void clsCurrentDb::ensureOpen() const
+{
+    if (!isOpen())
+        throw DbError(kConnectionClosed, QStringLiteral("数据库连接没有打开，无法执行此操作。请检查连接设置后重新启动程序。"));
+}
+
+void clsCurrentDb::raise(const QSqlError& error) const
+{
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.text().trimmed();
+    throw DbError(error.nativeErrorCode().toInt(), text);
+}
+
+QString clsCurrentDb::prepare(const QString& statement) const
+{
+    QString sql = statement;
+    if (m_dialect == SqlDialect::Sqlite)
+        sql = adaptForSqlite(sql);
+    return sql;
+}
+
+int clsCurrentDb::typeCode(const QSqlField& field) const
+{
+    if (m_dialect == SqlDialect::SqlServer && field.typeID() != -1)
+        return OdbcTypes::adoTypeFromSqlType(field.typeID());
+    return AdoType::fromMetaType(field.metaType());
+}
+
+RecordsetPtr clsCurrentDb::OpenRecordset(const QString& statement, int, int)
+{
+    const QString sql = prepare(removeSemicolonsOutsideLiterals(statement.trimmed()));
+    if (g_statementLog)
+        g_statementLog(sql);
+    ensureOpen();
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.exec(sql))
+        raise(q.lastError());
+    const QSqlRecord rec = q.record();
+    QVector<FieldInfo> fields;
+    fields.reserve(rec.count());
+    for (int i = 0; i < rec.count(); ++i)
+        fields.append({cleanFieldName(rec.fieldName(i)), typeCode(rec.field(i))});
+    QVector<QVector<QVariant>> rows;
+    while (q.next()) {
+        QVector<QVariant> row(rec.count());
+        for (int i = 0; i < rec.count(); ++i)
+            row[i] = q.value(i);
+        rows.append(std::move(row));
+    }
+    if (q.lastError().isValid())
+        raise(q.lastError());
+    return std::make_shared<Recordset>(std::move(fields), std::move(rows));
+}
+
+void clsCurrentDb::ExeSql(const QString& statement)
+{
+    const QString sql = prepare(statement);
+    if (g_statementLog)
+        g_statementLog(sql);
+    ensureOpen();
+    QSqlQuery q(m_db);
+    if (!q.exec(sql))
+        raise(q.lastError());
+}
+
+void clsCurrentDb::BeginTrans()
+{
+    ensureOpen();
+    if (!m_db.transaction())
+        raise(m_db.lastError());
+}
+
+void clsCurrentDb::CommitTrans()
+{
+    ensureOpen();
+    if (!m_db.commit())
+        raise(m_db.lastError());
+}
+
+void clsCurrentDb::RollbackTrans()
+{
+    if (isOpen())
+        m_db.rollback();
+}

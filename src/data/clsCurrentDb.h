@@ -1,0 +1,67 @@
+#pragma once
+
+#include "data/ConnectionSettings.h"
+#include "data/Recordset.h"
+#include "data/SqlDialect.h"
+
+#include <QSqlDatabase>
+
+#include <functional>
+
+class QSqlField;
+
+// What creating the database object needs of the user: the four first-run input
+// boxes and the failure message. The shell supplies it over its message gateway.
+class ConnectionUi
+{
+public:
+    virtual ~ConnectionUi() = default;
+    // An input box titled with the product banner; Cancel yields the empty text.
+    virtual QString inputBox(const QString& prompt, const QString& defaultText) = 0;
+    // An information message box (style 64) with the error's description.
+    virtual void showError(const QString& description) = 0;
+};
+
+// The one database object: owns the single connection, opened on creation from the
+// settings file (asking for the settings when SqlUser is empty), and runs every query
+// and statement. Provider errors are raised as DbError.
+class clsCurrentDb
+{
+public:
+    explicit clsCurrentDb(ConnectionUi& ui); // Class_Initialize
+    ~clsCurrentDb();                         // Class_Terminate
+    clsCurrentDb(const clsCurrentDb&) = delete;
+    clsCurrentDb& operator=(const clsCurrentDb&) = delete;
+
+    // Runs a SELECT and returns its whole result as a client-side result set. The text is
+    // trimmed and ";" outside quoted literals is removed. Cursor and lock type are accepted
+    // as the callers pass them (1 and 3); the result is always scrollable with an exact count.
+    RecordsetPtr OpenRecordset(const QString& statement, int cursorType = 1, int lockType = 3);
+
+    // Runs a statement without result (INSERT, UPDATE, DELETE) exactly as given.
+    void ExeSql(const QString& statement);
+
+    // One transaction around statements that must be written together.
+    void BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+
+    bool isOpen() const;
+    SqlDialect dialect() const { return m_dialect; }
+
+    // Every statement sent to the database, as sent (tests read it).
+    static void setStatementLog(std::function<void(const QString&)> log);
+
+private:
+    void connect(const ConnectionSettings& settings);
+    void openEmbedded(const ConnectionSettings& settings);
+    void openOdbc(const ConnectionSettings& settings);
+    QString prepare(const QString& statement) const;
+    void ensureOpen() const;
+    [[noreturn]] void raise(const class QSqlError& error) const;
+    int typeCode(const QSqlField& field) const;
+
+    QString m_connectionName;
+    QSqlDatabase m_db;
+    SqlDialect m_dialect = SqlDialect::Sqlite;
+};

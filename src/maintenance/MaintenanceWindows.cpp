@@ -1,0 +1,3 @@
+#include "maintenance/MaintenanceWindows.h"
+
+void registerMaintenanceWindows() {}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// Every message box, input box, opened document and process request of the
+// program passes through the one installed gateway. The default shows real
+// dialogs; tests install a scripted one that records each request and answers it.
+class UiGateway
+{
+public:
+    virtual ~UiGateway() = default;
+
+    // A message box; style is the sum of a button code (0 OK, 4 Yes/No) and an icon code
+    // (16 critical, 32 question, 48 exclamation, 64 information). Returns 1 OK, 6 Yes, 7 No.
+    virtual int messageBox(const QString& prompt, int style, const QString& title) = 0;
+
+    // An input box; Cancel yields the empty text.
+    virtual QString inputBox(const QString& prompt, const QString& title, const QString& defaultText) = 0;
+
+    // Opens a written file with the desktop's program for it; false when that fails.
+    virtual bool openDocument(const QString& path) = 0;
+
+    // Starts an executable as a new process; false when it cannot be started.
+    virtual bool startProcess(const QString& program) = 0;
+
+    // Ends this process at once: no window receives its closing events.
+    // Callers return right after this call; a test gateway records the request instead.
+    virtual void endProcess(int exitCode) = 0;
+};
+
+UiGateway& gateway();
+// Installs a gateway (nullptr restores the default); the caller keeps ownership.
+void setGateway(UiGateway* gateway);
+
+// The gateway that shows real dialogs.
+class DesktopGateway : public UiGateway
+{
+public:
+    int messageBox(const QString& prompt, int style, const QString& title) override;
+    QString inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
+    bool openDocument(const QString& path) override;
+    bool startProcess(const QString& program) override;
+    void endProcess(int exitCode) override;
+};

@@ -1,0 +1,183 @@
+#include "shell/frmLogin.h"
+
+#include "data/ConnectionSettings.h"
+#include "data/PasswordHash.h"
+#include "data/SqlDialect.h"
+#include "data/Value.h"
+#include "shell/FormRegistry.h"
+#include "shell/Guard.h"
+#include "shell/Twips.h"
+#include "shell/UiGateway.h"
+#include "shell/mdiFrm.h"
+#include "shell/modDeclare.h"
+#include "shell/modFrmConfig.h"
+#include "shell/modString.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QTimer>
+
+namespace {
+constexpr int kMaxFailures = 10;
+}
+
+frmLogin::frmLogin(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("frmLogin"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("用户登陆"));
+    setFixedSize(tw(3585), tw(1185));
+
+    // Created in tab-index order: the labels, the password, the two buttons, then the name.
+    m_lblUser0 = new QLabel(QStringLiteral("用户名:"), this);
+    m_lblUser0->setObjectName(QStringLiteral("lblUser0"));
+    m_lblUser0->move(tw(240), tw(180));
+    m_lblUser0->adjustSize();
+    m_lblUser1 = new QLabel(QStringLiteral("密码:"), this);
+    m_lblUser1->setObjectName(QStringLiteral("lblUser1"));
+    m_lblUser1->move(tw(240), tw(540));
+    m_lblUser1->adjustSize();
+
+    txtPws = new QLineEdit(ReadOnlySettings::loginPassword(), this);
+    txtPws->setObjectName(QStringLiteral("txtPws"));
+    txtPws->setGeometry(twRect(960, 480, 2295, 300));
+    txtPws->setEchoMode(QLineEdit::Password);
+    txtPws->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    txtPws->setAttribute(Qt::WA_InputMethodEnabled, false);
+    txtPws->installEventFilter(this);
+
+    cmdOK = new QPushButton(QStringLiteral("登录"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setGeometry(twRect(1080, 840, 735, 300));
+    cmdOK->setAutoDefault(false);
+    cmdCancel = new QPushButton(QStringLiteral("取消"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setGeometry(twRect(2160, 840, 735, 300));
+    cmdCancel->setAutoDefault(false);
+
+    txtUser = new QLineEdit(ReadOnlySettings::loginUser(), this);
+    txtUser->setObjectName(QStringLiteral("txtUser"));
+    txtUser->setGeometry(twRect(960, 120, 2295, 300));
+
+    setTabOrder(txtPws, cmdOK);
+    setTabOrder(cmdOK, cmdCancel);
+    setTabOrder(cmdCancel, txtUser);
+
+    connect(cmdOK, &QPushButton::clicked, this, &frmLogin::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmLogin::cmdCancel_Click);
+    // cmdCancel is the cancel button: Esc presses it.
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(esc, &QShortcut::activated, this, &frmLogin::cmdCancel_Click);
+
+    // Form_Load
+    registerForm(this);
+    SetTopMost(this, -1);
+    MarkFormCaptions();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    move(screen.x() + (screen.width() - frameGeometry().width()) / 2,
+         screen.y() + (screen.height() - frameGeometry().height()) / 4);
+}
+
+void frmLogin::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Form_Activate: with a name given the password box takes the focus.
+    QLineEdit* target = txtUser->text().isEmpty() ? txtUser : txtPws;
+    target->setFocus(Qt::ActiveWindowFocusReason);
+    if (target == txtPws)
+        selectPassword();
+}
+
+bool frmLogin::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == txtPws) {
+        if (event->type() == QEvent::FocusIn) {
+            // A click would place the caret after the focus arrives: select once it has.
+            QTimer::singleShot(0, txtPws, [this] { selectPassword(); });
+        } else if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                cmdOK_Click();
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmLogin::selectPassword() { txtPws->setSelection(0, int(txtPws->text().size())); }
+
+bool frmLogin::checkLogin()
+{
+    const QString name = txtUser->text();
+    const QString typed = txtPws->text();
+    RecordsetPtr rs = gCurrentDb->OpenRecordset(
+        QStringLiteral("Select * From 管理员信息 Where 管理员名称=") + SqlText(name), 1, 3);
+    if (rs->RecordCount() != 1)
+        return false;
+    const QVariant stored = rs->value(QStringLiteral("密码"));
+    if (Value::isNull(stored) || !PasswordHash::matches(stored.toString(), typed))
+        return false;
+    if (!PasswordHash::isHash(stored.toString())) {
+        // A plain password from a database made elsewhere: keep its hash from now on.
+        gCurrentDb->ExeSql(QStringLiteral("Update 管理员信息 set 密码 =") + SqlText(PasswordHash::hash(typed))
+                           + QStringLiteral("  where ID=") + Value::text(rs->value(QStringLiteral("ID"))));
+    }
+    return true;
+}
+
+void frmLogin::cmdOK_Click()
+{
+    bool ok = false;
+    if (!guarded([&] { ok = checkLogin(); }))
+        return; // a database error: reported, the window stays for another try
+    if (ok) {
+        gUserPassword = txtPws->text();
+        gUserName = txtUser->text();
+        unload();
+        return;
+    }
+    ++m_failures;
+    if (m_failures >= kMaxFailures) {
+        ShowMsg(QStringLiteral("连续10没输入正确的用户名或密码,请重新开启程序运行,若在次无法成功登入,请与管理员联系!"),
+                MsgStyle::Information);
+        gateway().endProcess(0);
+        return;
+    }
+    ShowMsg(QStringLiteral("您输入的用户或密码不正确,请重新输入!\r\n还有%1机会!").arg(kMaxFailures - m_failures),
+            MsgStyle::Information);
+    txtPws->setFocus(Qt::OtherFocusReason);
+    selectPassword();
+}
+
+void frmLogin::unload()
+{
+    m_unloading = true;
+    close();
+}
+
+void frmLogin::closeEvent(QCloseEvent* event)
+{
+    if (!m_unloading) {
+        // The close box behaves like the cancel button.
+        event->ignore();
+        cmdCancel_Click();
+        return;
+    }
+    // Form_Unload: a stored name means a successful login.
+    if (!gUserName.isEmpty())
+        mdiFrm::instance()->show();
+    QWidget::closeEvent(event);
+}
+
+void frmLogin::cmdCancel_Click()
+{
+    unload();
+    gateway().endProcess(0);
+}

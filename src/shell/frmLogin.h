@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The start-up window: asks for an administrator's name and password, allows ten
+// failed attempts per run, and on success opens the main window.
+class frmLogin : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit frmLogin(QWidget* parent = nullptr);
+
+    int failureCount() const { return m_failures; }
+
+public slots:
+    void cmdOK_Click();
+    void cmdCancel_Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool checkLogin();
+    void unload();
+    void selectPassword();
+
+    QLabel* m_lblUser0;
+    QLabel* m_lblUser1;
+    QLineEdit* txtPws;
+    QPushButton* cmdOK;
+    QPushButton* cmdCancel;
+    QLineEdit* txtUser;
+    int m_failures = 0;
+    bool m_unloading = false;
+};

@@ -1,0 +1,190 @@
+#include "shell/mdiFrm.h"
+
+#include "shell/FormRegistry.h"
+#include "shell/Guard.h"
+#include "shell/Platform.h"
+#include "shell/Twips.h"
+#include "shell/UiGateway.h"
+#include "shell/WindowOpeners.h"
+#include "shell/modDeclare.h"
+#include "shell/modFrmConfig.h"
+#include "shell/modString.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPointer>
+
+namespace {
+
+struct MenuItem
+{
+    const char* name;
+    const char* caption; // "-" is a separator
+};
+
+struct TopMenu
+{
+    const char* name;
+    const char* caption;
+    QList<MenuItem> items;
+};
+
+// The menu bar in order; items whose window another part of the program opens are
+// enabled once that part has registered an opener for them.
+const QList<TopMenu>& menuTree()
+{
+    static const QList<TopMenu> tree = {
+        {"mnu_SysTem", "系统设置(&F)", {{"mnu_UserSetting", "用户管理(&U)"}, {"mnu_LoginAgain", "重新登陆(&R)"}, {"mnu_Exit", "退出系统(&X)"}}},
+        {"mnuAdmin", "学生信息(&A)", {{"mnubjxxEdit", "班级信息添加"}, {"mnubjxxManage", "班级信息管理"}, {"mnu4", "-"},
+                                       {"mnuxsxxEdit", "学生信息添加"}, {"mnuxsxxManage", "学生信息管理"}}},
+        {"mnu1", "成绩管理", {{"mnucjxxEdit", "成绩信息添加"}, {"mnucjxxManage", "成绩信息管理"}}},
+        {"mnu2", "基础信息", {{"mnukmxxEdit", "科目信息添加"}, {"mnukmxxManage", "科目信息管理"}, {"mnu3", "-"},
+                              {"mnuxqxxEdit", "学期信息添加"}, {"mnuxqxxManage", "学期信息管理"}, {"mnu5", "-"},
+                              {"mnuzyxxEdit", "专业信息添加"}, {"mnuzyxxManage", "专业信息管理"}}},
+        {"mnu6", "查询分析(&P)", {{"mnuSystemmaintenance", "基础查询"}, {"mnuDataBak", "统计分析"}}},
+    };
+    return tree;
+}
+
+} // namespace
+
+mdiFrm* mdiFrm::instance()
+{
+    return static_cast<mdiFrm*>(sharedInstance(typeid(mdiFrm), [] { return new mdiFrm; }));
+}
+
+mdiFrm::mdiFrm(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("mdiFrm"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("成绩管理系统"));
+    m_area = new QMdiArea(this);
+    m_area->setObjectName(QStringLiteral("mdiArea"));
+    m_area->setBackground(QColor(128, 128, 128));
+    setCentralWidget(m_area);
+    buildMenus();
+    resize(tw(11685), tw(7665) + menuBar()->sizeHint().height());
+    registerForm(this);
+}
+
+void mdiFrm::buildMenus()
+{
+    for (const TopMenu& top : menuTree()) {
+        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(top.caption));
+        menu->setObjectName(QString::fromUtf8(top.name));
+        for (const MenuItem& item : top.items) {
+            const QString name = QString::fromUtf8(item.name);
+            QAction* action = QString::fromUtf8(item.caption) == QStringLiteral("-") ? menu->addSeparator()
+                                                                                       : menu->addAction(QString::fromUtf8(item.caption));
+            action->setObjectName(name);
+            if (action->isSeparator())
+                continue;
+            if (name == QStringLiteral("mnu_LoginAgain")) {
+                connect(action, &QAction::triggered, this, &mdiFrm::mnu_LoginAgain_Click);
+            } else if (name == QStringLiteral("mnu_Exit")) {
+                connect(action, &QAction::triggered, this, &mdiFrm::mnu_Exit_Click);
+            } else if (auto open = menuOpener(name)) {
+                connect(action, &QAction::triggered, this, [open] { guarded(open); });
+            } else {
+                action->setEnabled(false); // its window is not part of this build yet
+            }
+        }
+    }
+
+    // The window menu: a separator, the two close commands, then one entry per open child.
+    m_windowMenu = menuBar()->addMenu(QStringLiteral("窗口(&W)"));
+    m_windowMenu->setObjectName(QStringLiteral("mnuWindowTop"));
+    m_windowMenu->setSeparatorsCollapsible(false);
+    m_windowMenu->addSeparator()->setObjectName(QStringLiteral("mnubar"));
+    QAction* closeActive = m_windowMenu->addAction(QStringLiteral("关闭当前窗体"), this, &mdiFrm::mnCloseAc_Click);
+    closeActive->setObjectName(QStringLiteral("mnCloseAc"));
+    closeActive->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    QAction* closeOthers = m_windowMenu->addAction(QStringLiteral("关闭其它窗体"), this, &mdiFrm::mnuCloseOtherAc_Click);
+    closeOthers->setObjectName(QStringLiteral("mnuCloseOtherAc"));
+    closeOthers->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    m_fixedWindowItems = int(m_windowMenu->actions().size());
+    connect(m_windowMenu, &QMenu::aboutToShow, this, &mdiFrm::refreshWindowList);
+
+    QAction* about = menuBar()->addAction(QStringLiteral("关于"), this, &mdiFrm::mnu_About_Click);
+    about->setObjectName(QStringLiteral("mnu_About"));
+}
+
+void mdiFrm::refreshWindowList()
+{
+    const QList<QAction*> actions = m_windowMenu->actions();
+    for (int i = m_fixedWindowItems; i < actions.size(); ++i) {
+        m_windowMenu->removeAction(actions[i]);
+        actions[i]->deleteLater();
+    }
+    int number = 0;
+    for (QMdiSubWindow* sub : m_area->subWindowList()) {
+        QAction* a = m_windowMenu->addAction(QStringLiteral("&%1 %2").arg(++number).arg(sub->windowTitle()));
+        a->setCheckable(true);
+        a->setChecked(sub == m_area->activeSubWindow());
+        QPointer<QMdiSubWindow> target(sub);
+        connect(a, &QAction::triggered, this, [this, target] {
+            if (target)
+                m_area->setActiveSubWindow(target);
+        });
+    }
+}
+
+void mdiFrm::showChild(QWidget* form)
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+    if (!sub) {
+        sub = m_area->addSubWindow(form);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->setWindowTitle(form->windowTitle());
+        sub->setWindowIcon(QIcon());
+        FitToMainWindow(form);
+    }
+    form->show();
+    sub->show();
+    m_area->setActiveSubWindow(sub);
+    sub->raise();
+}
+
+void mdiFrm::mnCloseAc_Click()
+{
+    if (QMdiSubWindow* active = m_area->activeSubWindow())
+        active->close();
+}
+
+void mdiFrm::mnuCloseOtherAc_Click()
+{
+    QMdiSubWindow* active = m_area->activeSubWindow();
+    if (!active)
+        return;
+    QWidget* activeForm = active->widget();
+    for (QWidget* form : loadedForms()) {
+        if (form == this || form == activeForm || form == active)
+            continue;
+        form->hide();
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget()))
+            sub->close();
+        form->close();
+        form->deleteLater(); // unloaded, also when it was only loaded and hidden
+    }
+}
+
+void mdiFrm::mnu_LoginAgain_Click()
+{
+    ClearGlobals();
+    if (!gateway().startProcess(Platform::ownExecutable())) {
+        ShowMsg(QStringLiteral("您必须发布软件后,才可以运行此功能!"), MsgStyle::Information);
+        return;
+    }
+    gateway().endProcess(0);
+}
+
+void mdiFrm::mnu_Exit_Click()
+{
+    ClearGlobals();
+    gateway().endProcess(0);
+}
+
+void mdiFrm::mnu_About_Click() { ShowMsg(GetAppTitle(), MsgStyle::Information); }

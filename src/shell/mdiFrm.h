@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QMainWindow>
+
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+
+// The main window: a frame for the list windows, with the menu bar that leads to
+// every other window, window management, re-login, exit and the about box.
+class mdiFrm : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // The single shared instance, created on first use.
+    static mdiFrm* instance();
+
+    QMdiArea* mdiArea() const { return m_area; }
+
+    // Shows a list window as a child filling the frame; one already open comes to the front.
+    void showChild(QWidget* form);
+
+public slots:
+    void mnCloseAc_Click();
+    void mnuCloseOtherAc_Click();
+    void mnu_LoginAgain_Click();
+    void mnu_Exit_Click();
+    void mnu_About_Click();
+
+private:
+    explicit mdiFrm(QWidget* parent = nullptr);
+    void buildMenus();
+    void refreshWindowList();
+
+    QMdiArea* m_area;
+    QMenu* m_windowMenu = nullptr;
+    int m_fixedWindowItems = 0;
+};

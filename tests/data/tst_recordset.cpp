@@ -1,0 +1,148 @@
+#include "data/AdoType.h"
+#include "data/DbError.h"
+#include "data/Recordset.h"
+#include "data/Value.h"
+
+#include <QTest>
+
+// Result sets built in memory: cursor, filter and sort as the list windows use them.
+class TestRecordset : public QObject
+{
+    Q_OBJECT
+
+    static RecordsetPtr scores()
+    {
+        QVector<FieldInfo> fields = {{"ID", AdoType::Integer}, {"学号", AdoType::VarWChar}, {"姓名", AdoType::VarWChar},
+                                     {"分数", AdoType::Double}};
+        QVector<QVector<QVariant>> rows = {
+            {1, "101", "张三", 85.0},
+            {2, "102", "李四", 59.5},
+            {3, "103", "O'Brien", Value::null()},
+            {4, "104", "王五;赵", 100.0},
+            {5, "105", Value::null(), 70.0},
+        };
+        return std::make_shared<Recordset>(fields, rows);
+    }
+
+    static QStringList column(const RecordsetPtr& rs, const QString& field)
+    {
+        QStringList out;
+        for (int r = 0; r < rs->RecordCount(); ++r)
+            out << Value::text(rs->valueAt(r, rs->fieldIndex(field)));
+        return out;
+    }
+
+private slots:
+    void cursorWalk()
+    {
+        auto rs = scores();
+        QCOMPARE(rs->RecordCount(), 5);
+        QVERIFY(!rs->Eof() && !rs->Bof());
+        QStringList ids;
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+            ids << Value::text(rs->value(QStringLiteral("id")));
+        QCOMPARE(ids, QStringList({"1", "2", "3", "4", "5"}));
+        QVERIFY_THROWS_EXCEPTION(DbError, rs->value(0));
+        rs->MoveLast();
+        rs->MovePrevious();
+        QCOMPARE(Value::text(rs->value(0)), QStringLiteral("4"));
+        QVERIFY(Value::isNull(rs->valueAt(2, 3)));
+
+        auto empty = std::make_shared<Recordset>(QVector<FieldInfo>{{"ID", 3}}, QVector<QVector<QVariant>>{});
+        QVERIFY(empty->Eof() && empty->Bof());
+        QCOMPARE(empty->RecordCount(), 0);
+        empty->Close();
+        QVERIFY_THROWS_EXCEPTION(DbError, empty->RecordCount());
+    }
+
+    void filter_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("text like") << "[姓名]  like '%三%'" << "ID" << QStringList{"1"};
+        QTest::newRow("like is case-insensitive") << "[姓名]  like '%o''b%'" << "ID" << QStringList{"3"};
+        QTest::newRow("empty like skips nulls") << "[姓名]  like '%%'" << "ID" << QStringList{"1", "2", "3", "4"};
+        QTest::newRow("semicolon in value") << "[姓名]  like '%;%'" << "ID" << QStringList{"4"};
+        QTest::newRow("number equal") << "[分数]  = 85" << "ID" << QStringList{"1"};
+        QTest::newRow("number fraction") << "[分数]  = 59.5" << "ID" << QStringList{"2"};
+        QTest::newRow("number on id") << "[ID]  = 4" << "学号" << QStringList{"104"};
+        QTest::newRow("comparison and") << "分数 >= 60 and 分数 < 100" << "ID" << QStringList{"1", "5"};
+        QTest::newRow("or with parentheses") << "([ID] = 1 or [ID] = 5) and 分数 > 80" << "ID" << QStringList{"1"};
+        QTest::newRow("text against number") << "[学号] = 102" << "ID" << QStringList{"2"};
+        QTest::newRow("blanks around the name") << "[ 姓名 ]  like '%李%'" << "ID" << QStringList{"2"};
+        QTest::newRow("no match") << "[姓名]  like '%无此人%'" << "ID" << QStringList{};
+        QTest::newRow("empty removes the filter") << "" << "ID" << QStringList{"1", "2", "3", "4", "5"};
+    }
+
+    void filter()
+    {
+        QFETCH(QString, expression);
+        QFETCH(QString, field);
+        QFETCH(QStringList, expected);
+        auto rs = scores();
+        rs->setFilter(expression);
+        QCOMPARE(column(rs, field), expected);
+        QCOMPARE(rs->Filter(), expression);
+        if (!expected.isEmpty())
+            QCOMPARE(Value::text(rs->value(field)), expected.first()); // the cursor stands on the first match
+    }
+
+    void badFilterLeavesViewAsItWas_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::newRow("number with empty value") << "[分数]  = ";
+        QTest::newRow("number with text") << "[分数]  = abc";
+        QTest::newRow("unknown field") << "[年龄]  = 3";
+        QTest::newRow("unclosed quote") << "[姓名]  like '%张";
+        QTest::newRow("no operator") << "[姓名] 张三";
+    }
+
+    void badFilterLeavesViewAsItWas()
+    {
+        QFETCH(QString, expression);
+        auto rs = scores();
+        rs->setFilter(QStringLiteral("[分数]  = 85"));
+        try {
+            rs->setFilter(expression);
+            QFAIL("the expression was accepted");
+        } catch (const DbError& e) {
+            QVERIFY(e.description().contains(expression.trimmed().left(4)));
+        }
+        QCOMPARE(rs->RecordCount(), 1);
+        QCOMPARE(rs->Filter(), QStringLiteral("[分数]  = 85"));
+    }
+
+    void sort_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("number asc, nulls first") << "[分数] ASC" << QStringList{"3", "2", "5", "1", "4"};
+        QTest::newRow("number desc") << "[分数] DESC" << QStringList{"4", "1", "5", "2", "3"};
+        QTest::newRow("text desc") << "[学号] DESC" << QStringList{"5", "4", "3", "2", "1"};
+        QTest::newRow("bare name, default asc") << "学号" << QStringList{"1", "2", "3", "4", "5"};
+    }
+
+    void sort()
+    {
+        QFETCH(QString, expression);
+        QFETCH(QStringList, expected);
+        auto rs = scores();
+        rs->setSort(expression);
+        QCOMPARE(column(rs, "ID"), expected);
+    }
+
+    void filterAndSortCombine()
+    {
+        auto rs = scores();
+        rs->setSort(QStringLiteral("[分数] DESC"));
+        rs->setFilter(QStringLiteral("[分数]  = 85 or [分数] = 100"));
+        QCOMPARE(column(rs, "ID"), QStringList({"4", "1"}));
+        rs->setFilter(QString());
+        QCOMPARE(column(rs, "ID"), QStringList({"4", "1", "5", "2", "3"}));
+        QVERIFY_THROWS_EXCEPTION(DbError, rs->setSort(QStringLiteral("[无此字段] ASC")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRecordset)
+#include "tst_recordset.moc"

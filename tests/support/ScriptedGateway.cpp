@@ -1,0 +1,58 @@
+#include "support/ScriptedGateway.h"
+
+ScriptedGateway::ScriptedGateway() { setGateway(this); }
+ScriptedGateway::~ScriptedGateway() { setGateway(nullptr); }
+
+QStringList ScriptedGateway::prompts() const
+{
+    QStringList out;
+    for (const Message& m : messages)
+        out << m.prompt;
+    return out;
+}
+
+void ScriptedGateway::clear()
+{
+    messages.clear();
+    inputs.clear();
+    openedDocuments.clear();
+    startedProcesses.clear();
+    endRequests.clear();
+    m_messageAnswers.clear();
+    m_inputAnswers.clear();
+}
+
+int ScriptedGateway::messageBox(const QString& prompt, int style, const QString& title)
+{
+    const Message m{prompt, style, title};
+    messages.append(m);
+    if (onMessage)
+        onMessage(m);
+    if (!m_messageAnswers.isEmpty())
+        return m_messageAnswers.takeFirst();
+    return (style & 0x0F) == 4 ? 6 : 1;
+}
+
+QString ScriptedGateway::inputBox(const QString& prompt, const QString& title, const QString& defaultText)
+{
+    inputs.append({prompt, title, defaultText});
+    if (!m_inputAnswers.isEmpty()) {
+        const QString a = m_inputAnswers.takeFirst();
+        return a.isNull() ? QString() : a;
+    }
+    return defaultText;
+}
+
+bool ScriptedGateway::openDocument(const QString& path)
+{
+    openedDocuments.append(path);
+    return onOpenDocument ? onOpenDocument(path) : true;
+}
+
+bool ScriptedGateway::startProcess(const QString& program)
+{
+    startedProcesses.append(program);
+    return startProcessResult;
+}
+
+void ScriptedGateway::endProcess(int exitCode) { endRequests.append(exitCode); }

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "shell/UiGateway.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// A gateway for tests: records every message box, input box, opened document and
+// process request, and answers from a script. Unscripted message boxes answer OK/Yes
+// (1 or 6), unscripted input boxes accept their default text.
+class ScriptedGateway : public UiGateway
+{
+public:
+    struct Message
+    {
+        QString prompt;
+        int style;
+        QString title;
+    };
+    struct Input
+    {
+        QString prompt;
+        QString title;
+        QString defaultText;
+    };
+
+    ScriptedGateway();
+    ~ScriptedGateway() override;
+
+    // Answers for the next message boxes, in order (6 Yes, 7 No, 1 OK).
+    void answerMessages(const QList<int>& answers) { m_messageAnswers += answers; }
+    // Answers for the next input boxes, in order; a null QString() stands for Cancel.
+    void answerInputs(const QStringList& answers) { m_inputAnswers += answers; }
+    // Called with each message as it is shown (for example to inspect the window behind it).
+    std::function<void(const Message&)> onMessage;
+    std::function<bool(const QString&)> onOpenDocument;
+    bool startProcessResult = true;
+
+    QList<Message> messages;
+    QList<Input> inputs;
+    QStringList openedDocuments;
+    QStringList startedProcesses;
+    QList<int> endRequests;
+
+    QStringList prompts() const;
+    void clear();
+
+    int messageBox(const QString& prompt, int style, const QString& title) override;
+    QString inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
+    bool openDocument(const QString& path) override;
+    bool startProcess(const QString& program) override;
+    void endProcess(int exitCode) override;
+
+private:
+    QList<int> m_messageAnswers;
+    QStringList m_inputAnswers;
+};

@@ -1,0 +1,52 @@
+#include "support/TestEnv.h"
+
+#include "data/DbError.h"
+#include "data/clsCurrentDb.h"
+#include "data/modIni.h"
+#include "shell/modDeclare.h"
+
+#include <QDir>
+#include <QTest>
+
+TestEnv::TestEnv()
+{
+    setAppPathOverride(m_dir.path());
+}
+
+TestEnv::~TestEnv()
+{
+    clsCurrentDb::setStatementLog(nullptr);
+    ClearGlobals();
+    setAppPathOverride(QString());
+}
+
+QString TestEnv::folder() const { return m_dir.path(); }
+QString TestEnv::settingsFile() const { return QDir(m_dir.path()).filePath(QStringLiteral("UserDefault.ini")); }
+QString TestEnv::databaseFile() const { return QDir(m_dir.path()).filePath(QStringLiteral("DataResult.db")); }
+
+void TestEnv::prepare()
+{
+    WriteIni(QStringLiteral("SqlUser"), QStringLiteral("sa"));
+    WriteIni(QStringLiteral("SqlPSW"), QString());
+    WriteIni(QStringLiteral("SqlServer"), QStringLiteral("(local)"));
+    WriteIni(QStringLiteral("SqlDataBase"), QStringLiteral("DataResult"));
+    if (!gCurrentDb->isOpen())
+        QFAIL("the embedded database did not open");
+}
+
+void TestEnv::exec(const QStringList& list)
+{
+    for (const QString& s : list) {
+        try {
+            gCurrentDb->ExeSql(s);
+        } catch (const DbError& e) {
+            QFAIL(qPrintable(QStringLiteral("%1\n  failed: %2").arg(s, e.description())));
+        }
+    }
+}
+
+void TestEnv::recordStatements()
+{
+    statements.clear();
+    clsCurrentDb::setStatementLog([this](const QString& s) { statements.append(s); });
+}
