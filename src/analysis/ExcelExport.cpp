@@ -1,0 +1,127 @@
+#include "analysis/ExcelExport.h"
+
+#include "data/Value.h"
+#include "shell/UiGateway.h"
+#include "shell/modString.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QProgressDialog>
+#include <QTemporaryFile>
+#include <QTreeWidget>
+
+#include <xlsxwriter.h>
+
+namespace {
+
+constexpr int kSheetRows = 1048576;         // rows one worksheet holds, the header row included
+constexpr int kProgressThreshold = 5000;    // exports shorter than this finish before anyone waits
+constexpr int kProgressStep = 1000;
+
+QString newWorkbookPath()
+{
+    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/Scorebook-XXXXXX.xlsx"));
+    file.setAutoRemove(false);
+    if (!file.open())
+        return QString();
+    return file.fileName();
+}
+
+void writeCell(lxw_worksheet* sheet, int row, int col, const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return;
+    if (Value::isNumber(v)) {
+        worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(col), v.toDouble(), nullptr);
+        return;
+    }
+    const QByteArray text = Value::text(v).toUtf8();
+    if (!text.isEmpty())
+        worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(col), text.constData(), nullptr);
+}
+
+} // namespace
+
+QString writeWorkbook(const QStringList& headers, int rowCount, const std::function<QVariant(int, int)>& cell)
+{
+    const QString path = newWorkbookPath();
+    if (path.isEmpty()) {
+        ShowMsg(QStringLiteral("无法在临时文件夹中建立工作簿文件，导出未完成。"), MsgStyle::Information);
+        return QString();
+    }
+    lxw_workbook_options options = {};
+    options.constant_memory = LXW_TRUE;
+    const QByteArray nativePath = QFile::encodeName(path);
+    lxw_workbook* book = workbook_new_opt(nativePath.constData(), &options);
+    if (!book) {
+        ShowMsg(QStringLiteral("无法建立工作簿文件“%1”，导出未完成。").arg(path), MsgStyle::Information);
+        return QString();
+    }
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    for (int c = 0; c < headers.size(); ++c)
+        writeCell(sheet, 0, c, headers[c]);
+
+    const int written = std::min(rowCount, kSheetRows - 1);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::unique_ptr<QProgressDialog> progress;
+    if (written >= kProgressThreshold) {
+        progress = std::make_unique<QProgressDialog>(QStringLiteral("正在导出 %1 行…").arg(written), QString(), 0, written,
+                                                     QApplication::activeWindow());
+        progress->setWindowTitle(GetAppTitle());
+        progress->setWindowModality(Qt::WindowModal);
+        progress->setCancelButton(nullptr);
+        progress->setMinimumDuration(0);
+    }
+    for (int r = 0; r < written; ++r) {
+        for (int c = 0; c < headers.size(); ++c)
+            writeCell(sheet, r + 1, c, cell(r, c));
+        if (progress && r % kProgressStep == 0) {
+            progress->setValue(r);
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+    }
+    progress.reset();
+    const lxw_error result = workbook_close(book);
+    QApplication::restoreOverrideCursor();
+    if (result != LXW_NO_ERROR) {
+        ShowMsg(QStringLiteral("工作簿文件写入失败：%1").arg(QString::fromUtf8(lxw_strerror(result))), MsgStyle::Information);
+        return QString();
+    }
+    if (written < rowCount)
+        ShowMsg(QStringLiteral("一张工作表最多容纳 %1 行数据，只导出了前 %1 行（共 %2 行）。").arg(written).arg(rowCount),
+                MsgStyle::Information);
+    if (!gateway().openDocument(path))
+        ShowMsg(QStringLiteral("无法用电子表格程序打开导出的工作簿，文件保存在：%1").arg(QDir::toNativeSeparators(path)),
+                MsgStyle::Information);
+    return path;
+}
+
+void RecordsetPrintInExcel(const RecordsetPtr& rs)
+{
+    if (rs->RecordCount() == 0)
+        return;
+    QStringList headers;
+    for (int i = 0; i < rs->fieldCount(); ++i)
+        headers << rs->field(i).name;
+    writeWorkbook(headers, rs->RecordCount(), [&](int r, int c) {
+        const QVariant v = rs->valueAt(r, c);
+        if (v.metaType().id() == QMetaType::QDateTime || v.metaType().id() == QMetaType::QDate)
+            return QVariant(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+        return v;
+    });
+    rs->MoveLast();
+    rs->MoveNext();
+}
+
+void ListViewPrintInExcel(QTreeWidget* list)
+{
+    QStringList headers;
+    if (QTreeWidgetItem* header = list->headerItem())
+        for (int c = 0; c < list->columnCount(); ++c)
+            headers << header->text(c);
+    writeWorkbook(headers, list->topLevelItemCount(), [&](int r, int c) {
+        // Cell texts as shown, as text: "007" stays "007".
+        return QVariant(list->topLevelItem(r)->text(c));
+    });
+}

@@ -1,0 +1,178 @@
+#include "maintenance/usrCombo.h"
+
+#include "data/Value.h"
+#include "shell/Guard.h"
+#include "shell/Twips.h"
+#include "shell/modDeclare.h"
+#include "shell/modString.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+void DropDownCombo::showPopup()
+{
+    emit droppedDown();
+    QComboBox::showPopup();
+}
+
+usrCombo::usrCombo(QWidget* parent) : QWidget(parent)
+{
+    Combo1 = new DropDownCombo(this);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1->setEditable(true);
+    Combo1->setInsertPolicy(QComboBox::NoInsert);
+    Combo1->setCompleter(nullptr); // typed text stays as typed; the leave check judges it
+    Combo1->move(0, 0);
+    setFocusProxy(Combo1);
+    setFixedHeight(tw(300));
+    Combo1->installEventFilter(this);
+    Combo1->lineEdit()->installEventFilter(this);
+    Combo1->view()->viewport()->installEventFilter(this);
+
+    connect(Combo1, &QComboBox::activated, this, [this] { emit Click(); });
+    connect(Combo1, &QComboBox::editTextChanged, this, [this] { emit Change(); });
+    connect(Combo1, &DropDownCombo::droppedDown, this, [this] { emit DropDown(); });
+}
+
+QString usrCombo::Text() const { return Combo1->currentText(); }
+void usrCombo::setText(const QString& text) { Combo1->setEditText(text); }
+bool usrCombo::Enabled() const { return Combo1->isEnabled(); }
+void usrCombo::setEnabledState(bool enabled) { Combo1->setEnabled(enabled); }
+
+QStringList usrCombo::items() const
+{
+    QStringList out;
+    for (int i = 0; i < Combo1->count(); ++i)
+        out << Combo1->itemText(i);
+    return out;
+}
+
+void usrCombo::DataShow(clsCurrentDb* db)
+{
+    if (m_dataSource.isEmpty())
+        return;
+    clsCurrentDb& source = db ? *db : gCurrentDb.get();
+    RecordsetPtr rs = source.OpenRecordset(m_dataSource, 1, 3);
+    const QSignalBlocker block(Combo1); // refilling is not the user's pick
+    Combo1->clear();
+    Combo1->setEditText(QString());
+    QStringList entries;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        const QString text = Value::text(rs->value(0));
+        if (!text.isEmpty())
+            entries << text;
+    }
+    Combo1->addItems(entries);
+    Combo1->setCurrentIndex(-1);
+    Combo1->setEditText(QString());
+    rs->Close();
+    emit Change();
+}
+
+void usrCombo::TextDataShow()
+{
+    if (m_dataSource.isEmpty())
+        return;
+    RecordsetPtr rs = gCurrentDb->OpenRecordset(m_dataSource, 1, 3);
+    if (rs->RecordCount() > 0)
+        Combo1->setEditText(Value::text(rs->value(0)));
+    rs->Close();
+}
+
+bool usrCombo::textPassesCheck() const
+{
+    const QString text = Text();
+    if (text.isEmpty())
+        return true;
+    QString joined;
+    for (const QString& item : items())
+        joined += item + u'|';
+    return joined.contains(text);
+}
+
+void usrCombo::leaveCheck()
+{
+    if (textPassesCheck()) {
+        emit NoDataOpenForm();
+        return;
+    }
+    ShowMsg(QStringLiteral("必须选中数据,不可以写入!"), MsgStyle::Information);
+    Combo1->setFocus(Qt::OtherFocusReason);
+}
+
+bool usrCombo::handleKey(QEvent* event)
+{
+    auto* key = static_cast<QKeyEvent*>(event);
+    int code = key->key();
+    int shift = int(key->modifiers() >> 25); // Shift 1, Ctrl 2, Alt 4
+    if (event->type() == QEvent::KeyRelease) {
+        emit KeyUp(code, shift);
+        return code == 0;
+    }
+    emit KeyDown(code, shift);
+    if (code == 0)
+        return true;
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    int ascii = enter ? 13 : (key->text().isEmpty() ? 0 : int(key->text().at(0).unicode()));
+    if (ascii == 0)
+        return false;
+    emit KeyPress(ascii);
+    if (ascii == 0)
+        return true; // the host cancelled the key
+    if (enter && ascii == 13) {
+        // Enter works as Tab: the focus moves on to the next control in tab order.
+        focusNextPrevChild(true);
+        return true;
+    }
+    return false;
+}
+
+bool usrCombo::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Combo1->view()->viewport()) {
+        if (event->type() == QEvent::MouseButtonDblClick)
+            emit DblClick();
+        return false;
+    }
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        if (watched == Combo1->lineEdit() || watched == Combo1)
+            return handleKey(event);
+        break;
+    case QEvent::MouseButtonDblClick:
+        emit DblClick();
+        break;
+    case QEvent::FocusOut: {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        // Opening the list, a message box or another program is not leaving the box.
+        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+            break;
+        QWidget* next = QApplication::focusWidget();
+        if (next == Combo1 || next == Combo1->lineEdit())
+            break;
+        if (watched == Combo1->lineEdit() || (watched == Combo1 && !Combo1->lineEdit()))
+            leaveCheck();
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void usrCombo::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        guarded([this] { DataShow(); });
+}
+
+void usrCombo::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Combo1->setGeometry(0, 0, width(), tw(300));
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QComboBox>
+#include <QWidget>
+
+class clsCurrentDb;
+
+// The inner drop-down of usrCombo; it tells when its list opens.
+class DropDownCombo : public QComboBox
+{
+    Q_OBJECT
+public:
+    using QComboBox::QComboBox;
+    void showPopup() override;
+signals:
+    void droppedDown();
+};
+
+// An editable drop-down whose list is filled from the query in DataSource each time
+// the control is shown. Leaving it with a text found nowhere in its joined list is
+// refused; Enter moves the focus on to the next control; it is always 300 twips high.
+class usrCombo : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Text READ Text WRITE setText)
+    Q_PROPERTY(QString DataSource READ DataSource WRITE setDataSource)
+    Q_PROPERTY(bool Enabled READ Enabled WRITE setEnabledState)
+public:
+    explicit usrCombo(QWidget* parent = nullptr);
+
+    QString Text() const;
+    void setText(const QString& text);
+    QString DataSource() const { return m_dataSource; }
+    void setDataSource(const QString& sql) { m_dataSource = sql; }
+    bool Enabled() const;
+    void setEnabledState(bool enabled);
+
+    QComboBox* combo() const { return Combo1; }
+    QStringList items() const;
+
+    // Refills the list from DataSource (the shared database object when db is null).
+    // Raises the database error of a failing query; the list then stays as it was.
+    void DataShow(clsCurrentDb* db = nullptr);
+    // Puts the first value DataSource yields into the text; the list is not touched.
+    void TextDataShow();
+
+    // The leave check: true when the text is empty or occurs in the joined list.
+    bool textPassesCheck() const;
+
+signals:
+    void Click();
+    void DblClick();
+    void KeyDown(int& KeyCode, int& Shift);
+    void KeyPress(int& KeyAscii);
+    void KeyUp(int& KeyCode, int& Shift);
+    void Change();
+    void DropDown();
+    void NoDataOpenForm();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void leaveCheck();
+    bool handleKey(QEvent* event);
+
+    DropDownCombo* Combo1;
+    QString m_dataSource = QStringLiteral("Select 别名 from DataString");
+};
