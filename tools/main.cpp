@@ -1,1 +1,109 @@
-int main() { return 0; }
+// scorebook-db: creates a score database file, loads the demo school, prints the SQL Server script.
+
+#include "data/DbError.h"
+#include "data/DemoData.h"
+#include "data/Schema.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QTextStream>
+#include <QFile>
+
+#include <cstdio>
+
+namespace {
+
+const char* kUsage =
+    "用法:\n"
+    "  scorebook-db create FILE [--admin NAME] [--password PASSWORD]   建立数据库文件(表、视图和第一个管理员)\n"
+    "  scorebook-db demo FILE [--admin NAME] [--password PASSWORD]     同上,并载入演示数据\n"
+    "  scorebook-db sqlserver-script [--admin NAME] [--password PASSWORD]   在标准输出打印 SQL Server 建库脚本\n"
+    "第一个管理员默认为 admin,密码 mosel(以 argon2id 散列保存)。\n";
+
+int usage(const QString& problem)
+{
+    QTextStream err(stderr);
+    if (!problem.isEmpty())
+        err << "scorebook-db: " << problem << "\n";
+    err << QString::fromUtf8(kUsage);
+    return 2;
+}
+
+int fail(const QString& message)
+{
+    QTextStream(stderr) << "scorebook-db: " << message << "\n";
+    return 1;
+}
+
+int createFile(const QString& path, bool demo, const QString& admin, const QString& password)
+{
+    if (QFileInfo::exists(path))
+        return fail(QStringLiteral("文件“%1”已经存在,不会覆盖它。").arg(path));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("tool"));
+        db.setDatabaseName(path);
+        if (!db.open())
+            return fail(QStringLiteral("无法建立文件“%1”:%2").arg(path, db.lastError().text()));
+        try {
+            Schema::createSqlite(db, admin, password);
+            if (demo) {
+                const DemoData::Counts c = DemoData::load(db);
+                QTextStream(stdout) << QStringLiteral("演示数据: %1 个专业, %2 个班级, %3 名学生, %4 个科目, %5 个学期, %6 条成绩\n")
+                                           .arg(c.majors).arg(c.classes).arg(c.students).arg(c.subjects).arg(c.terms).arg(c.scores);
+            }
+        } catch (const DbError& e) {
+            db.close();
+            QFile::remove(path);
+            return fail(e.description());
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("tool"));
+    QTextStream(stdout) << QStringLiteral("已建立 %1\n").arg(path);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    QString admin = QStringLiteral("admin"), password = QStringLiteral("mosel");
+    QStringList positional;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QStringLiteral("--admin") || a == QStringLiteral("--password")) {
+            if (i + 1 >= args.size())
+                return usage(QStringLiteral("%1 后面缺少值。").arg(a));
+            (a == QStringLiteral("--admin") ? admin : password) = args[++i];
+        } else if (a == QStringLiteral("-h") || a == QStringLiteral("--help")) {
+            QTextStream(stdout) << QString::fromUtf8(kUsage);
+            return 0;
+        } else if (a.startsWith(QStringLiteral("--"))) {
+            return usage(QStringLiteral("不认识的选项 %1。").arg(a));
+        } else {
+            positional << a;
+        }
+    }
+    if (admin.isEmpty())
+        return usage(QStringLiteral("管理员名称不能为空。"));
+    if (positional.isEmpty())
+        return usage(QString());
+    const QString command = positional.takeFirst();
+    if (command == QStringLiteral("create") || command == QStringLiteral("demo")) {
+        if (positional.size() != 1)
+            return usage(QStringLiteral("%1 需要一个文件名。").arg(command));
+        return createFile(positional.first(), command == QStringLiteral("demo"), admin, password);
+    }
+    if (command == QStringLiteral("sqlserver-script")) {
+        if (!positional.isEmpty())
+            return usage(QStringLiteral("sqlserver-script 不带文件名。"));
+        QTextStream out(stdout);
+        out << Schema::sqlServerScript(admin, password);
+        return 0;
+    }
+    return usage(QStringLiteral("不认识的命令 %1。").arg(command));
+}

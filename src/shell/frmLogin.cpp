@@ -164,16 +164,12 @@ void frmLogin::unload()
 
 void frmLogin::closeEvent(QCloseEvent* event)
 {
-    if (!m_unloading) {
-        // The close box behaves like the cancel button.
-        event->ignore();
-        cmdCancel_Click();
-        return;
-    }
     // Form_Unload: a stored name means a successful login.
     if (!gUserName.isEmpty())
         mdiFrm::instance()->show();
     QWidget::closeEvent(event);
+    if (!m_unloading)
+        gateway().endProcess(0); // the close box behaves like the cancel button
 }
 
 void frmLogin::cmdCancel_Click()

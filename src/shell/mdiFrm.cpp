@@ -140,6 +140,10 @@ void mdiFrm::showChild(QWidget* form)
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setWindowTitle(form->windowTitle());
         sub->setWindowIcon(QIcon());
+        // The child's own menu would claim Ctrl+W too and make the frame's command ambiguous.
+        if (QMenu* system = sub->systemMenu())
+            for (QAction* a : system->actions())
+                a->setShortcut(QKeySequence());
         FitToMainWindow(form);
     }
     form->show();

@@ -1,0 +1,116 @@
+#include "data/PasswordHash.h"
+
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The command-line tool: creating files, the demo school, the script, and its refusals.
+class TestDbTool : public QObject
+{
+    Q_OBJECT
+
+    struct Run
+    {
+        int code;
+        QString out, err;
+    };
+
+    static Run tool(const QStringList& args)
+    {
+        QProcess p;
+        p.start(QStringLiteral(SCOREBOOK_DB_TOOL), args);
+        p.closeWriteChannel();
+        if (!p.waitForFinished(60000))
+            return {-1, {}, {}};
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    static QVariant scalar(const QString& file, const QString& sql)
+    {
+        QVariant v;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+            db.setDatabaseName(file);
+            db.open();
+            QSqlQuery q(db);
+            if (q.exec(sql) && q.next())
+                v = q.value(0);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("check"));
+        return v;
+    }
+
+private slots:
+    void demoSchool()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("demo.db"));
+        const Run r = tool({QStringLiteral("demo"), file});
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.out.contains(QStringLiteral("210 名学生")));
+        QVERIFY(scalar(file, QStringLiteral("select count(*) from 专业信息")).toInt() >= 3);
+        QVERIFY(scalar(file, QStringLiteral("select count(*) from 班级信息")).toInt() >= 6);
+        QVERIFY(scalar(file, QStringLiteral("select count(*) from 学生信息")).toInt() >= 200);
+        QVERIFY(scalar(file, QStringLiteral("select count(*) from 科目信息")).toInt() >= 8);
+        QCOMPARE(scalar(file, QStringLiteral("select count(*) from 学期信息")).toInt(), 2);
+        // Every band holds a believable share of the scores.
+        const int total = scalar(file, QStringLiteral("select count(*) from 成绩信息")).toInt();
+        QVERIFY(total > 2000);
+        for (const char* band : {"分数<60", "分数>=60 and 分数<70", "分数>=70 and 分数<80", "分数>=80 and 分数<90", "分数>=90"}) {
+            const int n = scalar(file, QStringLiteral("select count(*) from viw成绩 where ") + QString::fromUtf8(band)).toInt();
+            QVERIFY2(n > total / 20 && n < total / 2, band);
+        }
+        const QString hash = scalar(file, QStringLiteral("select 密码 from 管理员信息 where 管理员名称='admin'")).toString();
+        QVERIFY(PasswordHash::matches(hash, QStringLiteral("mosel")));
+
+        // The same data every time.
+        const QString again = dir.filePath(QStringLiteral("again.db"));
+        QCOMPARE(tool({QStringLiteral("demo"), again}).code, 0);
+        const QString digest = QStringLiteral("select group_concat(学号||姓名||科目名称||学期信息||分数, ',') from viw成绩");
+        QCOMPARE(scalar(again, digest), scalar(file, digest));
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no command") << QStringList{} << 2 << "用法";
+        QTest::newRow("unknown command") << QStringList{"drop"} << 2 << "drop";
+        QTest::newRow("missing file") << QStringList{"create"} << 2 << "文件名";
+        QTest::newRow("missing option value") << QStringList{"create", "x.db", "--admin"} << 2 << "--admin";
+        QTest::newRow("existing file") << QStringList{"create", "EXISTING"} << 1 << "已经存在";
+    }
+
+    void refusals()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString existing = dir.filePath(QStringLiteral("existing.db"));
+        QFile f(existing);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("keep me");
+        f.close();
+        args.replaceInStrings(QStringLiteral("EXISTING"), existing);
+        const Run r = tool(args);
+        QCOMPARE(r.code, code);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("keep me"));
+    }
+
+    void sqlServerScriptOnStdout()
+    {
+        const Run r = tool({QStringLiteral("sqlserver-script")});
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.out.contains(QStringLiteral("CREATE TABLE dbo.管理员信息")));
+        QVERIFY(r.out.contains(QStringLiteral("$argon2id$")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDbTool)
+#include "tst_dbtool.moc"

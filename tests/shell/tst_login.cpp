@@ -1,0 +1,193 @@
+#include "data/PasswordHash.h"
+#include "data/modIni.h"
+#include "shell/frmLogin.h"
+#include "shell/mdiFrm.h"
+#include "shell/modDeclare.h"
+#include "shell/modString.h"
+#include "support/ScriptedGateway.h"
+#include "support/TestEnv.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+// The login window driven as a user would: keys and clicks, the scripted gateway answering.
+class TestLogin : public QObject
+{
+    Q_OBJECT
+
+    QPointer<frmLogin> m_login;
+
+    frmLogin* openLogin()
+    {
+        m_login = new frmLogin;
+        m_login->show();
+        if (!QTest::qWaitForWindowExposed(m_login))
+            return nullptr;
+        return m_login;
+    }
+    QLineEdit* edit(const char* name) { return m_login->findChild<QLineEdit*>(QString::fromLatin1(name)); }
+    QPushButton* button(const char* name) { return m_login->findChild<QPushButton*>(QString::fromLatin1(name)); }
+
+private slots:
+    void cleanup()
+    {
+        delete m_login;
+        if (QWidget* main = mdiFrm::instance())
+            delete main;
+        ClearGlobals();
+    }
+
+    void firstStartPromptsThenLogsInWithEnter()
+    {
+        TestEnv env;
+        ScriptedGateway gw;
+        QVERIFY(openLogin());
+        QCOMPARE(m_login->windowTitle(), QStringLiteral("用户登陆-") + GetAppTitle());
+        QVERIFY(m_login->windowFlags() & Qt::WindowStaysOnTopHint);
+        QCOMPARE(edit("txtUser")->text(), QStringLiteral("admin"));
+        QCOMPARE(edit("txtPws")->text(), QStringLiteral("mosel"));
+        QCOMPARE(edit("txtPws")->echoMode(), QLineEdit::Password);
+        QTRY_VERIFY(edit("txtPws")->hasFocus());
+        QTRY_COMPARE(edit("txtPws")->selectedText(), QStringLiteral("mosel"));
+        QVERIFY(!QFile::exists(env.settingsFile())); // nothing touches the database before the button
+
+        QTest::keyClick(edit("txtPws"), Qt::Key_Return);
+        QCOMPARE(gw.inputs.size(), 4);
+        QCOMPARE(ReadIni(QStringLiteral("SqlServer")), QStringLiteral("(local)"));
+        QVERIFY(gw.messages.isEmpty());
+        QCOMPARE(gUserName, QStringLiteral("admin"));
+        QCOMPARE(gUserPassword, QStringLiteral("mosel"));
+        QTRY_VERIFY(m_login.isNull());
+        QVERIFY(mdiFrm::instance()->isVisible());
+    }
+
+    void tenFailuresEndTheProgram()
+    {
+        TestEnv env;
+        ScriptedGateway gw;
+        env.prepare();
+        QVERIFY(openLogin());
+        edit("txtPws")->setText(QStringLiteral("Mosel")); // letter case matters
+        for (int attempt = 1; attempt <= 9; ++attempt) {
+            QTest::mouseClick(button("cmdOK"), Qt::LeftButton);
+            QCOMPARE(gw.messages.size(), attempt);
+            QCOMPARE(gw.messages.last().prompt,
+                     QStringLiteral("您输入的用户或密码不正确,请重新输入!\r\n还有%1机会!").arg(10 - attempt));
+            QCOMPARE(gw.messages.last().style, 64);
+            QVERIFY(gw.endRequests.isEmpty());
+        }
+        QTRY_VERIFY(edit("txtPws")->hasFocus());
+        QCOMPARE(edit("txtPws")->selectedText(), QStringLiteral("Mosel"));
+        QTest::mouseClick(button("cmdOK"), Qt::LeftButton);
+        QCOMPARE(gw.messages.last().prompt,
+                 QStringLiteral("连续10没输入正确的用户名或密码,请重新开启程序运行,若在次无法成功登入,请与管理员联系!"));
+        QCOMPARE(gw.endRequests, QList<int>{0});
+        QVERIFY(gUserName.isEmpty());
+    }
+
+    void accountRules_data()
+    {
+        QTest::addColumn<QStringList>("setup");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("admitted");
+        const QString plain = QStringLiteral("Insert into  管理员信息 (管理员名称,密码)values('%1','%2')");
+        QTest::newRow("unknown name") << QStringList{} << "nobody" << "mosel" << false;
+        QTest::newRow("two rows for one name")
+            << QStringList{plain.arg("twice", "pw"), plain.arg("twice", "pw")} << "twice" << "pw" << false;
+        QTest::newRow("plain stored password") << QStringList{plain.arg("teacher", "Pa ss")} << "teacher" << "Pa ss" << true;
+        QTest::newRow("plain password, other case") << QStringList{plain.arg("teacher", "Pa ss")} << "teacher" << "pa ss" << false;
+        QTest::newRow("null password") << QStringList{"Insert into  管理员信息 (管理员名称)values('nopw')"} << "nopw" << "" << false;
+        QTest::newRow("apostrophe in name") << QStringList{plain.arg("O''Neil", "x")} << "O'Neil" << "x" << true;
+    }
+
+    void accountRules()
+    {
+        QFETCH(QStringList, setup);
+        QFETCH(QString, name);
+        QFETCH(QString, password);
+        QFETCH(bool, admitted);
+        TestEnv env;
+        ScriptedGateway gw;
+        env.prepare();
+        env.exec(setup);
+        QVERIFY(openLogin());
+        edit("txtUser")->setText(name);
+        edit("txtPws")->setText(password);
+        QTest::mouseClick(button("cmdOK"), Qt::LeftButton);
+        QCOMPARE(gUserName.isEmpty(), !admitted);
+        QCOMPARE(gw.messages.isEmpty(), admitted);
+        if (admitted) {
+            // A plain password is replaced by its hash at this login.
+            RecordsetPtr rs = gCurrentDb->OpenRecordset(QStringLiteral("select 密码 from 管理员信息 where 管理员名称=")
+                                                        + SqlText(name));
+            QVERIFY(PasswordHash::isHash(rs->value(0).toString()));
+            QVERIFY(PasswordHash::matches(rs->value(0).toString(), password));
+        }
+    }
+
+    void emptyNameMatchOpensNothing()
+    {
+        TestEnv env;
+        ScriptedGateway gw;
+        env.prepare();
+        env.exec({"Insert into  管理员信息 (管理员名称,密码)values('','')"});
+        QVERIFY(openLogin());
+        edit("txtUser")->clear();
+        edit("txtPws")->clear();
+        QTest::mouseClick(button("cmdOK"), Qt::LeftButton);
+        QTRY_VERIFY(m_login.isNull());
+        QVERIFY(gw.messages.isEmpty());
+        QVERIFY(!mdiFrm::instance()->isVisible());
+    }
+
+    void escapeAndCloseBoxEndTheProgram_data()
+    {
+        QTest::addColumn<int>("way");
+        QTest::newRow("Esc in the password box") << 0;
+        QTest::newRow("Esc in the name box") << 1;
+        QTest::newRow("close box") << 2;
+        QTest::newRow("cancel button") << 3;
+    }
+
+    void escapeAndCloseBoxEndTheProgram()
+    {
+        QFETCH(int, way);
+        TestEnv env;
+        ScriptedGateway gw;
+        QVERIFY(openLogin());
+        if (way == 0)
+            QTest::keyClick(edit("txtPws"), Qt::Key_Escape);
+        else if (way == 1)
+            QTest::keyClick(edit("txtUser"), Qt::Key_Escape);
+        else if (way == 2)
+            m_login->close();
+        else
+            QTest::mouseClick(button("cmdCancel"), Qt::LeftButton);
+        QCOMPARE(gw.endRequests, QList<int>{0});
+        QTRY_VERIFY(m_login.isNull());
+        QVERIFY(gw.inputs.isEmpty()); // the database was never touched
+        QVERIFY(!mdiFrm::instance()->isVisible());
+    }
+
+    void databaseErrorIsReportedAndWindowStays()
+    {
+        TestEnv env;
+        ScriptedGateway gw;
+        gw.answerInputs({"sa", "", "(local)", "../elsewhere"}); // a database name that is refused
+        QVERIFY(openLogin());
+        QTest::mouseClick(button("cmdOK"), Qt::LeftButton);
+        QCOMPARE(gw.messages.size(), 2); // the failure trap, then the login query's own error
+        QVERIFY(gw.messages[0].prompt.contains(QStringLiteral("../elsewhere")));
+        QVERIFY(gw.messages[1].prompt.contains(QStringLiteral("没有打开")));
+        QCOMPARE(ReadIni(QStringLiteral("SqlUser")), QString());
+        QVERIFY(!m_login.isNull() && m_login->isVisible());
+        QCOMPARE(m_login->failureCount(), 0);
+        QVERIFY(gw.endRequests.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestLogin)
+#include "tst_login.moc"
