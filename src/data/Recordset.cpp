@@ -2,6 +2,9 @@
 
 #include "data/DbError.h"
 #include "data/RecordFilter.h"
+#include "data/Value.h"
+
+#include <QDateTime>
 
 #include <algorithm>
 #include <numeric>
@@ -143,22 +146,59 @@ void Recordset::rebuildView(const QString& filterText, const QString& sortText)
     for (int i = 0; i < m_rows.size(); ++i)
         if (filter.matches(m_rows[i]))
             view.append(i);
-    if (!keys.isEmpty()) {
-        std::stable_sort(view.begin(), view.end(), [&](int a, int b) {
-            for (const auto& [fieldIndex, descending] : keys) {
-                const int c = compareValues(m_rows[a][fieldIndex], m_rows[b][fieldIndex]);
-                if (c != 0)
-                    return descending ? c > 0 : c < 0;
-            }
-            return false;
-        });
-    }
+    if (!keys.isEmpty())
+        sortView(view, keys);
     emit viewAboutToChange();
     m_view = std::move(view);
     m_filter = filterText;
     m_sort = sortText;
     m_pos = 0;
     emit viewChanged();
+}
+
+void Recordset::sortView(QVector<int>& view, const QVector<std::pair<int, bool>>& keys) const
+{
+    // Keys are worked out once per row, not once per comparison.
+    struct Key
+    {
+        int rank; // 0 null, 1 number, 2 date/time, 3 text: the order of compareValues across kinds
+        double number;
+        QString text;
+    };
+    QVector<QVector<Key>> table(keys.size());
+    for (int k = 0; k < keys.size(); ++k) {
+        table[k].resize(m_rows.size());
+        for (int row : view) {
+            const QVariant& v = m_rows[row][keys[k].first];
+            Key& key = table[k][row];
+            if (!v.isValid() || v.isNull())
+                key = Key{0, 0, QString()};
+            else if (Value::isNumber(v))
+                key = Key{1, v.toDouble(), QString()};
+            else if (v.metaType().id() == QMetaType::QDateTime)
+                key = Key{2, double(v.toDateTime().toMSecsSinceEpoch()), QString()};
+            else
+                key = Key{3, 0, Value::text(v).toCaseFolded()};
+        }
+    }
+    std::stable_sort(view.begin(), view.end(), [&](int a, int b) {
+        for (int k = 0; k < keys.size(); ++k) {
+            const Key& x = table[k][a];
+            const Key& y = table[k][b];
+            int c;
+            if (x.rank == 0 || y.rank == 0)
+                c = x.rank == y.rank ? 0 : (x.rank == 0 ? -1 : 1);
+            else if (x.rank == 3 && y.rank == 3)
+                c = x.text.compare(y.text);
+            else if (x.rank == y.rank)
+                c = x.number < y.number ? -1 : (x.number > y.number ? 1 : 0);
+            else // a column of mixed kinds: the general rule
+                c = compareValues(m_rows[a][keys[k].first], m_rows[b][keys[k].first]);
+            if (c != 0)
+                return keys[k].second ? c > 0 : c < 0;
+        }
+        return false;
+    });
 }
 
 void Recordset::maskField(const QString& fieldName, const QString& mask)

@@ -67,6 +67,7 @@ signals:
 
 private:
     void rebuildView(const QString& filter, const QString& sort);
+    void sortView(QVector<int>& view, const QVector<std::pair<int, bool>>& keys) const;
     void ensureOpen() const;
     void ensureRecord() const;
 

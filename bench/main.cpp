@@ -1,0 +1,89 @@
+// Benchmarks of the paths whose cost grows with the school: reading a large result set,
+// filtering and sorting it on the client, and writing it to a workbook. Prints wall times and
+// rates measured in one run; compare runs on the same machine only.
+
+#include "analysis/ExcelExport.h"
+#include "data/AdoType.h"
+#include "data/Recordset.h"
+#include "data/Value.h"
+#include "data/modIni.h"
+#include "shell/UiGateway.h"
+#include "shell/modDeclare.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+// Answers every dialog without showing it and opens nothing.
+class SilentGateway : public UiGateway
+{
+public:
+    int messageBox(const QString&, int style, const QString&) override { return (style & 0x0F) == 4 ? 6 : 1; }
+    QString inputBox(const QString&, const QString&, const QString& d) override { return d; }
+    bool openDocument(const QString& path) override
+    {
+        QFile::remove(path);
+        return true;
+    }
+    bool startProcess(const QString&) override { return false; }
+    void endProcess(int) override {}
+};
+
+template <typename Fn>
+double millis(Fn fn)
+{
+    QElapsedTimer t;
+    t.start();
+    fn();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+void report(const char* what, double ms, double items, const char* unit)
+{
+    std::printf("%-46s %9.1f ms  %12.0f %s/s\n", what, ms, items / (ms / 1000.0), unit);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int rows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+    SilentGateway gw;
+    setGateway(&gw);
+    QTemporaryDir dir;
+    setAppPathOverride(dir.path());
+    WriteIni(QStringLiteral("SqlUser"), QStringLiteral("sa"));
+    WriteIni(QStringLiteral("SqlServer"), QStringLiteral("(local)"));
+    WriteIni(QStringLiteral("SqlDataBase"), QStringLiteral("Bench"));
+
+    std::printf("rows: %d\n", rows);
+    const double insertMs = millis([&] {
+        gCurrentDb->BeginTrans();
+        for (int i = 0; i < rows; ++i)
+            gCurrentDb->ExeSql(QStringLiteral("Insert into  成绩信息 (学号,科目名称,学期信息,分数)values('%1','科目%2','第一学期','%3')")
+                                   .arg(100000 + i / 8).arg(i % 8).arg((i * 37) % 101));
+        gCurrentDb->CommitTrans();
+    });
+    report("insert score rows (one transaction)", insertMs, rows, "rows");
+
+    RecordsetPtr rs;
+    report("OpenRecordset select * from [成绩信息]", millis([&] { rs = gCurrentDb->OpenRecordset(QStringLiteral("select * from [成绩信息]")); }), rows, "rows");
+    report("filter text like '%3%'", millis([&] { rs->setFilter(QStringLiteral("[科目名称]  like '%3%'")); }), rows, "rows");
+    report("filter number = 50", millis([&] { rs->setFilter(QStringLiteral("[分数]  = 50")); }), rows, "rows");
+    rs->setFilter(QString());
+    report("sort number DESC", millis([&] { rs->setSort(QStringLiteral("[分数] DESC")); }), rows, "rows");
+    report("sort text ASC", millis([&] { rs->setSort(QStringLiteral("[学号] ASC")); }), rows, "rows");
+    const double exportMs = millis([&] { RecordsetPrintInExcel(rs); });
+    report("export to workbook (5 columns)", exportMs, double(rows) * 5, "cells");
+    ClearGlobals();
+    setGateway(nullptr);
+    return 0;
+}
