@@ -1,0 +1,88 @@
+#pragma once
+
+#include "data/SqlDialect.h"
+#include "maintenance/usrCombo.h"
+
+#include <QHeaderView>
+#include <QList>
+#include <QStringList>
+#include <QTest>
+#include <QTreeWidget>
+
+// Statements and read-backs shared by the query and statistics suites.
+namespace fixture {
+
+inline QString insert(const QString& table, const QStringList& columns, const QStringList& values)
+{
+    QStringList quoted;
+    for (const QString& v : values)
+        quoted << (v.isNull() ? QStringLiteral("NULL") : SqlText(v));
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(u','), quoted.join(u','));
+}
+
+inline QString major(const QString& name) { return insert(QStringLiteral("专业信息"), {"专业名称"}, {name}); }
+inline QString schoolClass(const QString& name, const QString& major)
+{
+    return insert(QStringLiteral("班级信息"), {"班级名称", "所属专业"}, {name, major});
+}
+inline QString student(const QString& number, const QString& name, const QString& schoolClass)
+{
+    return insert(QStringLiteral("学生信息"), {"学号", "姓名", "所属班级"}, {number, name, schoolClass});
+}
+inline QString subject(const QString& name) { return insert(QStringLiteral("科目信息"), {"科目名称"}, {name}); }
+inline QString term(const QString& name) { return insert(QStringLiteral("学期信息"), {"学期名称"}, {name}); }
+// The score is SQL as it stands: a number or NULL.
+inline QString score(const QString& number, const QString& subject, const QString& term, const QString& scoreSql)
+{
+    return QStringLiteral("INSERT INTO 成绩信息 (学号,科目名称,学期信息,分数) VALUES (%1,%2,%3,%4)")
+        .arg(SqlText(number), SqlText(subject), SqlText(term), scoreSql);
+}
+
+inline QStringList headers(const QTreeWidget* list)
+{
+    QStringList out;
+    for (int c = 0; c < list->columnCount(); ++c)
+        out << list->headerItem()->text(c);
+    return out;
+}
+
+inline QList<QStringList> rows(const QTreeWidget* list)
+{
+    QList<QStringList> out;
+    for (int r = 0; r < list->topLevelItemCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < list->columnCount(); ++c)
+            cells << list->topLevelItem(r)->text(c);
+        out << cells;
+    }
+    return out;
+}
+
+inline QStringList column(const QTreeWidget* list, int c)
+{
+    QStringList out;
+    for (int r = 0; r < list->topLevelItemCount(); ++r)
+        out << list->topLevelItem(r)->text(c);
+    return out;
+}
+
+// A click on a column header, as the user makes it.
+inline void clickHeader(QTreeWidget* list, int c)
+{
+    QHeaderView* header = list->header();
+    const QPoint at(header->sectionViewportPosition(c) + header->sectionSize(c) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+// Picks an entry of a data-bound combo with the keyboard, as the user does; its Click follows.
+inline bool pick(usrCombo* box, const QString& text)
+{
+    const int index = int(box->items().indexOf(text));
+    if (index < 0)
+        return false;
+    box->combo()->setCurrentIndex(index - 1);
+    QTest::keyClick(box->combo(), Qt::Key_Down);
+    return box->Text() == text;
+}
+
+} // namespace fixture
