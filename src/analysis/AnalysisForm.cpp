@@ -1,17 +1,23 @@
 #include "analysis/AnalysisForm.h"
 
 #include "maintenance/usrCombo.h"
-#include "shell/Twips.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 
-void setDesignFont(QWidget* form)
+#include <algorithm>
+
+void setUpDialog(QDialog* dialog, const QString& name, const QString& caption, int widthTwips, int heightTwips)
 {
+    dialog->setObjectName(name);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(caption);
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSizeF(8.25);
-    form->setFont(font);
+    dialog->setFont(font);
+    dialog->setFixedSize(tw(widthTwips), tw(heightTwips));
 }
 
 QLabel* placeLabel(QWidget* form, const QString& name, const QString& caption, int left, int top, int width, int height)
@@ -23,7 +29,10 @@ QLabel* placeLabel(QWidget* form, const QString& name, const QString& caption, i
         label->move(tw(left), tw(top));
         label->adjustSize();
     } else {
-        label->setGeometry(twRect(left, top, width, height));
+        // Never narrower than its text: the designed widths clip these captions in CJK fonts.
+        QRect box = twRect(left, top, width, height);
+        box.setWidth(std::max(box.width(), label->sizeHint().width()));
+        label->setGeometry(box);
     }
     return label;
 }
@@ -31,19 +40,15 @@ QLabel* placeLabel(QWidget* form, const QString& name, const QString& caption, i
 usrCombo* placeCombo(QWidget* form, const QString& name, const QString& dataSource, int left, int top, int width,
                      int height)
 {
-    auto* box = new usrCombo(form);
-    box->setObjectName(name);
+    auto* box = place<usrCombo>(form, name, left, top, width, height); // it keeps itself 300 twips high
     box->setDataSource(dataSource);
-    box->setGeometry(twRect(left, top, width, height)); // the control keeps itself 300 twips high
     return box;
 }
 
 QPushButton* placeButton(QWidget* form, const QString& name, const QString& caption, int left, int top, int width,
                          int height)
 {
-    auto* button = new QPushButton(caption, form);
-    button->setObjectName(name);
-    button->setGeometry(twRect(left, top, width, height));
+    auto* button = placeCaptioned<QPushButton>(form, name, caption, left, top, width, height);
     button->setAutoDefault(false);
     return button;
 }

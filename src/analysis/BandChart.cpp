@@ -7,6 +7,7 @@
 #include <QGraphicsSimpleTextItem>
 #include <QValueAxis>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -21,17 +22,35 @@ QString wholePercent(qreal part, qreal whole)
     return QString::number(std::lround(share * 100)) + u'%';
 }
 
-// A whole-number tick step of 1, 2 or 5 times a power of ten giving about five ticks.
-qreal tickStep(qreal maximum)
+// Whole-number ticks that end on the axis maximum, so its value can be read off the axis.
+void setWholeTicks(QValueAxis* axis, qreal maximum)
 {
+    const auto top = std::llround(maximum);
+    if (top <= 10) {
+        axis->setTickType(QValueAxis::TicksFixed);
+        axis->setTickCount(int(std::max<long long>(top, 1)) + 1);
+        return;
+    }
+    for (const int segments : {5, 4, 6, 8, 3, 7}) {
+        if (top % segments == 0) {
+            axis->setTickType(QValueAxis::TicksFixed);
+            axis->setTickCount(segments + 1);
+            return;
+        }
+    }
+    // No even division: steps of 1, 2 or 5 times a power of ten, about five of them.
     const qreal rough = maximum / 5;
-    if (rough <= 1)
-        return 1;
     const qreal power = std::pow(10.0, std::floor(std::log10(rough)));
-    for (const qreal factor : {1.0, 2.0, 5.0})
-        if (rough <= factor * power)
-            return factor * power;
-    return 10 * power;
+    qreal step = 10 * power;
+    for (const qreal factor : {1.0, 2.0, 5.0}) {
+        if (rough <= factor * power) {
+            step = factor * power;
+            break;
+        }
+    }
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0);
+    axis->setTickInterval(step);
 }
 
 } // namespace
@@ -48,8 +67,6 @@ BandChart::BandChart(QWidget* parent) : QChartView(parent)
     m_categoryAxis = new QBarCategoryAxis;
     m_valueAxis = new QValueAxis;
     m_valueAxis->setLabelFormat(QStringLiteral("%g"));
-    m_valueAxis->setTickType(QValueAxis::TicksDynamic);
-    m_valueAxis->setTickAnchor(0);
     c->addAxis(m_categoryAxis, Qt::AlignBottom);
     c->addAxis(m_valueAxis, Qt::AlignLeft);
     m_series->attachAxis(m_categoryAxis);
@@ -57,7 +74,7 @@ BandChart::BandChart(QWidget* parent) : QChartView(parent)
     setChart(c);
     connect(c, &QChart::plotAreaChanged, this, &BandChart::placeValueLabels);
     m_valueAxis->setRange(0, 1);
-    m_valueAxis->setTickInterval(1);
+    setWholeTicks(m_valueAxis, 1);
 }
 
 void BandChart::draw(const QString& category, const QStringList& seriesLabels, const QList<qreal>& values,
@@ -85,7 +102,7 @@ void BandChart::draw(const QString& category, const QStringList& seriesLabels, c
         m_valueLabels << label;
     }
     m_valueAxis->setRange(0, axisMaximum);
-    m_valueAxis->setTickInterval(tickStep(axisMaximum));
+    setWholeTicks(m_valueAxis, axisMaximum);
     placeValueLabels();
     chart()->update();
 }

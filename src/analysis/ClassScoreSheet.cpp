@@ -15,8 +15,9 @@ constexpr int kColumnWidth = 800;
 // A subject name holding "|" thereby becomes two columns.
 QStringList sheetSubjects(const QString& where)
 {
-    RecordsetPtr rs = gCurrentDb->OpenRecordset(
-        QStringLiteral("SELECT 科目名称 From dbo.viw成绩 WHERE ") + where + QStringLiteral(" GROUP BY 科目名称 "), 1, 3);
+    RecordsetPtr rs = gCurrentDb->OpenRecordset(QStringLiteral("SELECT 科目名称 From dbo.viw成绩 WHERE ") + where
+                                                    + QStringLiteral(" GROUP BY 科目名称 "),
+                                                1, 3);
     QString joined;
     const int count = rs->RecordCount();
     for (int i = 0; i < count; ++i) {
@@ -45,8 +46,9 @@ void buildClassScoreSheet(ReportListView* list, const QString& className, const 
     const QString where = QStringLiteral("(所属班级=") + SqlText(className) + QStringLiteral(" and 学期信息=")
         + SqlText(term) + u')';
     const QStringList subjects = sheetSubjects(where);
-    RecordsetPtr students = gCurrentDb->OpenRecordset(
-        QStringLiteral("SELECT 学号, 姓名 From dbo.viw成绩 WHERE ") + where + QStringLiteral(" GROUP BY 学号, 姓名 "), 1, 3);
+    RecordsetPtr students = gCurrentDb->OpenRecordset(QStringLiteral("SELECT 学号, 姓名 From dbo.viw成绩 WHERE ")
+                                                          + where + QStringLiteral(" GROUP BY 学号, 姓名 "),
+                                                      1, 3);
 
     list->clearColumns();
     list->clearRows();

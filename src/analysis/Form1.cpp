@@ -9,12 +9,10 @@
 #include "maintenance/usrCombo.h"
 #include "shell/FormRegistry.h"
 #include "shell/Guard.h"
-#include "shell/Twips.h"
 #include "shell/modDeclare.h"
 #include "shell/modSql.h"
 #include "shell/modString.h"
 
-#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -47,11 +45,7 @@ double percentOf(qint64 part, qint64 total) { return total == 0 ? 0.0 : 100.0 * 
 
 Form1::Form1(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("Form1"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("排名分析"));
-    setDesignFont(this);
-    setFixedSize(tw(12480), tw(9150));
+    setUpDialog(this, QStringLiteral("Form1"), QStringLiteral("排名分析"), 12480, 9150);
 
     Label3 = placeLabel(this, QStringLiteral("Label3"), QStringLiteral("所属专业(*)"), 0, 360, 945, 195);
     m_major = placeCombo(this, QStringLiteral("专业"), QStringLiteral("Select 专业名称 from 专业信息"), 1200, 240, 1575,
@@ -66,25 +60,18 @@ Form1::Form1(QWidget* parent) : QDialog(parent)
     m_term = placeCombo(this, QStringLiteral("学期信息"), QStringLiteral("Select 学期名称 from 学期信息"), 4200, 720,
                         1575, 300);
 
-    Option1 = new QRadioButton(QStringLiteral("单科"), this);
-    Option1->setObjectName(QStringLiteral("Option1"));
-    Option1->setGeometry(twRect(6000, 240, 1215, 195));
+    // One group: the options share their parent.
+    Option1 = placeCaptioned<QRadioButton>(this, QStringLiteral("Option1"), QStringLiteral("单科"), 6000, 240, 1215,
+                                           195);
     Option1->setChecked(true);
-    Option2 = new QRadioButton(QStringLiteral("总成绩"), this);
-    Option2->setObjectName(QStringLiteral("Option2"));
-    Option2->setGeometry(twRect(6000, 600, 1215, 195));
+    Option2 = placeCaptioned<QRadioButton>(this, QStringLiteral("Option2"), QStringLiteral("总成绩"), 6000, 600, 1215,
+                                           195);
     Command2 = placeButton(this, QStringLiteral("Command2"), QStringLiteral("生成排名"), 5880, 840, 1335, 360);
 
-    MSChart1 = new BandChart(this);
-    MSChart1->setObjectName(QStringLiteral("MSChart1"));
-    MSChart1->setGeometry(twRect(120, 1320, 7215, 7695));
-    Text1 = new MultiLineTextBox(this);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setGeometry(twRect(8160, 240, 4215, 2775));
+    MSChart1 = place<BandChart>(this, QStringLiteral("MSChart1"), 120, 1320, 7215, 7695);
+    Text1 = place<MultiLineTextBox>(this, QStringLiteral("Text1"), 8160, 240, 4215, 2775);
     Text1->setText(QStringLiteral("Text1"));
-    ListView1 = new ReportListView(this);
-    ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setGeometry(twRect(8040, 3120, 4335, 5775));
+    ListView1 = place<ReportListView>(this, QStringLiteral("ListView1"), 8040, 3120, 4335, 5775);
 
     connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
     connect(m_major, &usrCombo::Click, this, &Form1::专业_Click);
@@ -101,7 +88,8 @@ void Form1::Command2_Click()
 void Form1::专业_Click()
 {
     guarded([&] {
-        narrowList(m_class, QStringLiteral(" Select 班级名称 from 班级信息 where 所属专业=") + SqlText(m_major->Text()));
+        narrowList(m_class,
+                   QStringLiteral(" Select 班级名称 from 班级信息 where 所属专业=") + SqlText(m_major->Text()));
     });
 }
 
@@ -172,9 +160,9 @@ void Form1::writeFigures(const QString& filter)
 
 void Form1::fillRanking(const QString& filter)
 {
-    RecordsetPtr rs = gCurrentDb->OpenRecordset(
-        QStringLiteral("select  学号,姓名, 分数 from viw成绩 where ") + filter + QStringLiteral("  order by 分数 desc"), 1,
-        3);
+    RecordsetPtr rs = gCurrentDb->OpenRecordset(QStringLiteral("select  学号,姓名, 分数 from viw成绩 where ") + filter
+                                                    + QStringLiteral("  order by 分数 desc"),
+                                                1, 3);
     ListView1->clearColumns();
     ListView1->clearRows();
     ListView1->setReportView();

@@ -2,7 +2,7 @@
 
 #include "data/Value.h"
 
-QueryResultModel::QueryResultModel(QObject* parent) : QAbstractTableModel(parent) {}
+QueryResultModel::QueryResultModel(QObject* parent) : QAbstractTableModel(parent) { }
 
 void QueryResultModel::setRecordset(RecordsetPtr rs)
 {

@@ -12,7 +12,7 @@ namespace {
 class GridLineDelegate : public QStyledItemDelegate
 {
 public:
-    GridLineDelegate(ReportListView* list) : QStyledItemDelegate(list), m_list(list) {}
+    GridLineDelegate(ReportListView* list) : QStyledItemDelegate(list), m_list(list) { }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {

@@ -9,12 +9,10 @@
 #include "maintenance/usrCombo.h"
 #include "shell/FormRegistry.h"
 #include "shell/Guard.h"
-#include "shell/Twips.h"
 #include "shell/modDeclare.h"
 #include "shell/modString.h"
 
 #include <QHeaderView>
-#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 
@@ -25,23 +23,18 @@ const QString kDown = QStringLiteral("▼");
 
 frmFind::frmFind(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmFind"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("查询分析"));
-    setDesignFont(this);
-    setFixedSize(tw(9060), tw(6210));
+    setUpDialog(this, QStringLiteral("frmFind"), QStringLiteral("查询分析"), 9060, 6210);
 
     // Created in tab-index order, which is also the focus chain; the sheet, created last,
     // lies in front of the grid, a little larger, so either fills the result area.
     Text4 = placeCombo(this, QStringLiteral("Text4"), QStringLiteral("Select 学期名称 from 学期信息"), 4440, 120, 1935,
                        300);
-    Text2 = placeCombo(this, QStringLiteral("Text2"), QStringLiteral("Select 学号 from 学生信息"), 1440, 120, 1575, 300);
+    Text2 = placeCombo(this, QStringLiteral("Text2"), QStringLiteral("Select 学号 from 学生信息"), 1440, 120, 1575,
+                       300);
     Label2 = placeLabel(this, QStringLiteral("Label2"), QStringLiteral("学号(*)"), 0, 240);
     Label4 = placeLabel(this, QStringLiteral("Label4"), QStringLiteral("学期信息(*)"), 3480, 240);
     Command1 = placeButton(this, QStringLiteral("Command1"), QStringLiteral("学号成绩查询"), 6480, 120, 1230, 360);
-    DG = new QTableView(this);
-    DG->setObjectName(QStringLiteral("DG"));
-    DG->setGeometry(twRect(240, 1200, 8415, 4695));
+    DG = place<QTableView>(this, QStringLiteral("DG"), 240, 1200, 8415, 4695);
     DG->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DG->setTabKeyNavigation(false); // Tab moves on to the next control
     m_gridModel = new QueryResultModel(this);
@@ -54,9 +47,7 @@ frmFind::frmFind(QWidget* parent) : QDialog(parent)
     Label1 = placeLabel(this, QStringLiteral("Label1"), QStringLiteral("所属班级(*)"), 3120, 600);
     Label3 = placeLabel(this, QStringLiteral("Label3"), QStringLiteral("所属专业(*)"), 240, 600);
     Command2 = placeButton(this, QStringLiteral("Command2"), QStringLiteral("全部成绩查询"), 6480, 600, 1230, 360);
-    ListView1 = new ReportListView(this);
-    ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setGeometry(twRect(240, 1200, 8655, 4935));
+    ListView1 = place<ReportListView>(this, QStringLiteral("ListView1"), 240, 1200, 8655, 4935);
 
     connect(Command1, &QPushButton::clicked, this, &frmFind::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &frmFind::Command2_Click);
@@ -110,7 +101,8 @@ void frmFind::cmdPrint_Click()
 void frmFind::专业_Click()
 {
     guarded([&] {
-        narrowList(m_class, QStringLiteral(" Select 班级名称 from 班级信息 where 所属专业=") + SqlText(m_major->Text()));
+        narrowList(m_class,
+                   QStringLiteral(" Select 班级名称 from 班级信息 where 所属专业=") + SqlText(m_major->Text()));
     });
 }
 

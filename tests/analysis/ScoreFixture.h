@@ -1,13 +1,21 @@
 #pragma once
 
+#include "analysis/AnalysisWindows.h"
 #include "data/SqlDialect.h"
 #include "maintenance/usrCombo.h"
+#include "shell/WindowOpeners.h"
+#include "support/ScriptedGateway.h"
+#include "support/TestEnv.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QList>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
+
+#include <memory>
 
 // Statements and read-backs shared by the query and statistics suites.
 namespace fixture {
@@ -72,6 +80,61 @@ inline void clickHeader(QTreeWidget* list, int c)
     QHeaderView* header = list->header();
     const QPoint at(header->sectionViewportPosition(c) + header->sectionSize(c) / 2, header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+// A scripted gateway, a fresh embedded database holding the given rows, and the window
+// under test, shown so that its boxes fill themselves.
+template <typename Window> class WindowFixture
+{
+public:
+    void start(const QStringList& statements)
+    {
+        gw = std::make_unique<ScriptedGateway>();
+        env = std::make_unique<TestEnv>();
+        env->prepare();
+        env->exec(statements);
+    }
+    void stop()
+    {
+        window.reset();
+        env.reset();
+        gw.reset();
+    }
+    Window* open()
+    {
+        window.reset(new Window);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            qWarning("the window under test was not exposed");
+        return window.get();
+    }
+    template <typename T> T* control(const char* name) const
+    {
+        return window->template findChild<T*>(QString::fromUtf8(name));
+    }
+    usrCombo* box(const char* name) const { return control<usrCombo>(name); }
+
+    std::unique_ptr<ScriptedGateway> gw;
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<Window> window;
+};
+
+// The object name and caption of the window a menu item opens modally; the window is then closed.
+inline QString modalWindowOf(const QString& menuItem)
+{
+    registerAnalysisWindows();
+    const auto open = menuOpener(menuItem);
+    if (!open)
+        return QStringLiteral("no opener");
+    QString seen = QStringLiteral("not modal");
+    QTimer::singleShot(0, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            seen = modal->objectName() + u'|' + modal->windowTitle();
+            modal->close();
+        }
+    });
+    open(); // returns once the dialog is closed
+    return seen;
 }
 
 // Picks an entry of a data-bound combo with the keyboard, as the user does; its Click follows.

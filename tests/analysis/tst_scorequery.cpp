@@ -1,49 +1,24 @@
 #include "ScoreFixture.h"
 
-#include "analysis/AnalysisWindows.h"
 #include "analysis/ReportListView.h"
 #include "analysis/frmFind.h"
 #include "maintenance/usrCombo.h"
 #include "shell/Twips.h"
-#include "shell/WindowOpeners.h"
-#include "support/ScriptedGateway.h"
-#include "support/TestEnv.h"
 #include "support/XlsxReader.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
-#include <QTimer>
-
-#include <memory>
 
 using namespace fixture;
 
 // The score query window: the student query, the class cascade, the class score sheet
 // with its column-header sort, and the export of whichever result shows.
-class TestScoreQuery : public QObject
+class TestScoreQuery : public QObject, public WindowFixture<frmFind>
 {
     Q_OBJECT
 
-    std::unique_ptr<TestEnv> m_env;
-    std::unique_ptr<ScriptedGateway> m_gw;
-    std::unique_ptr<frmFind> m_window;
-
-    frmFind* openWindow()
-    {
-        m_window.reset(new frmFind);
-        m_window->show();
-        if (!QTest::qWaitForWindowExposed(m_window.get()))
-            qWarning("the query window was not exposed");
-        return m_window.get();
-    }
-    template <typename T>
-    T* control(const char* name)
-    {
-        return m_window->findChild<T*>(QString::fromUtf8(name));
-    }
-    usrCombo* box(const char* name) { return control<usrCombo>(name); }
     ReportListView* sheet() { return control<ReportListView>("ListView1"); }
     QTableView* grid() { return control<QTableView>("DG"); }
     void click(const char* button) { QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton); }
@@ -73,22 +48,29 @@ class TestScoreQuery : public QObject
 private slots:
     void init()
     {
-        m_gw = std::make_unique<ScriptedGateway>();
-        m_env = std::make_unique<TestEnv>();
-        m_env->prepare();
-        m_env->exec({
-            major("计算机"), major("数学系"), major("美术"),
-            schoolClass("计算机1班", "计算机"), schoolClass("计算机2班", "计算机"), schoolClass("数学1班", "数学系"),
-            term("2023上"), term("2023下"),
-            student("001", "张三", "计算机1班"), student("002", "李四", "计算机1班"),
+        start({
+            major("计算机"),
+            major("数学系"),
+            major("美术"),
+            schoolClass("计算机1班", "计算机"),
+            schoolClass("计算机2班", "计算机"),
+            schoolClass("数学1班", "数学系"),
+            term("2023上"),
+            term("2023下"),
+            student("001", "张三", "计算机1班"),
+            student("002", "李四", "计算机1班"),
             student("003", "王五", "计算机1班"),
             // two students sharing a number
-            student("004", "赵六", "计算机1班"), student("004", "钱七", "计算机1班"),
+            student("004", "赵六", "计算机1班"),
+            student("004", "钱七", "计算机1班"),
             student("005", "孙八", "计算机2班"),
-            score("001", "数学", "2023上", "85.5"), score("001", "语文", "2023上", "84.5"),
-            score("001", "A|B", "2023上", "50"), score("001", "A", "2023上", "77"),
+            score("001", "数学", "2023上", "85.5"),
+            score("001", "语文", "2023上", "84.5"),
+            score("001", "A|B", "2023上", "50"),
+            score("001", "A", "2023上", "77"),
             // two score rows for one triple: the first one found counts
-            score("002", "数学", "2023上", "90"), score("002", "数学", "2023上", "60"),
+            score("002", "数学", "2023上", "90"),
+            score("002", "数学", "2023上", "60"),
             score("002", "语文", "2023上", "NULL"),
             score("004", "数学", "2023上", "70"),
             score("003", "数学", "2023下", "100"),
@@ -97,15 +79,13 @@ private slots:
     }
     void cleanup()
     {
-        m_window.reset();
-        m_env.reset();
-        m_gw.reset();
+        stop();
         QCOMPARE(QApplication::topLevelWidgets().size(), 0);
     }
 
     void layoutAndTabOrder()
     {
-        frmFind* w = openWindow();
+        frmFind* w = open();
         QCOMPARE(w->windowTitle(), QStringLiteral("查询分析"));
         QCOMPARE(w->size(), QSize(tw(9060), tw(6210)));
         const struct
@@ -113,10 +93,18 @@ private slots:
             const char* name;
             int left, top, width, height; // a negative width: the label sizes itself
         } layout[] = {
-            {"Label2", 0, 240, -1, 0},          {"Text2", 1440, 120, 1575, 300},   {"Label4", 3480, 240, -1, 0},
-            {"Text4", 4440, 120, 1935, 300},    {"Command1", 6480, 120, 1230, 360}, {"cmdPrint", 7800, 120, 990, 360},
-            {"Label3", 240, 600, -1, 0},        {"专业", 1440, 480, 1575, 300},    {"Label1", 3120, 600, -1, 0},
-            {"班级", 4440, 600, 1935, 300},     {"Command2", 6480, 600, 1230, 360}, {"DG", 240, 1200, 8415, 4695},
+            {"Label2", 0, 240, -1, 0},
+            {"Text2", 1440, 120, 1575, 300},
+            {"Label4", 3480, 240, -1, 0},
+            {"Text4", 4440, 120, 1935, 300},
+            {"Command1", 6480, 120, 1230, 360},
+            {"cmdPrint", 7800, 120, 990, 360},
+            {"Label3", 240, 600, -1, 0},
+            {"专业", 1440, 480, 1575, 300},
+            {"Label1", 3120, 600, -1, 0},
+            {"班级", 4440, 600, 1935, 300},
+            {"Command2", 6480, 600, 1230, 360},
+            {"DG", 240, 1200, 8415, 4695},
             {"ListView1", 240, 1200, 8655, 4935},
         };
         for (const auto& c : layout) {
@@ -139,7 +127,8 @@ private slots:
         QVERIFY(children.indexOf(sheet()) > children.indexOf(grid()));
 
         // Tab walks the controls in their designed order, starting in the term box.
-        const QStringList order = {"Text4", "Text2", "Command1", "DG", "cmdPrint", "专业", "班级", "Command2", "ListView1"};
+        const QStringList order = {"Text4", "Text2", "Command1", "DG",       "cmdPrint",
+                                   "专业",  "班级",  "Command2", "ListView1"};
         auto owner = [&](QWidget* focus) {
             for (QWidget* x = focus; x && x != w; x = x->parentWidget())
                 if (order.contains(x->objectName()))
@@ -155,23 +144,22 @@ private slots:
             visited << owner(QApplication::focusWidget());
         }
         QCOMPARE(visited, order);
-        QVERIFY(m_gw->messages.isEmpty());
+        QVERIFY(gw->messages.isEmpty());
     }
 
     void studentQuery()
     {
-        openWindow();
-        m_env->recordStatements();
+        open();
+        env->recordStatements();
         box("Text2")->setText(QStringLiteral("001"));
         click("Command1"); // no term: only the sheet is hidden
         QVERIFY(sheet()->isHidden());
-        QVERIFY(m_env->statements.isEmpty());
+        QVERIFY(env->statements.isEmpty());
         QCOMPARE(grid()->model()->columnCount(), 0);
 
         box("Text4")->setText(QStringLiteral("2023上"));
         click("Command1");
-        QCOMPARE(m_env->statements,
-                 QStringList{"select * from [成绩信息] where 学号='001' and 学期信息='2023上'"});
+        QCOMPARE(env->statements, QStringList {"select * from [成绩信息] where 学号='001' and 学期信息='2023上'"});
         QCOMPARE(gridHeaders(grid()), QStringList({"ID", "学号", "科目名称", "学期信息", "分数"}));
         QCOMPARE(gridColumn(grid(), 2), QStringList({"数学", "语文", "A|B", "A"}));
         QCOMPARE(gridColumn(grid(), 4), QStringList({"85.5", "84.5", "50", "77"}));
@@ -183,39 +171,39 @@ private slots:
         QCOMPARE(grid()->model()->rowCount(), 0);
         box("Text4")->setText(QStringLiteral("2023下"));
         click("Command1");
-        QCOMPARE(gridColumn(grid(), 4), QStringList{"100"});
+        QCOMPARE(gridColumn(grid(), 4), QStringList {"100"});
 
         // The sheet comes back in front for a class query, and the grid keeps its result.
         runSheet(QStringLiteral("计算机1班"), QStringLiteral("2023上"));
         QVERIFY(!sheet()->isHidden());
-        QCOMPARE(gridColumn(grid(), 4), QStringList{"100"});
+        QCOMPARE(gridColumn(grid(), 4), QStringList {"100"});
     }
 
     void majorCascadeNarrowsClassList()
     {
-        openWindow();
-        m_env->recordStatements();
+        open();
+        env->recordStatements();
         box("班级")->setText(QStringLiteral("数学1班"));
         QVERIFY(pick(box("专业"), QStringLiteral("计算机")));
-        QCOMPARE(m_env->statements, QStringList{"Select 班级名称 from 班级信息 where 所属专业='计算机'"});
+        QCOMPARE(env->statements, QStringList {"Select 班级名称 from 班级信息 where 所属专业='计算机'"});
         QCOMPARE(box("班级")->items(), QStringList({"计算机1班", "计算机2班"}));
         QCOMPARE(box("班级")->Text(), QString());
         QVERIFY(pick(box("专业"), QStringLiteral("美术")));
         QVERIFY(box("班级")->items().isEmpty());
-        QVERIFY(m_gw->messages.isEmpty());
+        QVERIFY(gw->messages.isEmpty());
     }
 
     void classSheetFollowsThePerCellLookups()
     {
-        openWindow();
-        m_env->recordStatements();
+        open();
+        env->recordStatements();
         runSheet(QStringLiteral("计算机1班"), QStringLiteral("2023上"));
         // "A|B" splits into the columns A and B; A is also a subject of its own, so it comes twice.
         QCOMPARE(headers(sheet()), QStringList({"学号", "姓名", "A", "A", "B", "数学", "语文", "总分"}));
         const QList<QStringList> expected = {
             {"001", "张三", "77", "77", "0", "86", "84", "324"}, // 85.5 → 86, 84.5 → 84
-            {"002", "李四", "0", "0", "0", "90", "0", "90"},     // the first of two rows; a null score is 0
-            {"004", "赵六", "0", "0", "0", "70", "0", "70"},     // a shared number: two rows
+            {"002", "李四", "0", "0", "0", "90", "0", "90"}, // the first of two rows; a null score is 0
+            {"004", "赵六", "0", "0", "0", "70", "0", "70"}, // a shared number: two rows
             {"004", "钱七", "0", "0", "0", "70", "0", "70"},
         };
         QCOMPARE(rows(sheet()), expected);
@@ -225,13 +213,16 @@ private slots:
         QVERIFY(sheet()->editTriggers() == QAbstractItemView::NoEditTriggers);
 
         // Two group queries, then one lookup per student and subject (as sent: trimmed, "dbo." dropped).
-        QCOMPARE(m_env->statements.size(), 2 + 4 * 5);
-        QCOMPARE(m_env->statements[0], QStringLiteral("SELECT 科目名称 From viw成绩 WHERE (所属班级='计算机1班' and "
-                                                      "学期信息='2023上') GROUP BY 科目名称"));
-        QCOMPARE(m_env->statements[1], QStringLiteral("SELECT 学号, 姓名 From viw成绩 WHERE (所属班级='计算机1班' and "
-                                                      "学期信息='2023上') GROUP BY 学号, 姓名"));
-        QCOMPARE(m_env->statements[2], QStringLiteral("select 分数 from [viw成绩] where 所属班级='计算机1班' and 科目名称="
-                                                      "'A' and 学期信息='2023上' and 学号='001'and 姓名='张三'"));
+        QCOMPARE(env->statements.size(), 2 + 4 * 5);
+        QCOMPARE(env->statements[0],
+                 QStringLiteral("SELECT 科目名称 From viw成绩 WHERE (所属班级='计算机1班' and "
+                                "学期信息='2023上') GROUP BY 科目名称"));
+        QCOMPARE(env->statements[1],
+                 QStringLiteral("SELECT 学号, 姓名 From viw成绩 WHERE (所属班级='计算机1班' and "
+                                "学期信息='2023上') GROUP BY 学号, 姓名"));
+        QCOMPARE(env->statements[2],
+                 QStringLiteral("select 分数 from [viw成绩] where 所属班级='计算机1班' and 科目名称="
+                                "'A' and 学期信息='2023上' and 学号='001'and 姓名='张三'"));
 
         // Every call rebuilds from nothing; a class and term without scores keeps three columns.
         runSheet(QStringLiteral("计算机2班"), QStringLiteral("2023下"));
@@ -239,19 +230,19 @@ private slots:
         QCOMPARE(sheet()->topLevelItemCount(), 0);
 
         // Without a class nothing happens.
-        m_env->statements.clear();
+        env->statements.clear();
         runSheet(QString(), QStringLiteral("2023上"));
-        QVERIFY(m_env->statements.isEmpty());
+        QVERIFY(env->statements.isEmpty());
         QCOMPARE(headers(sheet()).size(), 3);
-        QVERIFY(m_gw->messages.isEmpty());
+        QVERIFY(gw->messages.isEmpty());
     }
 
     void sheetSortsByHeaderTextsWithMarks()
     {
-        m_env->exec({student("006", "周九", "数学1班"), student("007", "吴十", "数学1班"), student("008", "郑一", "数学1班"),
-                     score("006", "物理", "2023上", "100"), score("007", "物理", "2023上", "59"),
-                     score("008", "物理", "2023上", "90")});
-        openWindow();
+        env->exec({student("006", "周九", "数学1班"), student("007", "吴十", "数学1班"),
+                   student("008", "郑一", "数学1班"), score("006", "物理", "2023上", "100"),
+                   score("007", "物理", "2023上", "59"), score("008", "物理", "2023上", "90")});
+        open();
         runSheet(QStringLiteral("数学1班"), QStringLiteral("2023上"));
         QCOMPARE(headers(sheet()), QStringList({"学号", "姓名", "物理", "总分"}));
         QVERIFY(!sheet()->Sorted());
@@ -288,27 +279,27 @@ private slots:
 
     void exportFollowsWhatShows()
     {
-        openWindow();
+        open();
         // Before any query the empty sheet goes out: a workbook without rows.
         click("cmdPrint");
-        QCOMPARE(m_gw->prompts(), QStringList{"是否打印?"});
-        QCOMPARE(m_gw->messages[0].style, 36);
-        QCOMPARE(m_gw->openedDocuments.size(), 1);
+        QCOMPARE(gw->prompts(), QStringList {"是否打印?"});
+        QCOMPARE(gw->messages[0].style, 36);
+        QCOMPARE(gw->openedDocuments.size(), 1);
         QVector<QStringList> cells;
-        QVERIFY(readFirstSheet(m_gw->openedDocuments[0], &cells));
+        QVERIFY(readFirstSheet(gw->openedDocuments[0], &cells));
         QVERIFY(cells.isEmpty());
 
         // No: nothing is written.
-        m_gw->answerMessages({7});
+        gw->answerMessages({7});
         click("cmdPrint");
-        QCOMPARE(m_gw->openedDocuments.size(), 1);
+        QCOMPARE(gw->openedDocuments.size(), 1);
 
         // The sheet as shown, sort mark included.
         runSheet(QStringLiteral("计算机1班"), QStringLiteral("2023上"));
         clickHeader(sheet(), 5);
         click("cmdPrint");
-        QCOMPARE(m_gw->openedDocuments.size(), 2);
-        QVERIFY(readFirstSheet(m_gw->openedDocuments[1], &cells));
+        QCOMPARE(gw->openedDocuments.size(), 2);
+        QVERIFY(readFirstSheet(gw->openedDocuments[1], &cells));
         QCOMPARE(cells.size(), 5);
         QCOMPARE(cells[0], QStringList({"学号", "姓名", "A", "A", "B", "数学▼", "语文", "总分"}));
         QCOMPARE(cells[1], QStringList({"002", "李四", "0", "0", "0", "90", "0", "90"}));
@@ -317,8 +308,8 @@ private slots:
         box("Text2")->setText(QStringLiteral("002"));
         click("Command1");
         click("cmdPrint");
-        QCOMPARE(m_gw->openedDocuments.size(), 3);
-        QVERIFY(readFirstSheet(m_gw->openedDocuments[2], &cells));
+        QCOMPARE(gw->openedDocuments.size(), 3);
+        QVERIFY(readFirstSheet(gw->openedDocuments[2], &cells));
         QCOMPARE(cells.size(), 4);
         QCOMPARE(cells[0], QStringList({"ID", "学号", "科目名称", "学期信息", "分数"}));
         QCOMPARE(cells[1].mid(1), QStringList({"002", "数学", "2023上", "90"}));
@@ -326,18 +317,7 @@ private slots:
 
     void menuOpensTheWindowModally()
     {
-        registerAnalysisWindows();
-        auto open = menuOpener(QStringLiteral("mnuSystemmaintenance"));
-        QVERIFY(open);
-        QString seen;
-        QTimer::singleShot(0, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            seen = modal ? modal->objectName() + u'|' + modal->windowTitle() : QStringLiteral("none");
-            if (modal)
-                modal->close();
-        });
-        open(); // returns once the dialog is closed
-        QCOMPARE(seen, QStringLiteral("frmFind|查询分析"));
+        QCOMPARE(modalWindowOf(QStringLiteral("mnuSystemmaintenance")), QStringLiteral("frmFind|查询分析"));
         QTRY_COMPARE(QApplication::topLevelWidgets().size(), 0);
     }
 };
