@@ -3,6 +3,7 @@
 #include "analysis/AnalysisWindows.h"
 #include "data/SqlDialect.h"
 #include "maintenance/usrCombo.h"
+#include "shell/Twips.h"
 #include "shell/WindowOpeners.h"
 #include "support/ScriptedGateway.h"
 #include "support/TestEnv.h"
@@ -44,6 +45,51 @@ inline QString score(const QString& number, const QString& subject, const QStrin
 {
     return QStringLiteral("INSERT INTO 成绩信息 (学号,科目名称,学期信息,分数) VALUES (%1,%2,%3,%4)")
         .arg(SqlText(number), SqlText(subject), SqlText(term), scoreSql);
+}
+
+// The school both suites start from: two majors with three classes, two terms, four students.
+inline QStringList schoolRows()
+{
+    return {
+        major("计算机"),
+        major("数学系"),
+        schoolClass("计算机1班", "计算机"),
+        schoolClass("计算机2班", "计算机"),
+        schoolClass("数学1班", "数学系"),
+        term("2023上"),
+        term("2023下"),
+        student("001", "张三", "计算机1班"),
+        student("002", "李四", "计算机1班"),
+        student("003", "王五", "计算机1班"),
+        student("005", "孙八", "计算机2班"),
+    };
+}
+
+// A control's designed place in twips. Labels stand at their place and are at least as wide as
+// designed and as their caption; one designed without a width sizes itself.
+struct Placed
+{
+    const char* name;
+    int left, top, width, height;
+};
+
+// What stands elsewhere than designed, or an empty text.
+inline QString misplaced(const QWidget* form, std::initializer_list<Placed> layout)
+{
+    QStringList wrong;
+    for (const Placed& c : layout) {
+        const auto* widget = form->findChild<const QWidget*>(QString::fromUtf8(c.name));
+        const QRect designed = twRect(c.left, c.top, c.width, c.height);
+        bool ok = widget != nullptr;
+        if (ok && widget->inherits("QLabel"))
+            ok = widget->pos() == designed.topLeft() && widget->width() >= designed.width()
+                && widget->width() >= widget->sizeHint().width();
+        else if (ok)
+            ok = widget->geometry() == designed;
+        if (!ok)
+            wrong << QString::fromUtf8(c.name);
+    }
+    return wrong.join(u' ');
 }
 
 inline QStringList headers(const QTreeWidget* list)
@@ -99,6 +145,7 @@ public:
         window.reset();
         env.reset();
         gw.reset();
+        QCOMPARE(QApplication::topLevelWidgets().size(), 0); // no window leaked
     }
     Window* open()
     {

@@ -48,22 +48,11 @@ class TestScoreQuery : public QObject, public WindowFixture<frmFind>
 private slots:
     void init()
     {
-        start({
-            major("计算机"),
-            major("数学系"),
+        start(schoolRows() + QStringList{
             major("美术"),
-            schoolClass("计算机1班", "计算机"),
-            schoolClass("计算机2班", "计算机"),
-            schoolClass("数学1班", "数学系"),
-            term("2023上"),
-            term("2023下"),
-            student("001", "张三", "计算机1班"),
-            student("002", "李四", "计算机1班"),
-            student("003", "王五", "计算机1班"),
             // two students sharing a number
             student("004", "赵六", "计算机1班"),
             student("004", "钱七", "计算机1班"),
-            student("005", "孙八", "计算机2班"),
             score("001", "数学", "2023上", "85.5"),
             score("001", "语文", "2023上", "84.5"),
             score("001", "A|B", "2023上", "50"),
@@ -80,7 +69,6 @@ private slots:
     void cleanup()
     {
         stop();
-        QCOMPARE(QApplication::topLevelWidgets().size(), 0);
     }
 
     void layoutAndTabOrder()
@@ -88,33 +76,22 @@ private slots:
         frmFind* w = open();
         QCOMPARE(w->windowTitle(), QStringLiteral("查询分析"));
         QCOMPARE(w->size(), QSize(tw(9060), tw(6210)));
-        const struct
-        {
-            const char* name;
-            int left, top, width, height; // a negative width: the label sizes itself
-        } layout[] = {
-            {"Label2", 0, 240, -1, 0},
+        const QString wrong = misplaced(w, {
+            {"Label2", 0, 240, 0, 0},
             {"Text2", 1440, 120, 1575, 300},
-            {"Label4", 3480, 240, -1, 0},
+            {"Label4", 3480, 240, 0, 0},
             {"Text4", 4440, 120, 1935, 300},
             {"Command1", 6480, 120, 1230, 360},
             {"cmdPrint", 7800, 120, 990, 360},
-            {"Label3", 240, 600, -1, 0},
+            {"Label3", 240, 600, 0, 0},
             {"专业", 1440, 480, 1575, 300},
-            {"Label1", 3120, 600, -1, 0},
+            {"Label1", 3120, 600, 0, 0},
             {"班级", 4440, 600, 1935, 300},
             {"Command2", 6480, 600, 1230, 360},
             {"DG", 240, 1200, 8415, 4695},
             {"ListView1", 240, 1200, 8655, 4935},
-        };
-        for (const auto& c : layout) {
-            auto* widget = control<QWidget>(c.name);
-            QVERIFY2(widget, c.name);
-            if (c.width < 0)
-                QCOMPARE(widget->pos(), QPoint(tw(c.left), tw(c.top)));
-            else
-                QCOMPARE(widget->geometry(), twRect(c.left, c.top, c.width, c.height));
-        }
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         QCOMPARE(control<QLabel>("Label3")->text(), QStringLiteral("所属专业(*)"));
         QCOMPARE(control<QPushButton>("Command2")->text(), QStringLiteral("全部成绩查询"));
         QCOMPARE(box("Text2")->DataSource(), QStringLiteral("Select 学号 from 学生信息"));

@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QChart>
 #include <QGraphicsSimpleTextItem>
-#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -49,23 +48,12 @@ class TestStatistics : public QObject, public WindowFixture<Form1>
 private slots:
     void init()
     {
-        start({
-            major("计算机"),
-            major("数学系"),
-            schoolClass("计算机1班", "计算机"),
-            schoolClass("计算机2班", "计算机"),
-            schoolClass("数学1班", "数学系"),
+        start(schoolRows() + QStringList{
             schoolClass("O'Neil班", "数学系"),
             subject("数学"),
             subject("语文"),
             subject("英语"),
-            term("2023上"),
-            term("2023下"),
-            student("001", "张三", "计算机1班"),
-            student("002", "李四", "计算机1班"),
-            student("003", "王五", "计算机1班"),
             student("004", "赵六", "计算机1班"),
-            student("005", "孙八", "计算机2班"),
             score("001", "数学", "2023上", "95"),
             score("002", "数学", "2023上", "80"),
             score("003", "数学", "2023上", "80"),
@@ -80,7 +68,6 @@ private slots:
     void cleanup()
     {
         stop();
-        QCOMPARE(QApplication::topLevelWidgets().size(), 0);
     }
 
     void layoutAtOpening()
@@ -88,11 +75,7 @@ private slots:
         Form1* w = open();
         QCOMPARE(w->windowTitle(), QStringLiteral("排名分析"));
         QCOMPARE(w->size(), QSize(tw(12480), tw(9150)));
-        const struct
-        {
-            const char* name;
-            int left, top, width, height;
-        } layout[] = {
+        const QString wrong = misplaced(w, {
             {"Label3", 0, 360, 945, 195},       {"专业", 1200, 240, 1575, 300},
             {"Label1", 0, 810, 705, 195},       {"科目名称", 1200, 720, 1455, 300},
             {"Label4", 2880, 360, 825, 195},    {"班级", 4200, 360, 1575, 300},
@@ -100,18 +83,8 @@ private slots:
             {"Option1", 6000, 240, 1215, 195},  {"Option2", 6000, 600, 1215, 195},
             {"Command2", 5880, 840, 1335, 360}, {"MSChart1", 120, 1320, 7215, 7695},
             {"Text1", 8160, 240, 4215, 2775},   {"ListView1", 8040, 3120, 4335, 5775},
-        };
-        for (const auto& c : layout) {
-            auto* widget = control<QWidget>(c.name);
-            QVERIFY2(widget, c.name);
-            const QRect designed = twRect(c.left, c.top, c.width, c.height);
-            if (qobject_cast<QLabel*>(widget)) { // a label grows to show its whole caption
-                QCOMPARE(widget->pos(), designed.topLeft());
-                QVERIFY(widget->width() >= designed.width() && widget->width() >= widget->sizeHint().width());
-            } else {
-                QCOMPARE(widget->geometry(), designed);
-            }
-        }
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         QVERIFY(control<QRadioButton>("Option1")->isChecked());
         QCOMPARE(control<QRadioButton>("Option2")->text(), QStringLiteral("总成绩"));
         QCOMPARE(control<MultiLineTextBox>("Text1")->Text(), QStringLiteral("Text1"));
