@@ -1,0 +1,195 @@
+#include "analysis/Form1.h"
+
+#include "analysis/AnalysisForm.h"
+#include "analysis/BandChart.h"
+#include "analysis/MultiLineTextBox.h"
+#include "analysis/ReportListView.h"
+#include "data/SqlDialect.h"
+#include "data/Value.h"
+#include "maintenance/usrCombo.h"
+#include "shell/FormRegistry.h"
+#include "shell/Guard.h"
+#include "shell/modDeclare.h"
+#include "shell/modSql.h"
+#include "shell/modString.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+constexpr int kColumnWidth = 800;
+
+struct ScoreBand
+{
+    const char* condition;
+    const char* label;
+};
+
+// Boundary scores belong to the upper band; band 1 has no lower bound, band 5 no upper one.
+constexpr ScoreBand kBands[] = {
+    {" and 分数<60", "0-59 人数:"},
+    {" and 分数>=60 and 分数<70", "60-69 人数:"},
+    {" and 分数>=70 and 分数<80", "70-79 人数:"},
+    {" and 分数>=80 and 分数<90", "80-89 人数:"},
+    {" and  分数>=90", "90-100 人数:"},
+};
+
+qint64 countOrSum(const QString& statement) { return ValToLong(QueryValue(statement)); }
+
+// A share of the total in points; an empty selection has no share anywhere.
+double percentOf(qint64 part, qint64 total) { return total == 0 ? 0.0 : 100.0 * double(part) / double(total); }
+
+} // namespace
+
+Form1::Form1(QWidget* parent) : QDialog(parent)
+{
+    setUpDialog(this, QStringLiteral("Form1"), QStringLiteral("排名分析"), 12480, 9150);
+
+    Label3 = placeLabel(this, QStringLiteral("Label3"), QStringLiteral("所属专业(*)"), 0, 360, 945, 195);
+    m_major = placeCombo(this, QStringLiteral("专业"), QStringLiteral("Select 专业名称 from 专业信息"), 1200, 240, 1575,
+                         300);
+    Label1 = placeLabel(this, QStringLiteral("Label1"), QStringLiteral("科目名称(*)"), 0, 810, 705, 195);
+    m_subject = placeCombo(this, QStringLiteral("科目名称"), QStringLiteral("Select 科目名称 from 科目信息"), 1200, 720,
+                           1455, 300);
+    Label4 = placeLabel(this, QStringLiteral("Label4"), QStringLiteral("所属班级(*)"), 2880, 360, 825, 195);
+    m_class = placeCombo(this, QStringLiteral("班级"), QStringLiteral("Select 班级名称 from 班级信息"), 4200, 360, 1575,
+                         300);
+    Label2 = placeLabel(this, QStringLiteral("Label2"), QStringLiteral("学期信息(*)"), 3000, 720, 945, 195);
+    m_term = placeCombo(this, QStringLiteral("学期信息"), QStringLiteral("Select 学期名称 from 学期信息"), 4200, 720,
+                        1575, 300);
+
+    // One group: the options share their parent.
+    Option1 = placeCaptioned<QRadioButton>(this, QStringLiteral("Option1"), QStringLiteral("单科"), 6000, 240, 1215,
+                                           195);
+    Option1->setChecked(true);
+    Option2 = placeCaptioned<QRadioButton>(this, QStringLiteral("Option2"), QStringLiteral("总成绩"), 6000, 600, 1215,
+                                           195);
+    Command2 = placeButton(this, QStringLiteral("Command2"), QStringLiteral("生成排名"), 5880, 840, 1335, 360);
+
+    MSChart1 = place<BandChart>(this, QStringLiteral("MSChart1"), 120, 1320, 7215, 7695);
+    Text1 = place<MultiLineTextBox>(this, QStringLiteral("Text1"), 8160, 240, 4215, 2775);
+    Text1->setText(QStringLiteral("Text1"));
+    ListView1 = place<ReportListView>(this, QStringLiteral("ListView1"), 8040, 3120, 4335, 5775);
+
+    connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
+    connect(m_major, &usrCombo::Click, this, &Form1::专业_Click);
+    connect(m_class, &usrCombo::Click, this, &Form1::班级_Click);
+
+    registerForm(this);
+}
+
+void Form1::Command2_Click()
+{
+    guarded([&] { Detail(); });
+}
+
+void Form1::专业_Click()
+{
+    guarded([&] {
+        narrowList(m_class,
+                   QStringLiteral(" Select 班级名称 from 班级信息 where 所属专业=") + SqlText(m_major->Text()));
+    });
+}
+
+void Form1::班级_Click()
+{
+    guarded([&] {
+        narrowList(m_subject,
+                   QStringLiteral(" Select 科目名称 from V班级对应科目 where 所属班级=") + SqlText(m_class->Text()));
+    });
+}
+
+void Form1::Detail()
+{
+    strBandCounts.clear();
+    const QString filter = selectionFilter();
+    if (filter.isEmpty())
+        return;
+    writeFigures(filter);
+    fillRanking(filter);
+}
+
+QString Form1::selectionFilter()
+{
+    const QString term = m_term->Text();
+    if (term.isEmpty()) {
+        ShowMsg(QStringLiteral("学期信息必选!"), MsgStyle::Information);
+        return QString();
+    }
+    Text1->setText(QString());
+    const QString className = m_class->Text();
+    if (Option1->isChecked()) {
+        const QString subject = m_subject->Text();
+        if (className.isEmpty() || subject.isEmpty()) {
+            ShowMsg(QStringLiteral("科目统计必须选择班级和科目!"), MsgStyle::Information);
+            return QString();
+        }
+        Text1->setText(QStringLiteral("科目名称 : ") + subject + kCrLf);
+        return QStringLiteral(" 所属班级=") + SqlText(className) + QStringLiteral(" and 科目名称=") + SqlText(subject)
+            + QStringLiteral(" and 学期信息=") + SqlText(term);
+    }
+    if (className.isEmpty()) {
+        ShowMsg(QStringLiteral("总成绩统计必须选择班级 !"), MsgStyle::Information);
+        return QString();
+    }
+    Text1->setText(QStringLiteral("总成绩:") + kCrLf);
+    return QStringLiteral(" 所属班级=") + SqlText(className) + QStringLiteral(" and 学期信息=") + SqlText(term);
+}
+
+void Form1::writeFigures(const QString& filter)
+{
+    const QString from = QStringLiteral(" from viw成绩 where ") + filter;
+    // Counts and sums as they are: a class's total over all subjects easily exceeds 16 bits.
+    vTotalCount = countOrSum(QStringLiteral("select count(1)") + from + u' ');
+    const qint64 sum = countOrSum(QStringLiteral("select sum(分数)") + from + u' ');
+    const double average = vTotalCount == 0 ? 0.0 : double(sum) / double(vTotalCount);
+    Text1->appendText(kCrLf + QStringLiteral(" 总人数: ") + QString::number(vTotalCount) + QStringLiteral(" 总分数: ")
+                      + QString::number(sum) + QStringLiteral(" 平均分:") + Value::text(average));
+
+    QStringList counts;
+    for (const ScoreBand& band : kBands) {
+        const qint64 n = countOrSum(QStringLiteral("select count(1)") + from + QString::fromUtf8(band.condition));
+        counts << QString::number(n);
+        strBandCounts = counts.join(u'|');
+        Text1->appendText(kCrLf + QString::fromUtf8(band.label) + QString::number(n) + QStringLiteral("  占: ")
+                          + PercentText(percentOf(n, vTotalCount)));
+    }
+}
+
+void Form1::fillRanking(const QString& filter)
+{
+    RecordsetPtr rs = gCurrentDb->OpenRecordset(QStringLiteral("select  学号,姓名, 分数 from viw成绩 where ") + filter
+                                                    + QStringLiteral("  order by 分数 desc"),
+                                                1, 3);
+    ListView1->clearColumns();
+    ListView1->clearRows();
+    ListView1->setReportView();
+    ListView1->setFullRowSelect(true);
+    ListView1->setGridLines(true);
+    ListView1->addColumn(QStringLiteral("排名"), kColumnWidth);
+    for (int f = 0; f < rs->fieldCount(); ++f)
+        ListView1->addColumn(rs->field(f).name, kColumnWidth);
+
+    const int count = rs->RecordCount();
+    for (int rank = 1; rank <= count; ++rank) {
+        QTreeWidgetItem* row = ListView1->addRow(QString::number(rank));
+        for (int f = 0; f < rs->fieldCount(); ++f)
+            row->setText(f + 1, Value::text(rs->value(f)));
+        rs->MoveNext();
+    }
+    rs->Close();
+    if (count > 0)
+        PrintChart();
+}
+
+void Form1::PrintChart()
+{
+    const QStringList bands = QStringLiteral("0-59，60-69，70-79，80-89，90-100").split(u'，');
+    const QStringList counts = (strBandCounts + u'|').split(u'|');
+    QList<qreal> values;
+    for (int i = 0; i < bands.size(); ++i)
+        values << qreal(ValToLong(counts.value(i)));
+    MSChart1->draw(QStringLiteral("分数 人数比例"), bands, values, qreal(vTotalCount));
+}

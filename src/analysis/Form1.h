@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QDialog>
+
+class BandChart;
+class MultiLineTextBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class ReportListView;
+class usrCombo;
+
+// The statistics window: for one class and term, one subject or all subjects, the count,
+// total and average of the scores, the five score bands with their shares, a ranking of
+// the scores and a chart of the bands.
+class Form1 : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit Form1(QWidget* parent = nullptr);
+
+    // One complete run from the current selections.
+    void Detail();
+    // Draws the band chart from the last run's band counts and total.
+    void PrintChart();
+
+    void Command2_Click();
+    void 专业_Click();
+    void 班级_Click();
+
+    QString bandCounts() const { return strBandCounts; }
+    qint64 totalCount() const { return vTotalCount; }
+
+private:
+    // The selection's filter and the text's first line; empty when a selection message was shown.
+    QString selectionFilter();
+    void writeFigures(const QString& filter);
+    void fillRanking(const QString& filter);
+
+    QLabel* Label3;
+    usrCombo* m_major;
+    QLabel* Label1;
+    usrCombo* m_subject;
+    QLabel* Label4;
+    usrCombo* m_class;
+    QLabel* Label2;
+    usrCombo* m_term;
+    QRadioButton* Option1;
+    QRadioButton* Option2;
+    QPushButton* Command2;
+    BandChart* MSChart1;
+    MultiLineTextBox* Text1;
+    ReportListView* ListView1;
+
+    QString strBandCounts;
+    qint64 vTotalCount = 0;
+};

@@ -1,0 +1,130 @@
+#include "analysis/frmFind.h"
+
+#include "analysis/AnalysisForm.h"
+#include "analysis/ClassScoreSheet.h"
+#include "analysis/ExcelExport.h"
+#include "analysis/QueryResultModel.h"
+#include "analysis/ReportListView.h"
+#include "data/SqlDialect.h"
+#include "maintenance/usrCombo.h"
+#include "shell/FormRegistry.h"
+#include "shell/Guard.h"
+#include "shell/modDeclare.h"
+#include "shell/modString.h"
+
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableView>
+
+namespace {
+const QString kUp = QStringLiteral("▲");
+const QString kDown = QStringLiteral("▼");
+} // namespace
+
+frmFind::frmFind(QWidget* parent) : QDialog(parent)
+{
+    setUpDialog(this, QStringLiteral("frmFind"), QStringLiteral("查询分析"), 9060, 6210);
+
+    // Created in tab-index order, which is also the focus chain; the sheet, created last,
+    // lies in front of the grid, a little larger, so either fills the result area.
+    Text4 = placeCombo(this, QStringLiteral("Text4"), QStringLiteral("Select 学期名称 from 学期信息"), 4440, 120, 1935,
+                       300);
+    Text2 = placeCombo(this, QStringLiteral("Text2"), QStringLiteral("Select 学号 from 学生信息"), 1440, 120, 1575,
+                       300);
+    Label2 = placeLabel(this, QStringLiteral("Label2"), QStringLiteral("学号(*)"), 0, 240);
+    Label4 = placeLabel(this, QStringLiteral("Label4"), QStringLiteral("学期信息(*)"), 3480, 240);
+    Command1 = placeButton(this, QStringLiteral("Command1"), QStringLiteral("学号成绩查询"), 6480, 120, 1230, 360);
+    DG = place<QTableView>(this, QStringLiteral("DG"), 240, 1200, 8415, 4695);
+    DG->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DG->setTabKeyNavigation(false); // Tab moves on to the next control
+    m_gridModel = new QueryResultModel(this);
+    DG->setModel(m_gridModel);
+    cmdPrint = placeButton(this, QStringLiteral("cmdPrint"), QStringLiteral("打印(&P)"), 7800, 120, 990, 360);
+    m_major = placeCombo(this, QStringLiteral("专业"), QStringLiteral("Select 专业名称 from 专业信息"), 1440, 480, 1575,
+                         300);
+    m_class = placeCombo(this, QStringLiteral("班级"), QStringLiteral("Select 班级名称 from 班级信息"), 4440, 600, 1935,
+                         300);
+    Label1 = placeLabel(this, QStringLiteral("Label1"), QStringLiteral("所属班级(*)"), 3120, 600);
+    Label3 = placeLabel(this, QStringLiteral("Label3"), QStringLiteral("所属专业(*)"), 240, 600);
+    Command2 = placeButton(this, QStringLiteral("Command2"), QStringLiteral("全部成绩查询"), 6480, 600, 1230, 360);
+    ListView1 = place<ReportListView>(this, QStringLiteral("ListView1"), 240, 1200, 8655, 4935);
+
+    connect(Command1, &QPushButton::clicked, this, &frmFind::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &frmFind::Command2_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmFind::cmdPrint_Click);
+    connect(m_major, &usrCombo::Click, this, &frmFind::专业_Click);
+    connect(ListView1, &ReportListView::ColumnClick, this, &frmFind::ListView1_ColumnClick);
+
+    registerForm(this);
+}
+
+RecordsetPtr frmFind::gridRecordset() const { return m_gridModel->recordset(); }
+
+void frmFind::Command1_Click()
+{
+    ListView1->hide();
+    if (Text2->Text().isEmpty() || Text4->Text().isEmpty())
+        return;
+    guarded([&] {
+        strSql = QStringLiteral("select * from [成绩信息] where 学号=") + SqlText(Text2->Text())
+            + QStringLiteral(" and 学期信息=") + SqlText(Text4->Text());
+        m_gridModel->setRecordset(gCurrentDb->OpenRecordset(strSql, 1, 3));
+    });
+}
+
+void frmFind::Command2_Click()
+{
+    if (m_class->Text().isEmpty() || Text4->Text().isEmpty())
+        return;
+    ListView1->show();
+    guarded([&] { Printlsit(); });
+}
+
+void frmFind::Printlsit()
+{
+    const BusyCursor busy;
+    buildClassScoreSheet(ListView1, m_class->Text(), Text4->Text());
+}
+
+void frmFind::cmdPrint_Click()
+{
+    if (ShowMsg(QStringLiteral("是否打印?"), MsgStyle::Question) == MsgStyle::No)
+        return;
+    guarded([&] {
+        if (!ListView1->isHidden())
+            ListViewPrintInExcel(ListView1);
+        else if (const RecordsetPtr rs = gridRecordset())
+            RecordsetPrintInExcel(rs);
+    });
+}
+
+void frmFind::专业_Click()
+{
+    guarded([&] {
+        narrowList(m_class,
+                   QStringLiteral(" Select 班级名称 from 班级信息 where 所属专业=") + SqlText(m_major->Text()));
+    });
+}
+
+void frmFind::ListView1_ColumnClick(int column)
+{
+    // Only the clicked column keeps a mark: cut every earlier one and what follows it.
+    for (int i = 0; i < ListView1->columnCount(); ++i) {
+        QString caption = ListView1->columnCaption(i);
+        for (const QString& mark : {kUp, kDown})
+            if (const auto at = caption.indexOf(mark); at >= 0)
+                caption.truncate(at);
+        ListView1->setColumnCaption(i, caption);
+    }
+    ListView1->setSortKey(column);
+    // The order toggles for the whole list: descending switches sorted mode on, ascending
+    // sorts once more and switches it off, leaving the rows in that order.
+    if (ListView1->Sorted()) {
+        ListView1->setSortOrder(ReportListView::Ascending);
+        ListView1->setColumnCaption(column, ListView1->columnCaption(column) + kUp);
+    } else {
+        ListView1->setSortOrder(ReportListView::Descending);
+        ListView1->setColumnCaption(column, ListView1->columnCaption(column) + kDown);
+    }
+    ListView1->setSorted(!ListView1->Sorted());
+}

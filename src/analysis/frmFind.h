@@ -1,0 +1,51 @@
+#pragma once
+
+#include "data/Recordset.h"
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class QTableView;
+class QueryResultModel;
+class ReportListView;
+class usrCombo;
+
+// The score query window: one student's scores in a term in the grid, or a class's score
+// sheet for a term in the list view in front of it; either result goes to a workbook.
+class frmFind : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit frmFind(QWidget* parent = nullptr);
+
+    // Builds the class score sheet of the chosen class and term in ListView1.
+    void Printlsit();
+
+    void Command1_Click();
+    void Command2_Click();
+    void cmdPrint_Click();
+    void 专业_Click();
+    void ListView1_ColumnClick(int column);
+
+    // The result set the grid shows: the last student query's.
+    RecordsetPtr gridRecordset() const;
+
+private:
+    QLabel* Label2;
+    usrCombo* Text2;
+    QLabel* Label4;
+    usrCombo* Text4;
+    QPushButton* Command1;
+    QPushButton* cmdPrint;
+    QLabel* Label3;
+    usrCombo* m_major;
+    QLabel* Label1;
+    usrCombo* m_class;
+    QPushButton* Command2;
+    QTableView* DG;
+    QueryResultModel* m_gridModel;
+    ReportListView* ListView1;
+
+    QString strSql;
+};

@@ -1,0 +1,303 @@
+#include "ScoreFixture.h"
+
+#include "analysis/ReportListView.h"
+#include "analysis/frmFind.h"
+#include "maintenance/usrCombo.h"
+#include "shell/Twips.h"
+#include "support/XlsxReader.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+
+using namespace fixture;
+
+// The score query window: the student query, the class cascade, the class score sheet
+// with its column-header sort, and the export of whichever result shows.
+class TestScoreQuery : public QObject, public WindowFixture<frmFind>
+{
+    Q_OBJECT
+
+    ReportListView* sheet() { return control<ReportListView>("ListView1"); }
+    QTableView* grid() { return control<QTableView>("DG"); }
+    void click(const char* button) { QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton); }
+
+    void runSheet(const QString& className, const QString& term)
+    {
+        box("班级")->setText(className);
+        box("Text4")->setText(term);
+        click("Command2");
+    }
+
+    static QStringList gridHeaders(const QTableView* view)
+    {
+        QStringList out;
+        for (int c = 0; c < view->model()->columnCount(); ++c)
+            out << view->model()->headerData(c, Qt::Horizontal).toString();
+        return out;
+    }
+    static QStringList gridColumn(const QTableView* view, int c)
+    {
+        QStringList out;
+        for (int r = 0; r < view->model()->rowCount(); ++r)
+            out << view->model()->index(r, c).data().toString();
+        return out;
+    }
+
+private slots:
+    void init()
+    {
+        start(schoolRows() + QStringList{
+            major("美术"),
+            // two students sharing a number
+            student("004", "赵六", "计算机1班"),
+            student("004", "钱七", "计算机1班"),
+            score("001", "数学", "2023上", "85.5"),
+            score("001", "语文", "2023上", "84.5"),
+            score("001", "A|B", "2023上", "50"),
+            score("001", "A", "2023上", "77"),
+            // two score rows for one triple: the first one found counts
+            score("002", "数学", "2023上", "90"),
+            score("002", "数学", "2023上", "60"),
+            score("002", "语文", "2023上", "NULL"),
+            score("004", "数学", "2023上", "70"),
+            score("003", "数学", "2023下", "100"),
+            score("005", "数学", "2023上", "99"),
+        });
+    }
+    void cleanup()
+    {
+        stop();
+    }
+
+    void layoutAndTabOrder()
+    {
+        frmFind* w = open();
+        QCOMPARE(w->windowTitle(), QStringLiteral("查询分析"));
+        QCOMPARE(w->size(), QSize(tw(9060), tw(6210)));
+        const QString wrong = misplaced(w, {
+            {"Label2", 0, 240, 0, 0},
+            {"Text2", 1440, 120, 1575, 300},
+            {"Label4", 3480, 240, 0, 0},
+            {"Text4", 4440, 120, 1935, 300},
+            {"Command1", 6480, 120, 1230, 360},
+            {"cmdPrint", 7800, 120, 990, 360},
+            {"Label3", 240, 600, 0, 0},
+            {"专业", 1440, 480, 1575, 300},
+            {"Label1", 3120, 600, 0, 0},
+            {"班级", 4440, 600, 1935, 300},
+            {"Command2", 6480, 600, 1230, 360},
+            {"DG", 240, 1200, 8415, 4695},
+            {"ListView1", 240, 1200, 8655, 4935},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        QCOMPARE(control<QLabel>("Label3")->text(), QStringLiteral("所属专业(*)"));
+        QCOMPARE(control<QPushButton>("Command2")->text(), QStringLiteral("全部成绩查询"));
+        QCOMPARE(box("Text2")->DataSource(), QStringLiteral("Select 学号 from 学生信息"));
+        QCOMPARE(box("班级")->items(), QStringList({"计算机1班", "计算机2班", "数学1班"}));
+
+        // At opening both results are visible, the empty sheet without columns in front.
+        QVERIFY(sheet()->isVisible() && grid()->isVisible());
+        QCOMPARE(sheet()->columnCount(), 0);
+        const QObjectList children = w->children();
+        QVERIFY(children.indexOf(sheet()) > children.indexOf(grid()));
+
+        // Tab walks the controls in their designed order, starting in the term box.
+        const QStringList order = {"Text4", "Text2", "Command1", "DG",       "cmdPrint",
+                                   "专业",  "班级",  "Command2", "ListView1"};
+        auto owner = [&](QWidget* focus) {
+            for (QWidget* x = focus; x && x != w; x = x->parentWidget())
+                if (order.contains(x->objectName()))
+                    return x->objectName();
+            return QString();
+        };
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        box("Text4")->setFocus();
+        QStringList visited = {owner(QApplication::focusWidget())};
+        for (int i = 1; i < order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited << owner(QApplication::focusWidget());
+        }
+        QCOMPARE(visited, order);
+        QVERIFY(gw->messages.isEmpty());
+    }
+
+    void studentQuery()
+    {
+        open();
+        env->recordStatements();
+        box("Text2")->setText(QStringLiteral("001"));
+        click("Command1"); // no term: only the sheet is hidden
+        QVERIFY(sheet()->isHidden());
+        QVERIFY(env->statements.isEmpty());
+        QCOMPARE(grid()->model()->columnCount(), 0);
+
+        box("Text4")->setText(QStringLiteral("2023上"));
+        click("Command1");
+        QCOMPARE(env->statements, QStringList {"select * from [成绩信息] where 学号='001' and 学期信息='2023上'"});
+        QCOMPARE(gridHeaders(grid()), QStringList({"ID", "学号", "科目名称", "学期信息", "分数"}));
+        QCOMPARE(gridColumn(grid(), 2), QStringList({"数学", "语文", "A|B", "A"}));
+        QCOMPARE(gridColumn(grid(), 4), QStringList({"85.5", "84.5", "50", "77"}));
+        QVERIFY(grid()->editTriggers() == QAbstractItemView::NoEditTriggers);
+
+        box("Text2")->setText(QStringLiteral("003"));
+        click("Command1"); // no scores in that term: the headers alone
+        QCOMPARE(gridHeaders(grid()).size(), 5);
+        QCOMPARE(grid()->model()->rowCount(), 0);
+        box("Text4")->setText(QStringLiteral("2023下"));
+        click("Command1");
+        QCOMPARE(gridColumn(grid(), 4), QStringList {"100"});
+
+        // The sheet comes back in front for a class query, and the grid keeps its result.
+        runSheet(QStringLiteral("计算机1班"), QStringLiteral("2023上"));
+        QVERIFY(!sheet()->isHidden());
+        QCOMPARE(gridColumn(grid(), 4), QStringList {"100"});
+    }
+
+    void majorCascadeNarrowsClassList()
+    {
+        open();
+        env->recordStatements();
+        box("班级")->setText(QStringLiteral("数学1班"));
+        QVERIFY(pick(box("专业"), QStringLiteral("计算机")));
+        QCOMPARE(env->statements, QStringList {"Select 班级名称 from 班级信息 where 所属专业='计算机'"});
+        QCOMPARE(box("班级")->items(), QStringList({"计算机1班", "计算机2班"}));
+        QCOMPARE(box("班级")->Text(), QString());
+        QVERIFY(pick(box("专业"), QStringLiteral("美术")));
+        QVERIFY(box("班级")->items().isEmpty());
+        QVERIFY(gw->messages.isEmpty());
+    }
+
+    void classSheetFollowsThePerCellLookups()
+    {
+        open();
+        env->recordStatements();
+        runSheet(QStringLiteral("计算机1班"), QStringLiteral("2023上"));
+        // "A|B" splits into the columns A and B; A is also a subject of its own, so it comes twice.
+        QCOMPARE(headers(sheet()), QStringList({"学号", "姓名", "A", "A", "B", "数学", "语文", "总分"}));
+        const QList<QStringList> expected = {
+            {"001", "张三", "77", "77", "0", "86", "84", "324"}, // 85.5 → 86, 84.5 → 84
+            {"002", "李四", "0", "0", "0", "90", "0", "90"}, // the first of two rows; a null score is 0
+            {"004", "赵六", "0", "0", "0", "70", "0", "70"}, // a shared number: two rows
+            {"004", "钱七", "0", "0", "0", "70", "0", "70"},
+        };
+        QCOMPARE(rows(sheet()), expected);
+        for (int c = 0; c < sheet()->columnCount(); ++c)
+            QCOMPARE(sheet()->columnWidth(c), tw(800));
+        QVERIFY(sheet()->FullRowSelect() && sheet()->GridLines());
+        QVERIFY(sheet()->editTriggers() == QAbstractItemView::NoEditTriggers);
+
+        // Two group queries, then one lookup per student and subject (as sent: trimmed, "dbo." dropped).
+        QCOMPARE(env->statements.size(), 2 + 4 * 5);
+        QCOMPARE(env->statements[0],
+                 QStringLiteral("SELECT 科目名称 From viw成绩 WHERE (所属班级='计算机1班' and "
+                                "学期信息='2023上') GROUP BY 科目名称"));
+        QCOMPARE(env->statements[1],
+                 QStringLiteral("SELECT 学号, 姓名 From viw成绩 WHERE (所属班级='计算机1班' and "
+                                "学期信息='2023上') GROUP BY 学号, 姓名"));
+        QCOMPARE(env->statements[2],
+                 QStringLiteral("select 分数 from [viw成绩] where 所属班级='计算机1班' and 科目名称="
+                                "'A' and 学期信息='2023上' and 学号='001'and 姓名='张三'"));
+
+        // Every call rebuilds from nothing; a class and term without scores keeps three columns.
+        runSheet(QStringLiteral("计算机2班"), QStringLiteral("2023下"));
+        QCOMPARE(headers(sheet()), QStringList({"学号", "姓名", "总分"}));
+        QCOMPARE(sheet()->topLevelItemCount(), 0);
+
+        // Without a class nothing happens.
+        env->statements.clear();
+        runSheet(QString(), QStringLiteral("2023上"));
+        QVERIFY(env->statements.isEmpty());
+        QCOMPARE(headers(sheet()).size(), 3);
+        QVERIFY(gw->messages.isEmpty());
+    }
+
+    void sheetSortsByHeaderTextsWithMarks()
+    {
+        env->exec({student("006", "周九", "数学1班"), student("007", "吴十", "数学1班"),
+                   student("008", "郑一", "数学1班"), score("006", "物理", "2023上", "100"),
+                   score("007", "物理", "2023上", "59"), score("008", "物理", "2023上", "90")});
+        open();
+        runSheet(QStringLiteral("数学1班"), QStringLiteral("2023上"));
+        QCOMPARE(headers(sheet()), QStringList({"学号", "姓名", "物理", "总分"}));
+        QVERIFY(!sheet()->Sorted());
+
+        clickHeader(sheet(), 2); // descending, sorted mode on
+        QCOMPARE(headers(sheet()), QStringList({"学号", "姓名", "物理▼", "总分"}));
+        QCOMPARE(column(sheet(), 2), QStringList({"90", "59", "100"}));
+        QVERIFY(sheet()->Sorted());
+
+        clickHeader(sheet(), 2); // ascending as text, sorted mode off
+        QCOMPARE(headers(sheet()), QStringList({"学号", "姓名", "物理▲", "总分"}));
+        QCOMPARE(column(sheet(), 2), QStringList({"100", "59", "90"}));
+        QVERIFY(!sheet()->Sorted());
+
+        clickHeader(sheet(), 0); // another column: its mark alone, descending again
+        QCOMPARE(headers(sheet()), QStringList({"学号▼", "姓名", "物理", "总分"}));
+        QCOMPARE(column(sheet(), 0), QStringList({"008", "007", "006"}));
+        clickHeader(sheet(), 3); // a click on any column while sorted sorts that column ascending
+        QCOMPARE(headers(sheet()), QStringList({"学号", "姓名", "物理", "总分▲"}));
+        QCOMPARE(column(sheet(), 3), QStringList({"100", "59", "90"}));
+        QVERIFY(!sheet()->Sorted());
+
+        // A rebuild drops the marks but keeps the sort settings: sorted by 学号 descending.
+        clickHeader(sheet(), 0);
+        runSheet(QStringLiteral("数学1班"), QStringLiteral("2023上"));
+        QCOMPARE(headers(sheet()), QStringList({"学号", "姓名", "物理", "总分"}));
+        QVERIFY(sheet()->Sorted());
+        QCOMPARE(sheet()->SortKey(), 0);
+        QCOMPARE(sheet()->SortOrder(), int(ReportListView::Descending));
+        const QList<QStringList> expected = {
+            {"008", "郑一", "90", "90"}, {"007", "吴十", "59", "59"}, {"006", "周九", "100", "100"}};
+        QCOMPARE(rows(sheet()), expected);
+    }
+
+    void exportFollowsWhatShows()
+    {
+        open();
+        // Before any query the empty sheet goes out: a workbook without rows.
+        click("cmdPrint");
+        QCOMPARE(gw->prompts(), QStringList {"是否打印?"});
+        QCOMPARE(gw->messages[0].style, 36);
+        QCOMPARE(gw->openedDocuments.size(), 1);
+        QVector<QStringList> cells;
+        QVERIFY(readFirstSheet(gw->openedDocuments[0], &cells));
+        QVERIFY(cells.isEmpty());
+
+        // No: nothing is written.
+        gw->answerMessages({7});
+        click("cmdPrint");
+        QCOMPARE(gw->openedDocuments.size(), 1);
+
+        // The sheet as shown, sort mark included.
+        runSheet(QStringLiteral("计算机1班"), QStringLiteral("2023上"));
+        clickHeader(sheet(), 5);
+        click("cmdPrint");
+        QCOMPARE(gw->openedDocuments.size(), 2);
+        QVERIFY(readFirstSheet(gw->openedDocuments[1], &cells));
+        QCOMPARE(cells.size(), 5);
+        QCOMPARE(cells[0], QStringList({"学号", "姓名", "A", "A", "B", "数学▼", "语文", "总分"}));
+        QCOMPARE(cells[1], QStringList({"002", "李四", "0", "0", "0", "90", "0", "90"}));
+
+        // With the sheet hidden, the grid's result set.
+        box("Text2")->setText(QStringLiteral("002"));
+        click("Command1");
+        click("cmdPrint");
+        QCOMPARE(gw->openedDocuments.size(), 3);
+        QVERIFY(readFirstSheet(gw->openedDocuments[2], &cells));
+        QCOMPARE(cells.size(), 4);
+        QCOMPARE(cells[0], QStringList({"ID", "学号", "科目名称", "学期信息", "分数"}));
+        QCOMPARE(cells[1].mid(1), QStringList({"002", "数学", "2023上", "90"}));
+    }
+
+    void menuOpensTheWindowModally()
+    {
+        QCOMPARE(modalWindowOf(QStringLiteral("mnuSystemmaintenance")), QStringLiteral("frmFind|查询分析"));
+        QTRY_COMPARE(QApplication::topLevelWidgets().size(), 0);
+    }
+};
+
+QTEST_MAIN(TestScoreQuery)
+#include "tst_scorequery.moc"

@@ -1,0 +1,363 @@
+#include "ScoreFixture.h"
+
+#include "analysis/BandChart.h"
+#include "analysis/Form1.h"
+#include "analysis/MultiLineTextBox.h"
+#include "analysis/ReportListView.h"
+#include "maintenance/usrCombo.h"
+#include "shell/Twips.h"
+
+#include <QApplication>
+#include <QChart>
+#include <QGraphicsSimpleTextItem>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace fixture;
+
+// The statistics window: selection messages, the figures text, the ranking and the band chart.
+class TestStatistics : public QObject, public WindowFixture<Form1>
+{
+    Q_OBJECT
+
+    ReportListView* ranking() { return control<ReportListView>("ListView1"); }
+    BandChart* chart() { return control<BandChart>("MSChart1"); }
+    QStringList textLines() { return control<MultiLineTextBox>("Text1")->Text().split(QStringLiteral("\r\n")); }
+
+    // Selections as the user leaves them, then "生成排名".
+    void run(const QString& className, const QString& term, const QString& subject, bool allSubjects = false)
+    {
+        box("班级")->setText(className);
+        box("学期信息")->setText(term);
+        box("科目名称")->setText(subject);
+        QTest::mouseClick(control<QRadioButton>(allSubjects ? "Option2" : "Option1"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
+    }
+
+    // The lines after the first two: figures and the five bands.
+    static QStringList figureLines(const QString& total, const QString& sum, const QString& average,
+                                   const QStringList& bandCounts, const QStringList& shares)
+    {
+        static const QStringList labels = {"0-59 人数:", "60-69 人数:", "70-79 人数:", "80-89 人数:", "90-100 人数:"};
+        QStringList out = {QStringLiteral(" 总人数: %1 总分数: %2 平均分:%3").arg(total, sum, average)};
+        for (int i = 0; i < 5; ++i)
+            out << labels[i] + bandCounts[i] + QStringLiteral("  占: ") + shares[i];
+        return out;
+    }
+
+private slots:
+    void init()
+    {
+        start(schoolRows() + QStringList{
+            schoolClass("O'Neil班", "数学系"),
+            subject("数学"),
+            subject("语文"),
+            subject("英语"),
+            student("004", "赵六", "计算机1班"),
+            score("001", "数学", "2023上", "95"),
+            score("002", "数学", "2023上", "80"),
+            score("003", "数学", "2023上", "80"),
+            score("004", "数学", "2023上", "NULL"),
+            score("001", "语文", "2023上", "58"),
+            score("002", "语文", "2023上", "72"),
+            score("003", "英语", "2023上", "64"),
+            score("001", "数学", "2023下", "10"),
+            score("005", "英语", "2023上", "99"),
+        });
+    }
+    void cleanup()
+    {
+        stop();
+    }
+
+    void layoutAtOpening()
+    {
+        Form1* w = open();
+        QCOMPARE(w->windowTitle(), QStringLiteral("排名分析"));
+        QCOMPARE(w->size(), QSize(tw(12480), tw(9150)));
+        const QString wrong = misplaced(w, {
+            {"Label3", 0, 360, 945, 195},       {"专业", 1200, 240, 1575, 300},
+            {"Label1", 0, 810, 705, 195},       {"科目名称", 1200, 720, 1455, 300},
+            {"Label4", 2880, 360, 825, 195},    {"班级", 4200, 360, 1575, 300},
+            {"Label2", 3000, 720, 945, 195},    {"学期信息", 4200, 720, 1575, 300},
+            {"Option1", 6000, 240, 1215, 195},  {"Option2", 6000, 600, 1215, 195},
+            {"Command2", 5880, 840, 1335, 360}, {"MSChart1", 120, 1320, 7215, 7695},
+            {"Text1", 8160, 240, 4215, 2775},   {"ListView1", 8040, 3120, 4335, 5775},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        QVERIFY(control<QRadioButton>("Option1")->isChecked());
+        QCOMPARE(control<QRadioButton>("Option2")->text(), QStringLiteral("总成绩"));
+        QCOMPARE(control<MultiLineTextBox>("Text1")->Text(), QStringLiteral("Text1"));
+        QCOMPARE(box("科目名称")->items(), QStringList({"数学", "语文", "英语"}));
+        QCOMPARE(ranking()->columnCount(), 0);
+        QVERIFY(chart()->values().isEmpty());
+    }
+
+    void selectionMessages_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QString>("term");
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<bool>("allSubjects");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("all empty") << ""
+                                   << ""
+                                   << "" << false << "学期信息必选!"
+                                   << "Text1";
+        QTest::newRow("term first") << "计算机1班"
+                                    << ""
+                                    << "数学" << true << "学期信息必选!"
+                                    << "Text1";
+        QTest::newRow("no class") << ""
+                                  << "2023上"
+                                  << "数学" << false << "科目统计必须选择班级和科目!"
+                                  << "";
+        QTest::newRow("no subject") << "计算机1班"
+                                    << "2023上"
+                                    << "" << false << "科目统计必须选择班级和科目!"
+                                    << "";
+        QTest::newRow("all subjects, no class") << ""
+                                                << "2023上"
+                                                << "数学" << true << "总成绩统计必须选择班级 !"
+                                                << "";
+    }
+    void selectionMessages()
+    {
+        QFETCH(QString, className);
+        QFETCH(QString, term);
+        QFETCH(QString, subject);
+        QFETCH(bool, allSubjects);
+        QFETCH(QString, message);
+        QFETCH(QString, text);
+        open();
+        run(QStringLiteral("计算机1班"), QStringLiteral("2023上"), QStringLiteral("数学"));
+        const QList<QStringList> rankingBefore = rows(ranking());
+        const QList<qreal> chartBefore = chart()->values();
+        QVERIFY(!chartBefore.isEmpty());
+        control<MultiLineTextBox>("Text1")->setText(QStringLiteral("Text1"));
+
+        env->recordStatements();
+        run(className, term, subject, allSubjects);
+        QCOMPARE(gw->prompts(), QStringList {message});
+        QCOMPARE(gw->messages[0].style, 64);
+        QVERIFY(env->statements.isEmpty());
+        QCOMPARE(control<MultiLineTextBox>("Text1")->Text(), text);
+        QCOMPARE(window->bandCounts(), QString());
+        QCOMPARE(rows(ranking()), rankingBefore);
+        QCOMPARE(chart()->values(), chartBefore);
+    }
+
+    void oneSubjectRun()
+    {
+        open();
+        env->recordStatements();
+        run(QStringLiteral("计算机1班"), QStringLiteral("2023上"), QStringLiteral("数学"));
+        QVERIFY(gw->messages.isEmpty());
+        // 95, 80, 80 and a null score: four rows, total 255; the null row counts in no band.
+        QCOMPARE(textLines(),
+                 QStringList({"科目名称 : 数学", ""})
+                     + figureLines("4", "255", "63.75", {"0", "0", "0", "2", "1"},
+                                   {"0.00%", "0.00%", "0.00%", "50.00%", "25.00%"}));
+        QCOMPARE(window->bandCounts(), QStringLiteral("0|0|0|2|1"));
+        QCOMPARE(window->totalCount(), 4);
+        const QString filter = QStringLiteral(" 所属班级='计算机1班' and 科目名称='数学' and 学期信息='2023上'");
+        QCOMPARE(env->statements.size(), 8);
+        QCOMPARE(env->statements[0], QStringLiteral("select count(1) from viw成绩 where ") + filter);
+        QCOMPARE(env->statements[1], QStringLiteral("select sum(分数) from viw成绩 where ") + filter);
+        QCOMPARE(env->statements[6],
+                 QStringLiteral("select count(1) from viw成绩 where ") + filter + QStringLiteral(" and  分数>=90"));
+        QCOMPARE(env->statements[7],
+                 QStringLiteral("select  学号,姓名, 分数 from viw成绩 where ") + filter
+                     + QStringLiteral("  order by 分数 desc"));
+
+        // Ranks are consecutive, equal scores included; a null score is ranked last with an empty cell.
+        QCOMPARE(headers(ranking()), QStringList({"排名", "学号", "姓名", "分数"}));
+        const QList<QStringList> expected = {{"1", "001", "张三", "95"},
+                                             {"2", "002", "李四", "80"},
+                                             {"3", "003", "王五", "80"},
+                                             {"4", "004", "赵六", ""}};
+        QCOMPARE(rows(ranking()), expected);
+        for (int c = 0; c < 4; ++c)
+            QCOMPARE(ranking()->columnWidth(c), tw(800));
+        QVERIFY(ranking()->FullRowSelect() && ranking()->GridLines());
+        QVERIFY(ranking()->editTriggers() == QAbstractItemView::NoEditTriggers);
+    }
+
+    void allSubjectsRunIgnoresTheSubjectBox()
+    {
+        open();
+        run(QStringLiteral("计算机1班"), QStringLiteral("2023上"), QStringLiteral("英语"), true);
+        // 95, 80, 80, null, 58, 72, 64: seven rows, total 449.
+        QCOMPARE(textLines(),
+                 QStringList({"总成绩:", ""})
+                     + figureLines("7", "449", "64.1428571428571", {"1", "1", "1", "2", "1"},
+                                   {"14.29%", "14.29%", "14.29%", "28.57%", "14.29%"}));
+        QCOMPARE(column(ranking(), 3), QStringList({"95", "80", "80", "72", "64", "58", ""}));
+        QCOMPARE(column(ranking(), 0), QStringList({"1", "2", "3", "4", "5", "6", "7"}));
+
+        // A class name holding a quote is looked up as it is.
+        env->exec({student("009", "O'Hara", "O'Neil班"), score("009", "数学", "2023上", "66")});
+        run(QStringLiteral("O'Neil班"), QStringLiteral("2023上"), QString(), true);
+        QVERIFY(gw->messages.isEmpty());
+        QCOMPARE(textLines().at(2), QStringLiteral(" 总人数: 1 总分数: 66 平均分:66"));
+        QCOMPARE(rows(ranking()), QList<QStringList> {QStringList({"1", "009", "O'Hara", "66"})});
+    }
+
+    void bandBoundaries_data()
+    {
+        QTest::addColumn<QString>("score");
+        QTest::addColumn<QString>("bands");
+        QTest::newRow("59") << "59"
+                            << "1|0|0|0|0";
+        QTest::newRow("60") << "60"
+                            << "0|1|0|0|0";
+        QTest::newRow("69") << "69"
+                            << "0|1|0|0|0";
+        QTest::newRow("70") << "70"
+                            << "0|0|1|0|0";
+        QTest::newRow("79") << "79"
+                            << "0|0|1|0|0";
+        QTest::newRow("80") << "80"
+                            << "0|0|0|1|0";
+        QTest::newRow("89") << "89"
+                            << "0|0|0|1|0";
+        QTest::newRow("90") << "90"
+                            << "0|0|0|0|1";
+        QTest::newRow("59.5") << "59.5"
+                              << "1|0|0|0|0";
+        QTest::newRow("negative") << "-5"
+                                  << "1|0|0|0|0";
+        QTest::newRow("above 100") << "105"
+                                   << "0|0|0|0|1";
+        QTest::newRow("null") << "NULL"
+                              << "0|0|0|0|0";
+    }
+    void bandBoundaries()
+    {
+        QFETCH(QString, score);
+        QFETCH(QString, bands);
+        env->exec({student("010", "单一", "数学1班"), fixture::score("010", "数学", "2023上", score)});
+        open();
+        run(QStringLiteral("数学1班"), QStringLiteral("2023上"), QStringLiteral("数学"));
+        QCOMPARE(window->bandCounts(), bands);
+        const QStringList lines = textLines();
+        QCOMPARE(lines.size(), 8);
+        const QStringList counts = bands.split(u'|');
+        for (int i = 0; i < 5; ++i)
+            QVERIFY2(
+                lines[3 + i].endsWith(counts[i] + QStringLiteral("  占: ") + (counts[i] == "1" ? "100.00%" : "0.00%")),
+                qPrintable(lines[3 + i]));
+        QCOMPARE(chart()->axisMaximum(), 1.0); // the null row counts in the total, so in the axis
+    }
+
+    void averageText_data()
+    {
+        QTest::addColumn<QStringList>("scores");
+        QTest::addColumn<QString>("figures");
+        QTest::newRow("two thirds") << QStringList({"1", "1", "0"}) << " 总人数: 3 总分数: 2 平均分:0.666666666666667";
+        QTest::newRow("whole") << QStringList({"80", "90"}) << " 总人数: 2 总分数: 170 平均分:85";
+        QTest::newRow("half") << QStringList({"80", "81"}) << " 总人数: 2 总分数: 161 平均分:80.5";
+        QTest::newRow("negative") << QStringList({"-3", "0"}) << " 总人数: 2 总分数: -3 平均分:-1.5";
+        // Sums beyond 16 bits are shown as they are, and the average with them.
+        QTest::newRow("above 32767") << QStringList({"9000", "9000", "9000", "9001"})
+                                     << " 总人数: 4 总分数: 36001 平均分:9000.25";
+    }
+    void averageText()
+    {
+        QFETCH(QStringList, scores);
+        QFETCH(QString, figures);
+        QStringList statements = {student("020", "甲", "数学1班")};
+        for (int i = 0; i < scores.size(); ++i)
+            statements << score("020", QStringLiteral("科目%1").arg(i), "2023下", scores[i]);
+        env->exec(statements);
+        open();
+        run(QStringLiteral("数学1班"), QStringLiteral("2023下"), QString(), true);
+        QCOMPARE(textLines().at(2), figures);
+        QCOMPARE(ranking()->topLevelItemCount(), scores.size());
+    }
+
+    void emptySelectionDividesByNothing()
+    {
+        open();
+        run(QStringLiteral("计算机1班"), QStringLiteral("2023上"), QStringLiteral("语文"));
+        const QList<qreal> values = chart()->values();
+        const QStringList labels = chart()->valueLabels();
+        QCOMPARE(values, QList<qreal>({1, 0, 1, 0, 0}));
+
+        run(QStringLiteral("计算机2班"), QStringLiteral("2023下"), QStringLiteral("语文"));
+        QVERIFY(gw->messages.isEmpty());
+        QCOMPARE(
+            textLines(),
+            QStringList({"科目名称 : 语文", ""})
+                + figureLines("0", "0", "0", {"0", "0", "0", "0", "0"}, {"0.00%", "0.00%", "0.00%", "0.00%", "0.00%"}));
+        QCOMPARE(headers(ranking()), QStringList({"排名", "学号", "姓名", "分数"}));
+        QCOMPARE(ranking()->topLevelItemCount(), 0);
+        // The chart keeps the last drawing.
+        QCOMPARE(chart()->values(), values);
+        QCOMPARE(chart()->valueLabels(), labels);
+        QCOMPARE(chart()->axisMaximum(), 2.0);
+    }
+
+    void chartShowsTheBands()
+    {
+        Form1* w = open();
+        QVERIFY(chart()->values().isEmpty()); // the placeholder before the first run
+        run(QStringLiteral("计算机1班"), QStringLiteral("2023上"), QStringLiteral("数学"));
+        QCOMPARE(chart()->categories(), QStringList {"分数 人数比例"});
+        QCOMPARE(chart()->seriesLabels(), QStringList({"0-59", "60-69", "70-79", "80-89", "90-100"}));
+        QCOMPARE(chart()->values(), QList<qreal>({0, 0, 0, 2, 1}));
+        // The axis ends at the total (the null row included); the shares refer to the five bars.
+        QCOMPARE(chart()->axisMaximum(), 4.0);
+        QCOMPARE(chart()->valueLabels(), QStringList({"0%", "0%", "0%", "67%", "33%"}));
+        for (QGraphicsSimpleTextItem* label : chart()->valueLabelItems()) {
+            QCOMPARE(label->font().pointSize(), 10);
+            QCOMPARE(label->brush().color(), QColor(Qt::black));
+        }
+
+        // Each label stands just above its own bar, left to right within the plot area.
+        QChart* c = chart()->chart();
+        QTRY_VERIFY(c->plotArea().width() > 0);
+        qreal previousX = c->plotArea().left();
+        const QList<qreal> values = chart()->values();
+        for (int i = 0; i < 5; ++i) {
+            const QRectF box = chart()->valueLabelItems()[i]->sceneBoundingRect();
+            const qreal barTop = c->mapToPosition(QPointF(0, values[i]), c->series().first()).y();
+            QVERIFY(box.bottom() <= barTop && box.bottom() >= barTop - 10);
+            QVERIFY(box.center().x() > previousX);
+            previousX = box.center().x();
+        }
+        QVERIFY(previousX < c->plotArea().right());
+
+        // The next run with rows redraws it.
+        run(QStringLiteral("计算机1班"), QStringLiteral("2023上"), QString(), true);
+        QCOMPARE(chart()->values(), QList<qreal>({1, 1, 1, 2, 1}));
+        QCOMPARE(chart()->axisMaximum(), 7.0);
+        QCOMPARE(chart()->valueLabels(), QStringList({"17%", "17%", "17%", "33%", "17%"}));
+        QCOMPARE(w->bandCounts(), QStringLiteral("1|1|1|2|1"));
+    }
+
+    void cascadesNarrowTheLists()
+    {
+        open();
+        env->recordStatements();
+        QVERIFY(pick(box("专业"), QStringLiteral("计算机")));
+        QCOMPARE(box("班级")->items(), QStringList({"计算机1班", "计算机2班"}));
+        QVERIFY(pick(box("班级"), QStringLiteral("计算机2班")));
+        QCOMPARE(box("科目名称")->items(), QStringList {"英语"});
+        QCOMPARE(box("科目名称")->Text(), QString());
+        QCOMPARE(env->statements,
+                 QStringList({"Select 班级名称 from 班级信息 where 所属专业='计算机'",
+                              "Select 科目名称 from V班级对应科目 where 所属班级='计算机2班'"}));
+        QVERIFY(gw->messages.isEmpty());
+    }
+
+    void menuOpensTheWindowModally()
+    {
+        QCOMPARE(modalWindowOf(QStringLiteral("mnuDataBak")), QStringLiteral("Form1|排名分析"));
+        QTRY_COMPARE(QApplication::topLevelWidgets().size(), 0);
+    }
+};
+
+QTEST_MAIN(TestStatistics)
+#include "tst_statistics.moc"
