@@ -6,6 +6,7 @@
 #include "maintenance/RecordEditWindow.h"
 #include "maintenance/RecordKinds.h"
 #include "maintenance/usrCombo.h"
+#include "shell/Twips.h"
 #include "shell/modString.h"
 #include "support/ScriptedGateway.h"
 #include "support/TestEnv.h"
