@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr int kSheetRows = 1048576;         // rows one worksheet holds, the header row included
-constexpr int kProgressThreshold = 5000;    // exports shorter than this finish before anyone waits
+constexpr int kSheetRows = 1048576; // rows one worksheet holds, the header row included
+constexpr int kProgressThreshold = 5000; // exports shorter than this finish before anyone waits
 constexpr int kProgressStep = 1000;
 
 QString newWorkbookPath()
@@ -61,7 +61,10 @@ struct WaitCursor
 struct Workbook
 {
     lxw_workbook* book;
-    explicit Workbook(lxw_workbook* b) : book(b) {}
+    explicit Workbook(lxw_workbook* b)
+        : book(b)
+    {
+    }
     ~Workbook()
     {
         if (book)
@@ -77,8 +80,8 @@ std::unique_ptr<QProgressDialog> progressFor(int rows)
 {
     if (rows < kProgressThreshold)
         return nullptr;
-    auto progress = std::make_unique<QProgressDialog>(QStringLiteral("正在导出 %1 行…").arg(rows), QString(), 0, rows,
-                                                      QApplication::activeWindow());
+    auto progress = std::make_unique<QProgressDialog>(
+        QStringLiteral("正在导出 %1 行…").arg(rows), QString(), 0, rows, QApplication::activeWindow());
     progress->setObjectName(QStringLiteral("exportProgress"));
     progress->setWindowTitle(GetAppTitle());
     progress->setWindowModality(Qt::WindowModal);
@@ -125,15 +128,18 @@ QString writeWorkbook(const QStringList& headers, int rowCount, const std::funct
         result = book.close();
     }
     if (result != LXW_NO_ERROR) {
-        ShowMsg(QStringLiteral("工作簿文件写入失败：%1").arg(QString::fromUtf8(lxw_strerror(result))), MsgStyle::Information);
+        ShowMsg(QStringLiteral("工作簿文件写入失败：%1").arg(QString::fromUtf8(lxw_strerror(result))),
+            MsgStyle::Information);
         return QString();
     }
     if (written < rowCount)
-        ShowMsg(QStringLiteral("一张工作表最多容纳 %1 行数据，只导出了前 %1 行（共 %2 行）。").arg(written).arg(rowCount),
-                MsgStyle::Information);
+        ShowMsg(
+            QStringLiteral("一张工作表最多容纳 %1 行数据，只导出了前 %1 行（共 %2 行）。").arg(written).arg(rowCount),
+            MsgStyle::Information);
     if (!gateway().openDocument(path))
-        ShowMsg(QStringLiteral("无法用电子表格程序打开导出的工作簿，文件保存在：%1").arg(QDir::toNativeSeparators(path)),
-                MsgStyle::Information);
+        ShowMsg(
+            QStringLiteral("无法用电子表格程序打开导出的工作簿，文件保存在：%1").arg(QDir::toNativeSeparators(path)),
+            MsgStyle::Information);
     return path;
 }
 

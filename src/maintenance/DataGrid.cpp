@@ -7,7 +7,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-DataGrid::DataGrid(QWidget* parent) : QFrame(parent)
+DataGrid::DataGrid(QWidget* parent)
+    : QFrame(parent)
 {
     setFrameShape(QFrame::StyledPanel);
     auto* layout = new QVBoxLayout(this);

@@ -12,8 +12,7 @@
 namespace {
 
 // One instance per window name; the windows of all seven kinds share their classes.
-template <typename Window>
-Window* sharedWindow(const RecordKind& kind, const QString& name, QWidget* parent)
+template <typename Window> Window* sharedWindow(const RecordKind& kind, const QString& name, QWidget* parent)
 {
     static QHash<QString, QPointer<Window>> instances;
     QPointer<Window>& slot = instances[name];

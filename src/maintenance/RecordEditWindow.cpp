@@ -58,7 +58,9 @@ void placeLabel(QLabel* label, const QWidget* control)
 
 } // namespace
 
-RecordEditWindow::RecordEditWindow(const RecordKind& kind, QWidget* parent) : QDialog(parent), m_kind(kind)
+RecordEditWindow::RecordEditWindow(const RecordKind& kind, QWidget* parent)
+    : QDialog(parent)
+    , m_kind(kind)
 {
     setObjectName(kind.editName());
     setWindowTitle(QString::fromUtf8(kind.editCaption));
@@ -98,7 +100,7 @@ RecordEditWindow::RecordEditWindow(const RecordKind& kind, QWidget* parent) : QD
     cmdDelData = button("cmdDelData", QStringLiteral("删除(&D)"), 2);
     cmdClose = button("cmdClose", QStringLiteral("关闭(&C)"), 3);
 
-    QList<QWidget*> tabOrder = {cmdClose, cmdAddNew, cmdSave, cmdDelData};
+    QList<QWidget*> tabOrder = { cmdClose, cmdAddNew, cmdSave, cmdDelData };
     tabOrder += m_controls;
     for (int i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);

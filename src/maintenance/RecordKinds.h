@@ -38,8 +38,8 @@ struct RecordKind
     Rule rule;
     QList<FieldSpec> fields;
 
-    QString listName() const;  // frm<code>Manage
-    QString editName() const;  // frm<code>Edit
+    QString listName() const; // frm<code>Manage
+    QString editName() const; // frm<code>Edit
     QString defaultQuery() const;
     QStringList columns() const;
 };

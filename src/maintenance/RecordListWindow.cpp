@@ -34,7 +34,9 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
 }
 } // namespace
 
-RecordListWindow::RecordListWindow(const RecordKind& kind, QWidget* parent) : QWidget(parent), m_kind(kind)
+RecordListWindow::RecordListWindow(const RecordKind& kind, QWidget* parent)
+    : QWidget(parent)
+    , m_kind(kind)
 {
     setObjectName(kind.listName());
     setWindowTitle(QString::fromUtf8(kind.listCaption));
@@ -66,7 +68,7 @@ RecordListWindow::RecordListWindow(const RecordKind& kind, QWidget* parent) : QW
     DG->setGeometry(twRect(120, 600, 11655, 6255));
     cmdPrint = makeButton(this, "cmdPrint", QStringLiteral("打印(&P)"), 9000);
     cmdFilter = makeButton(this, "cmdFilter", QStringLiteral("筛选(&A)"), 6600);
-    const QList<QWidget*> tabOrder = {Text1, cmdBack, cmdClose, Combo1, DG, cmdPrint, cmdFilter};
+    const QList<QWidget*> tabOrder = { Text1, cmdBack, cmdClose, Combo1, DG, cmdPrint, cmdFilter };
     for (int i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
@@ -129,7 +131,10 @@ void RecordListWindow::applyFilter(const QString& expression)
     }
 }
 
-void RecordListWindow::cmdBack_Click() { guarded([this] { DataRefresh(); }); }
+void RecordListWindow::cmdBack_Click()
+{
+    guarded([this] { DataRefresh(); });
+}
 
 void RecordListWindow::cmdPrint_Click()
 {

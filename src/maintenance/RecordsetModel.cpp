@@ -38,7 +38,8 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const
 
 QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || !m_rs || section < 0 || section >= m_rs->fieldCount())
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || !m_rs || section < 0
+        || section >= m_rs->fieldCount())
         return QAbstractTableModel::headerData(section, orientation, role);
     return m_rs->field(section).name;
 }

@@ -12,17 +12,21 @@ QString tripleCondition(const QStringList& v)
 }
 } // namespace
 
-QString existing(const QStringList& v) { return QStringLiteral("select 分数 from  成绩信息 where ") + tripleCondition(v); }
+QString existing(const QStringList& v)
+{
+    return QStringLiteral("select 分数 from  成绩信息 where ") + tripleCondition(v);
+}
 
 QString overwrite(const QStringList& v)
 {
-    return QStringLiteral("Update 成绩信息 set  分数 =") + SqlText(v.value(3)) + QStringLiteral(" where ") + tripleCondition(v);
+    return QStringLiteral("Update 成绩信息 set  分数 =") + SqlText(v.value(3)) + QStringLiteral(" where ")
+        + tripleCondition(v);
 }
 
 QString overwriteQuestion(const QStringList& v, const QString& stored)
 {
-    return v.value(0) + v.value(2) + u' ' + v.value(1) + QStringLiteral(" 成绩已经存在") + QStringLiteral("为 ") + stored
-        + QStringLiteral("是否覆盖!");
+    return v.value(0) + v.value(2) + u' ' + v.value(1) + QStringLiteral(" 成绩已经存在") + QStringLiteral("为 ")
+        + stored + QStringLiteral("是否覆盖!");
 }
 
 } // namespace ScoreSql

@@ -18,7 +18,8 @@ void DropDownCombo::showPopup()
     QComboBox::showPopup();
 }
 
-usrCombo::usrCombo(QWidget* parent) : QWidget(parent)
+usrCombo::usrCombo(QWidget* parent)
+    : QWidget(parent)
 {
     Combo1 = new DropDownCombo(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));

@@ -21,14 +21,12 @@ class TestExport : public QObject
     // Three records of four fields: a number, a text, a date/time and a score that may be null.
     static RecordsetPtr students()
     {
-        const QVector<FieldInfo> fields = {{"ID", AdoType::Integer},
-                                           {"姓名", AdoType::VarWChar},
-                                           {"入学", AdoType::DBTimeStamp},
-                                           {"分数", AdoType::Double}};
+        const QVector<FieldInfo> fields = { { "ID", AdoType::Integer }, { "姓名", AdoType::VarWChar },
+            { "入学", AdoType::DBTimeStamp }, { "分数", AdoType::Double } };
         QVector<QVector<QVariant>> rows = {
-            {1, QStringLiteral("张三"), QDateTime(QDate(2008, 5, 1), QTime(14, 30)), 85.0},
-            {2, QStringLiteral("O'Brien"), QDateTime(QDate(2009, 12, 31), QTime(9, 5, 7)), Value::null()},
-            {3, QStringLiteral("007"), Value::null(), 72.5},
+            { 1, QStringLiteral("张三"), QDateTime(QDate(2008, 5, 1), QTime(14, 30)), 85.0 },
+            { 2, QStringLiteral("O'Brien"), QDateTime(QDate(2009, 12, 31), QTime(9, 5, 7)), Value::null() },
+            { 3, QStringLiteral("007"), Value::null(), 72.5 },
         };
         return std::make_shared<Recordset>(fields, rows);
     }
@@ -56,12 +54,11 @@ private slots:
     {
         RecordsetPtr rs = students();
         RecordsetPrintInExcel(rs);
-        QCOMPARE(exportedSheet(), (QVector<QStringList>{{"ID", "姓名", "入学", "分数"},
-                                                        {"1", "张三", "2008-05-01 14:30:00", "85"},
-                                                        {"2", "O'Brien", "2009-12-31 09:05:07"},
-                                                        {"3", "007", "", "72.5"}}));
+        QCOMPARE(exportedSheet(),
+            (QVector<QStringList> { { "ID", "姓名", "入学", "分数" }, { "1", "张三", "2008-05-01 14:30:00", "85" },
+                { "2", "O'Brien", "2009-12-31 09:05:07" }, { "3", "007", "", "72.5" } }));
         QVERIFY(rs->Eof());
-        QCOMPARE(ui->prompts(), QStringList{});
+        QCOMPARE(ui->prompts(), QStringList {});
     }
 
     // The export walks the current view: only the rows the filter lets through, in sort order.
@@ -82,20 +79,21 @@ private slots:
         RecordsetPtr rs = students();
         rs->setFilter(QStringLiteral("[ID]  = 9"));
         RecordsetPrintInExcel(rs);
-        QCOMPARE(ui->openedDocuments, QStringList{});
-        QCOMPARE(ui->prompts(), QStringList{});
+        QCOMPARE(ui->openedDocuments, QStringList {});
+        QCOMPARE(ui->prompts(), QStringList {});
     }
 
     // Cell texts as shown, sort marks and leading zeros included, in display order.
     void listView()
     {
         QTreeWidget list;
-        list.setHeaderLabels({QStringLiteral("学号"), QStringLiteral("数学▲"), QStringLiteral("总分")});
-        list.addTopLevelItem(new QTreeWidgetItem(QStringList{"102", "90", "180"}));
-        list.addTopLevelItem(new QTreeWidgetItem(QStringList{"007", "", "95.5"}));
+        list.setHeaderLabels({ QStringLiteral("学号"), QStringLiteral("数学▲"), QStringLiteral("总分") });
+        list.addTopLevelItem(new QTreeWidgetItem(QStringList { "102", "90", "180" }));
+        list.addTopLevelItem(new QTreeWidgetItem(QStringList { "007", "", "95.5" }));
         list.sortItems(0, Qt::AscendingOrder);
         ListViewPrintInExcel(&list);
-        QCOMPARE(exportedSheet(), (QVector<QStringList>{{"学号", "数学▲", "总分"}, {"007", "", "95.5"}, {"102", "90", "180"}}));
+        QCOMPARE(exportedSheet(),
+            (QVector<QStringList> { { "学号", "数学▲", "总分" }, { "007", "", "95.5" }, { "102", "90", "180" } }));
     }
 
     void emptyListViewStillOpensASheet()
@@ -104,7 +102,7 @@ private slots:
         list.setColumnCount(0);
         ListViewPrintInExcel(&list);
         QCOMPARE(ui->openedDocuments.size(), 1);
-        QCOMPARE(exportedSheet(), QVector<QStringList>{});
+        QCOMPARE(exportedSheet(), QVector<QStringList> {});
     }
 
     // When no program opens the workbook the user is told where it lies.
@@ -114,7 +112,8 @@ private slots:
         RecordsetPrintInExcel(students());
         const QString path = ui->openedDocuments.value(0);
         QVERIFY(QFile::exists(path));
-        QCOMPARE(ui->prompts(), QStringList{"无法用电子表格程序打开导出的工作簿，文件保存在：" + QDir::toNativeSeparators(path)});
+        QCOMPARE(ui->prompts(),
+            QStringList { "无法用电子表格程序打开导出的工作簿，文件保存在：" + QDir::toNativeSeparators(path) });
         QCOMPARE(exportedSheet().size(), 4);
     }
 
@@ -122,7 +121,7 @@ private slots:
     void longExportShowsProgress()
     {
         bool progressSeen = false;
-        writeWorkbook({QStringLiteral("n")}, 20000, [&](int r, int) {
+        writeWorkbook({ QStringLiteral("n") }, 20000, [&](int r, int) {
             if (r == 15000)
                 for (QWidget* w : QApplication::topLevelWidgets())
                     if (auto* p = qobject_cast<QProgressDialog*>(w); p && p->isVisible() && p->value() > 0)
@@ -132,7 +131,7 @@ private slots:
         QVERIFY(progressSeen);
         const QVector<QStringList> sheet = exportedSheet();
         QCOMPARE(sheet.size(), 20001);
-        QCOMPARE(sheet.last(), QStringList{"19999"});
+        QCOMPARE(sheet.last(), QStringList { "19999" });
         for (QWidget* w : QApplication::topLevelWidgets())
             QVERIFY(!qobject_cast<QProgressDialog*>(w) || !w->isVisible());
     }
@@ -141,11 +140,12 @@ private slots:
     void rowsBeyondOneSheet()
     {
         const int rows = 1048576 + 4;
-        writeWorkbook({QStringLiteral("n")}, rows, [](int r, int) { return QVariant(r); });
-        QCOMPARE(ui->prompts(), QStringList{"一张工作表最多容纳 1048575 行数据，只导出了前 1048575 行（共 1048580 行）。"});
+        writeWorkbook({ QStringLiteral("n") }, rows, [](int r, int) { return QVariant(r); });
+        QCOMPARE(ui->prompts(),
+            QStringList { "一张工作表最多容纳 1048575 行数据，只导出了前 1048575 行（共 1048580 行）。" });
         const QVector<QStringList> sheet = exportedSheet();
         QCOMPARE(sheet.size(), 1048576);
-        QCOMPARE(sheet.last(), QStringList{"1048574"});
+        QCOMPARE(sheet.last(), QStringList { "1048574" });
     }
 };
 

@@ -12,10 +12,14 @@
 #include "support/TestEnv.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 #include <memory>
 
@@ -59,6 +63,8 @@ struct MaintenanceFixture
             delete w.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(QApplication::topLevelWidgets().isEmpty());
+        for (const QString& path : ui->openedDocuments)
+            QFile::remove(path);
         ui.reset();
         env.reset();
     }
@@ -73,6 +79,15 @@ inline RecordEditWindow* showEditWindow(const QString& code, const QString& tag)
     if (!QTest::qWaitForWindowActive(w))
         qWarning("edit window did not become active");
     return w;
+}
+
+// Runs fn on the edit window that the next blocking call shows modally.
+inline void whenEditWindowOpens(QObject* context, std::function<void(RecordEditWindow*)> fn)
+{
+    QTimer::singleShot(0, context, [fn = std::move(fn)] {
+        if (auto* edit = qobject_cast<RecordEditWindow*>(QApplication::activeModalWidget()))
+            fn(edit);
+    });
 }
 
 inline QWidget* field(QWidget* form, const QString& name) { return form->findChild<QWidget*>(name); }
@@ -109,7 +124,10 @@ inline void typeFields(QWidget* form, const QStringList& texts)
             typeInto(field(form, QStringLiteral("Text%1").arg(i + 2)), texts[i]);
 }
 
-inline QString fieldText(QWidget* form, int index) { return controlText(field(form, QStringLiteral("Text%1").arg(index + 2))); }
+inline QString fieldText(QWidget* form, int index)
+{
+    return controlText(field(form, QStringLiteral("Text%1").arg(index + 2)));
+}
 
 // A statement with every stored password hash replaced by <hash>.
 inline QString withoutHashes(QString statement)

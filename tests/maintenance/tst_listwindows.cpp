@@ -49,7 +49,10 @@ class TestListWindows : public QObject
     static QTableView* grid(QWidget* w) { return w->findChild<DataGrid*>(QStringLiteral("DG"))->view(); }
     static QComboBox* fieldBox(QWidget* w) { return w->findChild<QComboBox*>(QStringLiteral("Combo1")); }
     static QLineEdit* valueBox(QWidget* w) { return w->findChild<QLineEdit*>(QStringLiteral("Text1")); }
-    static QPushButton* button(QWidget* w, const char* name) { return w->findChild<QPushButton*>(QString::fromLatin1(name)); }
+    static QPushButton* button(QWidget* w, const char* name)
+    {
+        return w->findChild<QPushButton*>(QString::fromLatin1(name));
+    }
 
     // The texts of one column of the grid, top to bottom.
     static QStringList column(QWidget* w, int c)
@@ -64,7 +67,8 @@ class TestListWindows : public QObject
     static void clickCell(QWidget* w, int row, int col)
     {
         QTableView* view = grid(w);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(row, col)).center());
+        QTest::mouseClick(
+            view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(row, col)).center());
     }
 
     static void doubleClickCell(QWidget* w, int row, int col)
@@ -102,15 +106,24 @@ private slots:
         QTest::addColumn<int>("type");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("expected"); // null: no filter
-        QTest::newRow("BSTR") << int(AdoType::BSTR) << "张" << "[F]  like '%张%'";
-        QTest::newRow("VarWChar quote doubled") << int(AdoType::VarWChar) << "O'B" << "[F]  like '%O''B%'";
-        QTest::newRow("VarWChar empty") << int(AdoType::VarWChar) << "" << "[F]  like '%%'";
-        QTest::newRow("Empty code") << int(AdoType::Empty) << "1" << "[F]  = 1";
-        QTest::newRow("SmallInt") << int(AdoType::SmallInt) << "7" << "[F]  = 7";
-        QTest::newRow("Integer") << int(AdoType::Integer) << "2" << "[F]  = 2";
-        QTest::newRow("Double as typed") << int(AdoType::Double) << " 8.5" << "[F]  =  8.5";
-        QTest::newRow("Currency") << int(AdoType::Currency) << "3" << "[F]  = 3";
-        QTest::newRow("Date: no delimiter") << int(AdoType::Date) << "2008-05-01" << "[F]  = 2008-05-01";
+        QTest::newRow("BSTR") << int(AdoType::BSTR) << "张"
+                              << "[F]  like '%张%'";
+        QTest::newRow("VarWChar quote doubled") << int(AdoType::VarWChar) << "O'B"
+                                                << "[F]  like '%O''B%'";
+        QTest::newRow("VarWChar empty") << int(AdoType::VarWChar) << ""
+                                        << "[F]  like '%%'";
+        QTest::newRow("Empty code") << int(AdoType::Empty) << "1"
+                                    << "[F]  = 1";
+        QTest::newRow("SmallInt") << int(AdoType::SmallInt) << "7"
+                                  << "[F]  = 7";
+        QTest::newRow("Integer") << int(AdoType::Integer) << "2"
+                                 << "[F]  = 2";
+        QTest::newRow("Double as typed") << int(AdoType::Double) << " 8.5"
+                                         << "[F]  =  8.5";
+        QTest::newRow("Currency") << int(AdoType::Currency) << "3"
+                                  << "[F]  = 3";
+        QTest::newRow("Date: no delimiter") << int(AdoType::Date) << "2008-05-01"
+                                            << "[F]  = 2008-05-01";
         QTest::newRow("VarChar") << int(AdoType::VarChar) << "x" << QString();
         QTest::newRow("Char") << int(AdoType::Char) << "x" << QString();
         QTest::newRow("Numeric") << int(AdoType::Numeric) << "1" << QString();
@@ -134,16 +147,16 @@ private slots:
     {
         fx.env->recordStatements();
         RecordListWindow* w = showList(QStringLiteral("xsxx"));
-        QCOMPARE(fx.env->statements, QStringList{"select * from [学生信息]"});
+        QCOMPARE(fx.env->statements, QStringList { "select * from [学生信息]" });
         QCOMPARE(w->objectName(), QStringLiteral("frmxsxxManage"));
         QCOMPARE(w->windowTitle(), QStringLiteral("学生信息管理"));
         QCOMPARE(w->findChild<DataGrid*>(QStringLiteral("DG"))->caption(), QStringLiteral("双击编辑数据"));
-        QCOMPARE(column(w, 0), (QStringList{"1", "2", "3", "4"}));
-        QCOMPARE(column(w, 2), (QStringList{"张三", "李四", "O'Brien", "王五"}));
+        QCOMPARE(column(w, 0), (QStringList { "1", "2", "3", "4" }));
+        QCOMPARE(column(w, 2), (QStringList { "张三", "李四", "O'Brien", "王五" }));
         QStringList fields;
         for (int i = 0; i < fieldBox(w)->count(); ++i)
             fields << fieldBox(w)->itemText(i);
-        QCOMPARE(fields, (QStringList{"ID", "学号", "姓名", "所属班级"}));
+        QCOMPARE(fields, (QStringList { "ID", "学号", "姓名", "所属班级" }));
         QCOMPARE(QApplication::focusWidget(), valueBox(w));
         QAbstractItemModelTester tester(grid(w)->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QVERIFY(!(grid(w)->model()->flags(grid(w)->model()->index(0, 1)) & Qt::ItemIsEditable));
@@ -158,25 +171,49 @@ private slots:
         QTest::addColumn<QString>("expectedFilter");
         QTest::addColumn<QStringList>("expectedIds");
         QTest::addColumn<QString>("message"); // the start of the message shown, if any
-        const QStringList all = {"1", "2", "3", "4"};
+        const QStringList all = { "1", "2", "3", "4" };
         const QString invalid = QStringLiteral("筛选条件无效,列表保持不变。");
-        QTest::newRow("text contains") << "xsxx" << "姓名" << "张" << false << "[姓名]  like '%张%'" << QStringList{"1"} << QString();
-        QTest::newRow("enter in the value box") << "xsxx" << "学号" << "10" << true << "[学号]  like '%10%'" << all << QString();
+        QTest::newRow("text contains") << "xsxx"
+                                       << "姓名"
+                                       << "张" << false << "[姓名]  like '%张%'" << QStringList { "1" } << QString();
+        QTest::newRow("enter in the value box") << "xsxx"
+                                                << "学号"
+                                                << "10" << true << "[学号]  like '%10%'" << all << QString();
         QTest::newRow("apostrophe filters for itself")
-            << "xsxx" << "姓名" << "O'B" << false << "[姓名]  like '%O''B%'" << QStringList{"3"} << QString();
-        QTest::newRow("empty text value: not null") << "xsxx" << "所属班级" << "" << false << "[所属班级]  like '%%'"
-                                                    << QStringList{"1", "2", "4"} << QString();
-        QTest::newRow("percent is a wildcard") << "xsxx" << "学号" << "1%4" << true << "[学号]  like '%1%4%'" << QStringList{"4"}
-                                               << QString();
+            << "xsxx"
+            << "姓名"
+            << "O'B" << false << "[姓名]  like '%O''B%'" << QStringList { "3" } << QString();
+        QTest::newRow("empty text value: not null")
+            << "xsxx"
+            << "所属班级"
+            << "" << false << "[所属班级]  like '%%'" << QStringList { "1", "2", "4" } << QString();
+        QTest::newRow("percent is a wildcard")
+            << "xsxx"
+            << "学号"
+            << "1%4" << true << "[学号]  like '%1%4%'" << QStringList { "4" } << QString();
         QTest::newRow("blanks around the field name")
-            << "xsxx" << " 姓名 " << "李" << false << "[ 姓名 ]  like '%李%'" << QStringList{"2"} << QString();
-        QTest::newRow("number") << "xsxx" << "ID" << "2" << true << "[ID]  = 2" << QStringList{"2"} << QString();
-        QTest::newRow("score") << "cjxx" << "分数" << "85" << false << "[分数]  = 85" << QStringList{"1"} << QString();
-        QTest::newRow("empty number refused") << "xsxx" << "ID" << "" << false << QString() << all << invalid;
-        QTest::newRow("letters for a number refused") << "xsxx" << "ID" << "abc" << false << QString() << all << invalid;
-        QTest::newRow("no such field") << "xsxx" << "学校" << "x" << false << QString() << all
+            << "xsxx"
+            << " 姓名 "
+            << "李" << false << "[ 姓名 ]  like '%李%'" << QStringList { "2" } << QString();
+        QTest::newRow("number") << "xsxx"
+                                << "ID"
+                                << "2" << true << "[ID]  = 2" << QStringList { "2" } << QString();
+        QTest::newRow("score") << "cjxx"
+                               << "分数"
+                               << "85" << false << "[分数]  = 85" << QStringList { "1" } << QString();
+        QTest::newRow("empty number refused") << "xsxx"
+                                              << "ID"
+                                              << "" << false << QString() << all << invalid;
+        QTest::newRow("letters for a number refused") << "xsxx"
+                                                      << "ID"
+                                                      << "abc" << false << QString() << all << invalid;
+        QTest::newRow("no such field") << "xsxx"
+                                       << "学校"
+                                       << "x" << false << QString() << all
                                        << QStringLiteral("没有名为“学校”的字段,无法筛选!");
-        QTest::newRow("no field: nothing") << "xsxx" << "" << "x" << false << QString() << all << QString();
+        QTest::newRow("no field: nothing") << "xsxx"
+                                           << ""
+                                           << "x" << false << QString() << all << QString();
     }
 
     void filter()
@@ -197,7 +234,7 @@ private slots:
         QCOMPARE(w->recordset()->Filter(), expectedFilter.isNull() ? QString() : expectedFilter);
         QCOMPARE(column(w, 0), expectedIds);
         if (message.isEmpty()) {
-            QCOMPARE(fx.ui->prompts(), QStringList{});
+            QCOMPARE(fx.ui->prompts(), QStringList {});
         } else {
             QCOMPARE(fx.ui->prompts().size(), 1);
             QVERIFY2(fx.ui->prompts().first().startsWith(message), qPrintable(fx.ui->prompts().first()));
@@ -208,15 +245,15 @@ private slots:
     // A field of a type outside text, number and date is never filtered and nothing is said.
     void otherTypesAreNotFiltered()
     {
-        fx.env->exec({QStringLiteral("ALTER TABLE 学生信息 ADD COLUMN 在校 BOOLEAN")});
+        fx.env->exec({ QStringLiteral("ALTER TABLE 学生信息 ADD COLUMN 在校 BOOLEAN") });
         RecordListWindow* w = showList(QStringLiteral("xsxx"));
         setFilterInputs(w, QStringLiteral("姓名"), QStringLiteral("李"));
         QTest::mouseClick(button(w, "cmdFilter"), Qt::LeftButton);
         setFilterInputs(w, QStringLiteral("在校"), QStringLiteral("1"));
         QTest::mouseClick(button(w, "cmdFilter"), Qt::LeftButton);
         QCOMPARE(w->recordset()->Filter(), QStringLiteral("[姓名]  like '%李%'"));
-        QCOMPARE(column(w, 0), QStringList{"2"});
-        QCOMPARE(fx.ui->prompts(), QStringList{});
+        QCOMPARE(column(w, 0), QStringList { "2" });
+        QCOMPARE(fx.ui->prompts(), QStringList {});
     }
 
     // A new filter replaces the last; a refused one keeps it; 返回 drops filter and sort.
@@ -225,22 +262,22 @@ private slots:
         RecordListWindow* w = showList(QStringLiteral("xsxx"));
         setFilterInputs(w, QStringLiteral("所属班级"), QStringLiteral("一"));
         QTest::mouseClick(button(w, "cmdFilter"), Qt::LeftButton);
-        QCOMPARE(column(w, 0), (QStringList{"1", "4"}));
+        QCOMPARE(column(w, 0), (QStringList { "1", "4" }));
         setFilterInputs(w, QStringLiteral("ID"), QStringLiteral("x"));
         QTest::mouseClick(button(w, "cmdFilter"), Qt::LeftButton);
-        QCOMPARE(column(w, 0), (QStringList{"1", "4"}));
+        QCOMPARE(column(w, 0), (QStringList { "1", "4" }));
         setFilterInputs(w, QStringLiteral("姓名"), QStringLiteral("李"));
         QTest::mouseClick(button(w, "cmdFilter"), Qt::LeftButton);
-        QCOMPARE(column(w, 0), QStringList{"2"});
+        QCOMPARE(column(w, 0), QStringList { "2" });
         clickHeading(w, 1);
 
-        fx.env->exec({QStringLiteral("Insert into 学生信息 (学号,姓名,所属班级) values ('105','赵六','二班')")});
+        fx.env->exec({ QStringLiteral("Insert into 学生信息 (学号,姓名,所属班级) values ('105','赵六','二班')") });
         fx.env->recordStatements();
         QTest::mouseClick(button(w, "cmdBack"), Qt::LeftButton);
-        QCOMPARE(fx.env->statements, QStringList{"select * from [学生信息]"});
+        QCOMPARE(fx.env->statements, QStringList { "select * from [学生信息]" });
         QCOMPARE(w->recordset()->Filter(), QString());
         QCOMPARE(w->recordset()->Sort(), QString());
-        QCOMPARE(column(w, 0), (QStringList{"1", "2", "3", "4", "5"}));
+        QCOMPARE(column(w, 0), (QStringList { "1", "2", "3", "4", "5" }));
         QCOMPARE(fieldBox(w)->count(), 4); // the field list is filled once
     }
 
@@ -253,7 +290,7 @@ private slots:
         QCOMPARE(fieldBox(w)->currentText(), QStringLiteral("姓名"));
         QCOMPARE(w->recordset()->Sort(), QStringLiteral("[姓名] ASC"));
         QCOMPARE(w->sortDirection(), QStringLiteral("排序-升"));
-        QCOMPARE(column(w, 0), (QStringList{"3", "1", "2", "4"}));
+        QCOMPARE(column(w, 0), (QStringList { "3", "1", "2", "4" }));
 
         setFilterInputs(w, QStringLiteral("所属班级"), QStringLiteral("班"));
         QTest::mouseClick(button(w, "cmdFilter"), Qt::LeftButton);
@@ -261,7 +298,7 @@ private slots:
         QCOMPARE(fieldBox(w)->currentText(), QStringLiteral("学号"));
         QCOMPARE(w->recordset()->Sort(), QStringLiteral("[学号] DESC"));
         QCOMPARE(w->sortDirection(), QStringLiteral("排序-降"));
-        QCOMPARE(column(w, 0), (QStringList{"4", "2", "1"})); // the filter stays
+        QCOMPARE(column(w, 0), (QStringList { "4", "2", "1" })); // the filter stays
 
         QTest::mouseClick(button(w, "cmdBack"), Qt::LeftButton);
         clickHeading(w, 0);
@@ -292,16 +329,13 @@ private slots:
         QTest::mouseClick(button(w, "cmdFilter"), Qt::LeftButton);
         QString seenName, seenTitle, seenTag, seenText;
         bool modal = false;
-        QTimer::singleShot(0, this, [&] {
-            auto* edit = qobject_cast<RecordEditWindow*>(QApplication::activeModalWidget());
-            if (!edit)
-                return;
+        whenEditWindowOpens(this, [&](RecordEditWindow* edit) {
             seenName = edit->objectName();
             seenTitle = edit->windowTitle();
             seenTag = edit->Tag();
             seenText = fieldText(edit, 1);
             modal = edit->isModal();
-            typeFields(edit, {QString(), "李小四"});
+            typeFields(edit, { QString(), "李小四" });
             fx.env->recordStatements();
             QTest::mouseClick(edit->findChild<QPushButton*>(QStringLiteral("cmdSave")), Qt::LeftButton);
         });
@@ -313,8 +347,9 @@ private slots:
         QCOMPARE(seenText, QStringLiteral("李四"));
         QVERIFY(modal);
         QCOMPARE(fx.env->statements,
-                 (QStringList{"Update 学生信息 set 学号 ='102' ,姓名 ='李小四' ,所属班级 ='二班'  where  ID=2", "select * from [学生信息]"}));
-        QCOMPARE(column(w, 2), (QStringList{"张三", "李小四", "O'Brien", "王五"}));
+            (QStringList { "Update 学生信息 set 学号 ='102' ,姓名 ='李小四' ,所属班级 ='二班'  where  ID=2",
+                "select * from [学生信息]" }));
+        QCOMPARE(column(w, 2), (QStringList { "张三", "李小四", "O'Brien", "王五" }));
         QCOMPARE(w->recordset()->Filter(), QString());
         QCOMPARE(fieldBox(w)->currentText(), QStringLiteral("姓名"));
         QCOMPARE(valueBox(w)->text(), QStringLiteral("班"));
@@ -334,7 +369,7 @@ private slots:
         doubleClickCell(w, 1, 0);
         QTest::qWait(20);
         QVERIFY(!opened);
-        QCOMPARE(fx.env->statements, QStringList{});
+        QCOMPARE(fx.env->statements, QStringList {});
     }
 
     void print_data()
@@ -353,18 +388,20 @@ private slots:
         QTest::mouseClick(button(w, "cmdFilter"), Qt::LeftButton);
         clickHeading(w, 1);
         clickHeading(w, 1);
-        fx.ui->answerMessages({answer});
+        fx.ui->answerMessages({ answer });
         QTest::mouseClick(button(w, "cmdPrint"), Qt::LeftButton);
         QCOMPARE(fx.ui->prompts().value(0), QStringLiteral("是否打印?"));
         QCOMPARE(fx.ui->messages.value(0).style, 36);
         if (answer == 7) {
-            QCOMPARE(fx.ui->openedDocuments, QStringList{});
+            QCOMPARE(fx.ui->openedDocuments, QStringList {});
             return;
         }
         QCOMPARE(fx.ui->openedDocuments.size(), 1);
         QVector<QStringList> rows;
         QVERIFY(readFirstSheet(fx.ui->openedDocuments.first(), &rows));
-        QCOMPARE(rows, (QVector<QStringList>{{"ID", "学号", "姓名", "所属班级"}, {"4", "104", "王五", "一班"}, {"1", "101", "张三", "一班"}}));
+        QCOMPARE(rows,
+            (QVector<QStringList> { { "ID", "学号", "姓名", "所属班级" }, { "4", "104", "王五", "一班" },
+                { "1", "101", "张三", "一班" } }));
     }
 
     // Neither the administrators' grid nor their export shows a password.
@@ -372,12 +409,12 @@ private slots:
     {
         RecordListWindow* w = showList(QStringLiteral("glyxx"));
         QCOMPARE(w->objectName(), QStringLiteral("frmglyxxManage"));
-        QCOMPARE(column(w, 1), QStringList{"admin"});
-        QCOMPARE(column(w, 2), QStringList{"******"});
+        QCOMPARE(column(w, 1), QStringList { "admin" });
+        QCOMPARE(column(w, 2), QStringList { "******" });
         QTest::mouseClick(button(w, "cmdPrint"), Qt::LeftButton);
         QVector<QStringList> rows;
         QVERIFY(readFirstSheet(fx.ui->openedDocuments.value(0), &rows));
-        QCOMPARE(rows, (QVector<QStringList>{{"ID", "管理员名称", "密码"}, {"1", "admin", "******"}}));
+        QCOMPARE(rows, (QVector<QStringList> { { "ID", "管理员名称", "密码" }, { "1", "admin", "******" } }));
     }
 
     void gridFollowsTheWindow()
@@ -407,7 +444,8 @@ private slots:
         QTest::addColumn<QString>("window");
         for (const RecordKind& kind : recordKinds()) {
             const QString code = QString::fromUtf8(kind.code);
-            const QString item = code == QStringLiteral("glyxx") ? QStringLiteral("mnu_UserSetting") : QStringLiteral("mnu%1Manage").arg(code);
+            const QString item = code == QStringLiteral("glyxx") ? QStringLiteral("mnu_UserSetting")
+                                                                 : QStringLiteral("mnu%1Manage").arg(code);
             QTest::newRow(qPrintable(item)) << item << kind.listName();
         }
     }
@@ -435,8 +473,9 @@ private slots:
     {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("window");
-        for (const char* code : {"bjxx", "cjxx", "kmxx", "xqxx", "xsxx", "zyxx"})
-            QTest::newRow(code) << QStringLiteral("mnu%1Edit").arg(QString::fromLatin1(code)) << recordKind(QString::fromLatin1(code)).editName();
+        for (const char* code : { "bjxx", "cjxx", "kmxx", "xqxx", "xsxx", "zyxx" })
+            QTest::newRow(code) << QStringLiteral("mnu%1Edit").arg(QString::fromLatin1(code))
+                                << recordKind(QString::fromLatin1(code)).editName();
     }
 
     void menuOpensEditWindows()
@@ -450,14 +489,12 @@ private slots:
         for (int round = 0; round < 2; ++round) {
             QString seen;
             bool newRecordMode = false;
-            QTimer::singleShot(0, this, [&] {
-                auto* edit = qobject_cast<RecordEditWindow*>(QApplication::activeModalWidget());
-                if (!edit)
-                    return;
+            whenEditWindowOpens(this, [&](RecordEditWindow* edit) {
                 seen = edit->objectName();
-                newRecordMode = edit->Tag().isEmpty() && !edit->findChild<QPushButton*>(QStringLiteral("cmdSave"))->isEnabled()
+                newRecordMode = edit->Tag().isEmpty()
+                    && !edit->findChild<QPushButton*>(QStringLiteral("cmdSave"))->isEnabled()
                     && fieldText(edit, 0).isEmpty();
-                typeFields(edit, {"留下的字"});
+                typeFields(edit, { "留下的字" });
                 QTest::mouseClick(edit->findChild<QPushButton*>(QStringLiteral("cmdClose")), Qt::LeftButton);
             });
             action->trigger();

@@ -12,8 +12,10 @@ class TestScoreEntry : public QObject
     Q_OBJECT
     MaintenanceFixture fx;
 
-    const QString lookupFirstTerm = QStringLiteral("select 分数 from  成绩信息 where 科目名称 ='数学'and  学期信息 ='第一学期' and 学号 ='101'");
-    const QString lookupSecondTerm = QStringLiteral("select 分数 from  成绩信息 where 科目名称 ='数学'and  学期信息 ='第二学期' and 学号 ='101'");
+    const QString lookupFirstTerm
+        = QStringLiteral("select 分数 from  成绩信息 where 科目名称 ='数学'and  学期信息 ='第一学期' and 学号 ='101'");
+    const QString lookupSecondTerm
+        = QStringLiteral("select 分数 from  成绩信息 where 科目名称 ='数学'and  学期信息 ='第二学期' and 学号 ='101'");
 
     QStringList click(QWidget* w, const char* button)
     {
@@ -26,8 +28,9 @@ class TestScoreEntry : public QObject
     QStringList scores(const QString& term)
     {
         QStringList out;
-        RecordsetPtr rs = gCurrentDb->OpenRecordset(
-            QStringLiteral("select 分数 from 成绩信息 where 学号='101' and 科目名称='数学' and 学期信息='%1' order by ID").arg(term));
+        RecordsetPtr rs = gCurrentDb->OpenRecordset(QStringLiteral(
+            "select 分数 from 成绩信息 where 学号='101' and 科目名称='数学' and 学期信息='%1' order by ID")
+                                                        .arg(term));
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
             out << Value::text(rs->value(0));
         return out;
@@ -46,11 +49,16 @@ private slots:
         QTest::newRow("-5") << "-5" << QString();
         QTest::newRow("+7") << "+7" << QString();
         QTest::newRow("1.5") << "1.5" << QString();
-        QTest::newRow("leading blank") << " 85" << "必须填写数字!";
-        QTest::newRow("trailing blank") << "85 " << "必须填写数字!";
-        QTest::newRow("letter") << "8a" << "必须填写数字!";
-        QTest::newRow("comma") << "8,5" << "必须填写数字!";
-        QTest::newRow("empty: required first") << "" << "必填项,不允许为空!";
+        QTest::newRow("leading blank") << " 85"
+                                       << "必须填写数字!";
+        QTest::newRow("trailing blank") << "85 "
+                                        << "必须填写数字!";
+        QTest::newRow("letter") << "8a"
+                                << "必须填写数字!";
+        QTest::newRow("comma") << "8,5"
+                               << "必须填写数字!";
+        QTest::newRow("empty: required first") << ""
+                                               << "必填项,不允许为空!";
     }
 
     void numberCheck()
@@ -58,19 +66,21 @@ private slots:
         QFETCH(QString, score);
         QFETCH(QString, refusal);
         QPointer<RecordEditWindow> w = showEditWindow(QStringLiteral("cjxx"), QString());
-        typeFields(w, {"101", "数学", "第二学期", score});
-        fx.ui->answerMessages({7});
+        typeFields(w, { "101", "数学", "第二学期", score });
+        fx.ui->answerMessages({ 7 });
         const QStringList statements = click(w, "cmdAddNew");
         if (refusal.isEmpty()) {
             QCOMPARE(statements,
-                     (QStringList{lookupSecondTerm,
-                                  QStringLiteral("Insert into  成绩信息 (学号,科目名称,学期信息,分数)values('101','数学','第二学期','%1')").arg(score)}));
-            QCOMPARE(fx.ui->prompts(), QStringList{"新增记录成功,是否继续新增?"});
-            QCOMPARE(scores(QStringLiteral("第二学期")), QStringList{Value::text(score.toDouble())});
+                (QStringList { lookupSecondTerm,
+                    QStringLiteral(
+                        "Insert into  成绩信息 (学号,科目名称,学期信息,分数)values('101','数学','第二学期','%1')")
+                        .arg(score) }));
+            QCOMPARE(fx.ui->prompts(), QStringList { "新增记录成功,是否继续新增?" });
+            QCOMPARE(scores(QStringLiteral("第二学期")), QStringList { Value::text(score.toDouble()) });
             QVERIFY(!w);
         } else {
-            QCOMPARE(statements, QStringList{});
-            QCOMPARE(fx.ui->prompts(), QStringList{refusal});
+            QCOMPARE(statements, QStringList {});
+            QCOMPARE(fx.ui->prompts(), QStringList { refusal });
             QCOMPARE(fx.ui->messages.last().style, 64);
             QVERIFY(w && w->isVisible());
             QCOMPARE(QApplication::focusWidget(), field(w, QStringLiteral("Text5")));
@@ -83,9 +93,9 @@ private slots:
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("secondStoredRow");
         QTest::addColumn<QStringList>("expectedScores");
-        QTest::newRow("yes") << 6 << false << QStringList{"90"};
-        QTest::newRow("no") << 7 << false << QStringList{"85"};
-        QTest::newRow("yes rewrites every row of the triple") << 6 << true << QStringList{"90", "90"};
+        QTest::newRow("yes") << 6 << false << QStringList { "90" };
+        QTest::newRow("no") << 7 << false << QStringList { "85" };
+        QTest::newRow("yes rewrites every row of the triple") << 6 << true << QStringList { "90", "90" };
     }
 
     void overwrite()
@@ -94,20 +104,23 @@ private slots:
         QFETCH(bool, secondStoredRow);
         QFETCH(QStringList, expectedScores);
         if (secondStoredRow)
-            fx.env->exec({QStringLiteral("Insert into 成绩信息 (学号,科目名称,学期信息,分数) values ('101','数学','第一学期',60)")});
+            fx.env->exec({ QStringLiteral(
+                "Insert into 成绩信息 (学号,科目名称,学期信息,分数) values ('101','数学','第一学期',60)") });
         QPointer<RecordEditWindow> w = showEditWindow(QStringLiteral("cjxx"), QString());
-        typeFields(w, {"101", "数学", "第一学期", "90"});
-        fx.ui->answerMessages({answer});
+        typeFields(w, { "101", "数学", "第一学期", "90" });
+        fx.ui->answerMessages({ answer });
         const QStringList statements = click(w, "cmdAddNew");
 
-        QCOMPARE(fx.ui->prompts(), QStringList{"101第一学期 数学 成绩已经存在为 85是否覆盖!"});
+        QCOMPARE(fx.ui->prompts(), QStringList { "101第一学期 数学 成绩已经存在为 85是否覆盖!" });
         QCOMPARE(fx.ui->messages.first().style, 36);
         if (answer == 6) {
             QCOMPARE(statements,
-                     (QStringList{lookupFirstTerm, "Update 成绩信息 set  分数 ='90' where 科目名称 ='数学'and  学期信息 ='第一学期' and 学号 ='101'"}));
+                (QStringList { lookupFirstTerm,
+                    "Update 成绩信息 set  分数 ='90' where 科目名称 ='数学'and  学期信息 ='第一学期' and 学号 "
+                    "='101'" }));
             QVERIFY(!w);
         } else {
-            QCOMPARE(statements, QStringList{lookupFirstTerm});
+            QCOMPARE(statements, QStringList { lookupFirstTerm });
             QVERIFY(w && w->isVisible());
             QCOMPARE(fieldText(w, 3), QStringLiteral("90"));
             QCOMPARE(fieldText(w, 0), QStringLiteral("101"));
@@ -126,11 +139,11 @@ private slots:
     {
         QFETCH(int, answer);
         QPointer<RecordEditWindow> w = showEditWindow(QStringLiteral("cjxx"), QString());
-        typeFields(w, {"101", "数学", "第二学期", "70"});
-        fx.ui->answerMessages({answer});
+        typeFields(w, { "101", "数学", "第二学期", "70" });
+        fx.ui->answerMessages({ answer });
         click(w, "cmdAddNew");
-        QCOMPARE(fx.ui->prompts(), QStringList{"新增记录成功,是否继续新增?"});
-        QCOMPARE(scores(QStringLiteral("第二学期")), QStringList{"70"});
+        QCOMPARE(fx.ui->prompts(), QStringList { "新增记录成功,是否继续新增?" });
+        QCOMPARE(scores(QStringLiteral("第二学期")), QStringList { "70" });
         if (answer == 7) {
             QVERIFY(!w);
             return;
@@ -144,17 +157,19 @@ private slots:
     void editModeRules()
     {
         QPointer<RecordEditWindow> w = showEditWindow(QStringLiteral("cjxx"), QStringLiteral(" ID=1"));
-        typeFields(w, {QString(), QString(), QString(), "99"});
-        fx.ui->answerMessages({7});
-        QCOMPARE(click(w, "cmdAddNew"), QStringList{lookupFirstTerm});
-        QCOMPARE(fx.ui->prompts(), QStringList{"101第一学期 数学 成绩已经存在为 85是否覆盖!"});
+        typeFields(w, { QString(), QString(), QString(), "99" });
+        fx.ui->answerMessages({ 7 });
+        QCOMPARE(click(w, "cmdAddNew"), QStringList { lookupFirstTerm });
+        QCOMPARE(fx.ui->prompts(), QStringList { "101第一学期 数学 成绩已经存在为 85是否覆盖!" });
 
-        fx.env->exec({QStringLiteral("Insert into 成绩信息 (学号,科目名称,学期信息,分数) values ('101','数学','第二学期',50)")});
-        typeFields(w, {QString(), QString(), "第二学期", QString()});
+        fx.env->exec({ QStringLiteral(
+            "Insert into 成绩信息 (学号,科目名称,学期信息,分数) values ('101','数学','第二学期',50)") });
+        typeFields(w, { QString(), QString(), "第二学期", QString() });
         QCOMPARE(click(w, "cmdSave"),
-                 QStringList{"Update 成绩信息 set 学号 ='101' ,科目名称 ='数学' ,学期信息 ='第二学期' ,分数 ='99'  where  ID=1"});
+            QStringList {
+                "Update 成绩信息 set 学号 ='101' ,科目名称 ='数学' ,学期信息 ='第二学期' ,分数 ='99'  where  ID=1" });
         QVERIFY(!w);
-        QCOMPARE(scores(QStringLiteral("第二学期")), (QStringList{"99", "50"}));
+        QCOMPARE(scores(QStringLiteral("第二学期")), (QStringList { "99", "50" }));
     }
 
     // A score that passes the character check but is no number is refused by the database:
@@ -170,13 +185,14 @@ private slots:
     {
         QFETCH(QString, score);
         QPointer<RecordEditWindow> w = showEditWindow(QStringLiteral("cjxx"), QString());
-        typeFields(w, {"101", "数学", "第二学期", score});
+        typeFields(w, { "101", "数学", "第二学期", score });
         click(w, "cmdAddNew");
         QVERIFY(w && w->isVisible());
         QCOMPARE(fx.ui->prompts().size(), 1);
-        QVERIFY2(fx.ui->prompts().first().startsWith(QStringLiteral("数据库操作失败：")), qPrintable(fx.ui->prompts().first()));
+        QVERIFY2(fx.ui->prompts().first().startsWith(QStringLiteral("数据库操作失败：")),
+            qPrintable(fx.ui->prompts().first()));
         QCOMPARE(fieldText(w, 3), score);
-        QCOMPARE(scores(QStringLiteral("第二学期")), QStringList{});
+        QCOMPARE(scores(QStringLiteral("第二学期")), QStringList {});
     }
 };
 

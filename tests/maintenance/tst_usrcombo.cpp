@@ -45,13 +45,14 @@ private slots:
         QTest::addColumn<QStringList>("seed");
         QTest::addColumn<QString>("dataSource");
         QTest::addColumn<QStringList>("items");
-        QTest::newRow("table order") << QStringList{} << "Select 学期名称 from 学期信息" << QStringList{"第一学期", "第二学期"};
-        QTest::newRow("no rows") << QStringList{} << "Select 学号 from 学生信息 where 学号 = 'none'" << QStringList{};
+        QTest::newRow("table order") << QStringList {} << "Select 学期名称 from 学期信息"
+                                     << QStringList { "第一学期", "第二学期" };
+        QTest::newRow("no rows") << QStringList {} << "Select 学号 from 学生信息 where 学号 = 'none'" << QStringList {};
         QTest::newRow("null and empty skipped, duplicates stay")
-            << QStringList{"Insert into 科目信息 (科目名称) values (NULL)", "Insert into 科目信息 (科目名称) values ('')",
-                           "Insert into 科目信息 (科目名称) values ('数学')"}
-            << "Select 科目名称 from 科目信息" << QStringList{"数学", "数学"};
-        QTest::newRow("numbers as text") << QStringList{} << "Select 分数 from 成绩信息" << QStringList{"85"};
+            << QStringList { "Insert into 科目信息 (科目名称) values (NULL)",
+                   "Insert into 科目信息 (科目名称) values ('')", "Insert into 科目信息 (科目名称) values ('数学')" }
+            << "Select 科目名称 from 科目信息" << QStringList { "数学", "数学" };
+        QTest::newRow("numbers as text") << QStringList {} << "Select 分数 from 成绩信息" << QStringList { "85" };
     }
 
     void listFromDataSource()
@@ -70,19 +71,19 @@ private slots:
     {
         Host host(QStringLiteral("Select 科目名称 from 科目信息"));
         host.combo->setText(QStringLiteral("数学"));
-        fx.env->exec({QStringLiteral("Insert into 科目信息 (科目名称) values ('语文')")});
+        fx.env->exec({ QStringLiteral("Insert into 科目信息 (科目名称) values ('语文')") });
         host.combo->setDataSource(QStringLiteral("Select 学期名称 from 学期信息"));
-        QCOMPARE(host.combo->items(), QStringList{"数学"});
+        QCOMPARE(host.combo->items(), QStringList { "数学" });
         host.combo->hide();
         host.combo->show();
-        QCOMPARE(host.combo->items(), (QStringList{"第一学期", "第二学期"}));
+        QCOMPARE(host.combo->items(), (QStringList { "第一学期", "第二学期" }));
         QCOMPARE(host.combo->Text(), QString());
 
         host.combo->setText(QStringLiteral("kept"));
         host.combo->setDataSource(QString());
         host.combo->hide();
         host.combo->show();
-        QCOMPARE(host.combo->items(), (QStringList{"第一学期", "第二学期"}));
+        QCOMPARE(host.combo->items(), (QStringList { "第一学期", "第二学期" }));
         QCOMPARE(host.combo->Text(), QStringLiteral("kept"));
     }
 
@@ -93,7 +94,7 @@ private slots:
         host.combo->setText(QStringLiteral("数"));
         host.combo->setDataSource(QStringLiteral("Select nothing from 没有这个表"));
         QVERIFY_THROWS_EXCEPTION(DbError, host.combo->DataShow());
-        QCOMPARE(host.combo->items(), QStringList{"数学"});
+        QCOMPARE(host.combo->items(), QStringList { "数学" });
         QCOMPARE(host.combo->Text(), QStringLiteral("数"));
         host.combo->hide();
         host.combo->show();
@@ -134,10 +135,10 @@ private slots:
         QCOMPARE(passed.count(), passes ? 1 : 0);
         QCOMPARE(host.combo->Text(), typed);
         if (passes) {
-            QCOMPARE(fx.ui->prompts(), QStringList{});
+            QCOMPARE(fx.ui->prompts(), QStringList {});
             QCOMPARE(QApplication::focusWidget(), host.after);
         } else {
-            QCOMPARE(fx.ui->prompts(), QStringList{"必须选中数据,不可以写入!"});
+            QCOMPARE(fx.ui->prompts(), QStringList { "必须选中数据,不可以写入!" });
             QCOMPARE(fx.ui->messages.first().style, 64);
             QVERIFY(host.combo->combo()->hasFocus());
         }
@@ -152,7 +153,7 @@ private slots:
         QCOMPARE(passed.count(), 1);
         typeInto(host.combo, QStringLiteral("x"));
         QTest::keyClick(host.edit(), Qt::Key_Tab);
-        QCOMPARE(fx.ui->prompts(), QStringList{"必须选中数据,不可以写入!"});
+        QCOMPARE(fx.ui->prompts(), QStringList { "必须选中数据,不可以写入!" });
     }
 
     // Only the user leaving the box is checked, not a text a host assigns.
@@ -162,7 +163,7 @@ private slots:
         host.before->setFocus();
         host.combo->setText(QStringLiteral("第三学期"));
         host.after->setFocus();
-        QCOMPARE(fx.ui->prompts(), QStringList{});
+        QCOMPARE(fx.ui->prompts(), QStringList {});
         QCOMPARE(host.combo->Text(), QStringLiteral("第三学期"));
     }
 
@@ -186,9 +187,9 @@ private slots:
         typeInto(host.combo, QStringLiteral("第一学期"));
         seen.clear();
         QTest::keyClick(host.edit(), Qt::Key_Return);
-        QCOMPARE(seen, QList<int>{13});
+        QCOMPARE(seen, QList<int> { 13 });
         QCOMPARE(QApplication::focusWidget(), hostCancels ? static_cast<QWidget*>(host.combo->combo()) : host.after);
-        QCOMPARE(fx.ui->prompts(), QStringList{});
+        QCOMPARE(fx.ui->prompts(), QStringList {});
     }
 
     void pickingAnEntryRaisesClick()
