@@ -442,28 +442,57 @@ private slots:
     {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("window");
-        for (const RecordKind& kind : recordKinds()) {
-            const QString code = QString::fromUtf8(kind.code);
-            const QString item = code == QStringLiteral("glyxx") ? QStringLiteral("mnu_UserSetting")
-                                                                 : QStringLiteral("mnu%1Manage").arg(code);
-            QTest::newRow(qPrintable(item)) << item << kind.listName();
-        }
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("query");
+        QTest::newRow("bjxx") << "mnubjxxManage"
+                              << "frmbjxxManage"
+                              << "班级信息管理"
+                              << "select * from [班级信息]";
+        QTest::newRow("cjxx") << "mnucjxxManage"
+                              << "frmcjxxManage"
+                              << "成绩信息管理"
+                              << "select * from [成绩信息]";
+        QTest::newRow("kmxx") << "mnukmxxManage"
+                              << "frmkmxxManage"
+                              << "科目信息管理"
+                              << "select * from [科目信息]";
+        QTest::newRow("xqxx") << "mnuxqxxManage"
+                              << "frmxqxxManage"
+                              << "学期信息管理"
+                              << "select * from [学期信息]";
+        QTest::newRow("xsxx") << "mnuxsxxManage"
+                              << "frmxsxxManage"
+                              << "学生信息管理"
+                              << "select * from [学生信息]";
+        QTest::newRow("zyxx") << "mnuzyxxManage"
+                              << "frmzyxxManage"
+                              << "专业信息管理"
+                              << "select * from [专业信息]";
+        QTest::newRow("glyxx") << "mnu_UserSetting"
+                               << "frmglyxxManage"
+                               << "管理员信息管理"
+                               << "select * from [管理员信息]";
     }
 
     void menuOpensLists()
     {
         QFETCH(QString, item);
         QFETCH(QString, window);
+        QFETCH(QString, caption);
+        QFETCH(QString, query);
         mdiFrm* frame = mdiFrm::instance();
         frame->show();
         QVERIFY(QTest::qWaitForWindowExposed(frame));
         auto* action = frame->findChild<QAction*>(item);
         QVERIFY(action && action->isEnabled());
+        fx.env->recordStatements();
         action->trigger();
-        action->trigger();
+        action->trigger(); // the open window comes to the front; nothing is read again
+        QCOMPARE(fx.env->statements, QStringList { query });
         const QList<QMdiSubWindow*> subs = frame->mdiArea()->subWindowList();
         QCOMPARE(subs.size(), 1);
         QCOMPARE(subs.first()->widget()->objectName(), window);
+        QCOMPARE(subs.first()->windowTitle(), caption);
         QCOMPARE(frame->mdiArea()->activeSubWindow(), subs.first());
         QCOMPARE(subs.first()->size(), frame->mdiArea()->viewport()->size());
     }
@@ -475,7 +504,7 @@ private slots:
         QTest::addColumn<QString>("window");
         for (const char* code : { "bjxx", "cjxx", "kmxx", "xqxx", "xsxx", "zyxx" })
             QTest::newRow(code) << QStringLiteral("mnu%1Edit").arg(QString::fromLatin1(code))
-                                << recordKind(QString::fromLatin1(code)).editName();
+                                << QStringLiteral("frm%1Edit").arg(QString::fromLatin1(code));
     }
 
     void menuOpensEditWindows()
