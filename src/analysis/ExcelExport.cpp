@@ -13,10 +13,13 @@
 
 #include <xlsxwriter.h>
 
+#include <memory>
+#include <utility>
+
 namespace {
 
-constexpr int kSheetRows = 1048576;         // rows one worksheet holds, the header row included
-constexpr int kProgressThreshold = 5000;    // exports shorter than this finish before anyone waits
+constexpr int kSheetRows = 1048576; // rows one worksheet holds, the header row included
+constexpr int kProgressThreshold = 5000; // exports shorter than this finish before anyone waits
 constexpr int kProgressStep = 1000;
 
 QString newWorkbookPath()
@@ -36,9 +39,55 @@ void writeCell(lxw_worksheet* sheet, int row, int col, const QVariant& v)
         worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(col), v.toDouble(), nullptr);
         return;
     }
+    if (v.metaType().id() == QMetaType::Bool) {
+        worksheet_write_boolean(sheet, lxw_row_t(row), lxw_col_t(col), v.toBool() ? 1 : 0, nullptr);
+        return;
+    }
     const QByteArray text = Value::text(v).toUtf8();
     if (!text.isEmpty())
         worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(col), text.constData(), nullptr);
+}
+
+// The wait cursor for as long as the export runs, also when a value cannot be read.
+struct WaitCursor
+{
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// A workbook that is closed (and so written) however the export ends.
+struct Workbook
+{
+    lxw_workbook* book;
+    explicit Workbook(lxw_workbook* b)
+        : book(b)
+    {
+    }
+    ~Workbook()
+    {
+        if (book)
+            workbook_close(book);
+    }
+    Workbook(const Workbook&) = delete;
+    Workbook& operator=(const Workbook&) = delete;
+    lxw_error close() { return workbook_close(std::exchange(book, nullptr)); }
+};
+
+// Progress for an export long enough that the user would otherwise see a frozen window.
+std::unique_ptr<QProgressDialog> progressFor(int rows)
+{
+    if (rows < kProgressThreshold)
+        return nullptr;
+    auto progress = std::make_unique<QProgressDialog>(
+        QStringLiteral("正在导出 %1 行…").arg(rows), QString(), 0, rows, QApplication::activeWindow());
+    progress->setObjectName(QStringLiteral("exportProgress"));
+    progress->setWindowTitle(GetAppTitle());
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setCancelButton(nullptr);
+    progress->setMinimumDuration(0);
+    return progress;
 }
 
 } // namespace
@@ -53,47 +102,44 @@ QString writeWorkbook(const QStringList& headers, int rowCount, const std::funct
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;
     const QByteArray nativePath = QFile::encodeName(path);
-    lxw_workbook* book = workbook_new_opt(nativePath.constData(), &options);
-    if (!book) {
+    Workbook book(workbook_new_opt(nativePath.constData(), &options));
+    if (!book.book) {
         ShowMsg(QStringLiteral("无法建立工作簿文件“%1”，导出未完成。").arg(path), MsgStyle::Information);
         return QString();
     }
-    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    lxw_worksheet* sheet = workbook_add_worksheet(book.book, nullptr);
     for (int c = 0; c < headers.size(); ++c)
         writeCell(sheet, 0, c, headers[c]);
 
     const int written = std::min(rowCount, kSheetRows - 1);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    std::unique_ptr<QProgressDialog> progress;
-    if (written >= kProgressThreshold) {
-        progress = std::make_unique<QProgressDialog>(QStringLiteral("正在导出 %1 行…").arg(written), QString(), 0, written,
-                                                     QApplication::activeWindow());
-        progress->setWindowTitle(GetAppTitle());
-        progress->setWindowModality(Qt::WindowModal);
-        progress->setCancelButton(nullptr);
-        progress->setMinimumDuration(0);
-    }
-    for (int r = 0; r < written; ++r) {
-        for (int c = 0; c < headers.size(); ++c)
-            writeCell(sheet, r + 1, c, cell(r, c));
-        if (progress && r % kProgressStep == 0) {
-            progress->setValue(r);
-            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    lxw_error result = LXW_NO_ERROR;
+    {
+        const WaitCursor wait;
+        std::unique_ptr<QProgressDialog> progress = progressFor(written);
+        for (int r = 0; r < written; ++r) {
+            for (int c = 0; c < headers.size(); ++c)
+                writeCell(sheet, r + 1, c, cell(r, c));
+            if (progress && r % kProgressStep == 0) {
+                progress->setValue(r);
+                QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            }
         }
+        progress.reset();
+        result = book.close();
     }
-    progress.reset();
-    const lxw_error result = workbook_close(book);
-    QApplication::restoreOverrideCursor();
     if (result != LXW_NO_ERROR) {
-        ShowMsg(QStringLiteral("工作簿文件写入失败：%1").arg(QString::fromUtf8(lxw_strerror(result))), MsgStyle::Information);
+        ShowMsg(QStringLiteral("工作簿文件写入失败：%1").arg(QString::fromUtf8(lxw_strerror(result))),
+            MsgStyle::Information);
         return QString();
     }
     if (written < rowCount)
-        ShowMsg(QStringLiteral("一张工作表最多容纳 %1 行数据，只导出了前 %1 行（共 %2 行）。").arg(written).arg(rowCount),
-                MsgStyle::Information);
+        ShowMsg(
+            QStringLiteral("一张工作表最多容纳 %1 行数据，只导出了前 %1 行（共 %2 行）。").arg(written).arg(rowCount),
+            MsgStyle::Information);
     if (!gateway().openDocument(path))
-        ShowMsg(QStringLiteral("无法用电子表格程序打开导出的工作簿，文件保存在：%1").arg(QDir::toNativeSeparators(path)),
-                MsgStyle::Information);
+        ShowMsg(
+            QStringLiteral("无法用电子表格程序打开导出的工作簿，文件保存在：%1").arg(QDir::toNativeSeparators(path)),
+            MsgStyle::Information);
     return path;
 }
 

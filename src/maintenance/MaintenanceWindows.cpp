@@ -1,3 +1,47 @@
 #include "maintenance/MaintenanceWindows.h"
 
-void registerMaintenanceWindows() {}
+#include "maintenance/RecordEditWindow.h"
+#include "maintenance/RecordKinds.h"
+#include "maintenance/RecordListWindow.h"
+#include "shell/WindowOpeners.h"
+#include "shell/mdiFrm.h"
+
+#include <QHash>
+#include <QPointer>
+
+namespace {
+
+// One instance per window name; the windows of all seven kinds share their classes.
+template <typename Window> Window* sharedWindow(const RecordKind& kind, const QString& name, QWidget* parent)
+{
+    static QHash<QString, QPointer<Window>> instances;
+    QPointer<Window>& slot = instances[name];
+    if (!slot)
+        slot = new Window(kind, parent);
+    return slot;
+}
+
+} // namespace
+
+RecordListWindow* sharedListWindow(const RecordKind& kind)
+{
+    return sharedWindow<RecordListWindow>(kind, kind.listName(), nullptr);
+}
+
+RecordEditWindow* sharedEditWindow(const RecordKind& kind)
+{
+    return sharedWindow<RecordEditWindow>(kind, kind.editName(), mdiFrm::instance());
+}
+
+void registerMaintenanceWindows()
+{
+    for (const RecordKind& kind : recordKinds()) {
+        const QString code = QString::fromUtf8(kind.code);
+        // The administrators' list hangs on the system menu; they have no add item.
+        const QString listItem = code == QStringLiteral("glyxx") ? QStringLiteral("mnu_UserSetting")
+                                                                 : QStringLiteral("mnu%1Manage").arg(code);
+        registerMenuOpener(listItem, [&kind] { mdiFrm::instance()->showChild(sharedListWindow(kind)); });
+        if (code != QStringLiteral("glyxx"))
+            registerMenuOpener(QStringLiteral("mnu%1Edit").arg(code), [&kind] { sharedEditWindow(kind)->exec(); });
+    }
+}

@@ -18,7 +18,8 @@ void DropDownCombo::showPopup()
     QComboBox::showPopup();
 }
 
-usrCombo::usrCombo(QWidget* parent) : QWidget(parent)
+usrCombo::usrCombo(QWidget* parent)
+    : QWidget(parent)
 {
     Combo1 = new DropDownCombo(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));
@@ -154,7 +155,9 @@ bool usrCombo::eventFilter(QObject* watched, QEvent* event)
         QWidget* next = QApplication::focusWidget();
         if (next == Combo1 || next == Combo1->lineEdit())
             break;
-        if (watched == Combo1->lineEdit() || (watched == Combo1 && !Combo1->lineEdit()))
+        // The inner combo owns the focus (its line edit only gets the focus-out forwarded, past
+        // any event filter), so its focus-out is the one moment the user leaves the box.
+        if (watched == Combo1)
             leaveCheck();
         break;
     }

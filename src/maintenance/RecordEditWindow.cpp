@@ -1,0 +1,240 @@
+#include "maintenance/RecordEditWindow.h"
+
+#include "data/PasswordHash.h"
+#include "data/Value.h"
+#include "maintenance/RecordKinds.h"
+#include "maintenance/ScoreEntry.h"
+#include "maintenance/usrCombo.h"
+#include "shell/FormRegistry.h"
+#include "shell/Guard.h"
+#include "shell/Twips.h"
+#include "shell/modDeclare.h"
+#include "shell/modSql.h"
+#include "shell/modString.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kButtonWidth = 1095, kButtonHeight = 300, kButtonGap = 90, kBottomMargin = 150;
+
+void setControlText(QWidget* control, const QString& text)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        edit->setText(text);
+    else
+        control->setProperty("Text", text);
+}
+
+QWidget* makeFieldControl(const FieldSpec& f, QWidget* parent)
+{
+    QWidget* control = nullptr;
+    if (f.input == FieldSpec::Combo) {
+        auto* combo = new usrCombo(parent);
+        combo->setDataSource(QString::fromUtf8(f.dataSource));
+        combo->setGeometry(twRect(f.left, f.top, f.width, 300));
+        control = combo;
+    } else {
+        auto* edit = new QLineEdit(f.secret ? QString() : QString::fromUtf8(f.column), parent);
+        edit->setGeometry(twRect(f.left, f.top, f.width, 285));
+        control = edit;
+    }
+    control->setObjectName(QString::fromUtf8(f.control));
+    if (f.required)
+        control->setProperty("Tag", QStringLiteral("1"));
+    return control;
+}
+
+// The caption label stands to the left of its control, right-aligned against it.
+void placeLabel(QLabel* label, const QWidget* control)
+{
+    label->adjustSize();
+    const int right = control->x() - tw(60);
+    label->move(std::max(0, right - label->width()), control->y() + (control->height() - label->height()) / 2);
+}
+
+} // namespace
+
+RecordEditWindow::RecordEditWindow(const RecordKind& kind, QWidget* parent)
+    : QDialog(parent)
+    , m_kind(kind)
+{
+    setObjectName(kind.editName());
+    setWindowTitle(QString::fromUtf8(kind.editCaption));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(true);
+    setFixedSize(tw(kind.clientWidth), tw(kind.clientHeight));
+
+    if (kind.hasNote) {
+        auto* note = new QLabel(QStringLiteral("(*)为必填项"), this);
+        note->setObjectName(QStringLiteral("lblNote"));
+        note->move(tw(120), tw(60));
+    }
+    // Field controls are placed in field order: the required-field check walks them in that order.
+    for (int i = 0; i < kind.fields.size(); ++i) {
+        const FieldSpec& f = kind.fields[i];
+        QWidget* control = makeFieldControl(f, this);
+        auto* label = new QLabel(QString::fromUtf8(f.label), this);
+        label->setObjectName(QStringLiteral("Label%1").arg(i + 2));
+        placeLabel(label, control);
+        m_controls << control;
+    }
+
+    QFont verdana(QStringLiteral("Verdana"));
+    verdana.setPointSizeF(8.25);
+    auto button = [&](const char* name, const QString& caption, int slot) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setFont(verdana);
+        b->setAutoDefault(false);
+        const int rowWidth = 4 * kButtonWidth + 3 * kButtonGap;
+        const int left = (kind.clientWidth - rowWidth) / 2 + slot * (kButtonWidth + kButtonGap);
+        b->setGeometry(twRect(left, kind.clientHeight - kButtonHeight - kBottomMargin, kButtonWidth, kButtonHeight));
+        return b;
+    };
+    cmdAddNew = button("cmdAddNew", QStringLiteral("添加(&A)"), 0);
+    cmdSave = button("cmdSave", QStringLiteral("保存(&S)"), 1);
+    cmdDelData = button("cmdDelData", QStringLiteral("删除(&D)"), 2);
+    cmdClose = button("cmdClose", QStringLiteral("关闭(&C)"), 3);
+
+    QList<QWidget*> tabOrder = { cmdClose, cmdAddNew, cmdSave, cmdDelData };
+    tabOrder += m_controls;
+    for (int i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+    connect(cmdClose, &QPushButton::clicked, this, &RecordEditWindow::cmdClose_Click);
+    connect(cmdAddNew, &QPushButton::clicked, this, &RecordEditWindow::cmdAddNew_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &RecordEditWindow::cmdSave_Click);
+    connect(cmdDelData, &QPushButton::clicked, this, &RecordEditWindow::cmdDelData_Click);
+    registerForm(this);
+}
+
+void RecordEditWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    // Loading when shown, not on each activation: coming back from a message box or another
+    // program must not overwrite what the user typed. The combos have filled their lists by now.
+    cmdClose->setFocus(Qt::OtherFocusReason);
+    if (m_tag.isEmpty()) {
+        cmdSave->setEnabled(false);
+        cmdDelData->setEnabled(false);
+        ClearControls(this);
+        return;
+    }
+    guarded([this] { loadRecord(); });
+}
+
+void RecordEditWindow::loadRecord()
+{
+    RecordsetPtr rs = gCurrentDb->OpenRecordset(RecordSql::load(m_kind, m_tag), 1, 3);
+    if (!rs->Eof() && !rs->Bof()) {
+        QStringList values;
+        for (const FieldSpec& f : m_kind.fields)
+            values << Value::text(rs->value(QString::fromUtf8(f.column))).trimmed();
+        for (int i = 0; i < m_controls.size(); ++i)
+            if (!m_kind.fields[i].secret)
+                setControlText(m_controls[i], values[i]);
+    }
+    rs->Close();
+}
+
+bool RecordEditWindow::isChkValuse()
+{
+    if (!CheckRequired(this))
+        return false;
+    for (int i = 0; i < m_controls.size(); ++i) {
+        const FieldSpec& f = m_kind.fields[i];
+        const QString text = controlText(m_controls[i]);
+        QString refusal;
+        if (f.check == FieldSpec::NotBlank && text.trimmed().isEmpty())
+            refusal = QStringLiteral("必填项 ") + QString::fromUtf8(f.column) + QStringLiteral(" 不能为空!");
+        else if (f.check == FieldSpec::Number && !IsNumberText(text))
+            refusal = QStringLiteral("必须填写数字!");
+        if (!refusal.isEmpty()) {
+            ShowMsg(refusal, MsgStyle::Information);
+            m_controls[i]->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+    }
+    m_values.clear();
+    for (QWidget* control : m_controls)
+        m_values << controlText(control).trimmed();
+    return true;
+}
+
+QStringList RecordEditWindow::storedValues() const
+{
+    QStringList out = m_values;
+    for (int i = 0; i < m_kind.fields.size(); ++i)
+        if (m_kind.fields[i].secret)
+            out[i] = PasswordHash::hash(out[i]);
+    return out;
+}
+
+void RecordEditWindow::cmdSave_Click()
+{
+    guarded([this] {
+        if (!isChkValuse())
+            return;
+        gCurrentDb->ExeSql(RecordSql::update(m_kind, storedValues(), m_tag));
+        cmdClose_Click();
+    });
+}
+
+void RecordEditWindow::cmdAddNew_Click()
+{
+    guarded([this] {
+        if (!isChkValuse())
+            return;
+        if (m_kind.rule == RecordKind::Score) {
+            const QString stored = Value::text(QueryValue(ScoreSql::existing(m_values)));
+            if (!stored.isEmpty()) {
+                if (ShowMsg(ScoreSql::overwriteQuestion(m_values, stored), MsgStyle::Question) == MsgStyle::Yes) {
+                    gCurrentDb->ExeSql(ScoreSql::overwrite(m_values));
+                    cmdClose_Click();
+                }
+                return;
+            }
+        }
+        insertRecord();
+    });
+}
+
+void RecordEditWindow::insertRecord()
+{
+    gCurrentDb->ExeSql(RecordSql::insert(m_kind, storedValues()));
+    if (ShowMsg(QStringLiteral("新增记录成功,是否继续新增?"), MsgStyle::Question) == MsgStyle::Yes)
+        ClearControls(this);
+    else
+        cmdClose_Click();
+}
+
+void RecordEditWindow::cmdDelData_Click()
+{
+    guarded([this] {
+        if (ShowMsg(QStringLiteral("是否删除该记录?"), MsgStyle::Question) == MsgStyle::No)
+            return;
+        if (m_tag.isEmpty()) {
+            ShowMsg(QStringLiteral("新增模式,无法删除指定记录!"), MsgStyle::Information);
+            return;
+        }
+        gCurrentDb->ExeSql(RecordSql::remove(m_kind, m_tag));
+        cmdClose_Click();
+    });
+}
+
+void RecordEditWindow::cmdClose_Click() { close(); }
+
+void RecordEditWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        cmdClose->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+class QPushButton;
+struct RecordKind;
+
+// The edit window of one record kind. With a record selector (" ID=n") in its Tag it loads
+// that row when shown; 保存 rewrites it, 删除 deletes it, 添加 inserts the shown values. With an
+// empty Tag it starts empty in new-record mode, 保存 and 删除 disabled. A statement that fails is
+// reported and leaves the window open with what the user typed.
+class RecordEditWindow : public QDialog
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Tag READ Tag WRITE setTag)
+public:
+    explicit RecordEditWindow(const RecordKind& kind, QWidget* parent = nullptr);
+
+    QString Tag() const { return m_tag; }
+    void setTag(const QString& selector) { m_tag = selector; }
+    const RecordKind& kind() const { return m_kind; }
+
+    // Validates the fields and, when they pass, takes their trimmed texts as the values.
+    bool isChkValuse();
+
+public slots:
+    void cmdSave_Click();
+    void cmdAddNew_Click();
+    void cmdDelData_Click();
+    void cmdClose_Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void loadRecord();
+    void insertRecord();
+    // The values as stored: a secret value becomes its hash.
+    QStringList storedValues() const;
+
+    const RecordKind& m_kind;
+    QList<QWidget*> m_controls; // Text2 … in field order
+    QPushButton* cmdClose;
+    QPushButton* cmdAddNew;
+    QPushButton* cmdSave;
+    QPushButton* cmdDelData;
+    QString m_tag;
+    QStringList m_values;
+};

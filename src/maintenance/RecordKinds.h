@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// What sets one kind of record apart from the others: its table, its two windows and
+// the fields of its edit window. The list and edit windows are built from this alone.
+struct FieldSpec
+{
+    enum Input { TextBox, Combo };
+    // A field's own check after the required-field check: NotBlank refuses a text of blanks
+    // ("必填项 <column> 不能为空!"), Number refuses any character outside "0123456789.-+" as typed.
+    enum Check { NoCheck, NotBlank, Number };
+
+    const char* control; // object name: Text2 … Text5
+    Input input;
+    int left, top, width; // twips
+    const char* column;
+    const char* label;
+    bool required;
+    const char* dataSource = nullptr; // the combo's list query
+    Check check = NoCheck;
+    bool secret = false; // never shown, in the list masked; stored as a hash
+};
+
+struct RecordKind
+{
+    // Score: adding looks for a stored score of the same student, subject and term first.
+    enum Rule { Common, Score };
+
+    const char* code; // bjxx … glyxx
+    const char* listCaption;
+    const char* table;
+    const char* editCaption;
+    int clientWidth, clientHeight; // twips
+    bool hasNote;
+    Rule rule;
+    QList<FieldSpec> fields;
+
+    QString listName() const; // frm<code>Manage
+    QString editName() const; // frm<code>Edit
+    QString defaultQuery() const;
+    QStringList columns() const;
+};
+
+// The seven kinds: bjxx, cjxx, kmxx, xqxx, xsxx, zyxx, glyxx.
+const QList<RecordKind>& recordKinds();
+// The kind with that code; raises std::out_of_range for an unknown code.
+const RecordKind& recordKind(const QString& code);
+
+// The statements about one row; values come in field order, S is the record selector " ID=n".
+// Every value goes through SqlText.
+namespace RecordSql {
+QString load(const RecordKind& kind, const QString& selector);
+QString update(const RecordKind& kind, const QStringList& values, const QString& selector);
+QString insert(const RecordKind& kind, const QStringList& values);
+QString remove(const RecordKind& kind, const QString& selector);
+} // namespace RecordSql

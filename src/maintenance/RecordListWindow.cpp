@@ -1,0 +1,228 @@
+#include "maintenance/RecordListWindow.h"
+
+#include "analysis/ExcelExport.h"
+#include "data/DbError.h"
+#include "maintenance/DataGrid.h"
+#include "maintenance/ListFilter.h"
+#include "maintenance/RecordEditWindow.h"
+#include "maintenance/RecordKinds.h"
+#include "shell/FormRegistry.h"
+#include "shell/Guard.h"
+#include "shell/Twips.h"
+#include "shell/modDeclare.h"
+#include "shell/modString.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QShortcut>
+
+namespace {
+const QString kSortUp = QStringLiteral("排序-升");
+const QString kSortDown = QStringLiteral("排序-降");
+const QString kPasswordMask = QStringLiteral("******");
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, int left)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(twRect(left, 45, 990, 360));
+    button->setAutoDefault(false);
+    return button;
+}
+} // namespace
+
+RecordListWindow::RecordListWindow(const RecordKind& kind, QWidget* parent)
+    : QWidget(parent)
+    , m_kind(kind)
+{
+    setObjectName(kind.listName());
+    setWindowTitle(QString::fromUtf8(kind.listCaption));
+    setAttribute(Qt::WA_DeleteOnClose);
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSizeF(8.25);
+    setFont(tahoma);
+    resize(tw(12450), tw(6915));
+
+    // Created in tab order.
+    Label1 = new QLabel(QStringLiteral("查询筛选"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->move(tw(240), tw(210));
+    Label1->adjustSize();
+    Text1 = new QLineEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setGeometry(twRect(3000, 120, 3255, 285));
+    cmdBack = makeButton(this, "cmdBack", QStringLiteral("返回(&S)"), 7800);
+    cmdClose = makeButton(this, "cmdClose", QStringLiteral("关闭(&C)"), 10200);
+    Combo1 = new QComboBox(this);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1->setEditable(true);
+    Combo1->setInsertPolicy(QComboBox::NoInsert);
+    Combo1->setCompleter(nullptr);
+    Combo1->setGeometry(twRect(1200, 90, 1575, 315));
+    DG = new DataGrid(this);
+    DG->setObjectName(QStringLiteral("DG"));
+    DG->setCaption(QStringLiteral("双击编辑数据"));
+    DG->setGeometry(twRect(120, 600, 11655, 6255));
+    cmdPrint = makeButton(this, "cmdPrint", QStringLiteral("打印(&P)"), 9000);
+    cmdFilter = makeButton(this, "cmdFilter", QStringLiteral("筛选(&A)"), 6600);
+    const QList<QWidget*> tabOrder = { Text1, cmdBack, cmdClose, Combo1, DG, cmdPrint, cmdFilter };
+    for (int i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+    connect(cmdFilter, &QPushButton::clicked, this, &RecordListWindow::cmdFilter_Click);
+    connect(Text1, &QLineEdit::returnPressed, this, &RecordListWindow::cmdFilter_Click);
+    connect(cmdBack, &QPushButton::clicked, this, &RecordListWindow::cmdBack_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &RecordListWindow::cmdPrint_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &RecordListWindow::cmdClose_Click);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, cmdClose, &QPushButton::click);
+    connect(DG, &DataGrid::Click, this, &RecordListWindow::DG_Click);
+    connect(DG, &DataGrid::RowColChange, this, &RecordListWindow::DG_Click);
+    connect(DG, &DataGrid::DblClick, this, &RecordListWindow::DG_DblClick);
+    connect(DG, &DataGrid::HeadClick, this, &RecordListWindow::DG_HeadClick);
+
+    registerForm(this);
+
+    // Form_Load: the field box lists the grid's headings once; refreshes do not refill it.
+    guarded([this] { DataRefresh(); });
+    for (int c = 0; c < DG->columnCount(); ++c)
+        Combo1->addItem(DG->columnCaption(c));
+    Combo1->setCurrentIndex(-1);
+}
+
+void RecordListWindow::DataRefresh()
+{
+    if (strSql.isEmpty())
+        strSql = m_kind.defaultQuery();
+    RecordsetPtr fresh = gCurrentDb->OpenRecordset(strSql, 1, 3);
+    for (const FieldSpec& f : m_kind.fields)
+        if (f.secret)
+            fresh->maskField(QString::fromUtf8(f.column), kPasswordMask);
+    rs = std::move(fresh);
+    DG->setRecordset(rs);
+}
+
+void RecordListWindow::cmdFilter_Click()
+{
+    guarded([this] {
+        const QString field = Combo1->currentText();
+        if (field.isEmpty() || !rs)
+            return;
+        const int index = rs->fieldIndex(field.trimmed());
+        if (index < 0) {
+            ShowMsg(QStringLiteral("没有名为“%1”的字段,无法筛选!").arg(field), MsgStyle::Information);
+            return;
+        }
+        if (const auto expression = listFilterExpression(field, Text1->text(), rs->field(index).type))
+            applyFilter(*expression);
+    });
+}
+
+void RecordListWindow::applyFilter(const QString& expression)
+{
+    try {
+        rs->setFilter(expression);
+    } catch (const DbError& e) {
+        // The result set keeps its view when it rejects an expression.
+        ShowMsg(QStringLiteral("筛选条件无效,列表保持不变。\n") + e.description(), MsgStyle::Information);
+    }
+}
+
+void RecordListWindow::cmdBack_Click()
+{
+    guarded([this] { DataRefresh(); });
+}
+
+void RecordListWindow::cmdPrint_Click()
+{
+    guarded([this] {
+        if (ShowMsg(QStringLiteral("是否打印?"), MsgStyle::Question) == MsgStyle::No)
+            return;
+        if (rs)
+            RecordsetPrintInExcel(rs);
+    });
+}
+
+void RecordListWindow::cmdClose_Click()
+{
+    if (rs && rs->isOpen())
+        rs->Close();
+    rs.reset();
+    DG->setRecordset(nullptr);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+void RecordListWindow::DG_Click()
+{
+    const int column = DG->currentColumn();
+    if (DG->currentRow() < 0 || column <= 0)
+        return;
+    Combo1->setEditText(DG->columnCaption(column));
+}
+
+void RecordListWindow::DG_DblClick()
+{
+    if (DG->currentRow() < 0 || DG->currentColumn() <= 0)
+        return;
+    guarded([this] {
+        const QString selector = QStringLiteral(" ID=") + DG->currentText(QStringLiteral("ID"));
+        auto* edit = new RecordEditWindow(m_kind, this);
+        edit->setTag(selector);
+        edit->setWindowTitle(QStringLiteral("当前编辑记录 ") + selector);
+        edit->exec(); // deletes itself when it closes
+        DataRefresh();
+    });
+}
+
+void RecordListWindow::DG_HeadClick(int column)
+{
+    Combo1->setEditText(DG->columnCaption(column));
+    guarded([this] { ChangeSort(); });
+}
+
+void RecordListWindow::ChangeSort()
+{
+    if (m_sortDirection == kSortUp) {
+        m_sortDirection = kSortDown;
+        SortDesc();
+    } else {
+        m_sortDirection = kSortUp;
+        SortAsc();
+    }
+}
+
+void RecordListWindow::SortAsc()
+{
+    if (rs)
+        rs->setSort(listSortExpression(Combo1->currentText(), false));
+}
+
+void RecordListWindow::SortDesc()
+{
+    if (rs)
+        rs->setSort(listSortExpression(Combo1->currentText(), true));
+}
+
+void RecordListWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The grid fills the window below the tool row; a window too small for it leaves it where it was.
+    const int gridHeight = height() - tw(530);
+    if (gridHeight > 0)
+        DG->setGeometry(tw(5), Label1->y() + tw(300), width(), gridHeight);
+}
+
+void RecordListWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        Text1->setFocus(Qt::OtherFocusReason);
+    }
+}

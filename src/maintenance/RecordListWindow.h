@@ -1,0 +1,62 @@
+#pragma once
+
+#include "data/Recordset.h"
+
+#include <QWidget>
+
+class DataGrid;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+struct RecordKind;
+
+// The list window of one record kind: every row of its table in a grid, a one-field filter,
+// a sort by column heading, refresh, export, and a double-click that opens the row in the
+// kind's edit window. It never writes to the database itself.
+class RecordListWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit RecordListWindow(const RecordKind& kind, QWidget* parent = nullptr);
+
+    const RecordKind& kind() const { return m_kind; }
+    RecordsetPtr recordset() const { return rs; }
+    QString sortDirection() const { return m_sortDirection; }
+
+public slots:
+    // (Re)opens the kind's query and shows it; filter and sort are dropped.
+    void DataRefresh();
+    void cmdFilter_Click();
+    void cmdBack_Click();
+    void cmdPrint_Click();
+    void cmdClose_Click();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void DG_Click();
+    void DG_DblClick();
+    void DG_HeadClick(int column);
+    void ChangeSort();
+    void SortAsc();
+    void SortDesc();
+    void applyFilter(const QString& expression);
+
+    const RecordKind& m_kind;
+    QLabel* Label1;
+    QLineEdit* Text1;
+    QPushButton* cmdBack;
+    QPushButton* cmdClose;
+    QComboBox* Combo1;
+    DataGrid* DG;
+    QPushButton* cmdPrint;
+    QPushButton* cmdFilter;
+
+    RecordsetPtr rs;
+    QString strSql;
+    QString m_sortDirection;
+    bool m_shown = false;
+};

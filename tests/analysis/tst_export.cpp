@@ -1,0 +1,153 @@
+#include "analysis/ExcelExport.h"
+#include "data/AdoType.h"
+#include "data/Value.h"
+#include "support/ScriptedGateway.h"
+#include "support/XlsxReader.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QProgressDialog>
+#include <QTest>
+#include <QTreeWidget>
+
+// The spreadsheet export, read back from the written workbook.
+class TestExport : public QObject
+{
+    Q_OBJECT
+    ScriptedGateway* ui = nullptr;
+
+    // Three records of four fields: a number, a text, a date/time and a score that may be null.
+    static RecordsetPtr students()
+    {
+        const QVector<FieldInfo> fields = { { "ID", AdoType::Integer }, { "姓名", AdoType::VarWChar },
+            { "入学", AdoType::DBTimeStamp }, { "分数", AdoType::Double } };
+        QVector<QVector<QVariant>> rows = {
+            { 1, QStringLiteral("张三"), QDateTime(QDate(2008, 5, 1), QTime(14, 30)), 85.0 },
+            { 2, QStringLiteral("O'Brien"), QDateTime(QDate(2009, 12, 31), QTime(9, 5, 7)), Value::null() },
+            { 3, QStringLiteral("007"), Value::null(), 72.5 },
+        };
+        return std::make_shared<Recordset>(fields, rows);
+    }
+
+    QVector<QStringList> exportedSheet()
+    {
+        QVector<QStringList> rows;
+        if (ui->openedDocuments.size() != 1)
+            qWarning("expected one opened workbook, got %d", int(ui->openedDocuments.size()));
+        else if (!readFirstSheet(ui->openedDocuments.first(), &rows))
+            qWarning("the workbook could not be read");
+        return rows;
+    }
+
+private slots:
+    void init() { ui = new ScriptedGateway; }
+    void cleanup()
+    {
+        for (const QString& path : ui->openedDocuments)
+            QFile::remove(path);
+        delete ui;
+    }
+
+    void recordsetRows()
+    {
+        RecordsetPtr rs = students();
+        RecordsetPrintInExcel(rs);
+        QCOMPARE(exportedSheet(),
+            (QVector<QStringList> { { "ID", "姓名", "入学", "分数" }, { "1", "张三", "2008-05-01 14:30:00", "85" },
+                { "2", "O'Brien", "2009-12-31 09:05:07" }, { "3", "007", "", "72.5" } }));
+        QVERIFY(rs->Eof());
+        QCOMPARE(ui->prompts(), QStringList {});
+    }
+
+    // The export walks the current view: only the rows the filter lets through, in sort order.
+    void recordsetCurrentView()
+    {
+        RecordsetPtr rs = students();
+        rs->setFilter(QStringLiteral("[ID]  > 1"));
+        rs->setSort(QStringLiteral("[姓名] DESC"));
+        RecordsetPrintInExcel(rs);
+        const QVector<QStringList> sheet = exportedSheet();
+        QCOMPARE(sheet.size(), 3);
+        QCOMPARE(sheet[1].value(1), QStringLiteral("O'Brien"));
+        QCOMPARE(sheet[2].value(1), QStringLiteral("007"));
+    }
+
+    void emptyRecordsetDoesNothing()
+    {
+        RecordsetPtr rs = students();
+        rs->setFilter(QStringLiteral("[ID]  = 9"));
+        RecordsetPrintInExcel(rs);
+        QCOMPARE(ui->openedDocuments, QStringList {});
+        QCOMPARE(ui->prompts(), QStringList {});
+    }
+
+    // Cell texts as shown, sort marks and leading zeros included, in display order.
+    void listView()
+    {
+        QTreeWidget list;
+        list.setHeaderLabels({ QStringLiteral("学号"), QStringLiteral("数学▲"), QStringLiteral("总分") });
+        list.addTopLevelItem(new QTreeWidgetItem(QStringList { "102", "90", "180" }));
+        list.addTopLevelItem(new QTreeWidgetItem(QStringList { "007", "", "95.5" }));
+        list.sortItems(0, Qt::AscendingOrder);
+        ListViewPrintInExcel(&list);
+        QCOMPARE(exportedSheet(),
+            (QVector<QStringList> { { "学号", "数学▲", "总分" }, { "007", "", "95.5" }, { "102", "90", "180" } }));
+    }
+
+    void emptyListViewStillOpensASheet()
+    {
+        QTreeWidget list;
+        list.setColumnCount(0);
+        ListViewPrintInExcel(&list);
+        QCOMPARE(ui->openedDocuments.size(), 1);
+        QCOMPARE(exportedSheet(), QVector<QStringList> {});
+    }
+
+    // When no program opens the workbook the user is told where it lies.
+    void unopenedWorkbookIsNamed()
+    {
+        ui->onOpenDocument = [](const QString&) { return false; };
+        RecordsetPrintInExcel(students());
+        const QString path = ui->openedDocuments.value(0);
+        QVERIFY(QFile::exists(path));
+        QCOMPARE(ui->prompts(),
+            QStringList { "无法用电子表格程序打开导出的工作簿，文件保存在：" + QDir::toNativeSeparators(path) });
+        QCOMPARE(exportedSheet().size(), 4);
+    }
+
+    // A long export shows its progress while it writes.
+    void longExportShowsProgress()
+    {
+        bool progressSeen = false;
+        writeWorkbook({ QStringLiteral("n") }, 20000, [&](int r, int) {
+            if (r == 15000)
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* p = qobject_cast<QProgressDialog*>(w); p && p->isVisible() && p->value() > 0)
+                        progressSeen = true;
+            return QVariant(r);
+        });
+        QVERIFY(progressSeen);
+        const QVector<QStringList> sheet = exportedSheet();
+        QCOMPARE(sheet.size(), 20001);
+        QCOMPARE(sheet.last(), QStringList { "19999" });
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY(!qobject_cast<QProgressDialog*>(w) || !w->isVisible());
+    }
+
+    // Beyond what one sheet holds the rows that fit are written and the user is told how many.
+    void rowsBeyondOneSheet()
+    {
+        const int rows = 1048576 + 4;
+        writeWorkbook({ QStringLiteral("n") }, rows, [](int r, int) { return QVariant(r); });
+        QCOMPARE(ui->prompts(),
+            QStringList { "一张工作表最多容纳 1048575 行数据，只导出了前 1048575 行（共 1048580 行）。" });
+        const QVector<QStringList> sheet = exportedSheet();
+        QCOMPARE(sheet.size(), 1048576);
+        QCOMPARE(sheet.last(), QStringList { "1048574" });
+    }
+};
+
+QTEST_MAIN(TestExport)
+#include "tst_export.moc"

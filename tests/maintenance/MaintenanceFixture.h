@@ -1,0 +1,145 @@
+#pragma once
+
+// Shared by the maintenance suites: a small school in the embedded database, and driving
+// the fields of an edit window as a user does.
+
+#include "maintenance/RecordEditWindow.h"
+#include "maintenance/RecordKinds.h"
+#include "maintenance/usrCombo.h"
+#include "shell/Twips.h"
+#include "shell/modString.h"
+#include "support/ScriptedGateway.h"
+#include "support/TestEnv.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+#include <memory>
+
+// Row 1 of every table: major 计算机, class 一班, student 101 张三, subject 数学, terms
+// 第一学期 and 第二学期, the score 85 of 101 in 数学, 第一学期; the first administrator is row 1.
+inline void seedSchool(TestEnv& env)
+{
+    env.exec({
+        QStringLiteral("Insert into 专业信息 (专业名称) values ('计算机')"),
+        QStringLiteral("Insert into 班级信息 (班级名称,所属专业) values ('一班','计算机')"),
+        QStringLiteral("Insert into 学生信息 (学号,姓名,所属班级) values ('101','张三','一班')"),
+        QStringLiteral("Insert into 科目信息 (科目名称) values ('数学')"),
+        QStringLiteral("Insert into 学期信息 (学期名称) values ('第一学期')"),
+        QStringLiteral("Insert into 学期信息 (学期名称) values ('第二学期')"),
+        QStringLiteral("Insert into 成绩信息 (学号,科目名称,学期信息,分数) values ('101','数学','第一学期',85)"),
+    });
+}
+
+// A database, a scripted gateway and the school, fresh for each test function.
+struct MaintenanceFixture
+{
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<ScriptedGateway> ui;
+
+    void setUp()
+    {
+        env = std::make_unique<TestEnv>();
+        env->prepare();
+        seedSchool(*env);
+        ui = std::make_unique<ScriptedGateway>();
+    }
+
+    // Closes every window the test left open and checks that none leaked.
+    void tearDown()
+    {
+        QList<QPointer<QWidget>> windows;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (!w->parentWidget())
+                windows << w;
+        for (const QPointer<QWidget>& w : windows)
+            delete w.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(QApplication::topLevelWidgets().isEmpty());
+        for (const QString& path : ui->openedDocuments)
+            QFile::remove(path);
+        ui.reset();
+        env.reset();
+    }
+};
+
+// Shows a kind's edit window with a record selector ("" for new-record mode) and waits for it.
+inline RecordEditWindow* showEditWindow(const QString& code, const QString& tag)
+{
+    auto* w = new RecordEditWindow(recordKind(code));
+    w->setTag(tag);
+    w->show();
+    if (!QTest::qWaitForWindowActive(w))
+        qWarning("edit window did not become active");
+    return w;
+}
+
+// Runs fn on the edit window that the next blocking call shows modally.
+inline void whenEditWindowOpens(QObject* context, std::function<void(RecordEditWindow*)> fn)
+{
+    QTimer::singleShot(0, context, [fn = std::move(fn)] {
+        if (auto* edit = qobject_cast<RecordEditWindow*>(QApplication::activeModalWidget()))
+            fn(edit);
+    });
+}
+
+inline QWidget* field(QWidget* form, const QString& name) { return form->findChild<QWidget*>(name); }
+
+// Types text key by key; QTest::keyClicks only knows Latin-1.
+inline void typeText(QWidget* target, const QString& text)
+{
+    for (const QChar ch : text) {
+        if (ch.unicode() < 128)
+            QTest::keyClick(target, char(ch.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, target, Qt::Key(ch.toUpper().unicode()), QString(ch), Qt::NoModifier);
+    }
+}
+
+// Replaces a field's text by typing, as a user who selects all and types over it; then leaves it.
+inline void typeInto(QWidget* control, const QString& text)
+{
+    QWidget* target = control;
+    if (auto* combo = qobject_cast<usrCombo*>(control))
+        target = combo->combo()->lineEdit();
+    target->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(target, Qt::Key_Delete);
+    if (!text.isEmpty())
+        typeText(target, text);
+}
+
+// Types the texts into Text2, Text3, … in order; a null text leaves that field as it is.
+inline void typeFields(QWidget* form, const QStringList& texts)
+{
+    for (int i = 0; i < texts.size(); ++i)
+        if (!texts[i].isNull())
+            typeInto(field(form, QStringLiteral("Text%1").arg(i + 2)), texts[i]);
+}
+
+inline QString fieldText(QWidget* form, int index)
+{
+    return controlText(field(form, QStringLiteral("Text%1").arg(index + 2)));
+}
+
+// A statement with every stored password hash replaced by <hash>.
+inline QString withoutHashes(QString statement)
+{
+    static const QRegularExpression hash(QStringLiteral("\\$argon2id\\$[^']*"));
+    return statement.replace(hash, QStringLiteral("<hash>"));
+}
+
+inline QStringList withoutHashes(const QStringList& statements)
+{
+    QStringList out;
+    for (const QString& s : statements)
+        out << withoutHashes(s);
+    return out;
+}

@@ -1,0 +1,330 @@
+#include "MaintenanceFixture.h"
+
+#include "data/PasswordHash.h"
+#include "data/Value.h"
+#include "shell/Twips.h"
+#include "shell/modSql.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+// The edit windows of the seven kinds: their statements, modes, checks and failures.
+class TestEditWindows : public QObject
+{
+    Q_OBJECT
+    MaintenanceFixture fx;
+
+    QStringList clickRecorded(QWidget* w, const char* button)
+    {
+        fx.env->recordStatements();
+        QTest::mouseClick(w->findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return withoutHashes(fx.env->statements);
+    }
+
+private slots:
+    void init() { fx.setUp(); }
+    void cleanup() { fx.tearDown(); }
+
+    void buttonStatements_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QStringList>("inputs");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<bool>("staysOpen");
+
+        const QString id1 = QStringLiteral(" ID=1");
+        const QList<int> no = { 7 }, yes = { 6 };
+        const QStringList keep; // types nothing
+        auto rows = [&](const char* code, const QStringList& addInputs, const QStringList& added,
+                        const QStringList& saveInputs, const QString& update, const char* table) {
+            const QString c = QString::fromLatin1(code);
+            QTest::addRow("%s add", code) << c << QString() << addInputs << no << "cmdAddNew" << added << false;
+            QTest::addRow("%s save", code)
+                << c << id1 << saveInputs << QList<int> {} << "cmdSave" << QStringList { update } << false;
+            QTest::addRow("%s delete", code)
+                << c << id1 << keep << yes << "cmdDelData"
+                << QStringList { QStringLiteral("delete   from %1 where  ID=1").arg(QString::fromUtf8(table)) }
+                << false;
+            QTest::addRow("%s close", code)
+                << c << id1 << saveInputs << QList<int> {} << "cmdClose" << QStringList {} << false;
+        };
+        rows("bjxx", { "二班", "计算机" }, { "Insert into  班级信息 (班级名称,所属专业)values('二班','计算机')" },
+            { "  三班 ", "" }, "Update 班级信息 set 班级名称 ='三班' ,所属专业 =''  where  ID=1", "班级信息");
+        // The score window looks for a stored score before it inserts (its rules have their own suite).
+        rows("cjxx", { "101", "数学", "第二学期", "90" },
+            { "select 分数 from  成绩信息 where 科目名称 ='数学'and  学期信息 ='第二学期' and 学号 ='101'",
+                "Insert into  成绩信息 (学号,科目名称,学期信息,分数)values('101','数学','第二学期','90')" },
+            { "101", "数学", "第二学期", "88" },
+            "Update 成绩信息 set 学号 ='101' ,科目名称 ='数学' ,学期信息 ='第二学期' ,分数 ='88'  where  ID=1",
+            "成绩信息");
+        rows("kmxx", { "语文" }, { "Insert into  科目信息 (科目名称)values('语文')" }, { "物理 " },
+            "Update 科目信息 set 科目名称 ='物理'  where  ID=1", "科目信息");
+        rows("xqxx", { "第三学期" }, { "Insert into  学期信息 (学期名称)values('第三学期')" }, { "第九学期" },
+            "Update 学期信息 set 学期名称 ='第九学期'  where  ID=1", "学期信息");
+        rows("xsxx", { "102", "李四", "一班" },
+            { "Insert into  学生信息 (学号,姓名,所属班级)values('102','李四','一班')" }, { "101", "张三丰", "" },
+            "Update 学生信息 set 学号 ='101' ,姓名 ='张三丰' ,所属班级 =''  where  ID=1", "学生信息");
+        rows("zyxx", { "数学系" }, { "Insert into  专业信息 (专业名称)values('数学系')" }, { "物理系" },
+            "Update 专业信息 set 专业名称 ='物理系'  where  ID=1", "专业信息");
+        rows("glyxx", { "lisi", "pw2" }, { "Insert into  管理员信息 (管理员名称,密码)values('lisi','<hash>')" },
+            { "admin", " newpw " }, "Update 管理员信息 set 管理员名称 ='admin' ,密码 ='<hash>'  where  ID=1",
+            "管理员信息");
+
+        QTest::newRow("add answered yes stays open")
+            << "kmxx" << QString() << QStringList { "语文" } << yes << "cmdAddNew"
+            << QStringList { "Insert into  科目信息 (科目名称)values('语文')" } << true;
+        QTest::newRow("delete answered no") << "kmxx" << id1 << keep << no << "cmdDelData" << QStringList {} << true;
+        QTest::newRow("edit mode add inserts a second row")
+            << "zyxx" << id1 << QStringList { "数学系" } << no << "cmdAddNew"
+            << QStringList { "Insert into  专业信息 (专业名称)values('数学系')" } << false;
+    }
+
+    void buttonStatements()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, tag);
+        QFETCH(QStringList, inputs);
+        QFETCH(QList<int>, answers);
+        QFETCH(QString, button);
+        QFETCH(QStringList, expected);
+        QFETCH(bool, staysOpen);
+
+        QPointer<RecordEditWindow> w = showEditWindow(code, tag);
+        typeFields(w, inputs);
+        fx.ui->answerMessages(answers);
+        QCOMPARE(clickRecorded(w, button.toLatin1().constData()), expected);
+        QCOMPARE(!w.isNull() && w->isVisible(), staysOpen);
+        QVERIFY2(!fx.ui->prompts().contains(QStringLiteral("必须选中数据,不可以写入!")), "a listed value was refused");
+
+        // What a statement wrote, the database holds; a stored password is its hash.
+        if (code == QStringLiteral("glyxx") && button != QStringLiteral("cmdDelData") && !expected.isEmpty()) {
+            const QString name = inputs[0].trimmed();
+            const QString stored = Value::text(
+                QueryValue(QStringLiteral("select 密码 from 管理员信息 where 管理员名称 ='%1'").arg(name)));
+            QVERIFY(PasswordHash::matches(stored, inputs[1].trimmed()));
+        }
+    }
+
+    // Showing a window in edit mode fills the combos' lists and loads its row once, trimmed.
+    void editModeLoads_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QStringList>("expectedStatements");
+        QTest::addColumn<QStringList>("expectedTexts");
+        QTest::newRow("bjxx") << "bjxx"
+                              << QStringList { "Select 专业名称 from 专业信息", "select * from  班级信息 where  ID=1" }
+                              << QStringList { "一班", "计算机" };
+        QTest::newRow("cjxx") << "cjxx"
+                              << QStringList { "Select 学号 from 学生信息", "Select 科目名称 from 科目信息",
+                                     "Select 学期名称 from 学期信息", "select * from  成绩信息 where  ID=1" }
+                              << QStringList { "101", "数学", "第一学期", "85" };
+        QTest::newRow("kmxx") << "kmxx" << QStringList { "select * from  科目信息 where  ID=1" }
+                              << QStringList { "数学" };
+        QTest::newRow("xqxx") << "xqxx" << QStringList { "select * from  学期信息 where  ID=1" }
+                              << QStringList { "第一学期" };
+        QTest::newRow("xsxx") << "xsxx"
+                              << QStringList { "Select 班级名称 from 班级信息", "select * from  学生信息 where  ID=1" }
+                              << QStringList { "101", "张 三", "一班" };
+        QTest::newRow("zyxx") << "zyxx" << QStringList { "select * from  专业信息 where  ID=1" }
+                              << QStringList { "计算机" };
+        QTest::newRow("glyxx shows no password")
+            << "glyxx" << QStringList { "select * from  管理员信息 where  ID=1" } << QStringList { "admin", "" };
+    }
+
+    void editModeLoads()
+    {
+        QFETCH(QString, code);
+        QFETCH(QStringList, expectedStatements);
+        QFETCH(QStringList, expectedTexts);
+        fx.env->exec({ QStringLiteral("Update 学生信息 set 姓名 = '  张 三 ' where ID=1") });
+        fx.env->recordStatements();
+        RecordEditWindow* w = showEditWindow(code, QStringLiteral(" ID=1"));
+        QCOMPARE(fx.env->statements, expectedStatements);
+        for (int i = 0; i < expectedTexts.size(); ++i)
+            QCOMPARE(fieldText(w, i), expectedTexts[i]);
+        QVERIFY(w->findChild<QPushButton*>(QStringLiteral("cmdSave"))->isEnabled());
+        QVERIFY(w->findChild<QPushButton*>(QStringLiteral("cmdDelData"))->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), w->findChild<QWidget*>(QStringLiteral("cmdClose")));
+    }
+
+    void newRecordModeStartsEmpty()
+    {
+        for (const RecordKind& kind : recordKinds()) {
+            RecordEditWindow* w = showEditWindow(QString::fromUtf8(kind.code), QString());
+            QCOMPARE(w->objectName(), kind.editName());
+            QCOMPARE(w->windowTitle(), QString::fromUtf8(kind.editCaption));
+            QCOMPARE(w->size(), QSize(tw(kind.clientWidth), tw(kind.clientHeight)));
+            QVERIFY(!w->findChild<QPushButton*>(QStringLiteral("cmdSave"))->isEnabled());
+            QVERIFY(!w->findChild<QPushButton*>(QStringLiteral("cmdDelData"))->isEnabled());
+            QVERIFY(w->findChild<QPushButton*>(QStringLiteral("cmdAddNew"))->isEnabled());
+            QCOMPARE(w->findChild<QLabel*>(QStringLiteral("lblNote")) != nullptr, kind.hasNote);
+            for (int i = 0; i < kind.fields.size(); ++i) {
+                QCOMPARE(fieldText(w, i), QString());
+                QCOMPARE(w->findChild<QLabel*>(QStringLiteral("Label%1").arg(i + 2))->text(),
+                    QString::fromUtf8(kind.fields[i].label));
+            }
+            delete w;
+        }
+    }
+
+    // 添加 answered Yes clears the fields but keeps the record selector: a later 保存 rewrites the edited row.
+    void addYesKeepsSelector()
+    {
+        QPointer<RecordEditWindow> w = showEditWindow(QStringLiteral("kmxx"), QStringLiteral(" ID=1"));
+        typeFields(w, { "语文" });
+        fx.ui->answerMessages({ 6 });
+        clickRecorded(w, "cmdAddNew");
+        QCOMPARE(fieldText(w, 0), QString());
+        QCOMPARE(w->Tag(), QStringLiteral(" ID=1"));
+        typeFields(w, { "英语" });
+        QCOMPARE(clickRecorded(w, "cmdSave"), QStringList { "Update 科目信息 set 科目名称 ='英语'  where  ID=1" });
+        QVERIFY(!w);
+        QCOMPARE(
+            QueryValue(QStringLiteral("select count(*) from 科目信息 where 科目名称 in ('英语','语文')")).toInt(), 2);
+    }
+
+    void checksRefuse_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QStringList>("inputs");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("subject empty") << "kmxx" << QString() << QStringList { "" } << "cmdAddNew"
+                                       << "必填项,不允许为空!"
+                                       << "Text2";
+        QTest::newRow("term empty") << "xqxx" << QString() << QStringList { "" } << "cmdAddNew"
+                                    << "必填项,不允许为空!"
+                                    << "Text2";
+        QTest::newRow("major empty") << "zyxx"
+                                     << " ID=1" << QStringList { "" } << "cmdSave"
+                                     << "必填项,不允许为空!"
+                                     << "Text2";
+        QTest::newRow("student name empty") << "xsxx" << QString() << QStringList { "103", "" } << "cmdAddNew"
+                                            << "必填项,不允许为空!"
+                                            << "Text3";
+        QTest::newRow("password empty") << "glyxx"
+                                        << " ID=1" << QStringList { "admin", "" } << "cmdSave"
+                                        << "必填项 密码 不能为空!"
+                                        << "Text3";
+        QTest::newRow("password blank") << "glyxx"
+                                        << " ID=1" << QStringList { "lisi", "   " } << "cmdAddNew"
+                                        << "必填项 密码 不能为空!"
+                                        << "Text3";
+        QTest::newRow("admin name first") << "glyxx"
+                                          << " ID=1" << QStringList { "", "" } << "cmdSave"
+                                          << "必填项,不允许为空!"
+                                          << "Text2";
+    }
+
+    void checksRefuse()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, tag);
+        QFETCH(QStringList, inputs);
+        QFETCH(QString, button);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        QPointer<RecordEditWindow> w = showEditWindow(code, tag);
+        typeFields(w, inputs);
+        QCOMPARE(clickRecorded(w, button.toLatin1().constData()), QStringList {});
+        QCOMPARE(fx.ui->prompts(), QStringList { message });
+        QCOMPARE(fx.ui->messages.last().style, 64);
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(QApplication::focusWidget(), field(w, focus));
+    }
+
+    // Values that would break a statement written without quoting are stored and shown back exactly.
+    void awkwardValuesRoundTrip_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("apostrophe") << "O'Brien";
+        QTest::newRow("only a quote") << "'";
+        QTest::newRow("semicolon") << "a;b";
+        QTest::newRow("percent") << "50%";
+        QTest::newRow("brackets") << "[x]";
+        QTest::newRow("pipe") << "a|b";
+        QTest::newRow("injection") << "x'); delete from 学生信息; --";
+    }
+
+    void awkwardValuesRoundTrip()
+    {
+        QFETCH(QString, value);
+        QPointer<RecordEditWindow> w = showEditWindow(QStringLiteral("xsxx"), QString());
+        typeFields(w, { "201", value, "" });
+        fx.ui->answerMessages({ 7 });
+        clickRecorded(w, "cmdAddNew");
+        QVERIFY2(!w, qPrintable(fx.ui->prompts().join(u'\n')));
+        const QVariant id = QueryValue(QStringLiteral("select ID from 学生信息 where 学号 = '201'"));
+        QCOMPARE(
+            Value::text(QueryValue(QStringLiteral("select 姓名 from 学生信息 where ID=") + Value::text(id))), value);
+        QCOMPARE(QueryValue(QStringLiteral("select count(*) from 学生信息")).toInt(), 2);
+
+        w = showEditWindow(QStringLiteral("xsxx"), QStringLiteral(" ID=") + Value::text(id));
+        QCOMPARE(fieldText(w, 1), value);
+        QCOMPARE(clickRecorded(w, "cmdSave").size(), 1);
+        QCOMPARE(
+            Value::text(QueryValue(QStringLiteral("select 姓名 from 学生信息 where ID=") + Value::text(id))), value);
+    }
+
+    void escapeCloses()
+    {
+        QPointer<RecordEditWindow> w = showEditWindow(QStringLiteral("kmxx"), QStringLiteral(" ID=1"));
+        typeFields(w, { "物理" });
+        fx.env->recordStatements();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!w);
+        QCOMPARE(fx.env->statements, QStringList {});
+    }
+
+    // Coming back to the window (after a message box or another program) keeps what the user typed.
+    void reactivationKeepsTyping()
+    {
+        QPointer<RecordEditWindow> w = showEditWindow(QStringLiteral("cjxx"), QStringLiteral(" ID=1"));
+        typeFields(w, { QString(), QString(), QString(), "77" });
+        fx.env->recordStatements();
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QCOMPARE(fieldText(w, 3), QStringLiteral("77"));
+        QCOMPARE(fx.env->statements, QStringList {});
+    }
+
+    // A failing statement is reported with the provider's description; the window keeps the typed values.
+    void databaseErrorKeepsWindow_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("save") << "cmdSave";
+        QTest::newRow("add") << "cmdAddNew";
+        QTest::newRow("delete") << "cmdDelData";
+    }
+
+    void databaseErrorKeepsWindow()
+    {
+        QFETCH(QString, button);
+        QPointer<RecordEditWindow> w = showEditWindow(QStringLiteral("bjxx"), QStringLiteral(" ID=1"));
+        typeFields(w, { "五班", "计算机" });
+        fx.env->exec({ QStringLiteral("DROP TABLE 班级信息") });
+        clickRecorded(w, button.toLatin1().constData());
+        QVERIFY(w && w->isVisible());
+        const QStringList prompts = fx.ui->prompts();
+        QVERIFY(!prompts.isEmpty());
+        QVERIFY2(prompts.last().startsWith(QStringLiteral("数据库操作失败："))
+                && prompts.last().contains(QStringLiteral("班级信息")),
+            qPrintable(prompts.last()));
+        QCOMPARE(fieldText(w, 0), QStringLiteral("五班"));
+        QCOMPARE(fieldText(w, 1), QStringLiteral("计算机"));
+    }
+};
+
+QTEST_MAIN(TestEditWindows)
+#include "tst_editwindows.moc"

@@ -1,0 +1,538 @@
+#include "MaintenanceFixture.h"
+
+#include "data/AdoType.h"
+#include "maintenance/DataGrid.h"
+#include "maintenance/ListFilter.h"
+#include "maintenance/MaintenanceWindows.h"
+#include "maintenance/RecordListWindow.h"
+#include "shell/mdiFrm.h"
+#include "support/XlsxReader.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+
+#include <optional>
+
+// The list windows: grid, filter, sort, double-click editing, refresh, export and the menu.
+class TestListWindows : public QObject
+{
+    Q_OBJECT
+    MaintenanceFixture fx;
+
+    // Students 1 张三 一班, 2 李四 二班, 3 O'Brien (no class), 4 王五 一班.
+    void seedStudents()
+    {
+        fx.env->exec({
+            QStringLiteral("Insert into 学生信息 (学号,姓名,所属班级) values ('102','李四','二班')"),
+            QStringLiteral("Insert into 学生信息 (学号,姓名,所属班级) values ('103','O''Brien',NULL)"),
+            QStringLiteral("Insert into 学生信息 (学号,姓名,所属班级) values ('104','王五','一班')"),
+        });
+    }
+
+    static RecordListWindow* showList(const QString& code)
+    {
+        auto* w = new RecordListWindow(recordKind(code));
+        w->show();
+        if (!QTest::qWaitForWindowActive(w))
+            qWarning("list window did not become active");
+        return w;
+    }
+
+    static QTableView* grid(QWidget* w) { return w->findChild<DataGrid*>(QStringLiteral("DG"))->view(); }
+    static QComboBox* fieldBox(QWidget* w) { return w->findChild<QComboBox*>(QStringLiteral("Combo1")); }
+    static QLineEdit* valueBox(QWidget* w) { return w->findChild<QLineEdit*>(QStringLiteral("Text1")); }
+    static QPushButton* button(QWidget* w, const char* name)
+    {
+        return w->findChild<QPushButton*>(QString::fromLatin1(name));
+    }
+
+    // The texts of one column of the grid, top to bottom.
+    static QStringList column(QWidget* w, int c)
+    {
+        QStringList out;
+        QAbstractItemModel* m = grid(w)->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            out << m->index(r, c).data().toString();
+        return out;
+    }
+
+    static void clickCell(QWidget* w, int row, int col)
+    {
+        QTableView* view = grid(w);
+        QTest::mouseClick(
+            view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(row, col)).center());
+    }
+
+    static void doubleClickCell(QWidget* w, int row, int col)
+    {
+        QTableView* view = grid(w);
+        const QPoint at = view->visualRect(view->model()->index(row, col)).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    static void clickHeading(QWidget* w, int col)
+    {
+        QHeaderView* header = grid(w)->horizontalHeader();
+        const QPoint at(header->sectionViewportPosition(col) + header->sectionSize(col) / 2, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    static void setFilterInputs(QWidget* w, const QString& fieldName, const QString& value)
+    {
+        fieldBox(w)->setEditText(fieldName);
+        valueBox(w)->setText(value);
+    }
+
+private slots:
+    void initTestCase() { registerMaintenanceWindows(); }
+    void init()
+    {
+        fx.setUp();
+        seedStudents();
+    }
+    void cleanup() { fx.tearDown(); }
+
+    void filterExpression_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("expected"); // null: no filter
+        QTest::newRow("BSTR") << int(AdoType::BSTR) << "张"
+                              << "[F]  like '%张%'";
+        QTest::newRow("VarWChar quote doubled") << int(AdoType::VarWChar) << "O'B"
+                                                << "[F]  like '%O''B%'";
+        QTest::newRow("VarWChar empty") << int(AdoType::VarWChar) << ""
+                                        << "[F]  like '%%'";
+        QTest::newRow("Empty code") << int(AdoType::Empty) << "1"
+                                    << "[F]  = 1";
+        QTest::newRow("SmallInt") << int(AdoType::SmallInt) << "7"
+                                  << "[F]  = 7";
+        QTest::newRow("Integer") << int(AdoType::Integer) << "2"
+                                 << "[F]  = 2";
+        QTest::newRow("Double as typed") << int(AdoType::Double) << " 8.5"
+                                         << "[F]  =  8.5";
+        QTest::newRow("Currency") << int(AdoType::Currency) << "3"
+                                  << "[F]  = 3";
+        QTest::newRow("Date: no delimiter") << int(AdoType::Date) << "2008-05-01"
+                                            << "[F]  = 2008-05-01";
+        QTest::newRow("VarChar") << int(AdoType::VarChar) << "x" << QString();
+        QTest::newRow("Char") << int(AdoType::Char) << "x" << QString();
+        QTest::newRow("Numeric") << int(AdoType::Numeric) << "1" << QString();
+        QTest::newRow("DBTimeStamp") << int(AdoType::DBTimeStamp) << "1" << QString();
+        QTest::newRow("Boolean") << int(AdoType::Boolean) << "1" << QString();
+        QTest::newRow("BigInt") << int(AdoType::BigInt) << "1" << QString();
+    }
+
+    void filterExpression()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, value);
+        QFETCH(QString, expected);
+        const std::optional<QString> e = listFilterExpression(QStringLiteral("F"), value, type);
+        QCOMPARE(e.has_value(), !expected.isNull());
+        if (e)
+            QCOMPARE(*e, expected);
+    }
+
+    void opensWithTheTable()
+    {
+        fx.env->recordStatements();
+        RecordListWindow* w = showList(QStringLiteral("xsxx"));
+        QCOMPARE(fx.env->statements, QStringList { "select * from [学生信息]" });
+        QCOMPARE(w->objectName(), QStringLiteral("frmxsxxManage"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("学生信息管理"));
+        QCOMPARE(w->findChild<DataGrid*>(QStringLiteral("DG"))->caption(), QStringLiteral("双击编辑数据"));
+        QCOMPARE(column(w, 0), (QStringList { "1", "2", "3", "4" }));
+        QCOMPARE(column(w, 2), (QStringList { "张三", "李四", "O'Brien", "王五" }));
+        QStringList fields;
+        for (int i = 0; i < fieldBox(w)->count(); ++i)
+            fields << fieldBox(w)->itemText(i);
+        QCOMPARE(fields, (QStringList { "ID", "学号", "姓名", "所属班级" }));
+        QCOMPARE(QApplication::focusWidget(), valueBox(w));
+        QAbstractItemModelTester tester(grid(w)->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QVERIFY(!(grid(w)->model()->flags(grid(w)->model()->index(0, 1)) & Qt::ItemIsEditable));
+    }
+
+    void filter_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("fieldName");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("byEnter");
+        QTest::addColumn<QString>("expectedFilter");
+        QTest::addColumn<QStringList>("expectedIds");
+        QTest::addColumn<QString>("message"); // the start of the message shown, if any
+        const QStringList all = { "1", "2", "3", "4" };
+        const QString invalid = QStringLiteral("筛选条件无效,列表保持不变。");
+        QTest::newRow("text contains") << "xsxx"
+                                       << "姓名"
+                                       << "张" << false << "[姓名]  like '%张%'" << QStringList { "1" } << QString();
+        QTest::newRow("enter in the value box") << "xsxx"
+                                                << "学号"
+                                                << "10" << true << "[学号]  like '%10%'" << all << QString();
+        QTest::newRow("apostrophe filters for itself")
+            << "xsxx"
+            << "姓名"
+            << "O'B" << false << "[姓名]  like '%O''B%'" << QStringList { "3" } << QString();
+        QTest::newRow("empty text value: not null")
+            << "xsxx"
+            << "所属班级"
+            << "" << false << "[所属班级]  like '%%'" << QStringList { "1", "2", "4" } << QString();
+        QTest::newRow("percent is a wildcard")
+            << "xsxx"
+            << "学号"
+            << "1%4" << true << "[学号]  like '%1%4%'" << QStringList { "4" } << QString();
+        QTest::newRow("blanks around the field name")
+            << "xsxx"
+            << " 姓名 "
+            << "李" << false << "[ 姓名 ]  like '%李%'" << QStringList { "2" } << QString();
+        QTest::newRow("number") << "xsxx"
+                                << "ID"
+                                << "2" << true << "[ID]  = 2" << QStringList { "2" } << QString();
+        QTest::newRow("score") << "cjxx"
+                               << "分数"
+                               << "85" << false << "[分数]  = 85" << QStringList { "1" } << QString();
+        QTest::newRow("empty number refused") << "xsxx"
+                                              << "ID"
+                                              << "" << false << QString() << all << invalid;
+        QTest::newRow("letters for a number refused") << "xsxx"
+                                                      << "ID"
+                                                      << "abc" << false << QString() << all << invalid;
+        QTest::newRow("no such field") << "xsxx"
+                                       << "学校"
+                                       << "x" << false << QString() << all
+                                       << QStringLiteral("没有名为“学校”的字段,无法筛选!");
+        QTest::newRow("no field: nothing") << "xsxx"
+                                           << ""
+                                           << "x" << false << QString() << all << QString();
+    }
+
+    void filter()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, fieldName);
+        QFETCH(QString, value);
+        QFETCH(bool, byEnter);
+        QFETCH(QString, expectedFilter);
+        QFETCH(QStringList, expectedIds);
+        QFETCH(QString, message);
+        RecordListWindow* w = showList(code);
+        setFilterInputs(w, fieldName, value);
+        if (byEnter)
+            QTest::keyClick(valueBox(w), Qt::Key_Return);
+        else
+            QTest::mouseClick(button(w, "cmdFilter"), Qt::LeftButton);
+        QCOMPARE(w->recordset()->Filter(), expectedFilter.isNull() ? QString() : expectedFilter);
+        QCOMPARE(column(w, 0), expectedIds);
+        if (message.isEmpty()) {
+            QCOMPARE(fx.ui->prompts(), QStringList {});
+        } else {
+            QCOMPARE(fx.ui->prompts().size(), 1);
+            QVERIFY2(fx.ui->prompts().first().startsWith(message), qPrintable(fx.ui->prompts().first()));
+            QCOMPARE(fx.ui->messages.first().style, 64);
+        }
+    }
+
+    // A field of a type outside text, number and date is never filtered and nothing is said.
+    void otherTypesAreNotFiltered()
+    {
+        fx.env->exec({ QStringLiteral("ALTER TABLE 学生信息 ADD COLUMN 在校 BOOLEAN") });
+        RecordListWindow* w = showList(QStringLiteral("xsxx"));
+        setFilterInputs(w, QStringLiteral("姓名"), QStringLiteral("李"));
+        QTest::mouseClick(button(w, "cmdFilter"), Qt::LeftButton);
+        setFilterInputs(w, QStringLiteral("在校"), QStringLiteral("1"));
+        QTest::mouseClick(button(w, "cmdFilter"), Qt::LeftButton);
+        QCOMPARE(w->recordset()->Filter(), QStringLiteral("[姓名]  like '%李%'"));
+        QCOMPARE(column(w, 0), QStringList { "2" });
+        QCOMPARE(fx.ui->prompts(), QStringList {});
+    }
+
+    // A new filter replaces the last; a refused one keeps it; 返回 drops filter and sort.
+    void filtersReplaceAndRefreshDrops()
+    {
+        RecordListWindow* w = showList(QStringLiteral("xsxx"));
+        setFilterInputs(w, QStringLiteral("所属班级"), QStringLiteral("一"));
+        QTest::mouseClick(button(w, "cmdFilter"), Qt::LeftButton);
+        QCOMPARE(column(w, 0), (QStringList { "1", "4" }));
+        setFilterInputs(w, QStringLiteral("ID"), QStringLiteral("x"));
+        QTest::mouseClick(button(w, "cmdFilter"), Qt::LeftButton);
+        QCOMPARE(column(w, 0), (QStringList { "1", "4" }));
+        setFilterInputs(w, QStringLiteral("姓名"), QStringLiteral("李"));
+        QTest::mouseClick(button(w, "cmdFilter"), Qt::LeftButton);
+        QCOMPARE(column(w, 0), QStringList { "2" });
+        clickHeading(w, 1);
+
+        fx.env->exec({ QStringLiteral("Insert into 学生信息 (学号,姓名,所属班级) values ('105','赵六','二班')") });
+        fx.env->recordStatements();
+        QTest::mouseClick(button(w, "cmdBack"), Qt::LeftButton);
+        QCOMPARE(fx.env->statements, QStringList { "select * from [学生信息]" });
+        QCOMPARE(w->recordset()->Filter(), QString());
+        QCOMPARE(w->recordset()->Sort(), QString());
+        QCOMPARE(column(w, 0), (QStringList { "1", "2", "3", "4", "5" }));
+        QCOMPARE(fieldBox(w)->count(), 4); // the field list is filled once
+    }
+
+    // One direction for the whole window: ascending, descending, ascending, whatever the column,
+    // and a refresh does not reset it.
+    void headingSortToggles()
+    {
+        RecordListWindow* w = showList(QStringLiteral("xsxx"));
+        clickHeading(w, 2);
+        QCOMPARE(fieldBox(w)->currentText(), QStringLiteral("姓名"));
+        QCOMPARE(w->recordset()->Sort(), QStringLiteral("[姓名] ASC"));
+        QCOMPARE(w->sortDirection(), QStringLiteral("排序-升"));
+        QCOMPARE(column(w, 0), (QStringList { "3", "1", "2", "4" }));
+
+        setFilterInputs(w, QStringLiteral("所属班级"), QStringLiteral("班"));
+        QTest::mouseClick(button(w, "cmdFilter"), Qt::LeftButton);
+        clickHeading(w, 1);
+        QCOMPARE(fieldBox(w)->currentText(), QStringLiteral("学号"));
+        QCOMPARE(w->recordset()->Sort(), QStringLiteral("[学号] DESC"));
+        QCOMPARE(w->sortDirection(), QStringLiteral("排序-降"));
+        QCOMPARE(column(w, 0), (QStringList { "4", "2", "1" })); // the filter stays
+
+        QTest::mouseClick(button(w, "cmdBack"), Qt::LeftButton);
+        clickHeading(w, 0);
+        QCOMPARE(w->recordset()->Sort(), QStringLiteral("[ID] ASC"));
+        QCOMPARE(w->sortDirection(), QStringLiteral("排序-升"));
+    }
+
+    // Clicking or moving to a cell names its column in the field box, except in the first column.
+    void cellsNameTheirColumn()
+    {
+        RecordListWindow* w = showList(QStringLiteral("xsxx"));
+        clickCell(w, 1, 0);
+        QCOMPARE(fieldBox(w)->currentText(), QString());
+        clickCell(w, 1, 2);
+        QCOMPARE(fieldBox(w)->currentText(), QStringLiteral("姓名"));
+        QTest::keyClick(grid(w), Qt::Key_Right);
+        QCOMPARE(fieldBox(w)->currentText(), QStringLiteral("所属班级"));
+        QTest::keyClick(grid(w), Qt::Key_Home);
+        QCOMPARE(grid(w)->currentIndex().column(), 0);
+        QCOMPARE(fieldBox(w)->currentText(), QStringLiteral("所属班级"));
+    }
+
+    // A double-click opens a fresh modal edit window for the row; closing it re-reads the list.
+    void doubleClickEditsTheRow()
+    {
+        RecordListWindow* w = showList(QStringLiteral("xsxx"));
+        setFilterInputs(w, QStringLiteral("所属班级"), QStringLiteral("班"));
+        QTest::mouseClick(button(w, "cmdFilter"), Qt::LeftButton);
+        QString seenName, seenTitle, seenTag, seenText;
+        bool modal = false;
+        whenEditWindowOpens(this, [&](RecordEditWindow* edit) {
+            seenName = edit->objectName();
+            seenTitle = edit->windowTitle();
+            seenTag = edit->Tag();
+            seenText = fieldText(edit, 1);
+            modal = edit->isModal();
+            typeFields(edit, { QString(), "李小四" });
+            fx.env->recordStatements();
+            QTest::mouseClick(edit->findChild<QPushButton*>(QStringLiteral("cmdSave")), Qt::LeftButton);
+        });
+        doubleClickCell(w, 1, 2);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(seenName, QStringLiteral("frmxsxxEdit"));
+        QCOMPARE(seenTitle, QStringLiteral("当前编辑记录  ID=2"));
+        QCOMPARE(seenTag, QStringLiteral(" ID=2"));
+        QCOMPARE(seenText, QStringLiteral("李四"));
+        QVERIFY(modal);
+        QCOMPARE(fx.env->statements,
+            (QStringList { "Update 学生信息 set 学号 ='102' ,姓名 ='李小四' ,所属班级 ='二班'  where  ID=2",
+                "select * from [学生信息]" }));
+        QCOMPARE(column(w, 2), (QStringList { "张三", "李小四", "O'Brien", "王五" }));
+        QCOMPARE(w->recordset()->Filter(), QString());
+        QCOMPARE(fieldBox(w)->currentText(), QStringLiteral("姓名"));
+        QCOMPARE(valueBox(w)->text(), QStringLiteral("班"));
+    }
+
+    void doubleClickInFirstColumnOpensNothing()
+    {
+        RecordListWindow* w = showList(QStringLiteral("xsxx"));
+        bool opened = false;
+        QTimer::singleShot(0, this, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                opened = true;
+                modal->close();
+            }
+        });
+        fx.env->recordStatements();
+        doubleClickCell(w, 1, 0);
+        QTest::qWait(20);
+        QVERIFY(!opened);
+        QCOMPARE(fx.env->statements, QStringList {});
+    }
+
+    void print_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("no") << 7;
+        QTest::newRow("yes") << 6;
+    }
+
+    // 打印 exports what the grid shows: the rows that pass the filter, in the sort order.
+    void print()
+    {
+        QFETCH(int, answer);
+        RecordListWindow* w = showList(QStringLiteral("xsxx"));
+        setFilterInputs(w, QStringLiteral("所属班级"), QStringLiteral("一班"));
+        QTest::mouseClick(button(w, "cmdFilter"), Qt::LeftButton);
+        clickHeading(w, 1);
+        clickHeading(w, 1);
+        fx.ui->answerMessages({ answer });
+        QTest::mouseClick(button(w, "cmdPrint"), Qt::LeftButton);
+        QCOMPARE(fx.ui->prompts().value(0), QStringLiteral("是否打印?"));
+        QCOMPARE(fx.ui->messages.value(0).style, 36);
+        if (answer == 7) {
+            QCOMPARE(fx.ui->openedDocuments, QStringList {});
+            return;
+        }
+        QCOMPARE(fx.ui->openedDocuments.size(), 1);
+        QVector<QStringList> rows;
+        QVERIFY(readFirstSheet(fx.ui->openedDocuments.first(), &rows));
+        QCOMPARE(rows,
+            (QVector<QStringList> { { "ID", "学号", "姓名", "所属班级" }, { "4", "104", "王五", "一班" },
+                { "1", "101", "张三", "一班" } }));
+    }
+
+    // Neither the administrators' grid nor their export shows a password.
+    void administratorPasswordsMasked()
+    {
+        RecordListWindow* w = showList(QStringLiteral("glyxx"));
+        QCOMPARE(w->objectName(), QStringLiteral("frmglyxxManage"));
+        QCOMPARE(column(w, 1), QStringList { "admin" });
+        QCOMPARE(column(w, 2), QStringList { "******" });
+        QTest::mouseClick(button(w, "cmdPrint"), Qt::LeftButton);
+        QVector<QStringList> rows;
+        QVERIFY(readFirstSheet(fx.ui->openedDocuments.value(0), &rows));
+        QCOMPARE(rows, (QVector<QStringList> { { "ID", "管理员名称", "密码" }, { "1", "admin", "******" } }));
+    }
+
+    void gridFollowsTheWindow()
+    {
+        RecordListWindow* w = showList(QStringLiteral("kmxx"));
+        w->resize(900, 500);
+        const int top = w->findChild<QLabel*>(QStringLiteral("Label1"))->y() + tw(300);
+        QCOMPARE(w->findChild<DataGrid*>(QStringLiteral("DG"))->geometry(), QRect(tw(5), top, 900, 500 - tw(530)));
+        w->resize(900, 20); // too small: the grid stays
+        QCOMPARE(w->findChild<DataGrid*>(QStringLiteral("DG"))->geometry(), QRect(tw(5), top, 900, 500 - tw(530)));
+    }
+
+    void escapeCloses()
+    {
+        QPointer<RecordListWindow> w = showList(QStringLiteral("kmxx"));
+        RecordsetPtr rs = w->recordset();
+        QTest::keyClick(valueBox(w), Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!w);
+        QVERIFY(!rs->isOpen());
+    }
+
+    // The menu opens each list as a child filling the main window, one shared instance per kind.
+    void menuOpensLists_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("query");
+        QTest::newRow("bjxx") << "mnubjxxManage"
+                              << "frmbjxxManage"
+                              << "班级信息管理"
+                              << "select * from [班级信息]";
+        QTest::newRow("cjxx") << "mnucjxxManage"
+                              << "frmcjxxManage"
+                              << "成绩信息管理"
+                              << "select * from [成绩信息]";
+        QTest::newRow("kmxx") << "mnukmxxManage"
+                              << "frmkmxxManage"
+                              << "科目信息管理"
+                              << "select * from [科目信息]";
+        QTest::newRow("xqxx") << "mnuxqxxManage"
+                              << "frmxqxxManage"
+                              << "学期信息管理"
+                              << "select * from [学期信息]";
+        QTest::newRow("xsxx") << "mnuxsxxManage"
+                              << "frmxsxxManage"
+                              << "学生信息管理"
+                              << "select * from [学生信息]";
+        QTest::newRow("zyxx") << "mnuzyxxManage"
+                              << "frmzyxxManage"
+                              << "专业信息管理"
+                              << "select * from [专业信息]";
+        QTest::newRow("glyxx") << "mnu_UserSetting"
+                               << "frmglyxxManage"
+                               << "管理员信息管理"
+                               << "select * from [管理员信息]";
+    }
+
+    void menuOpensLists()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, window);
+        QFETCH(QString, caption);
+        QFETCH(QString, query);
+        mdiFrm* frame = mdiFrm::instance();
+        frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame));
+        auto* action = frame->findChild<QAction*>(item);
+        QVERIFY(action && action->isEnabled());
+        fx.env->recordStatements();
+        action->trigger();
+        action->trigger(); // the open window comes to the front; nothing is read again
+        QCOMPARE(fx.env->statements, QStringList { query });
+        const QList<QMdiSubWindow*> subs = frame->mdiArea()->subWindowList();
+        QCOMPARE(subs.size(), 1);
+        QCOMPARE(subs.first()->widget()->objectName(), window);
+        QCOMPARE(subs.first()->windowTitle(), caption);
+        QCOMPARE(frame->mdiArea()->activeSubWindow(), subs.first());
+        QCOMPARE(subs.first()->size(), frame->mdiArea()->viewport()->size());
+    }
+
+    // The add items show the shared edit window modally in new-record mode, afresh each time.
+    void menuOpensEditWindows_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("window");
+        for (const char* code : { "bjxx", "cjxx", "kmxx", "xqxx", "xsxx", "zyxx" })
+            QTest::newRow(code) << QStringLiteral("mnu%1Edit").arg(QString::fromLatin1(code))
+                                << QStringLiteral("frm%1Edit").arg(QString::fromLatin1(code));
+    }
+
+    void menuOpensEditWindows()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, window);
+        mdiFrm* frame = mdiFrm::instance();
+        frame->show();
+        auto* action = frame->findChild<QAction*>(item);
+        QVERIFY(action && action->isEnabled());
+        for (int round = 0; round < 2; ++round) {
+            QString seen;
+            bool newRecordMode = false;
+            whenEditWindowOpens(this, [&](RecordEditWindow* edit) {
+                seen = edit->objectName();
+                newRecordMode = edit->Tag().isEmpty()
+                    && !edit->findChild<QPushButton*>(QStringLiteral("cmdSave"))->isEnabled()
+                    && fieldText(edit, 0).isEmpty();
+                typeFields(edit, { "留下的字" });
+                QTest::mouseClick(edit->findChild<QPushButton*>(QStringLiteral("cmdClose")), Qt::LeftButton);
+            });
+            action->trigger();
+            QCOMPARE(seen, window);
+            QVERIFY(newRecordMode); // the second round too: what the first typed is gone
+        }
+        QVERIFY(!frame->findChild<QAction*>(QStringLiteral("mnuglyxxEdit")));
+    }
+};
+
+QTEST_MAIN(TestListWindows)
+#include "tst_listwindows.moc"

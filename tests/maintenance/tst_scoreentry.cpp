@@ -1,0 +1,200 @@
+#include "MaintenanceFixture.h"
+
+#include "data/Value.h"
+#include "shell/modDeclare.h"
+#include "shell/modSql.h"
+
+#include <QPushButton>
+
+// The score window's own rules: the number check and the offer to overwrite a stored score.
+class TestScoreEntry : public QObject
+{
+    Q_OBJECT
+    MaintenanceFixture fx;
+
+    const QString lookupFirstTerm
+        = QStringLiteral("select 分数 from  成绩信息 where 科目名称 ='数学'and  学期信息 ='第一学期' and 学号 ='101'");
+    const QString lookupSecondTerm
+        = QStringLiteral("select 分数 from  成绩信息 where 科目名称 ='数学'and  学期信息 ='第二学期' and 学号 ='101'");
+
+    QStringList click(QWidget* w, const char* button)
+    {
+        fx.env->recordStatements();
+        QTest::mouseClick(w->findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return fx.env->statements;
+    }
+
+    QStringList scores(const QString& term)
+    {
+        QStringList out;
+        RecordsetPtr rs = gCurrentDb->OpenRecordset(QStringLiteral(
+            "select 分数 from 成绩信息 where 学号='101' and 科目名称='数学' and 学期信息='%1' order by ID")
+                                                        .arg(term));
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+            out << Value::text(rs->value(0));
+        return out;
+    }
+
+private slots:
+    void init() { fx.setUp(); }
+    void cleanup() { fx.tearDown(); }
+
+    // The check reads the score exactly as typed: blanks count although the value would be trimmed.
+    void numberCheck_data()
+    {
+        QTest::addColumn<QString>("score");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("85") << "85" << QString();
+        QTest::newRow("-5") << "-5" << QString();
+        QTest::newRow("+7") << "+7" << QString();
+        QTest::newRow("1.5") << "1.5" << QString();
+        QTest::newRow("leading blank") << " 85"
+                                       << "必须填写数字!";
+        QTest::newRow("trailing blank") << "85 "
+                                        << "必须填写数字!";
+        QTest::newRow("letter") << "8a"
+                                << "必须填写数字!";
+        QTest::newRow("comma") << "8,5"
+                               << "必须填写数字!";
+        QTest::newRow("empty: required first") << ""
+                                               << "必填项,不允许为空!";
+    }
+
+    void numberCheck()
+    {
+        QFETCH(QString, score);
+        QFETCH(QString, refusal);
+        QPointer<RecordEditWindow> w = showEditWindow(QStringLiteral("cjxx"), QString());
+        typeFields(w, { "101", "数学", "第二学期", score });
+        fx.ui->answerMessages({ 7 });
+        const QStringList statements = click(w, "cmdAddNew");
+        if (refusal.isEmpty()) {
+            QCOMPARE(statements,
+                (QStringList { lookupSecondTerm,
+                    QStringLiteral(
+                        "Insert into  成绩信息 (学号,科目名称,学期信息,分数)values('101','数学','第二学期','%1')")
+                        .arg(score) }));
+            QCOMPARE(fx.ui->prompts(), QStringList { "新增记录成功,是否继续新增?" });
+            QCOMPARE(scores(QStringLiteral("第二学期")), QStringList { Value::text(score.toDouble()) });
+            QVERIFY(!w);
+        } else {
+            QCOMPARE(statements, QStringList {});
+            QCOMPARE(fx.ui->prompts(), QStringList { refusal });
+            QCOMPARE(fx.ui->messages.last().style, 64);
+            QVERIFY(w && w->isVisible());
+            QCOMPARE(QApplication::focusWidget(), field(w, QStringLiteral("Text5")));
+            QCOMPARE(fieldText(w, 3), score);
+        }
+    }
+
+    void overwrite_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("secondStoredRow");
+        QTest::addColumn<QStringList>("expectedScores");
+        QTest::newRow("yes") << 6 << false << QStringList { "90" };
+        QTest::newRow("no") << 7 << false << QStringList { "85" };
+        QTest::newRow("yes rewrites every row of the triple") << 6 << true << QStringList { "90", "90" };
+    }
+
+    void overwrite()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, secondStoredRow);
+        QFETCH(QStringList, expectedScores);
+        if (secondStoredRow)
+            fx.env->exec({ QStringLiteral(
+                "Insert into 成绩信息 (学号,科目名称,学期信息,分数) values ('101','数学','第一学期',60)") });
+        QPointer<RecordEditWindow> w = showEditWindow(QStringLiteral("cjxx"), QString());
+        typeFields(w, { "101", "数学", "第一学期", "90" });
+        fx.ui->answerMessages({ answer });
+        const QStringList statements = click(w, "cmdAddNew");
+
+        QCOMPARE(fx.ui->prompts(), QStringList { "101第一学期 数学 成绩已经存在为 85是否覆盖!" });
+        QCOMPARE(fx.ui->messages.first().style, 36);
+        if (answer == 6) {
+            QCOMPARE(statements,
+                (QStringList { lookupFirstTerm,
+                    "Update 成绩信息 set  分数 ='90' where 科目名称 ='数学'and  学期信息 ='第一学期' and 学号 "
+                    "='101'" }));
+            QVERIFY(!w);
+        } else {
+            QCOMPARE(statements, QStringList { lookupFirstTerm });
+            QVERIFY(w && w->isVisible());
+            QCOMPARE(fieldText(w, 3), QStringLiteral("90"));
+            QCOMPARE(fieldText(w, 0), QStringLiteral("101"));
+        }
+        QCOMPARE(scores(QStringLiteral("第一学期")), expectedScores);
+    }
+
+    void continueAfterInsert_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("yes clears for the next score") << 6;
+        QTest::newRow("no closes") << 7;
+    }
+
+    void continueAfterInsert()
+    {
+        QFETCH(int, answer);
+        QPointer<RecordEditWindow> w = showEditWindow(QStringLiteral("cjxx"), QString());
+        typeFields(w, { "101", "数学", "第二学期", "70" });
+        fx.ui->answerMessages({ answer });
+        click(w, "cmdAddNew");
+        QCOMPARE(fx.ui->prompts(), QStringList { "新增记录成功,是否继续新增?" });
+        QCOMPARE(scores(QStringLiteral("第二学期")), QStringList { "70" });
+        if (answer == 7) {
+            QVERIFY(!w);
+            return;
+        }
+        QVERIFY(w && w->isVisible());
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(fieldText(w, i), QString());
+    }
+
+    // In edit mode 添加 follows the add rule and finds the row being edited; 保存 never looks.
+    void editModeRules()
+    {
+        QPointer<RecordEditWindow> w = showEditWindow(QStringLiteral("cjxx"), QStringLiteral(" ID=1"));
+        typeFields(w, { QString(), QString(), QString(), "99" });
+        fx.ui->answerMessages({ 7 });
+        QCOMPARE(click(w, "cmdAddNew"), QStringList { lookupFirstTerm });
+        QCOMPARE(fx.ui->prompts(), QStringList { "101第一学期 数学 成绩已经存在为 85是否覆盖!" });
+
+        fx.env->exec({ QStringLiteral(
+            "Insert into 成绩信息 (学号,科目名称,学期信息,分数) values ('101','数学','第二学期',50)") });
+        typeFields(w, { QString(), QString(), "第二学期", QString() });
+        QCOMPARE(click(w, "cmdSave"),
+            QStringList {
+                "Update 成绩信息 set 学号 ='101' ,科目名称 ='数学' ,学期信息 ='第二学期' ,分数 ='99'  where  ID=1" });
+        QVERIFY(!w);
+        QCOMPARE(scores(QStringLiteral("第二学期")), (QStringList { "99", "50" }));
+    }
+
+    // A score that passes the character check but is no number is refused by the database:
+    // the user is told why, nothing is stored and the window keeps what was typed.
+    void notANumberReachesTheUser_data()
+    {
+        QTest::addColumn<QString>("score");
+        QTest::newRow("1.2.3") << "1.2.3";
+        QTest::newRow("+-") << "+-";
+    }
+
+    void notANumberReachesTheUser()
+    {
+        QFETCH(QString, score);
+        QPointer<RecordEditWindow> w = showEditWindow(QStringLiteral("cjxx"), QString());
+        typeFields(w, { "101", "数学", "第二学期", score });
+        click(w, "cmdAddNew");
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(fx.ui->prompts().size(), 1);
+        QVERIFY2(fx.ui->prompts().first().startsWith(QStringLiteral("数据库操作失败：")),
+            qPrintable(fx.ui->prompts().first()));
+        QCOMPARE(fieldText(w, 3), score);
+        QCOMPARE(scores(QStringLiteral("第二学期")), QStringList {});
+    }
+};
+
+QTEST_MAIN(TestScoreEntry)
+#include "tst_scoreentry.moc"

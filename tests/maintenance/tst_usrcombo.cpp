@@ -1,0 +1,215 @@
+#include "MaintenanceFixture.h"
+
+#include "data/DbError.h"
+
+#include <QSignalSpy>
+#include <QVBoxLayout>
+
+// The data-bound combo: its list from DataSource, the leave check, the Enter rule, its height.
+class TestUsrCombo : public QObject
+{
+    Q_OBJECT
+    MaintenanceFixture fx;
+
+    // A window with the combo between two text boxes, in that tab order.
+    struct Host
+    {
+        QWidget window;
+        QLineEdit* before;
+        usrCombo* combo;
+        QLineEdit* after;
+
+        explicit Host(const QString& dataSource)
+        {
+            auto* layout = new QVBoxLayout(&window);
+            before = new QLineEdit(&window);
+            combo = new usrCombo(&window);
+            combo->setObjectName(QStringLiteral("Text2"));
+            combo->setDataSource(dataSource);
+            after = new QLineEdit(&window);
+            layout->addWidget(before);
+            layout->addWidget(combo);
+            layout->addWidget(after);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+        }
+        QLineEdit* edit() const { return combo->combo()->lineEdit(); }
+    };
+
+private slots:
+    void init() { fx.setUp(); }
+    void cleanup() { fx.tearDown(); }
+
+    void listFromDataSource_data()
+    {
+        QTest::addColumn<QStringList>("seed");
+        QTest::addColumn<QString>("dataSource");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("table order") << QStringList {} << "Select 学期名称 from 学期信息"
+                                     << QStringList { "第一学期", "第二学期" };
+        QTest::newRow("no rows") << QStringList {} << "Select 学号 from 学生信息 where 学号 = 'none'" << QStringList {};
+        QTest::newRow("null and empty skipped, duplicates stay")
+            << QStringList { "Insert into 科目信息 (科目名称) values (NULL)",
+                   "Insert into 科目信息 (科目名称) values ('')", "Insert into 科目信息 (科目名称) values ('数学')" }
+            << "Select 科目名称 from 科目信息" << QStringList { "数学", "数学" };
+        QTest::newRow("numbers as text") << QStringList {} << "Select 分数 from 成绩信息" << QStringList { "85" };
+    }
+
+    void listFromDataSource()
+    {
+        QFETCH(QStringList, seed);
+        QFETCH(QString, dataSource);
+        QFETCH(QStringList, items);
+        fx.env->exec(seed);
+        Host host(dataSource);
+        QCOMPARE(host.combo->items(), items);
+        QCOMPARE(host.combo->Text(), QString());
+    }
+
+    // The list is refilled each time the control is shown, and only then or by DataShow.
+    void refillsWhenShown()
+    {
+        Host host(QStringLiteral("Select 科目名称 from 科目信息"));
+        host.combo->setText(QStringLiteral("数学"));
+        fx.env->exec({ QStringLiteral("Insert into 科目信息 (科目名称) values ('语文')") });
+        host.combo->setDataSource(QStringLiteral("Select 学期名称 from 学期信息"));
+        QCOMPARE(host.combo->items(), QStringList { "数学" });
+        host.combo->hide();
+        host.combo->show();
+        QCOMPARE(host.combo->items(), (QStringList { "第一学期", "第二学期" }));
+        QCOMPARE(host.combo->Text(), QString());
+
+        host.combo->setText(QStringLiteral("kept"));
+        host.combo->setDataSource(QString());
+        host.combo->hide();
+        host.combo->show();
+        QCOMPARE(host.combo->items(), (QStringList { "第一学期", "第二学期" }));
+        QCOMPARE(host.combo->Text(), QStringLiteral("kept"));
+    }
+
+    // A failing query leaves list and text as they were; shown, it is reported, not thrown.
+    void failingQueryKeepsList()
+    {
+        Host host(QStringLiteral("Select 科目名称 from 科目信息"));
+        host.combo->setText(QStringLiteral("数"));
+        host.combo->setDataSource(QStringLiteral("Select nothing from 没有这个表"));
+        QVERIFY_THROWS_EXCEPTION(DbError, host.combo->DataShow());
+        QCOMPARE(host.combo->items(), QStringList { "数学" });
+        QCOMPARE(host.combo->Text(), QStringLiteral("数"));
+        host.combo->hide();
+        host.combo->show();
+        QCOMPARE(fx.ui->prompts().size(), 1);
+        QVERIFY(fx.ui->prompts().first().startsWith(QStringLiteral("数据库操作失败：")));
+    }
+
+    void textDataShowTakesFirstValue()
+    {
+        Host host(QStringLiteral("Select 学期名称 from 学期信息"));
+        host.combo->TextDataShow();
+        QCOMPARE(host.combo->Text(), QStringLiteral("第一学期"));
+        QCOMPARE(host.combo->items().size(), 2);
+    }
+
+    // Leaving with a text found nowhere in the joined list "a|b|" is refused.
+    void leaveCheck_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("passes");
+        QTest::newRow("an entry") << "第二学期" << true;
+        QTest::newRow("empty") << "" << true;
+        QTest::newRow("fragment") << "二学" << true;
+        QTest::newRow("across the separator") << "学期|第" << true;
+        QTest::newRow("separator alone") << "|" << true;
+        QTest::newRow("nowhere") << "第三学期" << false;
+        QTest::newRow("entry with a blank") << "第一学期 " << false;
+    }
+
+    void leaveCheck()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, passes);
+        Host host(QStringLiteral("Select 学期名称 from 学期信息"));
+        QSignalSpy passed(host.combo, &usrCombo::NoDataOpenForm);
+        typeInto(host.combo, typed);
+        QTest::keyClick(host.edit(), Qt::Key_Tab);
+        QCOMPARE(passed.count(), passes ? 1 : 0);
+        QCOMPARE(host.combo->Text(), typed);
+        if (passes) {
+            QCOMPARE(fx.ui->prompts(), QStringList {});
+            QCOMPARE(QApplication::focusWidget(), host.after);
+        } else {
+            QCOMPARE(fx.ui->prompts(), QStringList { "必须选中数据,不可以写入!" });
+            QCOMPARE(fx.ui->messages.first().style, 64);
+            QVERIFY(host.combo->combo()->hasFocus());
+        }
+    }
+
+    void leaveCheckWithEmptyList()
+    {
+        Host host(QStringLiteral("Select 学号 from 学生信息 where 学号 = 'none'"));
+        QSignalSpy passed(host.combo, &usrCombo::NoDataOpenForm);
+        host.edit()->setFocus();
+        QTest::keyClick(host.edit(), Qt::Key_Tab);
+        QCOMPARE(passed.count(), 1);
+        typeInto(host.combo, QStringLiteral("x"));
+        QTest::keyClick(host.edit(), Qt::Key_Tab);
+        QCOMPARE(fx.ui->prompts(), QStringList { "必须选中数据,不可以写入!" });
+    }
+
+    // Only the user leaving the box is checked, not a text a host assigns.
+    void assignedTextIsNotChecked()
+    {
+        Host host(QStringLiteral("Select 学期名称 from 学期信息"));
+        host.before->setFocus();
+        host.combo->setText(QStringLiteral("第三学期"));
+        host.after->setFocus();
+        QCOMPARE(fx.ui->prompts(), QStringList {});
+        QCOMPARE(host.combo->Text(), QStringLiteral("第三学期"));
+    }
+
+    void enterMovesFocusOn_data()
+    {
+        QTest::addColumn<bool>("hostCancels");
+        QTest::newRow("moves on") << false;
+        QTest::newRow("host zeroes KeyAscii") << true;
+    }
+
+    void enterMovesFocusOn()
+    {
+        QFETCH(bool, hostCancels);
+        Host host(QStringLiteral("Select 学期名称 from 学期信息"));
+        QList<int> seen;
+        connect(host.combo, &usrCombo::KeyPress, host.combo, [&](int& keyAscii) {
+            seen << keyAscii;
+            if (hostCancels)
+                keyAscii = 0;
+        });
+        typeInto(host.combo, QStringLiteral("第一学期"));
+        seen.clear();
+        QTest::keyClick(host.edit(), Qt::Key_Return);
+        QCOMPARE(seen, QList<int> { 13 });
+        QCOMPARE(QApplication::focusWidget(), hostCancels ? static_cast<QWidget*>(host.combo->combo()) : host.after);
+        QCOMPARE(fx.ui->prompts(), QStringList {});
+    }
+
+    void pickingAnEntryRaisesClick()
+    {
+        Host host(QStringLiteral("Select 学期名称 from 学期信息"));
+        QSignalSpy clicks(host.combo, &usrCombo::Click);
+        host.edit()->setFocus();
+        QTest::keyClick(host.edit(), Qt::Key_Down);
+        QCOMPARE(clicks.count(), 1);
+        QCOMPARE(host.combo->Text(), QStringLiteral("第一学期"));
+    }
+
+    void alwaysOneLineHigh()
+    {
+        Host host(QStringLiteral("Select 学期名称 from 学期信息"));
+        host.combo->resize(240, 100);
+        QCOMPARE(host.combo->height(), tw(300));
+        QCOMPARE(host.combo->combo()->geometry(), QRect(0, 0, 240, tw(300)));
+    }
+};
+
+QTEST_MAIN(TestUsrCombo)
+#include "tst_usrcombo.moc"
