@@ -3,7 +3,7 @@
 #include "analysis/AnalysisForm.h"
 #include "analysis/ClassScoreSheet.h"
 #include "analysis/ExcelExport.h"
-#include "analysis/QueryResultModel.h"
+#include "maintenance/RecordsetModel.h"
 #include "analysis/ReportListView.h"
 #include "data/SqlDialect.h"
 #include "maintenance/usrCombo.h"
@@ -37,7 +37,7 @@ frmFind::frmFind(QWidget* parent) : QDialog(parent)
     DG = place<QTableView>(this, QStringLiteral("DG"), 240, 1200, 8415, 4695);
     DG->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DG->setTabKeyNavigation(false); // Tab moves on to the next control
-    m_gridModel = new QueryResultModel(this);
+    m_gridModel = new RecordsetModel(this);
     DG->setModel(m_gridModel);
     cmdPrint = placeButton(this, QStringLiteral("cmdPrint"), QStringLiteral("打印(&P)"), 7800, 120, 990, 360);
     m_major = placeCombo(this, QStringLiteral("专业"), QStringLiteral("Select 专业名称 from 专业信息"), 1440, 480, 1575,

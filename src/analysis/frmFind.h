@@ -7,7 +7,7 @@
 class QLabel;
 class QPushButton;
 class QTableView;
-class QueryResultModel;
+class RecordsetModel;
 class ReportListView;
 class usrCombo;
 
@@ -44,7 +44,7 @@ private:
     usrCombo* m_class;
     QPushButton* Command2;
     QTableView* DG;
-    QueryResultModel* m_gridModel;
+    RecordsetModel* m_gridModel;
     ReportListView* ListView1;
 
     QString strSql;
