@@ -1,5 +1,6 @@
 #include "analysis/AnalysisWindows.h"
 #include "maintenance/MaintenanceWindows.h"
+#include "shell/AppIcon.h"
 #include "shell/frmLogin.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Scorebook"));
     QApplication::setOrganizationName(QStringLiteral("Scorebook"));
+    QApplication::setWindowIcon(appIcon());
     registerMaintenanceWindows();
     registerAnalysisWindows();
     auto* login = new frmLogin;

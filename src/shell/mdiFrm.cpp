@@ -11,6 +11,7 @@
 #include "shell/modString.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QActionGroup>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -139,7 +140,7 @@ void mdiFrm::showChild(QWidget* form)
         sub = m_area->addSubWindow(form);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setWindowTitle(form->windowTitle());
-        sub->setWindowIcon(QIcon());
+        sub->setWindowIcon(QApplication::windowIcon());
         // The child's own menu would claim Ctrl+W too and make the frame's command ambiguous.
         if (QMenu* system = sub->systemMenu())
             for (QAction* a : system->actions())
