@@ -174,8 +174,9 @@ private slots:
         QTest::addColumn<QString>("driver");
         QTest::addColumn<QString>("listener"); // "none": nothing listens; "silent": accepts, never answers
         QTest::addColumn<QStringList>("message");
-        QTest::newRow("driver not installed") << "NoSuchDriver" << "none"
-                                              << QStringList{"无法连接数据库服务器“127.0.0.1,", "“NoSuchDriver”", "[unixODBC][Driver Manager]"};
+        QTest::newRow("driver not installed")
+            << "NoSuchDriver" << "none"
+            << QStringList{"无法连接数据库服务器“127.0.0.1,", "“NoSuchDriver”", "[unixODBC][Driver Manager]"};
         QTest::newRow("FreeTDS, nothing listens")
             << "FreeTDS" << "none" << QStringList{"无法连接数据库服务器“127.0.0.1,", "驱动的说明：[FreeTDS]"};
         QTest::newRow("FreeTDS, silent server")

@@ -18,7 +18,7 @@ class TestOdbcSqlite : public QObject
 {
     Q_OBJECT
 
-    static void connect(TestEnv& env, const QString& backend)
+    static void connectTo(TestEnv& env, const QString& backend)
     {
         if (backend == QLatin1String("embedded")) {
             env.prepare();
@@ -35,6 +35,14 @@ class TestOdbcSqlite : public QObject
         env.exec(Schema::sqliteStatements());
         gCurrentDb->CommitTrans();
     }
+
+    // A test's folder, gateway and connection on one backend.
+    struct Backend
+    {
+        TestEnv env;
+        ScriptedGateway gw;
+        explicit Backend(const QString& kind) { connectTo(env, kind); }
+    };
 
     static void addBackends()
     {
@@ -60,10 +68,8 @@ class TestOdbcSqlite : public QObject
 private slots:
     void connectsWithTheEnginesDialect()
     {
-        TestEnv env;
-        ScriptedGateway gw;
-        connect(env, QStringLiteral("odbc"));
-        QVERIFY(gw.messages.isEmpty());
+        Backend db(QStringLiteral("odbc"));
+        QVERIFY(db.gw.messages.isEmpty());
         QCOMPARE(gCurrentDb->dialect(), SqlDialect::Sqlite);
         QCOMPARE(SqlText(QStringLiteral("张三")), QStringLiteral("'张三'"));
         // SQLite reads N'…' as a column N followed by a literal: the SQL Server form cannot run here.
@@ -74,19 +80,19 @@ private slots:
     void textValuesSurvive()
     {
         QFETCH(QString, backend);
-        TestEnv env;
-        ScriptedGateway gw;
-        connect(env, backend);
+        Backend db(backend);
         const QStringList names = {"O'Brien", "a;b", "100%", "[x]", "计算机科学与技术", "张三 "};
         for (const QString& n : names)
             gCurrentDb->ExeSql(QStringLiteral("Insert into  专业信息 (专业名称)values(") + SqlText(n) + u')');
-        for (const QString& n : names) {
-            RecordsetPtr rs = gCurrentDb->OpenRecordset(QStringLiteral("select * from  专业信息 where 专业名称=") + SqlText(n) + u';');
-            QCOMPARE(rs->RecordCount(), 1);
-            QCOMPARE(rs->value(QStringLiteral("专业名称")).toString(), n);
-        }
-        RecordsetPtr all = gCurrentDb->OpenRecordset(QStringLiteral("select * from [专业信息]"));
-        QCOMPARE(all->RecordCount(), names.size());
+        RecordsetPtr all = gCurrentDb->OpenRecordset(QStringLiteral("select 专业名称 from [专业信息] order by ID"));
+        QStringList back;
+        for (all->MoveFirst(); !all->Eof(); all->MoveNext())
+            back << all->value(0).toString();
+        QCOMPARE(back, names);
+        // Found again by its literal: the quote doubled, the ";" inside it kept.
+        RecordsetPtr one = gCurrentDb->OpenRecordset(QStringLiteral("select ID from 专业信息 where 专业名称 in (%1, %2);")
+                                                         .arg(SqlText(QStringLiteral("O'Brien")), SqlText(QStringLiteral("a;b"))));
+        QCOMPARE(one->RecordCount(), 2);
     }
 
     // Field names and type codes as the list windows see them. Through the SQLite driver text
@@ -102,10 +108,8 @@ private slots:
     {
         QFETCH(QString, backend);
         QFETCH(int, textCode);
-        TestEnv env;
-        ScriptedGateway gw;
-        connect(env, backend);
-        addScores(env);
+        Backend db(backend);
+        addScores(db.env);
         RecordsetPtr rs = gCurrentDb->OpenRecordset(QStringLiteral("select * from [成绩信息]"));
         const QStringList names = {"ID", "学号", "科目名称", "学期信息", "分数"};
         const QList<int> codes = {AdoType::Integer, textCode, textCode, textCode, AdoType::Double};
@@ -114,7 +118,8 @@ private slots:
             QCOMPARE(rs->field(i).name, names[i]);
             QCOMPARE(rs->field(i).type, codes[i]);
         }
-        RecordsetPtr view = gCurrentDb->OpenRecordset(QStringLiteral("select 所属班级, count(1) as 人次, sum(分数) as 总分 from viw成绩 group by 所属班级"));
+        RecordsetPtr view = gCurrentDb->OpenRecordset(
+            QStringLiteral("select 所属班级, count(1) as 人次, sum(分数) as 总分 from viw成绩 group by 所属班级"));
         QCOMPARE(view->field(1).name, QStringLiteral("人次"));
         QCOMPARE(view->field(2).name, QStringLiteral("总分"));
     }
@@ -123,10 +128,8 @@ private slots:
     void countsSumsBandsAndRanking()
     {
         QFETCH(QString, backend);
-        TestEnv env;
-        ScriptedGateway gw;
-        connect(env, backend);
-        addScores(env);
+        Backend db(backend);
+        addScores(db.env);
         const QString where = QStringLiteral(" where 所属班级=%1 and 学期信息=%2")
                                   .arg(SqlText(QStringLiteral("一班")), SqlText(QStringLiteral("第一学期")));
         QCOMPARE(text("select count(1) from viw成绩" + where), QStringLiteral("3"));
@@ -158,10 +161,8 @@ private slots:
     void sortAndFilterTheResult()
     {
         QFETCH(QString, backend);
-        TestEnv env;
-        ScriptedGateway gw;
-        connect(env, backend);
-        addScores(env);
+        Backend db(backend);
+        addScores(db.env);
         RecordsetPtr rs = gCurrentDb->OpenRecordset(QStringLiteral("select * from [成绩信息]"));
         rs->setSort(QStringLiteral("[分数] ASC"));
         QStringList scores;
@@ -180,9 +181,7 @@ private slots:
     void errorsCarryTheEnginesText()
     {
         QFETCH(QString, backend);
-        TestEnv env;
-        ScriptedGateway gw;
-        connect(env, backend);
+        Backend db(backend);
         try {
             gCurrentDb->ExeSql(QStringLiteral("Insert into  成绩信息 (学号,科目名称,学期信息,分数)values('101','数学','第一学期','1.2.3')"));
             QFAIL("a score that is no number was stored");
@@ -201,9 +200,7 @@ private slots:
     void transactions()
     {
         QFETCH(QString, backend);
-        TestEnv env;
-        ScriptedGateway gw;
-        connect(env, backend);
+        Backend db(backend);
         const QString insert = QStringLiteral("Insert into  科目信息 (科目名称)values(%1)");
         gCurrentDb->BeginTrans();
         gCurrentDb->ExeSql(insert.arg(SqlText(QStringLiteral("物理"))));
@@ -217,7 +214,7 @@ private slots:
         // Outside a transaction each statement stands on its own again.
         gCurrentDb->ExeSql(insert.arg(SqlText(QStringLiteral("生物"))));
         ClearGlobals();
-        connect(env, QStringLiteral("embedded"));
+        connectTo(db.env, QStringLiteral("embedded"));
         QCOMPARE(text(QStringLiteral("select count(1) from 科目信息")), QStringLiteral("3"));
     }
 };

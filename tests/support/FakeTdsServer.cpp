@@ -137,7 +137,8 @@ private:
 
 FakeTdsServer::Column FakeTdsServer::nvarchar(const QString& name, const QString& value, int length)
 {
-    return {name, char(0xE7) + le<quint16>(quint16(length * 2)) + kCollation, le<quint16>(quint16(value.size() * 2)) + utf16(value)};
+    return {name, char(0xE7) + le<quint16>(quint16(length * 2)) + kCollation,
+            le<quint16>(quint16(value.size() * 2)) + utf16(value)};
 }
 
 FakeTdsServer::Column FakeTdsServer::nchar(const QString& name, const QString& value)
