@@ -13,3 +13,7 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   unixodbc unixodbc-dev tdsodbc libsqliteodbc \
   xvfb xauth xdotool x11-utils fonts-wqy-microhei \
   xdg-utils >/dev/null
+# The ODBC drivers must be registered with unixODBC: SQL Server goes through [FreeTDS], the ODBC
+# tests through [SQLite3]. Debian registers both on install unless its debconf answer said no.
+odbcinst -q -d -n FreeTDS >/dev/null 2>&1 || $SUDO odbcinst -i -d -f /usr/share/tdsodbc/odbcinst.ini >/dev/null
+odbcinst -q -d -n SQLite3 >/dev/null 2>&1 || $SUDO odbcinst -i -d -f /usr/share/sqliteodbc/unixodbc.ini >/dev/null

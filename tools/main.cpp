@@ -1,5 +1,6 @@
 // scorebook-db: creates a score database file, loads the demo school, prints the SQL Server script.
 
+#include "data/ConnectionSettings.h"
 #include "data/DbError.h"
 #include "data/DemoData.h"
 #include "data/Schema.h"
@@ -20,7 +21,7 @@ const char* kUsage =
     "  scorebook-db create FILE [--admin NAME] [--password PASSWORD]   建立数据库文件(表、视图和第一个管理员)\n"
     "  scorebook-db demo FILE [--admin NAME] [--password PASSWORD]     同上,并载入演示数据\n"
     "  scorebook-db sqlserver-script [--admin NAME] [--password PASSWORD]   在标准输出打印 SQL Server 建库脚本\n"
-    "第一个管理员默认为 admin,密码 mosel(以 argon2id 散列保存)。\n";
+    "第一个管理员默认取自工具旁 UserDefault.ini 的 LoginUser/LoginPassword,否则为 admin,密码 mosel(以 argon2id 散列保存)。\n";
 
 int usage(const QString& problem)
 {
@@ -71,7 +72,8 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    QString admin = QStringLiteral("admin"), password = QStringLiteral("mosel");
+    // The first administrator: the options, else the read-only settings beside the tool.
+    QString admin = ReadOnlySettings::loginUser(), password = ReadOnlySettings::loginPassword();
     QStringList positional;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];

@@ -4,16 +4,8 @@
 #include "data/modIni.h"
 
 #include <QRegularExpression>
-#include <QStringList>
 
 namespace {
-
-QString braced(const QString& value)
-{
-    QString v = value;
-    v.replace(u'}', QStringLiteral("}}"));
-    return u'{' + v + u'}';
-}
 
 QString orDefault(const QString& value, const QString& fallback) { return value.isEmpty() ? fallback : value; }
 
@@ -32,24 +24,6 @@ QString ConnectionSettings::embeddedPath() const
     if (name.contains(unsafe) || name.startsWith(u'.'))
         throw DbError(-1, QStringLiteral("数据库名“%1”不能作为文件名使用，请只用文字、数字和下划线。").arg(name));
     return AppPath() + name + QStringLiteral(".db");
-}
-
-QString ConnectionSettings::odbcConnectionString(const QString& driver) const
-{
-    QString host = server.trimmed();
-    QString port;
-    const int comma = host.indexOf(u',');
-    if (comma >= 0) {
-        port = host.mid(comma + 1).trimmed();
-        host = host.left(comma).trimmed();
-    }
-    QStringList parts;
-    parts << QStringLiteral("DRIVER=") + braced(driver) << QStringLiteral("SERVER=") + braced(host);
-    if (!port.isEmpty())
-        parts << QStringLiteral("PORT=") + braced(port);
-    parts << QStringLiteral("DATABASE=") + braced(database) << QStringLiteral("UID=") + braced(user)
-          << QStringLiteral("PWD=") + braced(password);
-    return parts.join(u';') + u';';
 }
 
 namespace ReadOnlySettings {

@@ -16,15 +16,12 @@ struct ConnectionSettings
     // The embedded database file in the application folder, named after the database.
     // Raises DbError for a name that would leave that folder.
     QString embeddedPath() const;
-
-    // The ODBC connection string for SQL Server; values are braced so none can add keys.
-    QString odbcConnectionString(const QString& driver) const;
 };
 
 // Read-only settings (read from the settings file, never written) with their defaults.
 namespace ReadOnlySettings {
 QString loginUser();        // the administrator name the login window offers, and the first administrator
 QString loginPassword();    // the password the login window offers, and the first administrator's
-QString odbcDriver();       // the ODBC driver for SQL Server
+QString odbcDriver();       // the ODBC driver for SQL Server (an SQLite driver opens the embedded file instead)
 int loginTimeoutSeconds();  // how long a connection attempt to a server may take
 } // namespace ReadOnlySettings

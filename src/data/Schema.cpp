@@ -4,6 +4,7 @@
 #include "data/PasswordHash.h"
 #include "data/SqlDialect.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -95,25 +96,37 @@ void createSqlite(QSqlDatabase& db, const QString& adminName, const QString& adm
 
 QString sqlServerScript(const QString& adminName, const QString& adminPassword)
 {
-    QString s;
-    s += QStringLiteral("-- Scorebook: tables, views and indexes of the score database for Microsoft SQL Server.\n"
-                        "-- Run it in the database named by SqlDataBase, for example:\n"
-                        "--   sqlcmd -S server -d DataResult -i scorebook.sql\n"
-                        "SET NOCOUNT ON;\nGO\n\n");
+    // Every object in dbo: the texts shared with SQLite name their tables bare after FROM, JOIN, ON and INTO.
+    const auto inDbo = [](QString text) {
+        static const QRegularExpression bare(QStringLiteral("\\b(FROM|JOIN|ON|INTO) (?!dbo\\.)(\\w+)(?= )"),
+                                             QRegularExpression::UseUnicodePropertiesOption);
+        return text.replace(bare, QStringLiteral("\\1 dbo.\\2"));
+    };
+    const QString go = QStringLiteral(";\nGO\n");
+    QString s = QStringLiteral(
+        "-- Scorebook: the score database for Microsoft SQL Server:\n"
+        "-- tables, views, indexes and the first administrator.\n"
+        "-- Run it once in the database that SqlDataBase names, as a UTF-8 file, stopping at the first error:\n"
+        "--   sqlcmd -S server -d DataResult -U sa -P password -b -f 65001 -i scorebook.sql\n"
+        "SET NOCOUNT ON") + go + u'\n';
     for (const Table& t : tables()) {
         QStringList cols = {QStringLiteral("    ID INT IDENTITY(1,1) NOT NULL PRIMARY KEY")};
         for (const QString& c : t.textColumns)
             cols << QStringLiteral("    ") + c + QStringLiteral(" NVARCHAR(255) NULL");
         if (QString::fromUtf8(t.name) == QStringLiteral("成绩信息"))
-            cols << QStringLiteral("    分数 FLOAT NULL");
-        s += QStringLiteral("CREATE TABLE dbo.%1 (\n%2\n);\nGO\n\n").arg(QString::fromUtf8(t.name), cols.join(QStringLiteral(",\n")));
+            cols << QStringLiteral("    分数 FLOAT NULL"); // a number, so the list windows filter it with "="
+        s += QStringLiteral("CREATE TABLE dbo.%1 (\n%2\n)").arg(QString::fromUtf8(t.name), cols.join(QStringLiteral(",\n")))
+            + go + u'\n';
     }
-    s += QStringLiteral("CREATE VIEW dbo.viw成绩 AS\n") + QString::fromUtf8(kScoreView).replace(QStringLiteral("成绩信息 c"), QStringLiteral("dbo.成绩信息 c")).replace(QStringLiteral("学生信息 s"), QStringLiteral("dbo.学生信息 s")) + QStringLiteral(";\nGO\n\n");
-    s += QStringLiteral("CREATE VIEW dbo.V班级对应科目 AS\n") + QString::fromUtf8(kClassSubjectView).replace(QStringLiteral("成绩信息 c"), QStringLiteral("dbo.成绩信息 c")).replace(QStringLiteral("学生信息 s"), QStringLiteral("dbo.学生信息 s")) + QStringLiteral(";\nGO\n\n");
+    s += QStringLiteral("CREATE VIEW dbo.viw成绩 AS\n") + inDbo(QString::fromUtf8(kScoreView)) + go + u'\n';
+    s += QStringLiteral("CREATE VIEW dbo.V班级对应科目 AS\n") + inDbo(QString::fromUtf8(kClassSubjectView)) + go + u'\n';
     for (const QString& ix : kIndexes)
-        s += QStringLiteral("CREATE INDEX ") + QString(ix).replace(QStringLiteral(" ON "), QStringLiteral(" ON dbo.")) + QStringLiteral(";\nGO\n");
-    s += QStringLiteral("\n-- The initial administrator; the password is stored as an argon2id hash.\n");
-    s += insertAdmin(adminName, adminPassword, SqlDialect::SqlServer).replace(QStringLiteral("INTO 管理员信息"), QStringLiteral("INTO dbo.管理员信息")) + QStringLiteral(";\nGO\n");
+        s += QStringLiteral("CREATE INDEX ") + inDbo(ix) + go;
+    // Guarded, so that running the script again cannot add a second row for the name (no login would pass).
+    s += QStringLiteral("\n-- The first administrator; the password is stored as an argon2id hash.\n"
+                        "IF NOT EXISTS (SELECT 1 FROM dbo.管理员信息 WHERE 管理员名称 = %1)\n    ")
+             .arg(SqlText(adminName, SqlDialect::SqlServer))
+        + inDbo(insertAdmin(adminName, adminPassword, SqlDialect::SqlServer)) + go;
     return s;
 }
 

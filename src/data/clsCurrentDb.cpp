@@ -2,6 +2,7 @@
 
 #include "data/AdoType.h"
 #include "data/DbError.h"
+#include "data/OdbcConnection.h"
 #include "data/OdbcTypes.h"
 #include "data/Schema.h"
 #include "data/modIni.h"
@@ -112,16 +113,20 @@ void clsCurrentDb::openEmbedded(const ConnectionSettings& settings)
 
 void clsCurrentDb::openOdbc(const ConnectionSettings& settings)
 {
-    m_dialect = SqlDialect::SqlServer;
+    const QString driver = ReadOnlySettings::odbcDriver();
+    const int timeout = ReadOnlySettings::loginTimeoutSeconds();
+    // The engine behind the driver decides the dialect: SQL Server, or SQLite through its ODBC driver.
+    m_dialect = Odbc::dialectOf(Odbc::driverFamily(driver));
+    const QString connectionString = Odbc::connectionString(settings, driver);
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
+        throw DbError(-1, QStringLiteral("没有找到 Qt 的 ODBC 数据库驱动（QODBC），无法连接数据库服务器“%1”。").arg(settings.server));
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_connectionName);
-    m_db.setDatabaseName(settings.odbcConnectionString(ReadOnlySettings::odbcDriver()));
-    // A timeout in the connection string is not honoured by every driver: set the attribute.
-    m_db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1")
-                               .arg(ReadOnlySettings::loginTimeoutSeconds()));
+    m_db.setDatabaseName(connectionString);
+    m_db.setConnectOptions(Odbc::connectOptions(timeout));
     if (!m_db.open()) {
         const QSqlError e = m_db.lastError();
-        throw DbError(e.nativeErrorCode().toInt(),
-                      QStringLiteral("无法连接数据库服务器“%1”：%2").arg(settings.server, e.text()));
+        const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+        throw DbError(e.nativeErrorCode().toInt(), Odbc::connectFailureText(settings.server, driver, timeout, text));
     }
 }
 
@@ -149,10 +154,12 @@ QString clsCurrentDb::prepare(const QString& statement) const
     return sql;
 }
 
+bool clsCurrentDb::isOdbc() const { return m_db.driverName() == QLatin1String("QODBC"); }
+
 int clsCurrentDb::typeCode(const QSqlField& field) const
 {
-    if (m_dialect == SqlDialect::SqlServer && field.typeID() != -1)
-        return OdbcTypes::adoTypeFromSqlType(field.typeID());
+    if (isOdbc()) // the driver's SQL type; -1 there is SQL_LONGVARCHAR, not "unknown"
+        return OdbcTypes::adoTypeFromSqlType(field.typeID(), field.length(), field.precision());
     return AdoType::fromMetaType(field.metaType());
 }
 
@@ -171,11 +178,12 @@ RecordsetPtr clsCurrentDb::OpenRecordset(const QString& statement, int, int)
     fields.reserve(rec.count());
     for (int i = 0; i < rec.count(); ++i)
         fields.append({cleanFieldName(rec.fieldName(i)), typeCode(rec.field(i))});
+    const bool odbc = isOdbc();
     QVector<QVector<QVariant>> rows;
     while (q.next()) {
         QVector<QVariant> row(rec.count());
         for (int i = 0; i < rec.count(); ++i)
-            row[i] = q.value(i);
+            row[i] = odbc ? OdbcTypes::fromDriver(q.value(i), fields[i].type) : q.value(i);
         rows.append(std::move(row));
     }
     if (q.lastError().isValid())
@@ -190,6 +198,7 @@ void clsCurrentDb::ExeSql(const QString& statement)
         g_statementLog(sql);
     ensureOpen();
     QSqlQuery q(m_db);
+    q.setForwardOnly(true); // a plain statement: no server-side cursor through ODBC
     if (!q.exec(sql))
         raise(q.lastError());
 }

@@ -59,6 +59,7 @@ private:
     QString prepare(const QString& statement) const;
     void ensureOpen() const;
     [[noreturn]] void raise(const class QSqlError& error) const;
+    bool isOdbc() const;
     int typeCode(const QSqlField& field) const;
 
     QString m_connectionName;
