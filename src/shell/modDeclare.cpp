@@ -3,6 +3,7 @@
 #include "shell/FormRegistry.h"
 #include "shell/modString.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -14,19 +15,46 @@ QString gUserName;
 QString gUserPassword;
 
 namespace {
+
+// Connecting to a server can take seconds: the busy cursor shows meanwhile, and steps aside
+// while the user answers a prompt or reads the failure message.
+class BusyCursor
+{
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+class NormalCursorWhile
+{
+public:
+    NormalCursorWhile() { QApplication::setOverrideCursor(Qt::ArrowCursor); }
+    ~NormalCursorWhile() { QApplication::restoreOverrideCursor(); }
+};
+
 // The first-run prompts and the failure message of the database object, through the gateway.
 class ShellConnectionUi : public ConnectionUi
 {
 public:
-    QString inputBox(const QString& prompt, const QString& defaultText) override { return InputBox(prompt, defaultText); }
-    void showError(const QString& description) override { ShowMsg(description, MsgStyle::Information); }
+    QString inputBox(const QString& prompt, const QString& defaultText) override
+    {
+        NormalCursorWhile normal;
+        return InputBox(prompt, defaultText);
+    }
+    void showError(const QString& description) override
+    {
+        NormalCursorWhile normal;
+        ShowMsg(description, MsgStyle::Information);
+    }
 };
+
 } // namespace
 
 clsCurrentDb& AutoCurrentDb::get()
 {
     if (!m_db) {
         ShellConnectionUi ui;
+        BusyCursor busy;
         m_db = std::make_unique<clsCurrentDb>(ui);
     }
     return *m_db;
