@@ -6,11 +6,16 @@
 #include "shell/modDeclare.h"
 #include "shell/modString.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
 
 void DropDownCombo::showPopup()
 {
@@ -94,12 +99,57 @@ bool usrCombo::textPassesCheck() const
     return joined.contains(text);
 }
 
-void usrCombo::leaveCheck()
+namespace {
+
+// Holds back the release of a pressed button, so that its click does not happen, and then
+// runs the refusal once the press is over.
+class CancelClick : public QObject
+{
+public:
+    CancelClick(QAbstractButton* button, std::function<void()> then) : QObject(button), m_then(std::move(then))
+    {
+        button->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonRelease)
+            return false;
+        static_cast<QAbstractButton*>(watched)->setDown(false);
+        QTimer::singleShot(0, parent(), m_then);
+        deleteLater();
+        return true;
+    }
+
+private:
+    std::function<void()> m_then;
+};
+
+} // namespace
+
+void usrCombo::leaveCheck(Qt::FocusReason reason)
 {
     if (textPassesCheck()) {
         emit NoDataOpenForm();
         return;
     }
+    // Leaving by pressing a button: the refusal cancels that click, and comes when the press is over
+    // (a message box in the middle of a press would leave the button stuck down).
+    auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+    if (button && reason == Qt::MouseFocusReason) {
+        QPointer<usrCombo> self(this);
+        new CancelClick(button, [self] {
+            if (self)
+                self->refuse();
+        });
+        return;
+    }
+    refuse();
+}
+
+void usrCombo::refuse()
+{
     ShowMsg(QStringLiteral("必须选中数据,不可以写入!"), MsgStyle::Information);
     Combo1->setFocus(Qt::OtherFocusReason);
 }
@@ -158,7 +208,7 @@ bool usrCombo::eventFilter(QObject* watched, QEvent* event)
         // The inner combo owns the focus (its line edit only gets the focus-out forwarded, past
         // any event filter), so its focus-out is the one moment the user leaves the box.
         if (watched == Combo1)
-            leaveCheck();
+            leaveCheck(reason);
         break;
     }
     default:

@@ -63,7 +63,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void leaveCheck();
+    void leaveCheck(Qt::FocusReason reason);
+    void refuse();
     bool handleKey(QEvent* event);
 
     DropDownCombo* Combo1;

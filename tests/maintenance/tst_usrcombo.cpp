@@ -2,6 +2,7 @@
 
 #include "data/DbError.h"
 
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
@@ -154,6 +155,28 @@ private slots:
         typeInto(host.combo, QStringLiteral("x"));
         QTest::keyClick(host.edit(), Qt::Key_Tab);
         QCOMPARE(fx.ui->prompts(), QStringList { "必须选中数据,不可以写入!" });
+    }
+
+    // Leaving by clicking a button: the refusal cancels the click and leaves no button pressed.
+    void refusalCancelsTheClickThatLeft()
+    {
+        Host host(QStringLiteral("Select 学期名称 from 学期信息"));
+        auto* button = new QPushButton(QStringLiteral("添加(&A)"), &host.window);
+        button->show();
+        QSignalSpy clicked(button, &QPushButton::clicked);
+        typeInto(host.combo, QStringLiteral("第三学期"));
+        QTest::mousePress(button, Qt::LeftButton);
+        QTest::mouseRelease(button, Qt::LeftButton);
+        QTRY_COMPARE(fx.ui->prompts(), QStringList { "必须选中数据,不可以写入!" });
+        QCOMPARE(clicked.count(), 0);
+        QVERIFY(!button->isDown());
+        QTRY_VERIFY(host.combo->combo()->hasFocus());
+
+        // With a listed text the same click goes through.
+        typeInto(host.combo, QStringLiteral("第一学期"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(clicked.count(), 1);
+        QCOMPARE(fx.ui->prompts().size(), 1);
     }
 
     // Only the user leaving the box is checked, not a text a host assigns.
