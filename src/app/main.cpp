@@ -2,6 +2,7 @@
 #include "maintenance/MaintenanceWindows.h"
 #include "shell/AppIcon.h"
 #include "shell/frmLogin.h"
+#include "shell/modDeclare.h"
 
 #include <QApplication>
 
@@ -15,5 +16,9 @@ int main(int argc, char* argv[])
     registerAnalysisWindows();
     auto* login = new frmLogin;
     login->show();
-    return app.exec();
+    const int code = app.exec();
+    // The connection closes while Qt's database layer still exists (the program may also end
+    // through the frame's close box, which runs no clean-up of its own).
+    gCurrentDb.release();
+    return code;
 }

@@ -77,21 +77,40 @@ QStringList sqliteStatements()
     return out;
 }
 
-void createSqlite(QSqlDatabase& db, const QString& adminName, const QString& adminPassword)
+bool createSqlite(QSqlDatabase& db, const QString& adminName, const QString& adminPassword)
 {
+    QSqlQuery q(db);
+    const auto fail = [&](const QString& what) {
+        const QSqlError e = q.lastError();
+        q.exec(QStringLiteral("ROLLBACK"));
+        throw DbError(e.nativeErrorCode().toInt(), what + e.databaseText());
+    };
+    // An immediate transaction: a second program starting on the same new file waits here and
+    // then finds the schema made, instead of making it twice.
+    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        fail(QStringLiteral("无法建立数据库："));
+    if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite%'")))
+        fail(QStringLiteral("无法读取数据库结构："));
+    QStringList existing;
+    while (q.next())
+        existing << q.value(0).toString();
+    if (existing.contains(QStringLiteral("管理员信息"))) {
+        q.exec(QStringLiteral("COMMIT"));
+        return false;
+    }
+    if (!existing.isEmpty()) {
+        q.exec(QStringLiteral("ROLLBACK"));
+        throw DbError(-1, QStringLiteral("数据库文件“%1”不是成绩数据库（其中已有别的表：%2）。")
+                              .arg(db.databaseName(), existing.join(QStringLiteral("、"))));
+    }
     QStringList statements = sqliteStatements();
     statements << insertAdmin(adminName, adminPassword, SqlDialect::Sqlite);
-    if (!db.transaction())
-        throw DbError(db.lastError().nativeErrorCode().toInt(), db.lastError().text());
-    QSqlQuery q(db);
-    for (const QString& s : statements) {
-        if (!q.exec(s)) {
-            const QSqlError e = q.lastError();
-            db.rollback();
-            throw DbError(e.nativeErrorCode().toInt(), QStringLiteral("建立数据库失败：") + e.databaseText());
-        }
-    }
-    db.commit();
+    for (const QString& s : statements)
+        if (!q.exec(s))
+            fail(QStringLiteral("建立数据库失败："));
+    if (!q.exec(QStringLiteral("COMMIT")))
+        fail(QStringLiteral("建立数据库失败，无法保存："));
+    return true;
 }
 
 QString sqlServerScript(const QString& adminName, const QString& adminPassword)

@@ -41,6 +41,6 @@ QString removeSemicolonsOutsideLiterals(const QString& sql)
 
 QString adaptForSqlite(const QString& sql)
 {
-    static const QRegularExpression dbo(QStringLiteral("\\b(?:dbo|\\[dbo\\])\\."), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression dbo(QStringLiteral("(?:\\bdbo|\\[dbo\\])\\."), QRegularExpression::CaseInsensitiveOption);
     return rewriteOutsideLiterals(sql, [](QString part) { return part.remove(dbo); });
 }

@@ -92,7 +92,6 @@ void clsCurrentDb::connect(const ConnectionSettings& settings)
 void clsCurrentDb::openEmbedded(const ConnectionSettings& settings)
 {
     const QString path = settings.embeddedPath();
-    const bool isNew = !QFileInfo::exists(path);
     m_dialect = SqlDialect::Sqlite;
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     m_db.setDatabaseName(path);
@@ -100,15 +99,9 @@ void clsCurrentDb::openEmbedded(const ConnectionSettings& settings)
     if (!m_db.open())
         throw DbError(m_db.lastError().nativeErrorCode().toInt(),
                       QStringLiteral("无法打开数据库文件“%1”：%2").arg(path, m_db.lastError().text()));
-    if (isNew) {
-        try {
-            Schema::createSqlite(m_db, ReadOnlySettings::loginUser(), ReadOnlySettings::loginPassword());
-        } catch (const DbError&) {
-            m_db.close();
-            QFile::remove(path); // no half-made database is left for the next start
-            throw;
-        }
-    }
+    // A new file (or one left empty) gets the schema and the first administrator; the check looks
+    // at the tables, not at the file, which SQLite creates empty as soon as it opens it.
+    Schema::createSqlite(m_db, ReadOnlySettings::loginUser(), ReadOnlySettings::loginPassword());
 }
 
 void clsCurrentDb::openOdbc(const ConnectionSettings& settings)

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QTemporaryFile>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringList>
@@ -71,6 +73,19 @@ int findKey(const QStringList& lines, const QString& key, int* sectionStart, int
     return found;
 }
 
+// Tries it: a folder's permission bits do not tell on every platform (an installed program's
+// folder on Windows reports writable and then refuses the file).
+bool canWriteIn(const QString& folder)
+{
+    static QHash<QString, bool> known;
+    auto it = known.find(folder);
+    if (it == known.end()) {
+        QTemporaryFile probe(folder + QStringLiteral("/.scorebook-XXXXXX"));
+        it = known.insert(folder, probe.open());
+    }
+    return *it;
+}
+
 } // namespace
 
 QString settingsFilePath() { return AppPath() + QStringLiteral("UserDefault.ini"); }
@@ -82,7 +97,7 @@ QString AppPath()
     QString folder = g_appPathOverride;
     if (folder.isEmpty()) {
         folder = QCoreApplication::applicationDirPath();
-        if (!QFileInfo(folder).isWritable()) {
+        if (!canWriteIn(folder)) {
             folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
             QDir().mkpath(folder);
         }

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 
@@ -175,8 +176,10 @@ void RecordListWindow::DG_DblClick()
         auto* edit = new RecordEditWindow(m_kind, this);
         edit->setTag(selector);
         edit->setWindowTitle(QStringLiteral("当前编辑记录 ") + selector);
+        QPointer<RecordListWindow> self(this);
         edit->exec(); // deletes itself when it closes
-        DataRefresh();
+        if (self) // the list may have been closed meanwhile (the frame's close commands)
+            DataRefresh();
     });
 }
 

@@ -128,6 +128,13 @@ private:
 
 } // namespace
 
+// Alt with a letter or digit, the key of a button's "(&A)"; Alt alone is not one.
+static bool isMnemonic(const QKeyEvent* key)
+{
+    return (key->modifiers() & Qt::AltModifier)
+        && ((key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z) || (key->key() >= Qt::Key_0 && key->key() <= Qt::Key_9));
+}
+
 void usrCombo::leaveCheck(Qt::FocusReason reason)
 {
     if (textPassesCheck()) {
@@ -189,8 +196,24 @@ bool usrCombo::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // A button's Alt-letter clicks it without taking the focus from the box: refuse the text
+        // as leaving would, and keep the key from reaching the button.
+        if (isMnemonic(static_cast<QKeyEvent*>(event)) && !textPassesCheck()) {
+            event->accept();
+            if (!m_swallowKey) { // one key may be offered as a shortcut more than once
+                m_swallowKey = true;
+                refuse();
+            }
+            return true;
+        }
+        break;
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
+        if (m_swallowKey && event->type() == QEvent::KeyPress) {
+            m_swallowKey = false;
+            return true;
+        }
         if (watched == Combo1->lineEdit() || watched == Combo1)
             return handleKey(event);
         break;

@@ -69,4 +69,5 @@ private:
 
     DropDownCombo* Combo1;
     QString m_dataSource = QStringLiteral("Select 别名 from DataString");
+    bool m_swallowKey = false; // the key of a refused Alt-letter, held back from the text field
 };

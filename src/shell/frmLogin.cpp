@@ -1,6 +1,7 @@
 #include "shell/frmLogin.h"
 
 #include "data/ConnectionSettings.h"
+#include "data/DbError.h"
 #include "data/PasswordHash.h"
 #include "data/SqlDialect.h"
 #include "data/Value.h"
@@ -125,9 +126,13 @@ bool frmLogin::checkLogin()
     if (Value::isNull(stored) || !PasswordHash::matches(stored.toString(), typed))
         return false;
     if (!PasswordHash::isHash(stored.toString())) {
-        // A plain password from a database made elsewhere: keep its hash from now on.
-        gCurrentDb->ExeSql(QStringLiteral("Update 管理员信息 set 密码 =") + SqlText(PasswordHash::hash(typed))
-                           + QStringLiteral("  where ID=") + Value::text(rs->value(QStringLiteral("ID"))));
+        // A plain password from a database made elsewhere: keep its hash from now on. An account
+        // that may not write the table still logs in; the plain password then stays as it was.
+        try {
+            gCurrentDb->ExeSql(QStringLiteral("Update 管理员信息 set 密码 =") + SqlText(PasswordHash::hash(typed))
+                               + QStringLiteral("  where ID=") + Value::text(rs->value(QStringLiteral("ID"))));
+        } catch (const DbError&) {
+        }
     }
     return true;
 }

@@ -163,6 +163,7 @@ private slots:
         box("班级")->setText(QStringLiteral("数学1班"));
         QVERIFY(pick(box("专业"), QStringLiteral("计算机")));
         QCOMPARE(env->statements, QStringList {"Select 班级名称 from 班级信息 where 所属专业='计算机'"});
+        QCOMPARE(box("班级")->DataSource(), QStringLiteral(" Select 班级名称 from 班级信息 where 所属专业='计算机'"));
         QCOMPARE(box("班级")->items(), QStringList({"计算机1班", "计算机2班"}));
         QCOMPARE(box("班级")->Text(), QString());
         QVERIFY(pick(box("专业"), QStringLiteral("美术")));

@@ -346,6 +346,8 @@ private slots:
         QVERIFY(pick(box("班级"), QStringLiteral("计算机2班")));
         QCOMPARE(box("科目名称")->items(), QStringList {"英语"});
         QCOMPARE(box("科目名称")->Text(), QString());
+        QCOMPARE(box("班级")->DataSource(), QStringLiteral(" Select 班级名称 from 班级信息 where 所属专业='计算机'"));
+        QCOMPARE(box("科目名称")->DataSource(), QStringLiteral(" Select 科目名称 from V班级对应科目 where 所属班级='计算机2班'"));
         QCOMPARE(env->statements,
                  QStringList({"Select 班级名称 from 班级信息 where 所属专业='计算机'",
                               "Select 科目名称 from V班级对应科目 where 所属班级='计算机2班'"}));

@@ -172,11 +172,17 @@ private slots:
         QVERIFY(!button->isDown());
         QTRY_VERIFY(host.combo->combo()->hasFocus());
 
+        // Its Alt-letter presses the button without leaving the box: refused the same way.
+        QTest::keyClick(host.edit(), Qt::Key_A, Qt::AltModifier);
+        QCOMPARE(fx.ui->prompts().size(), 2);
+        QCOMPARE(clicked.count(), 0);
+        QCOMPARE(host.combo->Text(), QStringLiteral("第三学期"));
+
         // With a listed text the same click goes through.
         typeInto(host.combo, QStringLiteral("第一学期"));
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(clicked.count(), 1);
-        QCOMPARE(fx.ui->prompts().size(), 1);
+        QCOMPARE(fx.ui->prompts().size(), 2);
     }
 
     // Only the user leaving the box is checked, not a text a host assigns.
