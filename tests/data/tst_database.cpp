@@ -11,6 +11,8 @@
 #include "support/TestEnv.h"
 
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 // The database object on the embedded database: creation with the first-run prompts,
@@ -89,6 +91,50 @@ private slots:
             QFAIL("a closed connection answered");
         } catch (const DbError& e) {
             QVERIFY(e.description().contains(QStringLiteral("没有打开")));
+        }
+    }
+
+    // SQLite leaves an empty file behind when it opens one: such a file still gets its schema,
+    // and a file of another program is refused rather than filled.
+    void existingFileWithoutSchema_data()
+    {
+        QTest::addColumn<QByteArray>("sqlForFile");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("empty file") << QByteArray() << true;
+        QTest::newRow("another program's database") << QByteArray("CREATE TABLE notes (body TEXT)") << false;
+    }
+
+    void existingFileWithoutSchema()
+    {
+        QFETCH(QByteArray, sqlForFile);
+        QFETCH(bool, opens);
+        TestEnv env;
+        ScriptedGateway gw;
+        {
+            QFile f(env.databaseFile());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        if (!sqlForFile.isEmpty()) {
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+                db.setDatabaseName(env.databaseFile());
+                QVERIFY(db.open());
+                QSqlQuery q(db);
+                QVERIFY(q.exec(QString::fromUtf8(sqlForFile)));
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        }
+        WriteIni(QStringLiteral("SqlUser"), QStringLiteral("sa"));
+        WriteIni(QStringLiteral("SqlServer"), QStringLiteral("(local)"));
+        WriteIni(QStringLiteral("SqlDataBase"), QStringLiteral("DataResult"));
+        QCOMPARE(gCurrentDb->isOpen(), opens);
+        if (opens) {
+            QCOMPARE(Value::text(QueryValue(QStringLiteral("select count(1) from 管理员信息"))), QStringLiteral("1"));
+            QVERIFY(gw.messages.isEmpty());
+        } else {
+            QCOMPARE(gw.messages.size(), 1);
+            QVERIFY(gw.messages[0].prompt.contains(QStringLiteral("不是成绩数据库")));
+            QCOMPARE(ReadIni(QStringLiteral("SqlUser")), QString());
         }
     }
 
