@@ -167,7 +167,13 @@ void ListViewPrintInExcel(QTreeWidget* list)
         for (int c = 0; c < list->columnCount(); ++c)
             headers << header->text(c);
     writeWorkbook(headers, list->topLevelItemCount(), [&](int r, int c) {
-        // Cell texts as shown, as text: "007" stays "007".
-        return QVariant(list->topLevelItem(r)->text(c));
+        // Cell texts as shown. A text that is plainly a number ("85", "86.5", "580") goes in as a
+        // number, so that the sheet's scores can be summed; "007" or "1e5" stay text as they are.
+        const QString text = list->topLevelItem(r)->text(c);
+        bool ok = false;
+        const double number = text.toDouble(&ok);
+        if (ok && Value::text(QVariant(number)) == text)
+            return QVariant(number);
+        return QVariant(text);
     });
 }

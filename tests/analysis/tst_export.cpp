@@ -31,12 +31,12 @@ class TestExport : public QObject
         return std::make_shared<Recordset>(fields, rows);
     }
 
-    QVector<QStringList> exportedSheet()
+    QVector<QStringList> exportedSheet(QVector<QStringList>* kinds = nullptr)
     {
         QVector<QStringList> rows;
         if (ui->openedDocuments.size() != 1)
             qWarning("expected one opened workbook, got %d", int(ui->openedDocuments.size()));
-        else if (!readFirstSheet(ui->openedDocuments.first(), &rows))
+        else if (!readFirstSheet(ui->openedDocuments.first(), &rows, kinds))
             qWarning("the workbook could not be read");
         return rows;
     }
@@ -92,8 +92,11 @@ private slots:
         list.addTopLevelItem(new QTreeWidgetItem(QStringList { "007", "", "95.5" }));
         list.sortItems(0, Qt::AscendingOrder);
         ListViewPrintInExcel(&list);
-        QCOMPARE(exportedSheet(),
+        QVector<QStringList> kinds;
+        QCOMPARE(exportedSheet(&kinds),
             (QVector<QStringList> { { "学号", "数学▲", "总分" }, { "007", "", "95.5" }, { "102", "90", "180" } }));
+        // Plain numbers go in as numbers (the sheet sums), anything else as the text it is.
+        QCOMPARE(kinds, (QVector<QStringList> { { "s", "s", "s" }, { "s", "", "n" }, { "n", "n", "n" } }));
     }
 
     void emptyListViewStillOpensASheet()

@@ -32,9 +32,11 @@ void cellPosition(const QString& ref, int* row, int* col)
 
 } // namespace
 
-bool readFirstSheet(const QString& path, QVector<QStringList>* rows)
+bool readFirstSheet(const QString& path, QVector<QStringList>* rows, QVector<QStringList>* kinds)
 {
     rows->clear();
+    if (kinds)
+        kinds->clear();
     unzFile zip = unzOpen64(path.toLocal8Bit().constData());
     if (!zip)
         return false;
@@ -82,6 +84,16 @@ bool readFirstSheet(const QString& path, QVector<QStringList>* rows)
             while (r.size() <= col)
                 r.append(QString());
             r[col] = text;
+            if (kinds) {
+                while (kinds->size() <= row)
+                    kinds->append(QStringList());
+                QStringList& k = (*kinds)[row];
+                while (k.size() <= col)
+                    k.append(QString());
+                k[col] = type.isEmpty() || type == QLatin1String("n") ? QStringLiteral("n")
+                    : type == QLatin1String("b")                       ? QStringLiteral("b")
+                                                                       : QStringLiteral("s");
+            }
         }
     }
     return !xr.hasError();
