@@ -32,11 +32,10 @@ public:
         return true;
     }
     bool startProcess(const QString&) override { return false; }
-    void endProcess(int) override {}
+    void endProcess(int) override { }
 };
 
-template <typename Fn>
-double millis(Fn fn)
+template <typename Fn> double millis(Fn fn)
 {
     QElapsedTimer t;
     t.start();
@@ -68,15 +67,20 @@ int main(int argc, char* argv[])
     const double insertMs = millis([&] {
         gCurrentDb->BeginTrans();
         for (int i = 0; i < rows; ++i)
-            gCurrentDb->ExeSql(QStringLiteral("Insert into  成绩信息 (学号,科目名称,学期信息,分数)values('%1','科目%2','第一学期','%3')")
-                                   .arg(100000 + i / 8).arg(i % 8).arg((i * 37) % 101));
+            gCurrentDb->ExeSql(QStringLiteral(
+                "Insert into  成绩信息 (学号,科目名称,学期信息,分数)values('%1','科目%2','第一学期','%3')")
+                                   .arg(100000 + i / 8)
+                                   .arg(i % 8)
+                                   .arg((i * 37) % 101));
         gCurrentDb->CommitTrans();
     });
     report("insert score rows (one transaction)", insertMs, rows, "rows");
 
     RecordsetPtr rs;
-    report("OpenRecordset select * from [成绩信息]", millis([&] { rs = gCurrentDb->OpenRecordset(QStringLiteral("select * from [成绩信息]")); }), rows, "rows");
-    report("filter text like '%3%'", millis([&] { rs->setFilter(QStringLiteral("[科目名称]  like '%3%'")); }), rows, "rows");
+    report("OpenRecordset select * from [成绩信息]",
+        millis([&] { rs = gCurrentDb->OpenRecordset(QStringLiteral("select * from [成绩信息]")); }), rows, "rows");
+    report("filter text like '%3%'", millis([&] { rs->setFilter(QStringLiteral("[科目名称]  like '%3%'")); }), rows,
+        "rows");
     report("filter number = 50", millis([&] { rs->setFilter(QStringLiteral("[分数]  = 50")); }), rows, "rows");
     rs->setFilter(QString());
     report("sort number DESC", millis([&] { rs->setSort(QStringLiteral("[分数] DESC")); }), rows, "rows");

@@ -6,22 +6,23 @@
 #include "data/Schema.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QTextStream>
-#include <QFile>
 
 #include <cstdio>
 
 namespace {
 
-const char* kUsage =
-    "用法:\n"
-    "  scorebook-db create FILE [--admin NAME] [--password PASSWORD]   建立数据库文件(表、视图和第一个管理员)\n"
-    "  scorebook-db demo FILE [--admin NAME] [--password PASSWORD]     同上,并载入演示数据\n"
-    "  scorebook-db sqlserver-script [--admin NAME] [--password PASSWORD]   在标准输出打印 SQL Server 建库脚本\n"
-    "第一个管理员默认取自工具旁 UserDefault.ini 的 LoginUser/LoginPassword,否则为 admin,密码 mosel(以 argon2id 散列保存)。\n";
+const char* kUsage
+    = "用法:\n"
+      "  scorebook-db create FILE [--admin NAME] [--password PASSWORD]   建立数据库文件(表、视图和第一个管理员)\n"
+      "  scorebook-db demo FILE [--admin NAME] [--password PASSWORD]     同上,并载入演示数据\n"
+      "  scorebook-db sqlserver-script [--admin NAME] [--password PASSWORD]   在标准输出打印 SQL Server 建库脚本\n"
+      "第一个管理员默认取自工具旁 UserDefault.ini 的 LoginUser/LoginPassword,否则为 admin,密码 mosel(以 argon2id "
+      "散列保存)。\n";
 
 int usage(const QString& problem)
 {
@@ -51,8 +52,14 @@ int createFile(const QString& path, bool demo, const QString& admin, const QStri
             Schema::createSqlite(db, admin, password);
             if (demo) {
                 const DemoData::Counts c = DemoData::load(db);
-                QTextStream(stdout) << QStringLiteral("演示数据: %1 个专业, %2 个班级, %3 名学生, %4 个科目, %5 个学期, %6 条成绩\n")
-                                           .arg(c.majors).arg(c.classes).arg(c.students).arg(c.subjects).arg(c.terms).arg(c.scores);
+                QTextStream(stdout) << QStringLiteral(
+                    "演示数据: %1 个专业, %2 个班级, %3 名学生, %4 个科目, %5 个学期, %6 条成绩\n")
+                                           .arg(c.majors)
+                                           .arg(c.classes)
+                                           .arg(c.students)
+                                           .arg(c.subjects)
+                                           .arg(c.terms)
+                                           .arg(c.scores);
             }
         } catch (const DbError& e) {
             db.close();

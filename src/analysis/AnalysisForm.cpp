@@ -37,16 +37,16 @@ QLabel* placeLabel(QWidget* form, const QString& name, const QString& caption, i
     return label;
 }
 
-usrCombo* placeCombo(QWidget* form, const QString& name, const QString& dataSource, int left, int top, int width,
-                     int height)
+usrCombo* placeCombo(
+    QWidget* form, const QString& name, const QString& dataSource, int left, int top, int width, int height)
 {
     auto* box = place<usrCombo>(form, name, left, top, width, height); // it keeps itself 300 twips high
     box->setDataSource(dataSource);
     return box;
 }
 
-QPushButton* placeButton(QWidget* form, const QString& name, const QString& caption, int left, int top, int width,
-                         int height)
+QPushButton* placeButton(
+    QWidget* form, const QString& name, const QString& caption, int left, int top, int width, int height)
 {
     auto* button = placeCaptioned<QPushButton>(form, name, caption, left, top, width, height);
     button->setAutoDefault(false);

@@ -27,11 +27,11 @@ template <typename T> T* place(QWidget* form, const QString& name, int left, int
 
 // A transparent label; it sizes itself to its text unless a size is given, and is never
 // narrower than its text.
-QLabel* placeLabel(QWidget* form, const QString& name, const QString& caption, int left, int top, int width = -1,
-                   int height = -1);
+QLabel* placeLabel(
+    QWidget* form, const QString& name, const QString& caption, int left, int top, int width = -1, int height = -1);
 // A data-bound combo that fills itself from its list query when the window is shown.
-usrCombo* placeCombo(QWidget* form, const QString& name, const QString& dataSource, int left, int top, int width,
-                     int height);
+usrCombo* placeCombo(
+    QWidget* form, const QString& name, const QString& dataSource, int left, int top, int width, int height);
 // A button, option button or other control with a caption.
 template <typename T>
 T* placeCaptioned(QWidget* form, const QString& name, const QString& caption, int left, int top, int width, int height)
@@ -41,8 +41,8 @@ T* placeCaptioned(QWidget* form, const QString& name, const QString& caption, in
     return control;
 }
 // A button that Enter does not press unless it has the focus.
-QPushButton* placeButton(QWidget* form, const QString& name, const QString& caption, int left, int top, int width,
-                         int height);
+QPushButton* placeButton(
+    QWidget* form, const QString& name, const QString& caption, int left, int top, int width, int height);
 
 // Narrows a box's list to a new query: the list is refilled at once and its text emptied.
 void narrowList(usrCombo* box, const QString& query);

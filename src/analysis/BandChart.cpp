@@ -31,7 +31,7 @@ void setWholeTicks(QValueAxis* axis, qreal maximum)
         axis->setTickCount(int(std::max<long long>(top, 1)) + 1);
         return;
     }
-    for (const int segments : {5, 4, 6, 8, 3, 7}) {
+    for (const int segments : { 5, 4, 6, 8, 3, 7 }) {
         if (top % segments == 0) {
             axis->setTickType(QValueAxis::TicksFixed);
             axis->setTickCount(segments + 1);
@@ -42,7 +42,7 @@ void setWholeTicks(QValueAxis* axis, qreal maximum)
     const qreal rough = maximum / 5;
     const qreal power = std::pow(10.0, std::floor(std::log10(rough)));
     qreal step = 10 * power;
-    for (const qreal factor : {1.0, 2.0, 5.0}) {
+    for (const qreal factor : { 1.0, 2.0, 5.0 }) {
         if (rough <= factor * power) {
             step = factor * power;
             break;
@@ -55,7 +55,8 @@ void setWholeTicks(QValueAxis* axis, qreal maximum)
 
 } // namespace
 
-BandChart::BandChart(QWidget* parent) : QChartView(parent)
+BandChart::BandChart(QWidget* parent)
+    : QChartView(parent)
 {
     setRenderHint(QPainter::Antialiasing);
     auto* c = new QChart;
@@ -77,8 +78,8 @@ BandChart::BandChart(QWidget* parent) : QChartView(parent)
     setWholeTicks(m_valueAxis, 1);
 }
 
-void BandChart::draw(const QString& category, const QStringList& seriesLabels, const QList<qreal>& values,
-                     qreal axisMaximum)
+void BandChart::draw(
+    const QString& category, const QStringList& seriesLabels, const QList<qreal>& values, qreal axisMaximum)
 {
     clearValueLabels();
     m_series->clear();

@@ -15,9 +15,9 @@ constexpr int kColumnWidth = 800;
 // A subject name holding "|" thereby becomes two columns.
 QStringList sheetSubjects(const QString& where)
 {
-    RecordsetPtr rs = gCurrentDb->OpenRecordset(QStringLiteral("SELECT 科目名称 From dbo.viw成绩 WHERE ") + where
-                                                    + QStringLiteral(" GROUP BY 科目名称 "),
-                                                1, 3);
+    RecordsetPtr rs = gCurrentDb->OpenRecordset(
+        QStringLiteral("SELECT 科目名称 From dbo.viw成绩 WHERE ") + where + QStringLiteral(" GROUP BY 科目名称 "), 1,
+        3);
     QString joined;
     const int count = rs->RecordCount();
     for (int i = 0; i < count; ++i) {
@@ -30,25 +30,24 @@ QStringList sheetSubjects(const QString& where)
     return subjects;
 }
 
-qint16 cellScore(const QString& className, const QString& subject, const QString& term, const QString& number,
-                 const QString& name)
+qint16 cellScore(
+    const QString& className, const QString& subject, const QString& term, const QString& number, const QString& name)
 {
     return ValToInt(QueryValue(QStringLiteral("select 分数 from [viw成绩] where 所属班级=") + SqlText(className)
-                               + QStringLiteral(" and 科目名称=") + SqlText(subject) + QStringLiteral(" and 学期信息=")
-                               + SqlText(term) + QStringLiteral(" and 学号=") + SqlText(number)
-                               + QStringLiteral("and 姓名=") + SqlText(name)));
+        + QStringLiteral(" and 科目名称=") + SqlText(subject) + QStringLiteral(" and 学期信息=") + SqlText(term)
+        + QStringLiteral(" and 学号=") + SqlText(number) + QStringLiteral("and 姓名=") + SqlText(name)));
 }
 
 } // namespace
 
 void buildClassScoreSheet(ReportListView* list, const QString& className, const QString& term)
 {
-    const QString where = QStringLiteral("(所属班级=") + SqlText(className) + QStringLiteral(" and 学期信息=")
-        + SqlText(term) + u')';
+    const QString where
+        = QStringLiteral("(所属班级=") + SqlText(className) + QStringLiteral(" and 学期信息=") + SqlText(term) + u')';
     const QStringList subjects = sheetSubjects(where);
-    RecordsetPtr students = gCurrentDb->OpenRecordset(QStringLiteral("SELECT 学号, 姓名 From dbo.viw成绩 WHERE ")
-                                                          + where + QStringLiteral(" GROUP BY 学号, 姓名 "),
-                                                      1, 3);
+    RecordsetPtr students = gCurrentDb->OpenRecordset(
+        QStringLiteral("SELECT 学号, 姓名 From dbo.viw成绩 WHERE ") + where + QStringLiteral(" GROUP BY 学号, 姓名 "),
+        1, 3);
 
     list->clearColumns();
     list->clearRows();

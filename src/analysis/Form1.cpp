@@ -29,11 +29,11 @@ struct ScoreBand
 
 // Boundary scores belong to the upper band; band 1 has no lower bound, band 5 no upper one.
 constexpr ScoreBand kBands[] = {
-    {" and 分数<60", "0-59 人数:"},
-    {" and 分数>=60 and 分数<70", "60-69 人数:"},
-    {" and 分数>=70 and 分数<80", "70-79 人数:"},
-    {" and 分数>=80 and 分数<90", "80-89 人数:"},
-    {" and  分数>=90", "90-100 人数:"},
+    { " and 分数<60", "0-59 人数:" },
+    { " and 分数>=60 and 分数<70", "60-69 人数:" },
+    { " and 分数>=70 and 分数<80", "70-79 人数:" },
+    { " and 分数>=80 and 分数<90", "80-89 人数:" },
+    { " and  分数>=90", "90-100 人数:" },
 };
 
 qint64 countOrSum(const QString& statement) { return ValToLong(QueryValue(statement)); }
@@ -43,29 +43,30 @@ double percentOf(qint64 part, qint64 total) { return total == 0 ? 0.0 : 100.0 * 
 
 } // namespace
 
-Form1::Form1(QWidget* parent) : QDialog(parent)
+Form1::Form1(QWidget* parent)
+    : QDialog(parent)
 {
     setUpDialog(this, QStringLiteral("Form1"), QStringLiteral("排名分析"), 12480, 9150);
 
     Label3 = placeLabel(this, QStringLiteral("Label3"), QStringLiteral("所属专业(*)"), 0, 360, 945, 195);
-    m_major = placeCombo(this, QStringLiteral("专业"), QStringLiteral("Select 专业名称 from 专业信息"), 1200, 240, 1575,
-                         300);
+    m_major = placeCombo(
+        this, QStringLiteral("专业"), QStringLiteral("Select 专业名称 from 专业信息"), 1200, 240, 1575, 300);
     Label1 = placeLabel(this, QStringLiteral("Label1"), QStringLiteral("科目名称(*)"), 0, 810, 705, 195);
-    m_subject = placeCombo(this, QStringLiteral("科目名称"), QStringLiteral("Select 科目名称 from 科目信息"), 1200, 720,
-                           1455, 300);
+    m_subject = placeCombo(
+        this, QStringLiteral("科目名称"), QStringLiteral("Select 科目名称 from 科目信息"), 1200, 720, 1455, 300);
     Label4 = placeLabel(this, QStringLiteral("Label4"), QStringLiteral("所属班级(*)"), 2880, 360, 825, 195);
-    m_class = placeCombo(this, QStringLiteral("班级"), QStringLiteral("Select 班级名称 from 班级信息"), 4200, 360, 1575,
-                         300);
+    m_class = placeCombo(
+        this, QStringLiteral("班级"), QStringLiteral("Select 班级名称 from 班级信息"), 4200, 360, 1575, 300);
     Label2 = placeLabel(this, QStringLiteral("Label2"), QStringLiteral("学期信息(*)"), 3000, 720, 945, 195);
-    m_term = placeCombo(this, QStringLiteral("学期信息"), QStringLiteral("Select 学期名称 from 学期信息"), 4200, 720,
-                        1575, 300);
+    m_term = placeCombo(
+        this, QStringLiteral("学期信息"), QStringLiteral("Select 学期名称 from 学期信息"), 4200, 720, 1575, 300);
 
     // One group: the options share their parent.
-    Option1 = placeCaptioned<QRadioButton>(this, QStringLiteral("Option1"), QStringLiteral("单科"), 6000, 240, 1215,
-                                           195);
+    Option1
+        = placeCaptioned<QRadioButton>(this, QStringLiteral("Option1"), QStringLiteral("单科"), 6000, 240, 1215, 195);
     Option1->setChecked(true);
-    Option2 = placeCaptioned<QRadioButton>(this, QStringLiteral("Option2"), QStringLiteral("总成绩"), 6000, 600, 1215,
-                                           195);
+    Option2
+        = placeCaptioned<QRadioButton>(this, QStringLiteral("Option2"), QStringLiteral("总成绩"), 6000, 600, 1215, 195);
     Command2 = placeButton(this, QStringLiteral("Command2"), QStringLiteral("生成排名"), 5880, 840, 1335, 360);
 
     MSChart1 = place<BandChart>(this, QStringLiteral("MSChart1"), 120, 1320, 7215, 7695);
@@ -88,8 +89,8 @@ void Form1::Command2_Click()
 void Form1::专业_Click()
 {
     guarded([&] {
-        narrowList(m_class,
-                   QStringLiteral(" Select 班级名称 from 班级信息 where 所属专业=") + SqlText(m_major->Text()));
+        narrowList(
+            m_class, QStringLiteral(" Select 班级名称 from 班级信息 where 所属专业=") + SqlText(m_major->Text()));
     });
 }
 
@@ -97,7 +98,7 @@ void Form1::班级_Click()
 {
     guarded([&] {
         narrowList(m_subject,
-                   QStringLiteral(" Select 科目名称 from V班级对应科目 where 所属班级=") + SqlText(m_class->Text()));
+            QStringLiteral(" Select 科目名称 from V班级对应科目 where 所属班级=") + SqlText(m_class->Text()));
     });
 }
 
@@ -146,7 +147,7 @@ void Form1::writeFigures(const QString& filter)
     const qint64 sum = countOrSum(QStringLiteral("select sum(分数)") + from + u' ');
     const double average = vTotalCount == 0 ? 0.0 : double(sum) / double(vTotalCount);
     Text1->appendText(kCrLf + QStringLiteral(" 总人数: ") + QString::number(vTotalCount) + QStringLiteral(" 总分数: ")
-                      + QString::number(sum) + QStringLiteral(" 平均分:") + Value::text(average));
+        + QString::number(sum) + QStringLiteral(" 平均分:") + Value::text(average));
 
     QStringList counts;
     for (const ScoreBand& band : kBands) {
@@ -154,15 +155,15 @@ void Form1::writeFigures(const QString& filter)
         counts << QString::number(n);
         strBandCounts = counts.join(u'|');
         Text1->appendText(kCrLf + QString::fromUtf8(band.label) + QString::number(n) + QStringLiteral("  占: ")
-                          + PercentText(percentOf(n, vTotalCount)));
+            + PercentText(percentOf(n, vTotalCount)));
     }
 }
 
 void Form1::fillRanking(const QString& filter)
 {
-    RecordsetPtr rs = gCurrentDb->OpenRecordset(QStringLiteral("select  学号,姓名, 分数 from viw成绩 where ") + filter
-                                                    + QStringLiteral("  order by 分数 desc"),
-                                                1, 3);
+    RecordsetPtr rs = gCurrentDb->OpenRecordset(
+        QStringLiteral("select  学号,姓名, 分数 from viw成绩 where ") + filter + QStringLiteral("  order by 分数 desc"),
+        1, 3);
     ListView1->clearColumns();
     ListView1->clearRows();
     ListView1->setReportView();

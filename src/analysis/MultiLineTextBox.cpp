@@ -1,6 +1,7 @@
 #include "analysis/MultiLineTextBox.h"
 
-MultiLineTextBox::MultiLineTextBox(QWidget* parent) : QPlainTextEdit(parent)
+MultiLineTextBox::MultiLineTextBox(QWidget* parent)
+    : QPlainTextEdit(parent)
 {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);

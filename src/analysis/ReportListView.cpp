@@ -12,7 +12,11 @@ namespace {
 class GridLineDelegate : public QStyledItemDelegate
 {
 public:
-    GridLineDelegate(ReportListView* list) : QStyledItemDelegate(list), m_list(list) { }
+    GridLineDelegate(ReportListView* list)
+        : QStyledItemDelegate(list)
+        , m_list(list)
+    {
+    }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -32,7 +36,8 @@ private:
 
 } // namespace
 
-ReportListView::ReportListView(QWidget* parent) : QTreeWidget(parent)
+ReportListView::ReportListView(QWidget* parent)
+    : QTreeWidget(parent)
 {
     setItemDelegate(new GridLineDelegate(this));
     setRootIsDecorated(false);

@@ -3,9 +3,9 @@
 #include "analysis/AnalysisForm.h"
 #include "analysis/ClassScoreSheet.h"
 #include "analysis/ExcelExport.h"
-#include "maintenance/RecordsetModel.h"
 #include "analysis/ReportListView.h"
 #include "data/SqlDialect.h"
+#include "maintenance/RecordsetModel.h"
 #include "maintenance/usrCombo.h"
 #include "shell/FormRegistry.h"
 #include "shell/Guard.h"
@@ -21,16 +21,17 @@ const QString kUp = QStringLiteral("▲");
 const QString kDown = QStringLiteral("▼");
 } // namespace
 
-frmFind::frmFind(QWidget* parent) : QDialog(parent)
+frmFind::frmFind(QWidget* parent)
+    : QDialog(parent)
 {
     setUpDialog(this, QStringLiteral("frmFind"), QStringLiteral("查询分析"), 9060, 6210);
 
     // Created in tab-index order, which is also the focus chain; the sheet, created last,
     // lies in front of the grid, a little larger, so either fills the result area.
-    Text4 = placeCombo(this, QStringLiteral("Text4"), QStringLiteral("Select 学期名称 from 学期信息"), 4440, 120, 1935,
-                       300);
-    Text2 = placeCombo(this, QStringLiteral("Text2"), QStringLiteral("Select 学号 from 学生信息"), 1440, 120, 1575,
-                       300);
+    Text4 = placeCombo(
+        this, QStringLiteral("Text4"), QStringLiteral("Select 学期名称 from 学期信息"), 4440, 120, 1935, 300);
+    Text2
+        = placeCombo(this, QStringLiteral("Text2"), QStringLiteral("Select 学号 from 学生信息"), 1440, 120, 1575, 300);
     Label2 = placeLabel(this, QStringLiteral("Label2"), QStringLiteral("学号(*)"), 0, 240);
     Label4 = placeLabel(this, QStringLiteral("Label4"), QStringLiteral("学期信息(*)"), 3480, 240);
     Command1 = placeButton(this, QStringLiteral("Command1"), QStringLiteral("学号成绩查询"), 6480, 120, 1230, 360);
@@ -40,10 +41,10 @@ frmFind::frmFind(QWidget* parent) : QDialog(parent)
     m_gridModel = new RecordsetModel(this);
     DG->setModel(m_gridModel);
     cmdPrint = placeButton(this, QStringLiteral("cmdPrint"), QStringLiteral("打印(&P)"), 7800, 120, 990, 360);
-    m_major = placeCombo(this, QStringLiteral("专业"), QStringLiteral("Select 专业名称 from 专业信息"), 1440, 480, 1575,
-                         300);
-    m_class = placeCombo(this, QStringLiteral("班级"), QStringLiteral("Select 班级名称 from 班级信息"), 4440, 600, 1935,
-                         300);
+    m_major = placeCombo(
+        this, QStringLiteral("专业"), QStringLiteral("Select 专业名称 from 专业信息"), 1440, 480, 1575, 300);
+    m_class = placeCombo(
+        this, QStringLiteral("班级"), QStringLiteral("Select 班级名称 from 班级信息"), 4440, 600, 1935, 300);
     Label1 = placeLabel(this, QStringLiteral("Label1"), QStringLiteral("所属班级(*)"), 3120, 600);
     Label3 = placeLabel(this, QStringLiteral("Label3"), QStringLiteral("所属专业(*)"), 240, 600);
     Command2 = placeButton(this, QStringLiteral("Command2"), QStringLiteral("全部成绩查询"), 6480, 600, 1230, 360);
@@ -101,8 +102,8 @@ void frmFind::cmdPrint_Click()
 void frmFind::专业_Click()
 {
     guarded([&] {
-        narrowList(m_class,
-                   QStringLiteral(" Select 班级名称 from 班级信息 where 所属专业=") + SqlText(m_major->Text()));
+        narrowList(
+            m_class, QStringLiteral(" Select 班级名称 from 班级信息 where 所属专业=") + SqlText(m_major->Text()));
     });
 }
 
@@ -111,7 +112,7 @@ void frmFind::ListView1_ColumnClick(int column)
     // Only the clicked column keeps a mark: cut every earlier one and what follows it.
     for (int i = 0; i < ListView1->columnCount(); ++i) {
         QString caption = ListView1->columnCaption(i);
-        for (const QString& mark : {kUp, kDown})
+        for (const QString& mark : { kUp, kDown })
             if (const auto at = caption.indexOf(mark); at >= 0)
                 caption.truncate(at);
         ListView1->setColumnCaption(i, caption);

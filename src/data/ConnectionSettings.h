@@ -20,8 +20,8 @@ struct ConnectionSettings
 
 // Read-only settings (read from the settings file, never written) with their defaults.
 namespace ReadOnlySettings {
-QString loginUser();        // the administrator name the login window offers, and the first administrator
-QString loginPassword();    // the password the login window offers, and the first administrator's
-QString odbcDriver();       // the ODBC driver for SQL Server (an SQLite driver opens the embedded file instead)
-int loginTimeoutSeconds();  // how long a connection attempt to a server may take
+QString loginUser(); // the administrator name the login window offers, and the first administrator
+QString loginPassword(); // the password the login window offers, and the first administrator's
+QString odbcDriver(); // the ODBC driver for SQL Server (an SQLite driver opens the embedded file instead)
+int loginTimeoutSeconds(); // how long a connection attempt to a server may take
 } // namespace ReadOnlySettings

@@ -10,7 +10,9 @@ class DbError : public std::exception
 {
 public:
     DbError(int number, QString description)
-        : m_number(number), m_description(std::move(description)), m_utf8(m_description.toUtf8())
+        : m_number(number)
+        , m_description(std::move(description))
+        , m_utf8(m_description.toUtf8())
     {
     }
 

@@ -19,7 +19,10 @@ namespace {
 class Sequence
 {
 public:
-    explicit Sequence(std::uint64_t seed) : m_state(seed) {}
+    explicit Sequence(std::uint64_t seed)
+        : m_state(seed)
+    {
+    }
     std::uint64_t next()
     {
         std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
@@ -44,16 +47,18 @@ struct Major
 };
 
 const Major kMajors[] = {
-    {"计算机应用", "计算机", "计算机基础"},
-    {"会计电算化", "会计", "会计基础"},
-    {"机电一体化", "机电", "机械制图"},
+    { "计算机应用", "计算机", "计算机基础" },
+    { "会计电算化", "会计", "会计基础" },
+    { "机电一体化", "机电", "机械制图" },
 };
 
-const char* kCommonSubjects[] = {"语文", "数学", "英语", "政治", "体育"};
-const char* kTerms[] = {"2024-2025学年第一学期", "2024-2025学年第二学期"};
-const char* kSurnames[] = {"王", "李", "张", "刘", "陈", "杨", "黄", "赵", "吴", "周", "徐", "孙", "马", "朱", "胡", "郭", "何", "林", "高", "罗"};
-const char* kGiven[] = {"伟", "芳", "娜", "敏", "静", "丽", "强", "磊", "军", "洋", "勇", "艳", "杰", "娟", "涛", "明", "超", "秀英", "霞", "平",
-                        "刚", "桂英", "文", "华", "建国", "晓东", "雪", "婷", "浩然", "子涵", "欣怡", "梓萱", "宇轩", "思远", "佳怡"};
+const char* kCommonSubjects[] = { "语文", "数学", "英语", "政治", "体育" };
+const char* kTerms[] = { "2024-2025学年第一学期", "2024-2025学年第二学期" };
+const char* kSurnames[] = { "王", "李", "张", "刘", "陈", "杨", "黄", "赵", "吴", "周", "徐", "孙", "马", "朱", "胡",
+    "郭", "何", "林", "高", "罗" };
+const char* kGiven[] = { "伟", "芳", "娜", "敏", "静", "丽", "强", "磊", "军", "洋", "勇", "艳", "杰", "娟", "涛", "明",
+    "超", "秀英", "霞", "平", "刚", "桂英", "文", "华", "建国", "晓东", "雪", "婷", "浩然", "子涵", "欣怡", "梓萱",
+    "宇轩", "思远", "佳怡" };
 
 constexpr int kClassesPerMajor = 2;
 constexpr int kStudentsPerClass = 35;
@@ -61,7 +66,8 @@ constexpr int kStudentsPerClass = 35;
 void run(QSqlQuery& q, const QString& sql)
 {
     if (!q.exec(sql))
-        throw DbError(q.lastError().nativeErrorCode().toInt(), q.lastError().databaseText() + QStringLiteral("：") + sql);
+        throw DbError(
+            q.lastError().nativeErrorCode().toInt(), q.lastError().databaseText() + QStringLiteral("：") + sql);
 }
 
 QString insert(const QString& table, const QStringList& columns, const QStringList& values)
@@ -88,30 +94,36 @@ Counts load(QSqlDatabase& db)
         for (const Major& m : kMajors)
             subjects << QString::fromUtf8(m.subject);
         for (const QString& s : subjects)
-            run(q, insert(QStringLiteral("科目信息"), {QStringLiteral("科目名称")}, {s}));
+            run(q, insert(QStringLiteral("科目信息"), { QStringLiteral("科目名称") }, { s }));
         counts.subjects = int(subjects.size());
         for (const char* t : kTerms)
-            run(q, insert(QStringLiteral("学期信息"), {QStringLiteral("学期名称")}, {QString::fromUtf8(t)}));
+            run(q, insert(QStringLiteral("学期信息"), { QStringLiteral("学期名称") }, { QString::fromUtf8(t) }));
         counts.terms = int(std::size(kTerms));
 
         int majorNo = 0;
         for (const Major& m : kMajors) {
             ++majorNo;
             const QString major = QString::fromUtf8(m.name);
-            run(q, insert(QStringLiteral("专业信息"), {QStringLiteral("专业名称")}, {major}));
+            run(q, insert(QStringLiteral("专业信息"), { QStringLiteral("专业名称") }, { major }));
             ++counts.majors;
             for (int c = 1; c <= kClassesPerMajor; ++c) {
-                const QString cls = QString::fromUtf8(m.classPrefix) + QStringLiteral("240") + QString::number(c) + QStringLiteral("班");
-                run(q, insert(QStringLiteral("班级信息"), {QStringLiteral("班级名称"), QStringLiteral("所属专业")}, {cls, major}));
+                const QString cls = QString::fromUtf8(m.classPrefix) + QStringLiteral("240") + QString::number(c)
+                    + QStringLiteral("班");
+                run(q,
+                    insert(QStringLiteral("班级信息"), { QStringLiteral("班级名称"), QStringLiteral("所属专业") },
+                        { cls, major }));
                 ++counts.classes;
                 // Each class has its own level, each student an ability around it.
                 const double classLevel = 73 + seq.bell(6);
                 for (int s = 1; s <= kStudentsPerClass; ++s) {
-                    const QString number = QStringLiteral("24%1%2%3").arg(majorNo).arg(c, 2, 10, QChar(u'0')).arg(s, 2, 10, QChar(u'0'));
+                    const QString number
+                        = QStringLiteral("24%1%2%3").arg(majorNo).arg(c, 2, 10, QChar(u'0')).arg(s, 2, 10, QChar(u'0'));
                     const QString name = QString::fromUtf8(kSurnames[seq.below(int(std::size(kSurnames)))])
-                                         + QString::fromUtf8(kGiven[seq.below(int(std::size(kGiven)))]);
-                    run(q, insert(QStringLiteral("学生信息"), {QStringLiteral("学号"), QStringLiteral("姓名"), QStringLiteral("所属班级")},
-                                  {number, name, cls}));
+                        + QString::fromUtf8(kGiven[seq.below(int(std::size(kGiven)))]);
+                    run(q,
+                        insert(QStringLiteral("学生信息"),
+                            { QStringLiteral("学号"), QStringLiteral("姓名"), QStringLiteral("所属班级") },
+                            { number, name, cls }));
                     ++counts.students;
                     const double ability = classLevel + seq.bell(18);
                     for (int t = 0; t < int(std::size(kTerms)); ++t) {
@@ -123,9 +135,12 @@ Counts load(QSqlDatabase& db)
                                 continue; // absent from this examination
                             double score = std::clamp(ability + seq.bell(16) + (t == 1 ? 1.5 : 0.0), 8.0, 100.0);
                             score = seq.below(6) == 0 ? std::round(score * 2) / 2 : std::round(score);
-                            run(q, QStringLiteral("INSERT INTO 成绩信息 (学号,科目名称,学期信息,分数) VALUES (%1,%2,%3,%4)")
-                                       .arg(SqlText(number, SqlDialect::Sqlite), SqlText(subjects[j], SqlDialect::Sqlite),
-                                            SqlText(QString::fromUtf8(kTerms[t]), SqlDialect::Sqlite), QString::number(score)));
+                            run(q,
+                                QStringLiteral(
+                                    "INSERT INTO 成绩信息 (学号,科目名称,学期信息,分数) VALUES (%1,%2,%3,%4)")
+                                    .arg(SqlText(number, SqlDialect::Sqlite), SqlText(subjects[j], SqlDialect::Sqlite),
+                                        SqlText(QString::fromUtf8(kTerms[t]), SqlDialect::Sqlite),
+                                        QString::number(score)));
                             ++counts.scores;
                         }
                     }

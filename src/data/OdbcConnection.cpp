@@ -19,11 +19,11 @@ struct Key
     const char* label; // for messages; never the value itself, which may be a password
 };
 
-const Key kDriver{"DRIVER", "ODBC 驱动名"};
-const Key kServer{"SERVER", "服务器名"};
-const Key kDatabase{"DATABASE", "数据库名"};
-const Key kUser{"UID", "用户名"};
-const Key kPassword{"PWD", "密码"};
+const Key kDriver { "DRIVER", "ODBC 驱动名" };
+const Key kServer { "SERVER", "服务器名" };
+const Key kDatabase { "DATABASE", "数据库名" };
+const Key kUser { "UID", "用户名" };
+const Key kPassword { "PWD", "密码" };
 
 [[noreturn]] void refuse(const QString& why) { throw DbError(kBadSetting, why); }
 
@@ -41,11 +41,12 @@ QString pair(DriverFamily family, const Key& key, const QString& value)
         // FreeTDS ends a braced value at the first "};" and keeps "}}" as it is, while the driver
         // manager reads "}}" as one "}": a value with "}" cannot reach both intact.
         if (v.contains(u'}'))
-            refuse(QStringLiteral("ODBC 驱动 FreeTDS 无法原样传递含有“}”的%1，请在设置中改用不含该字符的%1。").arg(label));
+            refuse(
+                QStringLiteral("ODBC 驱动 FreeTDS 无法原样传递含有“}”的%1，请在设置中改用不含该字符的%1。").arg(label));
         return name + QStringLiteral("={") + v + QStringLiteral("};");
     case DriverFamily::Sqlite:
         // The SQLite driver takes braces as part of the value: the value must stand bare.
-        for (const QChar c : {u';', u'{', u'}'}) {
+        for (const QChar c : { u';', u'{', u'}' }) {
             if (v.contains(c))
                 refuse(QStringLiteral("ODBC 驱动无法传递含有“%1”的%2“%3”。").arg(c).arg(label, value));
         }
@@ -135,8 +136,8 @@ QString connectOptions(int loginTimeoutSeconds)
     return QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(loginTimeoutSeconds);
 }
 
-QString connectFailureText(const QString& server, const QString& driverName, int loginTimeoutSeconds,
-                           const QString& driverText)
+QString connectFailureText(
+    const QString& server, const QString& driverName, int loginTimeoutSeconds, const QString& driverText)
 {
     // Both FreeTDS and the vendor's driver say "... Timeout expired" when the login time ran out.
     const bool timedOut = driverText.contains(QStringLiteral("timeout expired"), Qt::CaseInsensitive);

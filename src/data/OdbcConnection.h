@@ -11,9 +11,9 @@
 namespace Odbc {
 
 enum class DriverFamily {
-    FreeTds,   // FreeTDS: SERVER=host;PORT=n, braces taken literally
+    FreeTds, // FreeTDS: SERVER=host;PORT=n, braces taken literally
     Microsoft, // the vendor's driver: SERVER=host,port, "}}" inside braces for "}"
-    Sqlite,    // the SQLite ODBC driver: opens the embedded database file; no braces
+    Sqlite, // the SQLite ODBC driver: opens the embedded database file; no braces
 };
 
 DriverFamily driverFamily(const QString& driverName);
@@ -38,7 +38,7 @@ QString connectionString(const ConnectionSettings& settings, const QString& driv
 QString connectOptions(int loginTimeoutSeconds);
 
 // What the user reads when the connection fails; driverText is the driver's own description.
-QString connectFailureText(const QString& server, const QString& driverName, int loginTimeoutSeconds,
-                           const QString& driverText);
+QString connectFailureText(
+    const QString& server, const QString& driverName, int loginTimeoutSeconds, const QString& driverText);
 
 } // namespace Odbc

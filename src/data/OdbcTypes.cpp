@@ -11,8 +11,8 @@ int adoTypeFromSqlType(int sqlType, int length, int scale)
     // QODBC asks for ODBC 2 behaviour, so drivers answer 9, 10 and 11 for dates and times; 91 to 93 are
     // the ODBC 3 codes for the same.
     switch (sqlType) {
-    case -9:  // SQL_WVARCHAR: nvarchar
-    case -8:  // SQL_WCHAR: nchar
+    case -9: // SQL_WVARCHAR: nvarchar
+    case -8: // SQL_WCHAR: nchar
     case -10: // SQL_WLONGVARCHAR: ntext, nvarchar(max)
         return AdoType::VarWChar;
     case 12: // SQL_VARCHAR
@@ -40,11 +40,11 @@ int adoTypeFromSqlType(int sqlType, int length, int scale)
     case 11: // SQL_TIMESTAMP: datetime, datetime2, smalldatetime
     case 93: // SQL_TYPE_TIMESTAMP
         return AdoType::DBTimeStamp;
-    case 9:  // SQL_DATE
+    case 9: // SQL_DATE
     case 91: // SQL_TYPE_DATE
         return AdoType::Date;
-    case 10:   // SQL_TIME
-    case 92:   // SQL_TYPE_TIME
+    case 10: // SQL_TIME
+    case 92: // SQL_TYPE_TIME
     case -154: // SQL_SS_TIME2
         return AdoType::DBTime;
     case -7: // SQL_BIT

@@ -21,15 +21,13 @@ QString hash(const QString& password)
     const QByteArray utf8 = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, utf8.constData(), static_cast<unsigned long long>(utf8.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+            crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE)
+        != 0)
         throw DbError(-1, QStringLiteral("内存不足，无法加密密码。"));
     return QString::fromLatin1(out);
 }
 
-bool isHash(const QString& stored)
-{
-    return stored.startsWith(QLatin1String(crypto_pwhash_argon2id_STRPREFIX));
-}
+bool isHash(const QString& stored) { return stored.startsWith(QLatin1String(crypto_pwhash_argon2id_STRPREFIX)); }
 
 bool matches(const QString& stored, const QString& typed)
 {

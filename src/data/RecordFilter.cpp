@@ -42,7 +42,11 @@ namespace {
 class Parser
 {
 public:
-    Parser(const QString& text, const QVector<FieldInfo>& fields) : m_text(text), m_fields(fields) {}
+    Parser(const QString& text, const QVector<FieldInfo>& fields)
+        : m_text(text)
+        , m_fields(fields)
+    {
+    }
 
     std::unique_ptr<RecordFilter::Node> parseAll()
     {
@@ -72,8 +76,8 @@ private:
         return true;
     }
 
-    std::unique_ptr<RecordFilter::Node> join(RecordFilter::Node::Kind kind, std::unique_ptr<RecordFilter::Node> l,
-                                             std::unique_ptr<RecordFilter::Node> r)
+    std::unique_ptr<RecordFilter::Node> join(
+        RecordFilter::Node::Kind kind, std::unique_ptr<RecordFilter::Node> l, std::unique_ptr<RecordFilter::Node> r)
     {
         auto n = std::make_unique<RecordFilter::Node>();
         n->kind = kind;
@@ -134,7 +138,8 @@ private:
             m_pos = close + 1;
         } else {
             const int start = m_pos;
-            while (m_pos < m_text.size() && !m_text[m_pos].isSpace() && !QStringLiteral("=<>()'#").contains(m_text[m_pos]))
+            while (
+                m_pos < m_text.size() && !m_text[m_pos].isSpace() && !QStringLiteral("=<>()'#").contains(m_text[m_pos]))
                 ++m_pos;
             name = m_text.mid(start, m_pos - start);
         }
@@ -151,8 +156,8 @@ private:
         skipBlanks();
         if (keyword(QStringLiteral("like")))
             return Op::Like;
-        static const std::pair<const char*, Op> ops[] = {{"<>", Op::Ne}, {"<=", Op::Le}, {">=", Op::Ge},
-                                                         {"=", Op::Eq},  {"<", Op::Lt},  {">", Op::Gt}};
+        static const std::pair<const char*, Op> ops[] = { { "<>", Op::Ne }, { "<=", Op::Le }, { ">=", Op::Ge },
+            { "=", Op::Eq }, { "<", Op::Lt }, { ">", Op::Gt } };
         for (const auto& [text, op] : ops) {
             const QString t = QString::fromLatin1(text);
             if (m_text.mid(m_pos, t.size()) == t) {
@@ -218,7 +223,7 @@ private:
 
     static QDateTime parseDate(const QString& text)
     {
-        for (const char* format : {"yyyy-MM-dd hh:mm:ss", "yyyy-MM-dd", "yyyy/M/d H:mm:ss", "yyyy/M/d", "M/d/yyyy"}) {
+        for (const char* format : { "yyyy-MM-dd hh:mm:ss", "yyyy-MM-dd", "yyyy/M/d H:mm:ss", "yyyy/M/d", "M/d/yyyy" }) {
             QDateTime dt = QDateTime::fromString(text, QString::fromLatin1(format));
             if (dt.isValid())
                 return dt;
@@ -236,7 +241,7 @@ private:
                 re += QRegularExpression::escape(QString(ch));
         }
         return QRegularExpression(QRegularExpression::anchoredPattern(re),
-                                  QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+            QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     }
 
     const QString& m_text;
@@ -247,13 +252,20 @@ private:
 bool compareMatches(Op op, int cmp)
 {
     switch (op) {
-    case Op::Eq: return cmp == 0;
-    case Op::Ne: return cmp != 0;
-    case Op::Lt: return cmp < 0;
-    case Op::Gt: return cmp > 0;
-    case Op::Le: return cmp <= 0;
-    case Op::Ge: return cmp >= 0;
-    case Op::Like: return false;
+    case Op::Eq:
+        return cmp == 0;
+    case Op::Ne:
+        return cmp != 0;
+    case Op::Lt:
+        return cmp < 0;
+    case Op::Gt:
+        return cmp > 0;
+    case Op::Le:
+        return cmp <= 0;
+    case Op::Ge:
+        return cmp >= 0;
+    case Op::Like:
+        return false;
     }
     return false;
 }
@@ -307,10 +319,7 @@ RecordFilter RecordFilter::parse(const QString& expression, const QVector<FieldI
     return f;
 }
 
-bool RecordFilter::matches(const QVector<QVariant>& row) const
-{
-    return !m_root || evaluate(*m_root, row);
-}
+bool RecordFilter::matches(const QVector<QVariant>& row) const { return !m_root || evaluate(*m_root, row); }
 
 int resolveFieldName(const QString& name, const QVector<FieldInfo>& fields)
 {
@@ -332,8 +341,8 @@ QVector<std::pair<int, bool>> parseSortExpression(const QString& expression, con
         if (item.isEmpty())
             throw DbError(kBadArguments, QStringLiteral("无法应用排序“%1”：缺少字段名。").arg(expression));
         bool descending = false;
-        static const QRegularExpression direction(QStringLiteral("\\s+(ASC|DESC)$"),
-                                                  QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression direction(
+            QStringLiteral("\\s+(ASC|DESC)$"), QRegularExpression::CaseInsensitiveOption);
         const auto m = direction.match(item);
         if (m.hasMatch()) {
             descending = m.captured(1).compare(QStringLiteral("DESC"), Qt::CaseInsensitive) == 0;
@@ -343,8 +352,9 @@ QVector<std::pair<int, bool>> parseSortExpression(const QString& expression, con
             item = item.mid(1, item.size() - 2);
         const int index = resolveFieldName(item, fields);
         if (index < 0)
-            throw DbError(kBadArguments, QStringLiteral("无法应用排序“%1”：没有名为“%2”的字段。").arg(expression, item));
-        keys.append({index, descending});
+            throw DbError(
+                kBadArguments, QStringLiteral("无法应用排序“%1”：没有名为“%2”的字段。").arg(expression, item));
+        keys.append({ index, descending });
     }
     return keys;
 }

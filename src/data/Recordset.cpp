@@ -16,7 +16,8 @@ constexpr int kNoSuchField = 3265;
 } // namespace
 
 Recordset::Recordset(QVector<FieldInfo> fields, QVector<QVector<QVariant>> rows)
-    : m_fields(std::move(fields)), m_rows(std::move(rows))
+    : m_fields(std::move(fields))
+    , m_rows(std::move(rows))
 {
     m_view.resize(m_rows.size());
     std::iota(m_view.begin(), m_view.end(), 0);
@@ -32,7 +33,8 @@ void Recordset::ensureRecord() const
 {
     ensureOpen();
     if (Bof() || Eof())
-        throw DbError(kNoCurrentRecord, QStringLiteral("BOF 或 EOF 中有一个是“真”，或者当前记录已被删除，所需的操作要求一个当前的记录。"));
+        throw DbError(kNoCurrentRecord,
+            QStringLiteral("BOF 或 EOF 中有一个是“真”，或者当前记录已被删除，所需的操作要求一个当前的记录。"));
 }
 
 void Recordset::Close()
@@ -114,10 +116,7 @@ QVariant Recordset::value(const QString& fieldName) const
     return value(index);
 }
 
-QVariant Recordset::valueAt(int viewRow, int fieldIndex) const
-{
-    return m_rows.at(m_view.at(viewRow)).at(fieldIndex);
-}
+QVariant Recordset::valueAt(int viewRow, int fieldIndex) const { return m_rows.at(m_view.at(viewRow)).at(fieldIndex); }
 
 void Recordset::setFilter(const QString& expression)
 {
@@ -172,13 +171,13 @@ void Recordset::sortView(QVector<int>& view, const QVector<std::pair<int, bool>>
             const QVariant& v = m_rows[row][keys[k].first];
             Key& key = table[k][row];
             if (!v.isValid() || v.isNull())
-                key = Key{0, 0, QString()};
+                key = Key { 0, 0, QString() };
             else if (Value::isNumber(v))
-                key = Key{1, v.toDouble(), QString()};
+                key = Key { 1, v.toDouble(), QString() };
             else if (v.metaType().id() == QMetaType::QDateTime)
-                key = Key{2, double(v.toDateTime().toMSecsSinceEpoch()), QString()};
+                key = Key { 2, double(v.toDateTime().toMSecsSinceEpoch()), QString() };
             else
-                key = Key{3, 0, Value::text(v).toCaseFolded()};
+                key = Key { 3, 0, Value::text(v).toCaseFolded() };
         }
     }
     std::stable_sort(view.begin(), view.end(), [&](int a, int b) {

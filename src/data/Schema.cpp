@@ -22,25 +22,25 @@ struct Table
 const QList<Table>& tables()
 {
     static const QList<Table> t = {
-        {"专业信息", {"专业名称"}},
-        {"班级信息", {"班级名称", "所属专业"}},
-        {"学生信息", {"学号", "姓名", "所属班级"}},
-        {"科目信息", {"科目名称"}},
-        {"学期信息", {"学期名称"}},
-        {"成绩信息", {"学号", "科目名称", "学期信息"}}, // 分数 follows
-        {"管理员信息", {"管理员名称", "密码"}},
-        {"DataString", {"别名"}},
+        { "专业信息", { "专业名称" } },
+        { "班级信息", { "班级名称", "所属专业" } },
+        { "学生信息", { "学号", "姓名", "所属班级" } },
+        { "科目信息", { "科目名称" } },
+        { "学期信息", { "学期名称" } },
+        { "成绩信息", { "学号", "科目名称", "学期信息" } }, // 分数 follows
+        { "管理员信息", { "管理员名称", "密码" } },
+        { "DataString", { "别名" } },
     };
     return t;
 }
 
-const char* kScoreView =
-    "SELECT c.学号 AS 学号, s.姓名 AS 姓名, s.所属班级 AS 所属班级, c.科目名称 AS 科目名称, "
-    "c.学期信息 AS 学期信息, c.分数 AS 分数 FROM 成绩信息 c INNER JOIN 学生信息 s ON s.学号 = c.学号";
+const char* kScoreView
+    = "SELECT c.学号 AS 学号, s.姓名 AS 姓名, s.所属班级 AS 所属班级, c.科目名称 AS 科目名称, "
+      "c.学期信息 AS 学期信息, c.分数 AS 分数 FROM 成绩信息 c INNER JOIN 学生信息 s ON s.学号 = c.学号";
 
 // Each subject at most once per class: the subjects the class's students have scores in.
-const char* kClassSubjectView =
-    "SELECT DISTINCT s.所属班级 AS 所属班级, c.科目名称 AS 科目名称 FROM 成绩信息 c INNER JOIN 学生信息 s ON s.学号 = c.学号";
+const char* kClassSubjectView = "SELECT DISTINCT s.所属班级 AS 所属班级, c.科目名称 AS 科目名称 FROM 成绩信息 c INNER "
+                                "JOIN 学生信息 s ON s.学号 = c.学号";
 
 const QStringList kIndexes = {
     "IX_学生信息_学号 ON 学生信息 (学号)",
@@ -63,11 +63,12 @@ QStringList sqliteStatements()
 {
     QStringList out;
     for (const Table& t : tables()) {
-        QStringList cols = {QStringLiteral("ID INTEGER PRIMARY KEY AUTOINCREMENT")};
+        QStringList cols = { QStringLiteral("ID INTEGER PRIMARY KEY AUTOINCREMENT") };
         for (const QString& c : t.textColumns)
             cols << c + QStringLiteral(" TEXT");
         if (QString::fromUtf8(t.name) == QStringLiteral("成绩信息"))
-            cols << QStringLiteral("分数 REAL CONSTRAINT 分数必须是数字 CHECK (分数 IS NULL OR typeof(分数) IN ('integer','real'))");
+            cols << QStringLiteral(
+                "分数 REAL CONSTRAINT 分数必须是数字 CHECK (分数 IS NULL OR typeof(分数) IN ('integer','real'))");
         out << QStringLiteral("CREATE TABLE %1 (%2)").arg(QString::fromUtf8(t.name), cols.join(QStringLiteral(", ")));
     }
     out << QStringLiteral("CREATE VIEW viw成绩 AS ") + QString::fromUtf8(kScoreView);
@@ -100,8 +101,9 @@ bool createSqlite(QSqlDatabase& db, const QString& adminName, const QString& adm
     }
     if (!existing.isEmpty()) {
         q.exec(QStringLiteral("ROLLBACK"));
-        throw DbError(-1, QStringLiteral("数据库文件“%1”不是成绩数据库（其中已有别的表：%2）。")
-                              .arg(db.databaseName(), existing.join(QStringLiteral("、"))));
+        throw DbError(-1,
+            QStringLiteral("数据库文件“%1”不是成绩数据库（其中已有别的表：%2）。")
+                .arg(db.databaseName(), existing.join(QStringLiteral("、"))));
     }
     QStringList statements = sqliteStatements();
     statements << insertAdmin(adminName, adminPassword, SqlDialect::Sqlite);
@@ -118,27 +120,31 @@ QString sqlServerScript(const QString& adminName, const QString& adminPassword)
     // Every object in dbo: the texts shared with SQLite name their tables bare after FROM, JOIN, ON and INTO.
     const auto inDbo = [](QString text) {
         static const QRegularExpression bare(QStringLiteral("\\b(FROM|JOIN|ON|INTO) (?!dbo\\.)(\\w+)(?= )"),
-                                             QRegularExpression::UseUnicodePropertiesOption);
+            QRegularExpression::UseUnicodePropertiesOption);
         return text.replace(bare, QStringLiteral("\\1 dbo.\\2"));
     };
     const QString go = QStringLiteral(";\nGO\n");
-    QString s = QStringLiteral(
-        "-- Scorebook: the score database for Microsoft SQL Server:\n"
-        "-- tables, views, indexes and the first administrator.\n"
-        "-- Run it once in the database that SqlDataBase names, as a UTF-8 file, stopping at the first error:\n"
-        "--   sqlcmd -S server -d DataResult -U sa -P password -b -f 65001 -i scorebook.sql\n"
-        "SET NOCOUNT ON") + go + u'\n';
+    QString s
+        = QStringLiteral(
+              "-- Scorebook: the score database for Microsoft SQL Server:\n"
+              "-- tables, views, indexes and the first administrator.\n"
+              "-- Run it once in the database that SqlDataBase names, as a UTF-8 file, stopping at the first error:\n"
+              "--   sqlcmd -S server -d DataResult -U sa -P password -b -f 65001 -i scorebook.sql\n"
+              "SET NOCOUNT ON")
+        + go + u'\n';
     for (const Table& t : tables()) {
-        QStringList cols = {QStringLiteral("    ID INT IDENTITY(1,1) NOT NULL PRIMARY KEY")};
+        QStringList cols = { QStringLiteral("    ID INT IDENTITY(1,1) NOT NULL PRIMARY KEY") };
         for (const QString& c : t.textColumns)
             cols << QStringLiteral("    ") + c + QStringLiteral(" NVARCHAR(255) NULL");
         if (QString::fromUtf8(t.name) == QStringLiteral("成绩信息"))
             cols << QStringLiteral("    分数 FLOAT NULL"); // a number, so the list windows filter it with "="
-        s += QStringLiteral("CREATE TABLE dbo.%1 (\n%2\n)").arg(QString::fromUtf8(t.name), cols.join(QStringLiteral(",\n")))
+        s += QStringLiteral("CREATE TABLE dbo.%1 (\n%2\n)")
+                 .arg(QString::fromUtf8(t.name), cols.join(QStringLiteral(",\n")))
             + go + u'\n';
     }
     s += QStringLiteral("CREATE VIEW dbo.viw成绩 AS\n") + inDbo(QString::fromUtf8(kScoreView)) + go + u'\n';
-    s += QStringLiteral("CREATE VIEW dbo.V班级对应科目 AS\n") + inDbo(QString::fromUtf8(kClassSubjectView)) + go + u'\n';
+    s += QStringLiteral("CREATE VIEW dbo.V班级对应科目 AS\n") + inDbo(QString::fromUtf8(kClassSubjectView)) + go
+        + u'\n';
     for (const QString& ix : kIndexes)
         s += QStringLiteral("CREATE INDEX ") + inDbo(ix) + go;
     // Guarded, so that running the script again cannot add a second row for the name (no login would pass).

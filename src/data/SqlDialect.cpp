@@ -6,8 +6,7 @@ namespace {
 SqlDialect g_dialect = SqlDialect::Sqlite;
 
 // Rebuilds the statement with fn applied to each stretch outside literals.
-template <typename Fn>
-QString rewriteOutsideLiterals(const QString& sql, Fn fn)
+template <typename Fn> QString rewriteOutsideLiterals(const QString& sql, Fn fn)
 {
     QString out;
     out.reserve(sql.size());
@@ -41,6 +40,7 @@ QString removeSemicolonsOutsideLiterals(const QString& sql)
 
 QString adaptForSqlite(const QString& sql)
 {
-    static const QRegularExpression dbo(QStringLiteral("(?:\\bdbo|\\[dbo\\])\\."), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression dbo(
+        QStringLiteral("(?:\\bdbo|\\[dbo\\])\\."), QRegularExpression::CaseInsensitiveOption);
     return rewriteOutsideLiterals(sql, [](QString part) { return part.remove(dbo); });
 }

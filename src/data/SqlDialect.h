@@ -17,8 +17,7 @@ QString SqlText(const QString& value);
 QString SqlText(const QString& value, SqlDialect dialect);
 
 // Calls fn(start, length) for each stretch of the statement outside quoted literals.
-template <typename Fn>
-void forEachOutsideLiterals(const QString& sql, Fn fn)
+template <typename Fn> void forEachOutsideLiterals(const QString& sql, Fn fn)
 {
     int start = 0;
     bool inside = false;

@@ -24,7 +24,7 @@ constexpr int kConnectionClosed = 3709;
 
 QString nextConnectionName()
 {
-    static std::atomic<int> counter{0};
+    static std::atomic<int> counter { 0 };
     return QStringLiteral("scorebook-%1").arg(++counter);
 }
 
@@ -41,7 +41,8 @@ QString cleanFieldName(QString name)
 
 void clsCurrentDb::setStatementLog(std::function<void(const QString&)> log) { g_statementLog = std::move(log); }
 
-clsCurrentDb::clsCurrentDb(ConnectionUi& ui) : m_connectionName(nextConnectionName())
+clsCurrentDb::clsCurrentDb(ConnectionUi& ui)
+    : m_connectionName(nextConnectionName())
 {
     try {
         ConnectionSettings s;
@@ -98,7 +99,7 @@ void clsCurrentDb::openEmbedded(const ConnectionSettings& settings)
     m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!m_db.open())
         throw DbError(m_db.lastError().nativeErrorCode().toInt(),
-                      QStringLiteral("无法打开数据库文件“%1”：%2").arg(path, m_db.lastError().text()));
+            QStringLiteral("无法打开数据库文件“%1”：%2").arg(path, m_db.lastError().text()));
     // A new file (or one left empty) gets the schema and the first administrator; the check looks
     // at the tables, not at the file, which SQLite creates empty as soon as it opens it.
     Schema::createSqlite(m_db, ReadOnlySettings::loginUser(), ReadOnlySettings::loginPassword());
@@ -112,7 +113,8 @@ void clsCurrentDb::openOdbc(const ConnectionSettings& settings)
     m_dialect = Odbc::dialectOf(Odbc::driverFamily(driver));
     const QString connectionString = Odbc::connectionString(settings, driver);
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
-        throw DbError(-1, QStringLiteral("没有找到 Qt 的 ODBC 数据库驱动（QODBC），无法连接数据库服务器“%1”。").arg(settings.server));
+        throw DbError(-1,
+            QStringLiteral("没有找到 Qt 的 ODBC 数据库驱动（QODBC），无法连接数据库服务器“%1”。").arg(settings.server));
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_connectionName);
     m_db.setDatabaseName(connectionString);
     m_db.setConnectOptions(Odbc::connectOptions(timeout));
@@ -128,7 +130,8 @@ bool clsCurrentDb::isOpen() const { return m_db.isValid() && m_db.isOpen(); }
 void clsCurrentDb::ensureOpen() const
 {
     if (!isOpen())
-        throw DbError(kConnectionClosed, QStringLiteral("数据库连接没有打开，无法执行此操作。请检查连接设置后重新启动程序。"));
+        throw DbError(
+            kConnectionClosed, QStringLiteral("数据库连接没有打开，无法执行此操作。请检查连接设置后重新启动程序。"));
 }
 
 void clsCurrentDb::raise(const QSqlError& error) const
@@ -170,7 +173,7 @@ RecordsetPtr clsCurrentDb::OpenRecordset(const QString& statement, int, int)
     QVector<FieldInfo> fields;
     fields.reserve(rec.count());
     for (int i = 0; i < rec.count(); ++i)
-        fields.append({cleanFieldName(rec.fieldName(i)), typeCode(rec.field(i))});
+        fields.append({ cleanFieldName(rec.fieldName(i)), typeCode(rec.field(i)) });
     const bool odbc = isOdbc();
     QVector<QVector<QVariant>> rows;
     while (q.next()) {

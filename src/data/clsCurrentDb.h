@@ -29,7 +29,7 @@ class clsCurrentDb
 {
 public:
     explicit clsCurrentDb(ConnectionUi& ui); // Class_Initialize
-    ~clsCurrentDb();                         // Class_Terminate
+    ~clsCurrentDb(); // Class_Terminate
     clsCurrentDb(const clsCurrentDb&) = delete;
     clsCurrentDb& operator=(const clsCurrentDb&) = delete;
 

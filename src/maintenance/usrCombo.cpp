@@ -106,7 +106,9 @@ namespace {
 class CancelClick : public QObject
 {
 public:
-    CancelClick(QAbstractButton* button, std::function<void()> then) : QObject(button), m_then(std::move(then))
+    CancelClick(QAbstractButton* button, std::function<void()> then)
+        : QObject(button)
+        , m_then(std::move(then))
     {
         button->installEventFilter(this);
     }
@@ -132,7 +134,8 @@ private:
 static bool isMnemonic(const QKeyEvent* key)
 {
     return (key->modifiers() & Qt::AltModifier)
-        && ((key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z) || (key->key() >= Qt::Key_0 && key->key() <= Qt::Key_9));
+        && ((key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z)
+            || (key->key() >= Qt::Key_0 && key->key() <= Qt::Key_9));
 }
 
 void usrCombo::leaveCheck(Qt::FocusReason reason)

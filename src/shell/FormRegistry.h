@@ -17,8 +17,7 @@ QList<QWidget*> loadedForms();
 // that was closed (destroyed) is created afresh on the next use.
 QWidget* sharedInstance(std::type_index type, const std::function<QWidget*()>& create);
 
-template <typename T>
-T* shared()
+template <typename T> T* shared()
 {
     return static_cast<T*>(sharedInstance(typeid(T), [] { return new T; }));
 }

@@ -28,7 +28,8 @@ namespace {
 constexpr int kMaxFailures = 10;
 }
 
-frmLogin::frmLogin(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+frmLogin::frmLogin(QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("frmLogin"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -82,7 +83,7 @@ frmLogin::frmLogin(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::MSWindows
     MarkFormCaptions();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     move(screen.x() + (screen.width() - frameGeometry().width()) / 2,
-         screen.y() + (screen.height() - frameGeometry().height()) / 4);
+        screen.y() + (screen.height() - frameGeometry().height()) / 4);
 }
 
 void frmLogin::showEvent(QShowEvent* event)
@@ -118,8 +119,8 @@ bool frmLogin::checkLogin()
 {
     const QString name = txtUser->text();
     const QString typed = txtPws->text();
-    RecordsetPtr rs = gCurrentDb->OpenRecordset(
-        QStringLiteral("Select * From 管理员信息 Where 管理员名称=") + SqlText(name), 1, 3);
+    RecordsetPtr rs
+        = gCurrentDb->OpenRecordset(QStringLiteral("Select * From 管理员信息 Where 管理员名称=") + SqlText(name), 1, 3);
     if (rs->RecordCount() != 1)
         return false;
     const QVariant stored = rs->value(QStringLiteral("密码"));
@@ -130,7 +131,7 @@ bool frmLogin::checkLogin()
         // that may not write the table still logs in; the plain password then stays as it was.
         try {
             gCurrentDb->ExeSql(QStringLiteral("Update 管理员信息 set 密码 =") + SqlText(PasswordHash::hash(typed))
-                               + QStringLiteral("  where ID=") + Value::text(rs->value(QStringLiteral("ID"))));
+                + QStringLiteral("  where ID=") + Value::text(rs->value(QStringLiteral("ID"))));
         } catch (const DbError&) {
         }
     }
@@ -151,12 +152,12 @@ void frmLogin::cmdOK_Click()
     ++m_failures;
     if (m_failures >= kMaxFailures) {
         ShowMsg(QStringLiteral("连续10没输入正确的用户名或密码,请重新开启程序运行,若在次无法成功登入,请与管理员联系!"),
-                MsgStyle::Information);
+            MsgStyle::Information);
         gateway().endProcess(0);
         return;
     }
     ShowMsg(QStringLiteral("您输入的用户或密码不正确,请重新输入!\r\n还有%1机会!").arg(kMaxFailures - m_failures),
-            MsgStyle::Information);
+        MsgStyle::Information);
     txtPws->setFocus(Qt::OtherFocusReason);
     selectPassword();
 }

@@ -11,8 +11,8 @@
 #include "shell/modString.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QActionGroup>
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -38,14 +38,18 @@ struct TopMenu
 const QList<TopMenu>& menuTree()
 {
     static const QList<TopMenu> tree = {
-        {"mnu_SysTem", "系统设置(&F)", {{"mnu_UserSetting", "用户管理(&U)"}, {"mnu_LoginAgain", "重新登陆(&R)"}, {"mnu_Exit", "退出系统(&X)"}}},
-        {"mnuAdmin", "学生信息(&A)", {{"mnubjxxEdit", "班级信息添加"}, {"mnubjxxManage", "班级信息管理"}, {"mnu4", "-"},
-                                       {"mnuxsxxEdit", "学生信息添加"}, {"mnuxsxxManage", "学生信息管理"}}},
-        {"mnu1", "成绩管理", {{"mnucjxxEdit", "成绩信息添加"}, {"mnucjxxManage", "成绩信息管理"}}},
-        {"mnu2", "基础信息", {{"mnukmxxEdit", "科目信息添加"}, {"mnukmxxManage", "科目信息管理"}, {"mnu3", "-"},
-                              {"mnuxqxxEdit", "学期信息添加"}, {"mnuxqxxManage", "学期信息管理"}, {"mnu5", "-"},
-                              {"mnuzyxxEdit", "专业信息添加"}, {"mnuzyxxManage", "专业信息管理"}}},
-        {"mnu6", "查询分析(&P)", {{"mnuSystemmaintenance", "基础查询"}, {"mnuDataBak", "统计分析"}}},
+        { "mnu_SysTem", "系统设置(&F)",
+            { { "mnu_UserSetting", "用户管理(&U)" }, { "mnu_LoginAgain", "重新登陆(&R)" },
+                { "mnu_Exit", "退出系统(&X)" } } },
+        { "mnuAdmin", "学生信息(&A)",
+            { { "mnubjxxEdit", "班级信息添加" }, { "mnubjxxManage", "班级信息管理" }, { "mnu4", "-" },
+                { "mnuxsxxEdit", "学生信息添加" }, { "mnuxsxxManage", "学生信息管理" } } },
+        { "mnu1", "成绩管理", { { "mnucjxxEdit", "成绩信息添加" }, { "mnucjxxManage", "成绩信息管理" } } },
+        { "mnu2", "基础信息",
+            { { "mnukmxxEdit", "科目信息添加" }, { "mnukmxxManage", "科目信息管理" }, { "mnu3", "-" },
+                { "mnuxqxxEdit", "学期信息添加" }, { "mnuxqxxManage", "学期信息管理" }, { "mnu5", "-" },
+                { "mnuzyxxEdit", "专业信息添加" }, { "mnuzyxxManage", "专业信息管理" } } },
+        { "mnu6", "查询分析(&P)", { { "mnuSystemmaintenance", "基础查询" }, { "mnuDataBak", "统计分析" } } },
     };
     return tree;
 }
@@ -57,7 +61,8 @@ mdiFrm* mdiFrm::instance()
     return static_cast<mdiFrm*>(sharedInstance(typeid(mdiFrm), [] { return new mdiFrm; }));
 }
 
-mdiFrm::mdiFrm(QWidget* parent) : QMainWindow(parent)
+mdiFrm::mdiFrm(QWidget* parent)
+    : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("mdiFrm"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -78,8 +83,9 @@ void mdiFrm::buildMenus()
         menu->setObjectName(QString::fromUtf8(top.name));
         for (const MenuItem& item : top.items) {
             const QString name = QString::fromUtf8(item.name);
-            QAction* action = QString::fromUtf8(item.caption) == QStringLiteral("-") ? menu->addSeparator()
-                                                                                       : menu->addAction(QString::fromUtf8(item.caption));
+            QAction* action = QString::fromUtf8(item.caption) == QStringLiteral("-")
+                ? menu->addSeparator()
+                : menu->addAction(QString::fromUtf8(item.caption));
             action->setObjectName(name);
             if (action->isSeparator())
                 continue;
@@ -103,7 +109,8 @@ void mdiFrm::buildMenus()
     QAction* closeActive = m_windowMenu->addAction(QStringLiteral("关闭当前窗体"), this, &mdiFrm::mnCloseAc_Click);
     closeActive->setObjectName(QStringLiteral("mnCloseAc"));
     closeActive->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
-    QAction* closeOthers = m_windowMenu->addAction(QStringLiteral("关闭其它窗体"), this, &mdiFrm::mnuCloseOtherAc_Click);
+    QAction* closeOthers
+        = m_windowMenu->addAction(QStringLiteral("关闭其它窗体"), this, &mdiFrm::mnuCloseOtherAc_Click);
     closeOthers->setObjectName(QStringLiteral("mnuCloseOtherAc"));
     closeOthers->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     m_fixedWindowItems = int(m_windowMenu->actions().size());

@@ -19,6 +19,7 @@ void SetTopMost(QWidget* window, int flag)
 void FitToMainWindow(QWidget* form)
 {
     QMdiArea* area = mdiFrm::instance()->mdiArea();
-    QWidget* frame = form->parentWidget() && qobject_cast<QMdiSubWindow*>(form->parentWidget()) ? form->parentWidget() : form;
+    QWidget* frame
+        = form->parentWidget() && qobject_cast<QMdiSubWindow*>(form->parentWidget()) ? form->parentWidget() : form;
     frame->setGeometry(0, 0, area->viewport()->width(), area->viewport()->height());
 }

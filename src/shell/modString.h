@@ -8,7 +8,7 @@ class QWidget;
 // Message-box styles and answers.
 namespace MsgStyle {
 constexpr int Information = 64; // information icon, OK
-constexpr int Question = 36;    // question icon, Yes and No
+constexpr int Question = 36; // question icon, Yes and No
 constexpr int Yes = 6;
 constexpr int No = 7;
 } // namespace MsgStyle

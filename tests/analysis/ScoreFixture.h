@@ -29,17 +29,17 @@ inline QString insert(const QString& table, const QStringList& columns, const QS
     return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(u','), quoted.join(u','));
 }
 
-inline QString major(const QString& name) { return insert(QStringLiteral("专业信息"), {"专业名称"}, {name}); }
+inline QString major(const QString& name) { return insert(QStringLiteral("专业信息"), { "专业名称" }, { name }); }
 inline QString schoolClass(const QString& name, const QString& major)
 {
-    return insert(QStringLiteral("班级信息"), {"班级名称", "所属专业"}, {name, major});
+    return insert(QStringLiteral("班级信息"), { "班级名称", "所属专业" }, { name, major });
 }
 inline QString student(const QString& number, const QString& name, const QString& schoolClass)
 {
-    return insert(QStringLiteral("学生信息"), {"学号", "姓名", "所属班级"}, {number, name, schoolClass});
+    return insert(QStringLiteral("学生信息"), { "学号", "姓名", "所属班级" }, { number, name, schoolClass });
 }
-inline QString subject(const QString& name) { return insert(QStringLiteral("科目信息"), {"科目名称"}, {name}); }
-inline QString term(const QString& name) { return insert(QStringLiteral("学期信息"), {"学期名称"}, {name}); }
+inline QString subject(const QString& name) { return insert(QStringLiteral("科目信息"), { "科目名称" }, { name }); }
+inline QString term(const QString& name) { return insert(QStringLiteral("学期信息"), { "学期名称" }, { name }); }
 // The score is SQL as it stands: a number or NULL.
 inline QString score(const QString& number, const QString& subject, const QString& term, const QString& scoreSql)
 {

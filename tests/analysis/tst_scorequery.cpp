@@ -48,54 +48,53 @@ class TestScoreQuery : public QObject, public WindowFixture<frmFind>
 private slots:
     void init()
     {
-        start(schoolRows() + QStringList{
-            major("美术"),
-            // two students sharing a number
-            student("004", "赵六", "计算机1班"),
-            student("004", "钱七", "计算机1班"),
-            score("001", "数学", "2023上", "85.5"),
-            score("001", "语文", "2023上", "84.5"),
-            score("001", "A|B", "2023上", "50"),
-            score("001", "A", "2023上", "77"),
-            // two score rows for one triple: the first one found counts
-            score("002", "数学", "2023上", "90"),
-            score("002", "数学", "2023上", "60"),
-            score("002", "语文", "2023上", "NULL"),
-            score("004", "数学", "2023上", "70"),
-            score("003", "数学", "2023下", "100"),
-            score("005", "数学", "2023上", "99"),
-        });
+        start(schoolRows()
+            + QStringList {
+                major("美术"),
+                // two students sharing a number
+                student("004", "赵六", "计算机1班"),
+                student("004", "钱七", "计算机1班"),
+                score("001", "数学", "2023上", "85.5"),
+                score("001", "语文", "2023上", "84.5"),
+                score("001", "A|B", "2023上", "50"),
+                score("001", "A", "2023上", "77"),
+                // two score rows for one triple: the first one found counts
+                score("002", "数学", "2023上", "90"),
+                score("002", "数学", "2023上", "60"),
+                score("002", "语文", "2023上", "NULL"),
+                score("004", "数学", "2023上", "70"),
+                score("003", "数学", "2023下", "100"),
+                score("005", "数学", "2023上", "99"),
+            });
     }
-    void cleanup()
-    {
-        stop();
-    }
+    void cleanup() { stop(); }
 
     void layoutAndTabOrder()
     {
         frmFind* w = open();
         QCOMPARE(w->windowTitle(), QStringLiteral("查询分析"));
         QCOMPARE(w->size(), QSize(tw(9060), tw(6210)));
-        const QString wrong = misplaced(w, {
-            {"Label2", 0, 240, 0, 0},
-            {"Text2", 1440, 120, 1575, 300},
-            {"Label4", 3480, 240, 0, 0},
-            {"Text4", 4440, 120, 1935, 300},
-            {"Command1", 6480, 120, 1230, 360},
-            {"cmdPrint", 7800, 120, 990, 360},
-            {"Label3", 240, 600, 0, 0},
-            {"专业", 1440, 480, 1575, 300},
-            {"Label1", 3120, 600, 0, 0},
-            {"班级", 4440, 600, 1935, 300},
-            {"Command2", 6480, 600, 1230, 360},
-            {"DG", 240, 1200, 8415, 4695},
-            {"ListView1", 240, 1200, 8655, 4935},
-        });
+        const QString wrong = misplaced(w,
+            {
+                { "Label2", 0, 240, 0, 0 },
+                { "Text2", 1440, 120, 1575, 300 },
+                { "Label4", 3480, 240, 0, 0 },
+                { "Text4", 4440, 120, 1935, 300 },
+                { "Command1", 6480, 120, 1230, 360 },
+                { "cmdPrint", 7800, 120, 990, 360 },
+                { "Label3", 240, 600, 0, 0 },
+                { "专业", 1440, 480, 1575, 300 },
+                { "Label1", 3120, 600, 0, 0 },
+                { "班级", 4440, 600, 1935, 300 },
+                { "Command2", 6480, 600, 1230, 360 },
+                { "DG", 240, 1200, 8415, 4695 },
+                { "ListView1", 240, 1200, 8655, 4935 },
+            });
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         QCOMPARE(control<QLabel>("Label3")->text(), QStringLiteral("所属专业(*)"));
         QCOMPARE(control<QPushButton>("Command2")->text(), QStringLiteral("全部成绩查询"));
         QCOMPARE(box("Text2")->DataSource(), QStringLiteral("Select 学号 from 学生信息"));
-        QCOMPARE(box("班级")->items(), QStringList({"计算机1班", "计算机2班", "数学1班"}));
+        QCOMPARE(box("班级")->items(), QStringList({ "计算机1班", "计算机2班", "数学1班" }));
 
         // At opening both results are visible, the empty sheet without columns in front.
         QVERIFY(sheet()->isVisible() && grid()->isVisible());
@@ -104,8 +103,8 @@ private slots:
         QVERIFY(children.indexOf(sheet()) > children.indexOf(grid()));
 
         // Tab walks the controls in their designed order, starting in the term box.
-        const QStringList order = {"Text4", "Text2", "Command1", "DG",       "cmdPrint",
-                                   "专业",  "班级",  "Command2", "ListView1"};
+        const QStringList order
+            = { "Text4", "Text2", "Command1", "DG", "cmdPrint", "专业", "班级", "Command2", "ListView1" };
         auto owner = [&](QWidget* focus) {
             for (QWidget* x = focus; x && x != w; x = x->parentWidget())
                 if (order.contains(x->objectName()))
@@ -115,7 +114,7 @@ private slots:
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
         box("Text4")->setFocus();
-        QStringList visited = {owner(QApplication::focusWidget())};
+        QStringList visited = { owner(QApplication::focusWidget()) };
         for (int i = 1; i < order.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             visited << owner(QApplication::focusWidget());
@@ -136,10 +135,10 @@ private slots:
 
         box("Text4")->setText(QStringLiteral("2023上"));
         click("Command1");
-        QCOMPARE(env->statements, QStringList {"select * from [成绩信息] where 学号='001' and 学期信息='2023上'"});
-        QCOMPARE(gridHeaders(grid()), QStringList({"ID", "学号", "科目名称", "学期信息", "分数"}));
-        QCOMPARE(gridColumn(grid(), 2), QStringList({"数学", "语文", "A|B", "A"}));
-        QCOMPARE(gridColumn(grid(), 4), QStringList({"85.5", "84.5", "50", "77"}));
+        QCOMPARE(env->statements, QStringList { "select * from [成绩信息] where 学号='001' and 学期信息='2023上'" });
+        QCOMPARE(gridHeaders(grid()), QStringList({ "ID", "学号", "科目名称", "学期信息", "分数" }));
+        QCOMPARE(gridColumn(grid(), 2), QStringList({ "数学", "语文", "A|B", "A" }));
+        QCOMPARE(gridColumn(grid(), 4), QStringList({ "85.5", "84.5", "50", "77" }));
         QVERIFY(grid()->editTriggers() == QAbstractItemView::NoEditTriggers);
 
         box("Text2")->setText(QStringLiteral("003"));
@@ -148,12 +147,12 @@ private slots:
         QCOMPARE(grid()->model()->rowCount(), 0);
         box("Text4")->setText(QStringLiteral("2023下"));
         click("Command1");
-        QCOMPARE(gridColumn(grid(), 4), QStringList {"100"});
+        QCOMPARE(gridColumn(grid(), 4), QStringList { "100" });
 
         // The sheet comes back in front for a class query, and the grid keeps its result.
         runSheet(QStringLiteral("计算机1班"), QStringLiteral("2023上"));
         QVERIFY(!sheet()->isHidden());
-        QCOMPARE(gridColumn(grid(), 4), QStringList {"100"});
+        QCOMPARE(gridColumn(grid(), 4), QStringList { "100" });
     }
 
     void majorCascadeNarrowsClassList()
@@ -162,9 +161,9 @@ private slots:
         env->recordStatements();
         box("班级")->setText(QStringLiteral("数学1班"));
         QVERIFY(pick(box("专业"), QStringLiteral("计算机")));
-        QCOMPARE(env->statements, QStringList {"Select 班级名称 from 班级信息 where 所属专业='计算机'"});
+        QCOMPARE(env->statements, QStringList { "Select 班级名称 from 班级信息 where 所属专业='计算机'" });
         QCOMPARE(box("班级")->DataSource(), QStringLiteral(" Select 班级名称 from 班级信息 where 所属专业='计算机'"));
-        QCOMPARE(box("班级")->items(), QStringList({"计算机1班", "计算机2班"}));
+        QCOMPARE(box("班级")->items(), QStringList({ "计算机1班", "计算机2班" }));
         QCOMPARE(box("班级")->Text(), QString());
         QVERIFY(pick(box("专业"), QStringLiteral("美术")));
         QVERIFY(box("班级")->items().isEmpty());
@@ -177,12 +176,12 @@ private slots:
         env->recordStatements();
         runSheet(QStringLiteral("计算机1班"), QStringLiteral("2023上"));
         // "A|B" splits into the columns A and B; A is also a subject of its own, so it comes twice.
-        QCOMPARE(headers(sheet()), QStringList({"学号", "姓名", "A", "A", "B", "数学", "语文", "总分"}));
+        QCOMPARE(headers(sheet()), QStringList({ "学号", "姓名", "A", "A", "B", "数学", "语文", "总分" }));
         const QList<QStringList> expected = {
-            {"001", "张三", "77", "77", "0", "86", "84", "324"}, // 85.5 → 86, 84.5 → 84
-            {"002", "李四", "0", "0", "0", "90", "0", "90"}, // the first of two rows; a null score is 0
-            {"004", "赵六", "0", "0", "0", "70", "0", "70"}, // a shared number: two rows
-            {"004", "钱七", "0", "0", "0", "70", "0", "70"},
+            { "001", "张三", "77", "77", "0", "86", "84", "324" }, // 85.5 → 86, 84.5 → 84
+            { "002", "李四", "0", "0", "0", "90", "0", "90" }, // the first of two rows; a null score is 0
+            { "004", "赵六", "0", "0", "0", "70", "0", "70" }, // a shared number: two rows
+            { "004", "钱七", "0", "0", "0", "70", "0", "70" },
         };
         QCOMPARE(rows(sheet()), expected);
         for (int c = 0; c < sheet()->columnCount(); ++c)
@@ -193,18 +192,18 @@ private slots:
         // Two group queries, then one lookup per student and subject (as sent: trimmed, "dbo." dropped).
         QCOMPARE(env->statements.size(), 2 + 4 * 5);
         QCOMPARE(env->statements[0],
-                 QStringLiteral("SELECT 科目名称 From viw成绩 WHERE (所属班级='计算机1班' and "
-                                "学期信息='2023上') GROUP BY 科目名称"));
+            QStringLiteral("SELECT 科目名称 From viw成绩 WHERE (所属班级='计算机1班' and "
+                           "学期信息='2023上') GROUP BY 科目名称"));
         QCOMPARE(env->statements[1],
-                 QStringLiteral("SELECT 学号, 姓名 From viw成绩 WHERE (所属班级='计算机1班' and "
-                                "学期信息='2023上') GROUP BY 学号, 姓名"));
+            QStringLiteral("SELECT 学号, 姓名 From viw成绩 WHERE (所属班级='计算机1班' and "
+                           "学期信息='2023上') GROUP BY 学号, 姓名"));
         QCOMPARE(env->statements[2],
-                 QStringLiteral("select 分数 from [viw成绩] where 所属班级='计算机1班' and 科目名称="
-                                "'A' and 学期信息='2023上' and 学号='001'and 姓名='张三'"));
+            QStringLiteral("select 分数 from [viw成绩] where 所属班级='计算机1班' and 科目名称="
+                           "'A' and 学期信息='2023上' and 学号='001'and 姓名='张三'"));
 
         // Every call rebuilds from nothing; a class and term without scores keeps three columns.
         runSheet(QStringLiteral("计算机2班"), QStringLiteral("2023下"));
-        QCOMPARE(headers(sheet()), QStringList({"学号", "姓名", "总分"}));
+        QCOMPARE(headers(sheet()), QStringList({ "学号", "姓名", "总分" }));
         QCOMPARE(sheet()->topLevelItemCount(), 0);
 
         // Without a class nothing happens.
@@ -217,41 +216,41 @@ private slots:
 
     void sheetSortsByHeaderTextsWithMarks()
     {
-        env->exec({student("006", "周九", "数学1班"), student("007", "吴十", "数学1班"),
-                   student("008", "郑一", "数学1班"), score("006", "物理", "2023上", "100"),
-                   score("007", "物理", "2023上", "59"), score("008", "物理", "2023上", "90")});
+        env->exec({ student("006", "周九", "数学1班"), student("007", "吴十", "数学1班"),
+            student("008", "郑一", "数学1班"), score("006", "物理", "2023上", "100"),
+            score("007", "物理", "2023上", "59"), score("008", "物理", "2023上", "90") });
         open();
         runSheet(QStringLiteral("数学1班"), QStringLiteral("2023上"));
-        QCOMPARE(headers(sheet()), QStringList({"学号", "姓名", "物理", "总分"}));
+        QCOMPARE(headers(sheet()), QStringList({ "学号", "姓名", "物理", "总分" }));
         QVERIFY(!sheet()->Sorted());
 
         clickHeader(sheet(), 2); // descending, sorted mode on
-        QCOMPARE(headers(sheet()), QStringList({"学号", "姓名", "物理▼", "总分"}));
-        QCOMPARE(column(sheet(), 2), QStringList({"90", "59", "100"}));
+        QCOMPARE(headers(sheet()), QStringList({ "学号", "姓名", "物理▼", "总分" }));
+        QCOMPARE(column(sheet(), 2), QStringList({ "90", "59", "100" }));
         QVERIFY(sheet()->Sorted());
 
         clickHeader(sheet(), 2); // ascending as text, sorted mode off
-        QCOMPARE(headers(sheet()), QStringList({"学号", "姓名", "物理▲", "总分"}));
-        QCOMPARE(column(sheet(), 2), QStringList({"100", "59", "90"}));
+        QCOMPARE(headers(sheet()), QStringList({ "学号", "姓名", "物理▲", "总分" }));
+        QCOMPARE(column(sheet(), 2), QStringList({ "100", "59", "90" }));
         QVERIFY(!sheet()->Sorted());
 
         clickHeader(sheet(), 0); // another column: its mark alone, descending again
-        QCOMPARE(headers(sheet()), QStringList({"学号▼", "姓名", "物理", "总分"}));
-        QCOMPARE(column(sheet(), 0), QStringList({"008", "007", "006"}));
+        QCOMPARE(headers(sheet()), QStringList({ "学号▼", "姓名", "物理", "总分" }));
+        QCOMPARE(column(sheet(), 0), QStringList({ "008", "007", "006" }));
         clickHeader(sheet(), 3); // a click on any column while sorted sorts that column ascending
-        QCOMPARE(headers(sheet()), QStringList({"学号", "姓名", "物理", "总分▲"}));
-        QCOMPARE(column(sheet(), 3), QStringList({"100", "59", "90"}));
+        QCOMPARE(headers(sheet()), QStringList({ "学号", "姓名", "物理", "总分▲" }));
+        QCOMPARE(column(sheet(), 3), QStringList({ "100", "59", "90" }));
         QVERIFY(!sheet()->Sorted());
 
         // A rebuild drops the marks but keeps the sort settings: sorted by 学号 descending.
         clickHeader(sheet(), 0);
         runSheet(QStringLiteral("数学1班"), QStringLiteral("2023上"));
-        QCOMPARE(headers(sheet()), QStringList({"学号", "姓名", "物理", "总分"}));
+        QCOMPARE(headers(sheet()), QStringList({ "学号", "姓名", "物理", "总分" }));
         QVERIFY(sheet()->Sorted());
         QCOMPARE(sheet()->SortKey(), 0);
         QCOMPARE(sheet()->SortOrder(), int(ReportListView::Descending));
-        const QList<QStringList> expected = {
-            {"008", "郑一", "90", "90"}, {"007", "吴十", "59", "59"}, {"006", "周九", "100", "100"}};
+        const QList<QStringList> expected
+            = { { "008", "郑一", "90", "90" }, { "007", "吴十", "59", "59" }, { "006", "周九", "100", "100" } };
         QCOMPARE(rows(sheet()), expected);
     }
 
@@ -260,7 +259,7 @@ private slots:
         open();
         // Before any query the empty sheet goes out: a workbook without rows.
         click("cmdPrint");
-        QCOMPARE(gw->prompts(), QStringList {"是否打印?"});
+        QCOMPARE(gw->prompts(), QStringList { "是否打印?" });
         QCOMPARE(gw->messages[0].style, 36);
         QCOMPARE(gw->openedDocuments.size(), 1);
         QVector<QStringList> cells;
@@ -268,7 +267,7 @@ private slots:
         QVERIFY(cells.isEmpty());
 
         // No: nothing is written.
-        gw->answerMessages({7});
+        gw->answerMessages({ 7 });
         click("cmdPrint");
         QCOMPARE(gw->openedDocuments.size(), 1);
 
@@ -279,8 +278,8 @@ private slots:
         QCOMPARE(gw->openedDocuments.size(), 2);
         QVERIFY(readFirstSheet(gw->openedDocuments[1], &cells));
         QCOMPARE(cells.size(), 5);
-        QCOMPARE(cells[0], QStringList({"学号", "姓名", "A", "A", "B", "数学▼", "语文", "总分"}));
-        QCOMPARE(cells[1], QStringList({"002", "李四", "0", "0", "0", "90", "0", "90"}));
+        QCOMPARE(cells[0], QStringList({ "学号", "姓名", "A", "A", "B", "数学▼", "语文", "总分" }));
+        QCOMPARE(cells[1], QStringList({ "002", "李四", "0", "0", "0", "90", "0", "90" }));
 
         // With the sheet hidden, the grid's result set.
         box("Text2")->setText(QStringLiteral("002"));
@@ -289,8 +288,8 @@ private slots:
         QCOMPARE(gw->openedDocuments.size(), 3);
         QVERIFY(readFirstSheet(gw->openedDocuments[2], &cells));
         QCOMPARE(cells.size(), 4);
-        QCOMPARE(cells[0], QStringList({"ID", "学号", "科目名称", "学期信息", "分数"}));
-        QCOMPARE(cells[1].mid(1), QStringList({"002", "数学", "2023上", "90"}));
+        QCOMPARE(cells[0], QStringList({ "ID", "学号", "科目名称", "学期信息", "分数" }));
+        QCOMPARE(cells[1].mid(1), QStringList({ "002", "数学", "2023上", "90" }));
     }
 
     void menuOpensTheWindowModally()

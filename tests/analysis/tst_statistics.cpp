@@ -36,10 +36,10 @@ class TestStatistics : public QObject, public WindowFixture<Form1>
 
     // The lines after the first two: figures and the five bands.
     static QStringList figureLines(const QString& total, const QString& sum, const QString& average,
-                                   const QStringList& bandCounts, const QStringList& shares)
+        const QStringList& bandCounts, const QStringList& shares)
     {
-        static const QStringList labels = {"0-59 人数:", "60-69 人数:", "70-79 人数:", "80-89 人数:", "90-100 人数:"};
-        QStringList out = {QStringLiteral(" 总人数: %1 总分数: %2 平均分:%3").arg(total, sum, average)};
+        static const QStringList labels = { "0-59 人数:", "60-69 人数:", "70-79 人数:", "80-89 人数:", "90-100 人数:" };
+        QStringList out = { QStringLiteral(" 总人数: %1 总分数: %2 平均分:%3").arg(total, sum, average) };
         for (int i = 0; i < 5; ++i)
             out << labels[i] + bandCounts[i] + QStringLiteral("  占: ") + shares[i];
         return out;
@@ -48,47 +48,53 @@ class TestStatistics : public QObject, public WindowFixture<Form1>
 private slots:
     void init()
     {
-        start(schoolRows() + QStringList{
-            schoolClass("O'Neil班", "数学系"),
-            subject("数学"),
-            subject("语文"),
-            subject("英语"),
-            student("004", "赵六", "计算机1班"),
-            score("001", "数学", "2023上", "95"),
-            score("002", "数学", "2023上", "80"),
-            score("003", "数学", "2023上", "80"),
-            score("004", "数学", "2023上", "NULL"),
-            score("001", "语文", "2023上", "58"),
-            score("002", "语文", "2023上", "72"),
-            score("003", "英语", "2023上", "64"),
-            score("001", "数学", "2023下", "10"),
-            score("005", "英语", "2023上", "99"),
-        });
+        start(schoolRows()
+            + QStringList {
+                schoolClass("O'Neil班", "数学系"),
+                subject("数学"),
+                subject("语文"),
+                subject("英语"),
+                student("004", "赵六", "计算机1班"),
+                score("001", "数学", "2023上", "95"),
+                score("002", "数学", "2023上", "80"),
+                score("003", "数学", "2023上", "80"),
+                score("004", "数学", "2023上", "NULL"),
+                score("001", "语文", "2023上", "58"),
+                score("002", "语文", "2023上", "72"),
+                score("003", "英语", "2023上", "64"),
+                score("001", "数学", "2023下", "10"),
+                score("005", "英语", "2023上", "99"),
+            });
     }
-    void cleanup()
-    {
-        stop();
-    }
+    void cleanup() { stop(); }
 
     void layoutAtOpening()
     {
         Form1* w = open();
         QCOMPARE(w->windowTitle(), QStringLiteral("排名分析"));
         QCOMPARE(w->size(), QSize(tw(12480), tw(9150)));
-        const QString wrong = misplaced(w, {
-            {"Label3", 0, 360, 945, 195},       {"专业", 1200, 240, 1575, 300},
-            {"Label1", 0, 810, 705, 195},       {"科目名称", 1200, 720, 1455, 300},
-            {"Label4", 2880, 360, 825, 195},    {"班级", 4200, 360, 1575, 300},
-            {"Label2", 3000, 720, 945, 195},    {"学期信息", 4200, 720, 1575, 300},
-            {"Option1", 6000, 240, 1215, 195},  {"Option2", 6000, 600, 1215, 195},
-            {"Command2", 5880, 840, 1335, 360}, {"MSChart1", 120, 1320, 7215, 7695},
-            {"Text1", 8160, 240, 4215, 2775},   {"ListView1", 8040, 3120, 4335, 5775},
-        });
+        const QString wrong = misplaced(w,
+            {
+                { "Label3", 0, 360, 945, 195 },
+                { "专业", 1200, 240, 1575, 300 },
+                { "Label1", 0, 810, 705, 195 },
+                { "科目名称", 1200, 720, 1455, 300 },
+                { "Label4", 2880, 360, 825, 195 },
+                { "班级", 4200, 360, 1575, 300 },
+                { "Label2", 3000, 720, 945, 195 },
+                { "学期信息", 4200, 720, 1575, 300 },
+                { "Option1", 6000, 240, 1215, 195 },
+                { "Option2", 6000, 600, 1215, 195 },
+                { "Command2", 5880, 840, 1335, 360 },
+                { "MSChart1", 120, 1320, 7215, 7695 },
+                { "Text1", 8160, 240, 4215, 2775 },
+                { "ListView1", 8040, 3120, 4335, 5775 },
+            });
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         QVERIFY(control<QRadioButton>("Option1")->isChecked());
         QCOMPARE(control<QRadioButton>("Option2")->text(), QStringLiteral("总成绩"));
         QCOMPARE(control<MultiLineTextBox>("Text1")->Text(), QStringLiteral("Text1"));
-        QCOMPARE(box("科目名称")->items(), QStringList({"数学", "语文", "英语"}));
+        QCOMPARE(box("科目名称")->items(), QStringList({ "数学", "语文", "英语" }));
         QCOMPARE(ranking()->columnCount(), 0);
         QVERIFY(chart()->values().isEmpty());
     }
@@ -139,7 +145,7 @@ private slots:
 
         env->recordStatements();
         run(className, term, subject, allSubjects);
-        QCOMPARE(gw->prompts(), QStringList {message});
+        QCOMPARE(gw->prompts(), QStringList { message });
         QCOMPARE(gw->messages[0].style, 64);
         QVERIFY(env->statements.isEmpty());
         QCOMPARE(control<MultiLineTextBox>("Text1")->Text(), text);
@@ -156,9 +162,9 @@ private slots:
         QVERIFY(gw->messages.isEmpty());
         // 95, 80, 80 and a null score: four rows, total 255; the null row counts in no band.
         QCOMPARE(textLines(),
-                 QStringList({"科目名称 : 数学", ""})
-                     + figureLines("4", "255", "63.75", {"0", "0", "0", "2", "1"},
-                                   {"0.00%", "0.00%", "0.00%", "50.00%", "25.00%"}));
+            QStringList({ "科目名称 : 数学", "" })
+                + figureLines("4", "255", "63.75", { "0", "0", "0", "2", "1" },
+                    { "0.00%", "0.00%", "0.00%", "50.00%", "25.00%" }));
         QCOMPARE(window->bandCounts(), QStringLiteral("0|0|0|2|1"));
         QCOMPARE(window->totalCount(), 4);
         const QString filter = QStringLiteral(" 所属班级='计算机1班' and 科目名称='数学' and 学期信息='2023上'");
@@ -166,17 +172,15 @@ private slots:
         QCOMPARE(env->statements[0], QStringLiteral("select count(1) from viw成绩 where ") + filter);
         QCOMPARE(env->statements[1], QStringLiteral("select sum(分数) from viw成绩 where ") + filter);
         QCOMPARE(env->statements[6],
-                 QStringLiteral("select count(1) from viw成绩 where ") + filter + QStringLiteral(" and  分数>=90"));
+            QStringLiteral("select count(1) from viw成绩 where ") + filter + QStringLiteral(" and  分数>=90"));
         QCOMPARE(env->statements[7],
-                 QStringLiteral("select  学号,姓名, 分数 from viw成绩 where ") + filter
-                     + QStringLiteral("  order by 分数 desc"));
+            QStringLiteral("select  学号,姓名, 分数 from viw成绩 where ") + filter
+                + QStringLiteral("  order by 分数 desc"));
 
         // Ranks are consecutive, equal scores included; a null score is ranked last with an empty cell.
-        QCOMPARE(headers(ranking()), QStringList({"排名", "学号", "姓名", "分数"}));
-        const QList<QStringList> expected = {{"1", "001", "张三", "95"},
-                                             {"2", "002", "李四", "80"},
-                                             {"3", "003", "王五", "80"},
-                                             {"4", "004", "赵六", ""}};
+        QCOMPARE(headers(ranking()), QStringList({ "排名", "学号", "姓名", "分数" }));
+        const QList<QStringList> expected = { { "1", "001", "张三", "95" }, { "2", "002", "李四", "80" },
+            { "3", "003", "王五", "80" }, { "4", "004", "赵六", "" } };
         QCOMPARE(rows(ranking()), expected);
         for (int c = 0; c < 4; ++c)
             QCOMPARE(ranking()->columnWidth(c), tw(800));
@@ -190,18 +194,18 @@ private slots:
         run(QStringLiteral("计算机1班"), QStringLiteral("2023上"), QStringLiteral("英语"), true);
         // 95, 80, 80, null, 58, 72, 64: seven rows, total 449.
         QCOMPARE(textLines(),
-                 QStringList({"总成绩:", ""})
-                     + figureLines("7", "449", "64.1428571428571", {"1", "1", "1", "2", "1"},
-                                   {"14.29%", "14.29%", "14.29%", "28.57%", "14.29%"}));
-        QCOMPARE(column(ranking(), 3), QStringList({"95", "80", "80", "72", "64", "58", ""}));
-        QCOMPARE(column(ranking(), 0), QStringList({"1", "2", "3", "4", "5", "6", "7"}));
+            QStringList({ "总成绩:", "" })
+                + figureLines("7", "449", "64.1428571428571", { "1", "1", "1", "2", "1" },
+                    { "14.29%", "14.29%", "14.29%", "28.57%", "14.29%" }));
+        QCOMPARE(column(ranking(), 3), QStringList({ "95", "80", "80", "72", "64", "58", "" }));
+        QCOMPARE(column(ranking(), 0), QStringList({ "1", "2", "3", "4", "5", "6", "7" }));
 
         // A class name holding a quote is looked up as it is.
-        env->exec({student("009", "O'Hara", "O'Neil班"), score("009", "数学", "2023上", "66")});
+        env->exec({ student("009", "O'Hara", "O'Neil班"), score("009", "数学", "2023上", "66") });
         run(QStringLiteral("O'Neil班"), QStringLiteral("2023上"), QString(), true);
         QVERIFY(gw->messages.isEmpty());
         QCOMPARE(textLines().at(2), QStringLiteral(" 总人数: 1 总分数: 66 平均分:66"));
-        QCOMPARE(rows(ranking()), QList<QStringList> {QStringList({"1", "009", "O'Hara", "66"})});
+        QCOMPARE(rows(ranking()), QList<QStringList> { QStringList({ "1", "009", "O'Hara", "66" }) });
     }
 
     void bandBoundaries_data()
@@ -237,7 +241,7 @@ private slots:
     {
         QFETCH(QString, score);
         QFETCH(QString, bands);
-        env->exec({student("010", "单一", "数学1班"), fixture::score("010", "数学", "2023上", score)});
+        env->exec({ student("010", "单一", "数学1班"), fixture::score("010", "数学", "2023上", score) });
         open();
         run(QStringLiteral("数学1班"), QStringLiteral("2023上"), QStringLiteral("数学"));
         QCOMPARE(window->bandCounts(), bands);
@@ -255,19 +259,20 @@ private slots:
     {
         QTest::addColumn<QStringList>("scores");
         QTest::addColumn<QString>("figures");
-        QTest::newRow("two thirds") << QStringList({"1", "1", "0"}) << " 总人数: 3 总分数: 2 平均分:0.666666666666667";
-        QTest::newRow("whole") << QStringList({"80", "90"}) << " 总人数: 2 总分数: 170 平均分:85";
-        QTest::newRow("half") << QStringList({"80", "81"}) << " 总人数: 2 总分数: 161 平均分:80.5";
-        QTest::newRow("negative") << QStringList({"-3", "0"}) << " 总人数: 2 总分数: -3 平均分:-1.5";
+        QTest::newRow("two thirds") << QStringList({ "1", "1", "0" })
+                                    << " 总人数: 3 总分数: 2 平均分:0.666666666666667";
+        QTest::newRow("whole") << QStringList({ "80", "90" }) << " 总人数: 2 总分数: 170 平均分:85";
+        QTest::newRow("half") << QStringList({ "80", "81" }) << " 总人数: 2 总分数: 161 平均分:80.5";
+        QTest::newRow("negative") << QStringList({ "-3", "0" }) << " 总人数: 2 总分数: -3 平均分:-1.5";
         // Sums beyond 16 bits are shown as they are, and the average with them.
-        QTest::newRow("above 32767") << QStringList({"9000", "9000", "9000", "9001"})
+        QTest::newRow("above 32767") << QStringList({ "9000", "9000", "9000", "9001" })
                                      << " 总人数: 4 总分数: 36001 平均分:9000.25";
     }
     void averageText()
     {
         QFETCH(QStringList, scores);
         QFETCH(QString, figures);
-        QStringList statements = {student("020", "甲", "数学1班")};
+        QStringList statements = { student("020", "甲", "数学1班") };
         for (int i = 0; i < scores.size(); ++i)
             statements << score("020", QStringLiteral("科目%1").arg(i), "2023下", scores[i]);
         env->exec(statements);
@@ -283,15 +288,15 @@ private slots:
         run(QStringLiteral("计算机1班"), QStringLiteral("2023上"), QStringLiteral("语文"));
         const QList<qreal> values = chart()->values();
         const QStringList labels = chart()->valueLabels();
-        QCOMPARE(values, QList<qreal>({1, 0, 1, 0, 0}));
+        QCOMPARE(values, QList<qreal>({ 1, 0, 1, 0, 0 }));
 
         run(QStringLiteral("计算机2班"), QStringLiteral("2023下"), QStringLiteral("语文"));
         QVERIFY(gw->messages.isEmpty());
-        QCOMPARE(
-            textLines(),
-            QStringList({"科目名称 : 语文", ""})
-                + figureLines("0", "0", "0", {"0", "0", "0", "0", "0"}, {"0.00%", "0.00%", "0.00%", "0.00%", "0.00%"}));
-        QCOMPARE(headers(ranking()), QStringList({"排名", "学号", "姓名", "分数"}));
+        QCOMPARE(textLines(),
+            QStringList({ "科目名称 : 语文", "" })
+                + figureLines(
+                    "0", "0", "0", { "0", "0", "0", "0", "0" }, { "0.00%", "0.00%", "0.00%", "0.00%", "0.00%" }));
+        QCOMPARE(headers(ranking()), QStringList({ "排名", "学号", "姓名", "分数" }));
         QCOMPARE(ranking()->topLevelItemCount(), 0);
         // The chart keeps the last drawing.
         QCOMPARE(chart()->values(), values);
@@ -304,12 +309,12 @@ private slots:
         Form1* w = open();
         QVERIFY(chart()->values().isEmpty()); // the placeholder before the first run
         run(QStringLiteral("计算机1班"), QStringLiteral("2023上"), QStringLiteral("数学"));
-        QCOMPARE(chart()->categories(), QStringList {"分数 人数比例"});
-        QCOMPARE(chart()->seriesLabels(), QStringList({"0-59", "60-69", "70-79", "80-89", "90-100"}));
-        QCOMPARE(chart()->values(), QList<qreal>({0, 0, 0, 2, 1}));
+        QCOMPARE(chart()->categories(), QStringList { "分数 人数比例" });
+        QCOMPARE(chart()->seriesLabels(), QStringList({ "0-59", "60-69", "70-79", "80-89", "90-100" }));
+        QCOMPARE(chart()->values(), QList<qreal>({ 0, 0, 0, 2, 1 }));
         // The axis ends at the total (the null row included); the shares refer to the five bars.
         QCOMPARE(chart()->axisMaximum(), 4.0);
-        QCOMPARE(chart()->valueLabels(), QStringList({"0%", "0%", "0%", "67%", "33%"}));
+        QCOMPARE(chart()->valueLabels(), QStringList({ "0%", "0%", "0%", "67%", "33%" }));
         for (QGraphicsSimpleTextItem* label : chart()->valueLabelItems()) {
             QCOMPARE(label->font().pointSize(), 10);
             QCOMPARE(label->brush().color(), QColor(Qt::black));
@@ -331,9 +336,9 @@ private slots:
 
         // The next run with rows redraws it.
         run(QStringLiteral("计算机1班"), QStringLiteral("2023上"), QString(), true);
-        QCOMPARE(chart()->values(), QList<qreal>({1, 1, 1, 2, 1}));
+        QCOMPARE(chart()->values(), QList<qreal>({ 1, 1, 1, 2, 1 }));
         QCOMPARE(chart()->axisMaximum(), 7.0);
-        QCOMPARE(chart()->valueLabels(), QStringList({"17%", "17%", "17%", "33%", "17%"}));
+        QCOMPARE(chart()->valueLabels(), QStringList({ "17%", "17%", "17%", "33%", "17%" }));
         QCOMPARE(w->bandCounts(), QStringLiteral("1|1|1|2|1"));
     }
 
@@ -342,15 +347,16 @@ private slots:
         open();
         env->recordStatements();
         QVERIFY(pick(box("专业"), QStringLiteral("计算机")));
-        QCOMPARE(box("班级")->items(), QStringList({"计算机1班", "计算机2班"}));
+        QCOMPARE(box("班级")->items(), QStringList({ "计算机1班", "计算机2班" }));
         QVERIFY(pick(box("班级"), QStringLiteral("计算机2班")));
-        QCOMPARE(box("科目名称")->items(), QStringList {"英语"});
+        QCOMPARE(box("科目名称")->items(), QStringList { "英语" });
         QCOMPARE(box("科目名称")->Text(), QString());
         QCOMPARE(box("班级")->DataSource(), QStringLiteral(" Select 班级名称 from 班级信息 where 所属专业='计算机'"));
-        QCOMPARE(box("科目名称")->DataSource(), QStringLiteral(" Select 科目名称 from V班级对应科目 where 所属班级='计算机2班'"));
+        QCOMPARE(box("科目名称")->DataSource(),
+            QStringLiteral(" Select 科目名称 from V班级对应科目 where 所属班级='计算机2班'"));
         QCOMPARE(env->statements,
-                 QStringList({"Select 班级名称 from 班级信息 where 所属专业='计算机'",
-                              "Select 科目名称 from V班级对应科目 where 所属班级='计算机2班'"}));
+            QStringList({ "Select 班级名称 from 班级信息 where 所属专业='计算机'",
+                "Select 科目名称 from V班级对应科目 where 所属班级='计算机2班'" }));
         QVERIFY(gw->messages.isEmpty());
     }
 

@@ -30,9 +30,9 @@ private slots:
         QVERIFY(gCurrentDb->isOpen());
 
         QCOMPARE(gw.inputs.size(), 4);
-        const QStringList prompts = {"请输入您的sqlserver登陆的用户名!", "请输入您的sqlserver登陆的密码!",
-                                     "请输入您的sqlserver所在的机器名!", "请输入您的sqlserver数据库!"};
-        const QStringList defaults = {"sa", "", "(local)", "DataResult"};
+        const QStringList prompts = { "请输入您的sqlserver登陆的用户名!", "请输入您的sqlserver登陆的密码!",
+            "请输入您的sqlserver所在的机器名!", "请输入您的sqlserver数据库!" };
+        const QStringList defaults = { "sa", "", "(local)", "DataResult" };
         for (int i = 0; i < 4; ++i) {
             QCOMPARE(gw.inputs[i].prompt, prompts[i]);
             QCOMPARE(gw.inputs[i].defaultText, defaults[i]);
@@ -41,7 +41,8 @@ private slots:
         QFile f(env.settingsFile());
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(f.readAll()),
-                 QStringLiteral("[UserDefault]\r\nSqlUser=sa\r\nSqlPSW=\r\nSqlServer=(local)\r\nSqlDataBase=DataResult\r\n"));
+            QStringLiteral(
+                "[UserDefault]\r\nSqlUser=sa\r\nSqlPSW=\r\nSqlServer=(local)\r\nSqlDataBase=DataResult\r\n"));
         QCOMPARE(f.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
         QVERIFY(QFile::exists(env.databaseFile()));
 
@@ -63,7 +64,7 @@ private slots:
     {
         TestEnv env;
         ScriptedGateway gw;
-        gw.answerInputs({QString(), QString(), QString(), QString()});
+        gw.answerInputs({ QString(), QString(), QString(), QString() });
         QVERIFY(gCurrentDb->isOpen()); // empty server is the embedded database
         QCOMPARE(ReadIni(QStringLiteral("SqlUser")), QString());
         QCOMPARE(ReadIni(QStringLiteral("SqlServer")), QString());
@@ -143,18 +144,20 @@ private slots:
         TestEnv env;
         ScriptedGateway gw;
         env.prepare();
-        const QStringList names = {"O'Brien", "a;b", "100%", "[x]", "A|B", "张三"};
+        const QStringList names = { "O'Brien", "a;b", "100%", "[x]", "A|B", "张三" };
         for (const QString& n : names)
             gCurrentDb->ExeSql(QStringLiteral("Insert into  专业信息 (专业名称)values(") + SqlText(n) + u')');
         for (const QString& n : names) {
-            RecordsetPtr rs = gCurrentDb->OpenRecordset(QStringLiteral("select * from  专业信息 where 专业名称=") + SqlText(n) + u';');
+            RecordsetPtr rs = gCurrentDb->OpenRecordset(
+                QStringLiteral("select * from  专业信息 where 专业名称=") + SqlText(n) + u';');
             QCOMPARE(rs->RecordCount(), 1);
             QCOMPARE(rs->value(1).toString(), n);
         }
         QCOMPARE(SqlText(QStringLiteral("O'Brien"), SqlDialect::SqlServer), QStringLiteral("N'O''Brien'"));
-        QCOMPARE(removeSemicolonsOutsideLiterals(QStringLiteral("select ';' from t;")), QStringLiteral("select ';' from t"));
+        QCOMPARE(
+            removeSemicolonsOutsideLiterals(QStringLiteral("select ';' from t;")), QStringLiteral("select ';' from t"));
         QCOMPARE(adaptForSqlite(QStringLiteral("SELECT 1 From dbo.viw成绩 WHERE a='dbo.x'")),
-                 QStringLiteral("SELECT 1 From viw成绩 WHERE a='dbo.x'"));
+            QStringLiteral("SELECT 1 From viw成绩 WHERE a='dbo.x'"));
         try {
             gCurrentDb->ExeSql(QStringLiteral("Insert into 无此表 (a) values (1)"));
             QFAIL("a bad statement succeeded");
@@ -168,16 +171,22 @@ private slots:
         TestEnv env;
         ScriptedGateway gw;
         env.prepare();
-        env.exec({"Insert into  学生信息 (学号,姓名,所属班级)values('101','张三','一班')",
-                  "Insert into  成绩信息 (学号,科目名称,学期信息,分数)values('101','数学','第一学期','85')",
-                  "Insert into  成绩信息 (学号,科目名称,学期信息,分数)values('101','语文','第一学期','9.5')",
-                  "Insert into  成绩信息 (学号,科目名称,学期信息,分数)values('101','英语','第一学期','100')"});
-        for (const char* bad : {"1.2.3", "+-", "abc"}) {
-            QVERIFY_THROWS_EXCEPTION(DbError, gCurrentDb->ExeSql(QStringLiteral("Insert into  成绩信息 (学号,科目名称,学期信息,分数)values('101','x','第一学期','%1')").arg(QString::fromLatin1(bad))));
+        env.exec({ "Insert into  学生信息 (学号,姓名,所属班级)values('101','张三','一班')",
+            "Insert into  成绩信息 (学号,科目名称,学期信息,分数)values('101','数学','第一学期','85')",
+            "Insert into  成绩信息 (学号,科目名称,学期信息,分数)values('101','语文','第一学期','9.5')",
+            "Insert into  成绩信息 (学号,科目名称,学期信息,分数)values('101','英语','第一学期','100')" });
+        for (const char* bad : { "1.2.3", "+-", "abc" }) {
+            QVERIFY_THROWS_EXCEPTION(DbError,
+                gCurrentDb->ExeSql(QStringLiteral(
+                    "Insert into  成绩信息 (学号,科目名称,学期信息,分数)values('101','x','第一学期','%1')")
+                                       .arg(QString::fromLatin1(bad))));
         }
-        QCOMPARE(Value::text(QueryValue(QStringLiteral("select sum(分数) from viw成绩 where  所属班级='一班'"))), QStringLiteral("194.5"));
-        QCOMPARE(Value::text(QueryValue(QStringLiteral("select count(1) from viw成绩 where 分数<60"))), QStringLiteral("1"));
-        QCOMPARE(Value::text(QueryValue(QStringLiteral("select 学号 from viw成绩 order by 分数 desc"))), QStringLiteral("101"));
+        QCOMPARE(Value::text(QueryValue(QStringLiteral("select sum(分数) from viw成绩 where  所属班级='一班'"))),
+            QStringLiteral("194.5"));
+        QCOMPARE(
+            Value::text(QueryValue(QStringLiteral("select count(1) from viw成绩 where 分数<60"))), QStringLiteral("1"));
+        QCOMPARE(Value::text(QueryValue(QStringLiteral("select 学号 from viw成绩 order by 分数 desc"))),
+            QStringLiteral("101"));
 
         // The list window's type codes: ID integer, names Unicode text, score a number.
         RecordsetPtr rs = gCurrentDb->OpenRecordset(QStringLiteral("select * from [成绩信息]"));
@@ -203,22 +212,23 @@ private slots:
         TestEnv env;
         ScriptedGateway gw;
         env.prepare();
-        env.exec({"Insert into  学生信息 (学号,姓名,所属班级)values('1','甲','一班')",
-                  "Insert into  学生信息 (学号,姓名,所属班级)values('2','乙','一班')",
-                  "Insert into  成绩信息 (学号,科目名称,学期信息,分数)values('1','数学','上','80')",
-                  "Insert into  成绩信息 (学号,科目名称,学期信息,分数)values('2','数学','上','70')",
-                  "Insert into  成绩信息 (学号,科目名称,学期信息,分数)values('2','数学','下','70')",
-                  "Insert into  成绩信息 (学号,科目名称,学期信息,分数)values('2','语文','上','70')"});
-        RecordsetPtr rs = gCurrentDb->OpenRecordset(QStringLiteral(" Select 科目名称 from V班级对应科目 where 所属班级='一班'"));
+        env.exec({ "Insert into  学生信息 (学号,姓名,所属班级)values('1','甲','一班')",
+            "Insert into  学生信息 (学号,姓名,所属班级)values('2','乙','一班')",
+            "Insert into  成绩信息 (学号,科目名称,学期信息,分数)values('1','数学','上','80')",
+            "Insert into  成绩信息 (学号,科目名称,学期信息,分数)values('2','数学','上','70')",
+            "Insert into  成绩信息 (学号,科目名称,学期信息,分数)values('2','数学','下','70')",
+            "Insert into  成绩信息 (学号,科目名称,学期信息,分数)values('2','语文','上','70')" });
+        RecordsetPtr rs
+            = gCurrentDb->OpenRecordset(QStringLiteral(" Select 科目名称 from V班级对应科目 where 所属班级='一班'"));
         QCOMPARE(rs->RecordCount(), 2);
     }
 
     void sqlServerScript()
     {
         const QString script = Schema::sqlServerScript(QStringLiteral("admin"), QStringLiteral("mosel"));
-        for (const char* part : {"CREATE TABLE dbo.成绩信息", "ID INT IDENTITY(1,1)", "分数 FLOAT", "NVARCHAR(255)",
-                                 "CREATE VIEW dbo.viw成绩", "CREATE VIEW dbo.V班级对应科目", "INSERT INTO dbo.管理员信息",
-                                 "N'admin'", "$argon2id$"})
+        for (const char* part : { "CREATE TABLE dbo.成绩信息", "ID INT IDENTITY(1,1)", "分数 FLOAT", "NVARCHAR(255)",
+                 "CREATE VIEW dbo.viw成绩", "CREATE VIEW dbo.V班级对应科目", "INSERT INTO dbo.管理员信息", "N'admin'",
+                 "$argon2id$" })
             QVERIFY2(script.contains(QString::fromUtf8(part)), part);
         QVERIFY(!script.contains(QStringLiteral("mosel")));
     }

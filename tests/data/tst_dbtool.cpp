@@ -23,8 +23,9 @@ class TestDbTool : public QObject
         p.start(QStringLiteral(SCOREBOOK_DB_TOOL), args);
         p.closeWriteChannel();
         if (!p.waitForFinished(60000))
-            return {-1, {}, {}};
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+            return { -1, {}, {} };
+        return { p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError()) };
     }
 
     static QVariant scalar(const QString& file, const QString& sql)
@@ -47,7 +48,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("demo.db"));
-        const Run r = tool({QStringLiteral("demo"), file});
+        const Run r = tool({ QStringLiteral("demo"), file });
         QCOMPARE(r.code, 0);
         QVERIFY(r.out.contains(QStringLiteral("210 名学生")));
         QVERIFY(scalar(file, QStringLiteral("select count(*) from 专业信息")).toInt() >= 3);
@@ -58,17 +59,21 @@ private slots:
         // Every band holds a believable share of the scores.
         const int total = scalar(file, QStringLiteral("select count(*) from 成绩信息")).toInt();
         QVERIFY(total > 2000);
-        for (const char* band : {"分数<60", "分数>=60 and 分数<70", "分数>=70 and 分数<80", "分数>=80 and 分数<90", "分数>=90"}) {
-            const int n = scalar(file, QStringLiteral("select count(*) from viw成绩 where ") + QString::fromUtf8(band)).toInt();
+        for (const char* band :
+            { "分数<60", "分数>=60 and 分数<70", "分数>=70 and 分数<80", "分数>=80 and 分数<90", "分数>=90" }) {
+            const int n
+                = scalar(file, QStringLiteral("select count(*) from viw成绩 where ") + QString::fromUtf8(band)).toInt();
             QVERIFY2(n > total / 20 && n < total / 2, band);
         }
-        const QString hash = scalar(file, QStringLiteral("select 密码 from 管理员信息 where 管理员名称='admin'")).toString();
+        const QString hash
+            = scalar(file, QStringLiteral("select 密码 from 管理员信息 where 管理员名称='admin'")).toString();
         QVERIFY(PasswordHash::matches(hash, QStringLiteral("mosel")));
 
         // The same data every time.
         const QString again = dir.filePath(QStringLiteral("again.db"));
-        QCOMPARE(tool({QStringLiteral("demo"), again}).code, 0);
-        const QString digest = QStringLiteral("select group_concat(学号||姓名||科目名称||学期信息||分数, ',') from viw成绩");
+        QCOMPARE(tool({ QStringLiteral("demo"), again }).code, 0);
+        const QString digest
+            = QStringLiteral("select group_concat(学号||姓名||科目名称||学期信息||分数, ',') from viw成绩");
         QCOMPARE(scalar(again, digest), scalar(file, digest));
     }
 
@@ -77,11 +82,11 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no command") << QStringList{} << 2 << "用法";
-        QTest::newRow("unknown command") << QStringList{"drop"} << 2 << "drop";
-        QTest::newRow("missing file") << QStringList{"create"} << 2 << "文件名";
-        QTest::newRow("missing option value") << QStringList{"create", "x.db", "--admin"} << 2 << "--admin";
-        QTest::newRow("existing file") << QStringList{"create", "EXISTING"} << 1 << "已经存在";
+        QTest::newRow("no command") << QStringList {} << 2 << "用法";
+        QTest::newRow("unknown command") << QStringList { "drop" } << 2 << "drop";
+        QTest::newRow("missing file") << QStringList { "create" } << 2 << "文件名";
+        QTest::newRow("missing option value") << QStringList { "create", "x.db", "--admin" } << 2 << "--admin";
+        QTest::newRow("existing file") << QStringList { "create", "EXISTING" } << 1 << "已经存在";
     }
 
     void refusals()
@@ -105,7 +110,7 @@ private slots:
 
     void sqlServerScriptOnStdout()
     {
-        const Run r = tool({QStringLiteral("sqlserver-script")});
+        const Run r = tool({ QStringLiteral("sqlserver-script") });
         QCOMPARE(r.code, 0);
         QVERIFY(r.out.contains(QStringLiteral("CREATE TABLE dbo.管理员信息")));
         QVERIFY(r.out.contains(QStringLiteral("$argon2id$")));

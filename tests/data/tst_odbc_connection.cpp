@@ -1,7 +1,7 @@
+#include "data/AdoType.h"
 #include "data/DbError.h"
 #include "data/OdbcConnection.h"
 #include "data/OdbcTypes.h"
-#include "data/AdoType.h"
 #include "data/modIni.h"
 #include "shell/modDeclare.h"
 #include "support/ScriptedGateway.h"
@@ -17,10 +17,10 @@ class TestOdbcConnection : public QObject
 {
     Q_OBJECT
 
-    static ConnectionSettings settings(const QString& server, const QString& user, const QString& password,
-                                       const QString& database)
+    static ConnectionSettings settings(
+        const QString& server, const QString& user, const QString& password, const QString& database)
     {
-        return {user, password, server, database};
+        return { user, password, server, database };
     }
 
     static void writeSettings(const QString& server, const QString& driver, int timeout = 2)
@@ -50,31 +50,49 @@ private slots:
         QTest::addColumn<QString>("expected");
         const QString tds = QStringLiteral("TDS_Version=7.4;ClientCharset=UTF-8;");
         const QString ms = QStringLiteral("ODBC Driver 17 for SQL Server");
-        QTest::newRow("FreeTDS host") << "FreeTDS" << "srv01" << "pw"
+        QTest::newRow("FreeTDS host") << "FreeTDS"
+                                      << "srv01"
+                                      << "pw"
                                       << "DRIVER={FreeTDS};SERVER={srv01};DATABASE={成绩库};UID={sa};PWD={pw};" + tds;
         QTest::newRow("FreeTDS host\\instance")
-            << "FreeTDS" << "srv01\\SQLEXPRESS" << "pw"
+            << "FreeTDS"
+            << "srv01\\SQLEXPRESS"
+            << "pw"
             << "DRIVER={FreeTDS};SERVER={srv01\\SQLEXPRESS};DATABASE={成绩库};UID={sa};PWD={pw};" + tds;
-        QTest::newRow("FreeTDS host,port") << "FreeTDS" << " srv01 , 1433 " << "pw"
-                                           << "DRIVER={FreeTDS};SERVER={srv01};PORT=1433;DATABASE={成绩库};UID={sa};PWD={pw};" + tds;
+        QTest::newRow("FreeTDS host,port")
+            << "FreeTDS"
+            << " srv01 , 1433 "
+            << "pw"
+            << "DRIVER={FreeTDS};SERVER={srv01};PORT=1433;DATABASE={成绩库};UID={sa};PWD={pw};" + tds;
         QTest::newRow("FreeTDS host\\instance,port")
-            << "FreeTDS" << "10.0.0.5\\SQLEXPRESS,1500" << "pw"
+            << "FreeTDS"
+            << "10.0.0.5\\SQLEXPRESS,1500"
+            << "pw"
             << "DRIVER={FreeTDS};SERVER={10.0.0.5};PORT=1500;DATABASE={成绩库};UID={sa};PWD={pw};" + tds;
         QTest::newRow("FreeTDS keeps ; = { in braces")
-            << "FreeTDS" << "srv01" << "a;UID=x{=y"
+            << "FreeTDS"
+            << "srv01"
+            << "a;UID=x{=y"
             << "DRIVER={FreeTDS};SERVER={srv01};DATABASE={成绩库};UID={sa};PWD={a;UID=x{=y};" + tds;
-        QTest::newRow("vendor host") << ms << "srv01" << "pw"
+        QTest::newRow("vendor host") << ms << "srv01"
+                                     << "pw"
                                      << "DRIVER={" + ms + "};SERVER={srv01};DATABASE={成绩库};UID={sa};PWD={pw};";
         QTest::newRow("vendor host\\instance")
-            << ms << "srv01\\SQLEXPRESS" << "pw"
+            << ms << "srv01\\SQLEXPRESS"
+            << "pw"
             << "DRIVER={" + ms + "};SERVER={srv01\\SQLEXPRESS};DATABASE={成绩库};UID={sa};PWD={pw};";
-        QTest::newRow("vendor host,port") << ms << "srv01,1433" << "pw"
-                                          << "DRIVER={" + ms + "};SERVER={srv01,1433};DATABASE={成绩库};UID={sa};PWD={pw};";
+        QTest::newRow("vendor host,port")
+            << ms << "srv01,1433"
+            << "pw"
+            << "DRIVER={" + ms + "};SERVER={srv01,1433};DATABASE={成绩库};UID={sa};PWD={pw};";
         QTest::newRow("vendor host\\instance,port")
-            << ms << "srv01\\SQLEXPRESS,1500" << "pw"
+            << ms << "srv01\\SQLEXPRESS,1500"
+            << "pw"
             << "DRIVER={" + ms + "};SERVER={srv01\\SQLEXPRESS,1500};DATABASE={成绩库};UID={sa};PWD={pw};";
-        QTest::newRow("vendor doubles }") << ms << "srv01" << "a};DRIVER={x}"
-                                          << "DRIVER={" + ms + "};SERVER={srv01};DATABASE={成绩库};UID={sa};PWD={a}};DRIVER={x}}};";
+        QTest::newRow("vendor doubles }")
+            << ms << "srv01"
+            << "a};DRIVER={x}"
+            << "DRIVER={" + ms + "};SERVER={srv01};DATABASE={成绩库};UID={sa};PWD={a}};DRIVER={x}}};";
     }
 
     void connectionString()
@@ -83,17 +101,18 @@ private slots:
         QFETCH(QString, server);
         QFETCH(QString, password);
         QFETCH(QString, expected);
-        QCOMPARE(Odbc::connectionString(settings(server, QStringLiteral("sa"), password, QStringLiteral("成绩库")), driver),
-                 expected);
+        QCOMPARE(
+            Odbc::connectionString(settings(server, QStringLiteral("sa"), password, QStringLiteral("成绩库")), driver),
+            expected);
     }
 
     void sqliteDriverOpensTheEmbeddedFile()
     {
         TestEnv env;
         QCOMPARE(Odbc::connectionString(settings(QStringLiteral("srv01"), QStringLiteral("sa"), QStringLiteral("pw"),
-                                                 QStringLiteral("DataResult")),
-                                        QStringLiteral("SQLite3")),
-                 QStringLiteral("DRIVER={SQLite3};DATABASE=") + env.databaseFile() + u';');
+                                            QStringLiteral("DataResult")),
+                     QStringLiteral("SQLite3")),
+            QStringLiteral("DRIVER={SQLite3};DATABASE=") + env.databaseFile() + u';');
     }
 
     void dialectFollowsTheEngine_data()
@@ -120,13 +139,34 @@ private slots:
         QTest::addColumn<QString>("server");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("message");
-        QTest::newRow("FreeTDS, } in password") << "FreeTDS" << "srv01" << "a}b" << "含有“}”的密码";
-        QTest::newRow("port not a number") << "FreeTDS" << "srv01,abc" << "pw" << "端口“abc”不是";
-        QTest::newRow("port 0") << "ODBC Driver 17 for SQL Server" << "srv01,0" << "pw" << "端口“0”不是";
-        QTest::newRow("port too large") << "FreeTDS" << "srv01,70000" << "pw" << "端口“70000”不是";
-        QTest::newRow("empty port") << "FreeTDS" << "srv01," << "pw" << "端口“”不是";
-        QTest::newRow("no host") << "FreeTDS" << ",1433" << "pw" << "缺少主机名";
-        QTest::newRow("no host before instance") << "ODBC Driver 17 for SQL Server" << "\\SQLEXPRESS" << "pw" << "缺少主机名";
+        QTest::newRow("FreeTDS, } in password") << "FreeTDS"
+                                                << "srv01"
+                                                << "a}b"
+                                                << "含有“}”的密码";
+        QTest::newRow("port not a number") << "FreeTDS"
+                                           << "srv01,abc"
+                                           << "pw"
+                                           << "端口“abc”不是";
+        QTest::newRow("port 0") << "ODBC Driver 17 for SQL Server"
+                                << "srv01,0"
+                                << "pw"
+                                << "端口“0”不是";
+        QTest::newRow("port too large") << "FreeTDS"
+                                        << "srv01,70000"
+                                        << "pw"
+                                        << "端口“70000”不是";
+        QTest::newRow("empty port") << "FreeTDS"
+                                    << "srv01,"
+                                    << "pw"
+                                    << "端口“”不是";
+        QTest::newRow("no host") << "FreeTDS"
+                                 << ",1433"
+                                 << "pw"
+                                 << "缺少主机名";
+        QTest::newRow("no host before instance") << "ODBC Driver 17 for SQL Server"
+                                                 << "\\SQLEXPRESS"
+                                                 << "pw"
+                                                 << "缺少主机名";
     }
 
     void refusedSettings()
@@ -136,7 +176,8 @@ private slots:
         QFETCH(QString, password);
         QFETCH(QString, message);
         try {
-            Odbc::connectionString(settings(server, QStringLiteral("sa"), password, QStringLiteral("DataResult")), driver);
+            Odbc::connectionString(
+                settings(server, QStringLiteral("sa"), password, QStringLiteral("DataResult")), driver);
             QFAIL("the setting was taken");
         } catch (const DbError& e) {
             QVERIFY2(e.description().contains(message), qPrintable(e.description()));
@@ -175,12 +216,15 @@ private slots:
         QTest::addColumn<QString>("listener"); // "none": nothing listens; "silent": accepts, never answers
         QTest::addColumn<QStringList>("message");
         QTest::newRow("driver not installed")
-            << "NoSuchDriver" << "none"
-            << QStringList{"无法连接数据库服务器“127.0.0.1,", "“NoSuchDriver”", "[unixODBC][Driver Manager]"};
+            << "NoSuchDriver"
+            << "none"
+            << QStringList { "无法连接数据库服务器“127.0.0.1,", "“NoSuchDriver”", "[unixODBC][Driver Manager]" };
         QTest::newRow("FreeTDS, nothing listens")
-            << "FreeTDS" << "none" << QStringList{"无法连接数据库服务器“127.0.0.1,", "驱动的说明：[FreeTDS]"};
+            << "FreeTDS"
+            << "none" << QStringList { "无法连接数据库服务器“127.0.0.1,", "驱动的说明：[FreeTDS]" };
         QTest::newRow("FreeTDS, silent server")
-            << "FreeTDS" << "silent" << QStringList{"数据库服务器“127.0.0.1,", "在 1 秒内没有应答", "Timeout expired"};
+            << "FreeTDS"
+            << "silent" << QStringList { "数据库服务器“127.0.0.1,", "在 1 秒内没有应答", "Timeout expired" };
     }
 
     void failureTrap()

@@ -63,9 +63,10 @@ private slots:
         // Qt's ODBC driver on Linux reads text as UTF-8 in pieces of the column's length in bytes and
         // decodes each piece alone: Chinese text stays whole while it fits one piece (85 characters in
         // nvarchar(255)), and nchar(10) holds up to three Chinese characters before its padding.
-        QTest::newRow("nvarchar(255), 85 characters") << S::nvarchar(n, QString(85, u'汉')) << int(AdoType::VarWChar)
-                                                      << QString(85, u'汉') << false;
-        QTest::newRow("nchar(10)") << S::nchar(n, "一班二       ") << int(AdoType::VarWChar) << "一班二       " << false;
+        QTest::newRow("nvarchar(255), 85 characters")
+            << S::nvarchar(n, QString(85, u'汉')) << int(AdoType::VarWChar) << QString(85, u'汉') << false;
+        QTest::newRow("nchar(10)") << S::nchar(n, "一班二       ") << int(AdoType::VarWChar) << "一班二       "
+                                   << false;
         QTest::newRow("varchar") << S::varchar(n, "abc") << int(AdoType::VarChar) << "abc" << false;
         QTest::newRow("int") << S::integer(n, 4, 7) << int(AdoType::Integer) << "7" << true;
         QTest::newRow("smallint") << S::integer(n, 2, -2) << int(AdoType::SmallInt) << "-2" << true;
@@ -76,7 +77,8 @@ private slots:
         QTest::newRow("money") << S::money(n, 8, 52500) << int(AdoType::Currency) << "5.25" << true;
         QTest::newRow("smallmoney") << S::money(n, 4, 135000) << int(AdoType::Currency) << "13.5" << true;
         QTest::newRow("decimal(10,2)") << S::decimal(n, false, 10, 2, 650) << int(AdoType::Numeric) << "6.5" << true;
-        QTest::newRow("decimal(19,4)") << S::decimal(n, false, 19, 4, 71250) << int(AdoType::Numeric) << "7.125" << true;
+        QTest::newRow("decimal(19,4)") << S::decimal(n, false, 19, 4, 71250) << int(AdoType::Numeric) << "7.125"
+                                       << true;
         QTest::newRow("numeric(9,0)") << S::decimal(n, true, 9, 0, -42) << int(AdoType::Numeric) << "-42" << true;
         QTest::newRow("datetime") << S::datetime(n, QDateTime(QDate(2008, 5, 1), QTime(14, 30)))
                                   << int(AdoType::DBTimeStamp) << "2008-05-01 14:30:00" << false;
@@ -91,7 +93,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, number);
         FakeTdsServer server;
-        server.answer(QStringLiteral("[类型]"), {FakeTdsServer::integer(QStringLiteral("ID"), 4, 1), column});
+        server.answer(QStringLiteral("[类型]"), { FakeTdsServer::integer(QStringLiteral("ID"), 4, 1), column });
         TestEnv env;
         ScriptedGateway gw;
         connect(server, QStringLiteral("sa"), QStringLiteral("pw"), QStringLiteral("DataResult"));
@@ -109,19 +111,22 @@ private slots:
     void statementsRunAsGiven()
     {
         FakeTdsServer server;
-        server.answer(QStringLiteral("viw成绩"), {FakeTdsServer::nvarchar(QStringLiteral("学号"), QStringLiteral("101")),
-                                                 FakeTdsServer::floating(QStringLiteral("分数"), 85)});
+        server.answer(QStringLiteral("viw成绩"),
+            { FakeTdsServer::nvarchar(QStringLiteral("学号"), QStringLiteral("101")),
+                FakeTdsServer::floating(QStringLiteral("分数"), 85) });
         TestEnv env;
         ScriptedGateway gw;
         connect(server, QStringLiteral("sa"), QStringLiteral("pw"), QStringLiteral("DataResult"));
         env.recordStatements();
-        const QString insert = QStringLiteral("Insert into  专业信息 (专业名称)values(") + SqlText(QStringLiteral("计算机;O'Brien")) + u')';
+        const QString insert = QStringLiteral("Insert into  专业信息 (专业名称)values(")
+            + SqlText(QStringLiteral("计算机;O'Brien")) + u')';
         QCOMPARE(insert, QStringLiteral("Insert into  专业信息 (专业名称)values(N'计算机;O''Brien')"));
         gCurrentDb->ExeSql(insert);
         RecordsetPtr rs = gCurrentDb->OpenRecordset(
             QStringLiteral("  select 学号,分数 from dbo.viw成绩 where 所属班级=N'一;班' order by 分数 desc; "));
         QCOMPARE(Value::text(rs->value(QStringLiteral("分数"))), QStringLiteral("85"));
-        const QStringList expected = {insert, QStringLiteral("select 学号,分数 from dbo.viw成绩 where 所属班级=N'一;班' order by 分数 desc")};
+        const QStringList expected = { insert,
+            QStringLiteral("select 学号,分数 from dbo.viw成绩 where 所属班级=N'一;班' order by 分数 desc") };
         QCOMPARE(env.statements, expected);
         QCOMPARE(server.batches().mid(server.batches().size() - 2), expected);
     }

@@ -11,7 +11,8 @@ class TestOdbcSchema : public QObject
     static QStringList batches(const QString& script)
     {
         QStringList out;
-        for (QString b : script.split(QRegularExpression(QStringLiteral("^GO\\n"), QRegularExpression::MultilineOption))) {
+        for (QString b :
+            script.split(QRegularExpression(QStringLiteral("^GO\\n"), QRegularExpression::MultilineOption))) {
             b.remove(QRegularExpression(QStringLiteral("^--[^\\n]*\\n"), QRegularExpression::MultilineOption));
             if (!b.trimmed().isEmpty())
                 out << b.trimmed();
@@ -42,8 +43,9 @@ private slots:
     void everyObjectIsInDbo()
     {
         const QString script = Schema::sqlServerScript(QStringLiteral("admin"), QStringLiteral("mosel"));
-        static const QRegularExpression reference(QStringLiteral("\\b(?:CREATE TABLE|CREATE VIEW|FROM|JOIN|ON|INTO) (\\w+)[ (]"),
-                                                  QRegularExpression::UseUnicodePropertiesOption);
+        static const QRegularExpression reference(
+            QStringLiteral("\\b(?:CREATE TABLE|CREATE VIEW|FROM|JOIN|ON|INTO) (\\w+)[ (]"),
+            QRegularExpression::UseUnicodePropertiesOption);
         for (auto it = reference.globalMatch(script); it.hasNext();) {
             const QRegularExpressionMatch m = it.next();
             QVERIFY2(m.captured(1).size() <= 1, qPrintable(m.captured(0))); // a one-letter alias such as "s" is fine
@@ -59,8 +61,10 @@ private slots:
                 QVERIFY2(batch.startsWith(QStringLiteral("CREATE VIEW")), qPrintable(batch)); // first in its batch
         }
         const QString admin = b.last();
-        QVERIFY(admin.startsWith(QStringLiteral("IF NOT EXISTS (SELECT 1 FROM dbo.管理员信息 WHERE 管理员名称 = N'教务')\n")));
-        QVERIFY(admin.contains(QStringLiteral("INSERT INTO dbo.管理员信息 (管理员名称, 密码) VALUES (N'教务', N'$argon2id$")));
+        QVERIFY(admin.startsWith(
+            QStringLiteral("IF NOT EXISTS (SELECT 1 FROM dbo.管理员信息 WHERE 管理员名称 = N'教务')\n")));
+        QVERIFY(admin.contains(
+            QStringLiteral("INSERT INTO dbo.管理员信息 (管理员名称, 密码) VALUES (N'教务', N'$argon2id$")));
         QVERIFY(!admin.contains(QStringLiteral("mosel")));
     }
 };

@@ -53,14 +53,13 @@ class TestOdbcSqlite : public QObject
 
     static void addScores(TestEnv& env)
     {
-        const QStringList rows = {"'101','张三','一班'", "'102','李四','一班'", "'201','王五','二班'"};
+        const QStringList rows = { "'101','张三','一班'", "'102','李四','一班'", "'201','王五','二班'" };
         for (const QString& r : rows)
-            env.exec({"Insert into  学生信息 (学号,姓名,所属班级)values(" + r + ")"});
-        const QStringList scores = {"'101','数学','第一学期','85'", "'101','语文','第一学期','9.5'",
-                                    "'102','数学','第一学期','100'", "'102','数学','第二学期','59'",
-                                    "'201','英语','第一学期','90'"};
+            env.exec({ "Insert into  学生信息 (学号,姓名,所属班级)values(" + r + ")" });
+        const QStringList scores = { "'101','数学','第一学期','85'", "'101','语文','第一学期','9.5'",
+            "'102','数学','第一学期','100'", "'102','数学','第二学期','59'", "'201','英语','第一学期','90'" };
         for (const QString& s : scores)
-            env.exec({"Insert into  成绩信息 (学号,科目名称,学期信息,分数)values(" + s + ")"});
+            env.exec({ "Insert into  成绩信息 (学号,科目名称,学期信息,分数)values(" + s + ")" });
     }
 
     static QString text(const QString& sql) { return Value::text(QueryValue(sql)); }
@@ -81,7 +80,7 @@ private slots:
     {
         QFETCH(QString, backend);
         Backend db(backend);
-        const QStringList names = {"O'Brien", "a;b", "100%", "[x]", "计算机科学与技术", "张三 "};
+        const QStringList names = { "O'Brien", "a;b", "100%", "[x]", "计算机科学与技术", "张三 " };
         for (const QString& n : names)
             gCurrentDb->ExeSql(QStringLiteral("Insert into  专业信息 (专业名称)values(") + SqlText(n) + u')');
         RecordsetPtr all = gCurrentDb->OpenRecordset(QStringLiteral("select 专业名称 from [专业信息] order by ID"));
@@ -90,8 +89,9 @@ private slots:
             back << all->value(0).toString();
         QCOMPARE(back, names);
         // Found again by its literal: the quote doubled, the ";" inside it kept.
-        RecordsetPtr one = gCurrentDb->OpenRecordset(QStringLiteral("select ID from 专业信息 where 专业名称 in (%1, %2);")
-                                                         .arg(SqlText(QStringLiteral("O'Brien")), SqlText(QStringLiteral("a;b"))));
+        RecordsetPtr one
+            = gCurrentDb->OpenRecordset(QStringLiteral("select ID from 专业信息 where 专业名称 in (%1, %2);")
+                                            .arg(SqlText(QStringLiteral("O'Brien")), SqlText(QStringLiteral("a;b"))));
         QCOMPARE(one->RecordCount(), 2);
     }
 
@@ -111,8 +111,8 @@ private slots:
         Backend db(backend);
         addScores(db.env);
         RecordsetPtr rs = gCurrentDb->OpenRecordset(QStringLiteral("select * from [成绩信息]"));
-        const QStringList names = {"ID", "学号", "科目名称", "学期信息", "分数"};
-        const QList<int> codes = {AdoType::Integer, textCode, textCode, textCode, AdoType::Double};
+        const QStringList names = { "ID", "学号", "科目名称", "学期信息", "分数" };
+        const QList<int> codes = { AdoType::Integer, textCode, textCode, textCode, AdoType::Double };
         QCOMPARE(rs->fieldCount(), names.size());
         for (int i = 0; i < names.size(); ++i) {
             QCOMPARE(rs->field(i).name, names[i]);
@@ -140,11 +140,12 @@ private slots:
         QVERIFY(Value::isNull(QueryValue(QStringLiteral("select sum(分数) from 成绩信息 where 学号='无'"))));
         QVERIFY(Value::isEmpty(QueryValue(QStringLiteral("select 学号 from 成绩信息 where 学号='无'"))));
 
-        RecordsetPtr ranking = gCurrentDb->OpenRecordset("select 学号,姓名,分数 from viw成绩" + where + " order by 分数 desc");
+        RecordsetPtr ranking
+            = gCurrentDb->OpenRecordset("select 学号,姓名,分数 from viw成绩" + where + " order by 分数 desc");
         QStringList order;
         for (ranking->MoveFirst(); !ranking->Eof(); ranking->MoveNext())
             order << Value::text(ranking->value(QStringLiteral("分数")));
-        QCOMPARE(order, QStringList({"100", "85", "9.5"}));
+        QCOMPARE(order, QStringList({ "100", "85", "9.5" }));
 
         RecordsetPtr sheet = gCurrentDb->OpenRecordset(
             "select 学号,姓名,sum(分数) as 总分 from dbo.viw成绩" + where + " group by 学号,姓名 order by 学号");
@@ -168,7 +169,7 @@ private slots:
         QStringList scores;
         for (int row = 0; row < rs->RecordCount(); ++row)
             scores << Value::text(rs->valueAt(row, 4));
-        QCOMPARE(scores, QStringList({"9.5", "59", "85", "90", "100"}));
+        QCOMPARE(scores, QStringList({ "9.5", "59", "85", "90", "100" }));
         rs->setFilter(QStringLiteral("[分数]  = 85"));
         QCOMPARE(rs->RecordCount(), 1);
         rs->setFilter(QStringLiteral("[科目名称]  like '%数%'"));
@@ -183,7 +184,8 @@ private slots:
         QFETCH(QString, backend);
         Backend db(backend);
         try {
-            gCurrentDb->ExeSql(QStringLiteral("Insert into  成绩信息 (学号,科目名称,学期信息,分数)values('101','数学','第一学期','1.2.3')"));
+            gCurrentDb->ExeSql(QStringLiteral(
+                "Insert into  成绩信息 (学号,科目名称,学期信息,分数)values('101','数学','第一学期','1.2.3')"));
             QFAIL("a score that is no number was stored");
         } catch (const DbError& e) {
             QVERIFY2(e.description().contains(QStringLiteral("分数必须是数字")), qPrintable(e.description()));

@@ -12,14 +12,14 @@ class TestRecordset : public QObject
 
     static RecordsetPtr scores()
     {
-        QVector<FieldInfo> fields = {{"ID", AdoType::Integer}, {"学号", AdoType::VarWChar}, {"姓名", AdoType::VarWChar},
-                                     {"分数", AdoType::Double}};
+        QVector<FieldInfo> fields = { { "ID", AdoType::Integer }, { "学号", AdoType::VarWChar },
+            { "姓名", AdoType::VarWChar }, { "分数", AdoType::Double } };
         QVector<QVector<QVariant>> rows = {
-            {1, "101", "张三", 85.0},
-            {2, "102", "李四", 59.5},
-            {3, "103", "O'Brien", Value::null()},
-            {4, "104", "王五;赵", 100.0},
-            {5, "105", Value::null(), 70.0},
+            { 1, "101", "张三", 85.0 },
+            { 2, "102", "李四", 59.5 },
+            { 3, "103", "O'Brien", Value::null() },
+            { 4, "104", "王五;赵", 100.0 },
+            { 5, "105", Value::null(), 70.0 },
         };
         return std::make_shared<Recordset>(fields, rows);
     }
@@ -41,14 +41,14 @@ private slots:
         QStringList ids;
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
             ids << Value::text(rs->value(QStringLiteral("id")));
-        QCOMPARE(ids, QStringList({"1", "2", "3", "4", "5"}));
+        QCOMPARE(ids, QStringList({ "1", "2", "3", "4", "5" }));
         QVERIFY_THROWS_EXCEPTION(DbError, rs->value(0));
         rs->MoveLast();
         rs->MovePrevious();
         QCOMPARE(Value::text(rs->value(0)), QStringLiteral("4"));
         QVERIFY(Value::isNull(rs->valueAt(2, 3)));
 
-        auto empty = std::make_shared<Recordset>(QVector<FieldInfo>{{"ID", 3}}, QVector<QVector<QVariant>>{});
+        auto empty = std::make_shared<Recordset>(QVector<FieldInfo> { { "ID", 3 } }, QVector<QVector<QVariant>> {});
         QVERIFY(empty->Eof() && empty->Bof());
         QCOMPARE(empty->RecordCount(), 0);
         empty->Close();
@@ -60,19 +60,32 @@ private slots:
         QTest::addColumn<QString>("expression");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("text like") << "[姓名]  like '%三%'" << "ID" << QStringList{"1"};
-        QTest::newRow("like is case-insensitive") << "[姓名]  like '%o''b%'" << "ID" << QStringList{"3"};
-        QTest::newRow("empty like skips nulls") << "[姓名]  like '%%'" << "ID" << QStringList{"1", "2", "3", "4"};
-        QTest::newRow("semicolon in value") << "[姓名]  like '%;%'" << "ID" << QStringList{"4"};
-        QTest::newRow("number equal") << "[分数]  = 85" << "ID" << QStringList{"1"};
-        QTest::newRow("number fraction") << "[分数]  = 59.5" << "ID" << QStringList{"2"};
-        QTest::newRow("number on id") << "[ID]  = 4" << "学号" << QStringList{"104"};
-        QTest::newRow("comparison and") << "分数 >= 60 and 分数 < 100" << "ID" << QStringList{"1", "5"};
-        QTest::newRow("or with parentheses") << "([ID] = 1 or [ID] = 5) and 分数 > 80" << "ID" << QStringList{"1"};
-        QTest::newRow("text against number") << "[学号] = 102" << "ID" << QStringList{"2"};
-        QTest::newRow("blanks around the name") << "[ 姓名 ]  like '%李%'" << "ID" << QStringList{"2"};
-        QTest::newRow("no match") << "[姓名]  like '%无此人%'" << "ID" << QStringList{};
-        QTest::newRow("empty removes the filter") << "" << "ID" << QStringList{"1", "2", "3", "4", "5"};
+        QTest::newRow("text like") << "[姓名]  like '%三%'"
+                                   << "ID" << QStringList { "1" };
+        QTest::newRow("like is case-insensitive") << "[姓名]  like '%o''b%'"
+                                                  << "ID" << QStringList { "3" };
+        QTest::newRow("empty like skips nulls") << "[姓名]  like '%%'"
+                                                << "ID" << QStringList { "1", "2", "3", "4" };
+        QTest::newRow("semicolon in value") << "[姓名]  like '%;%'"
+                                            << "ID" << QStringList { "4" };
+        QTest::newRow("number equal") << "[分数]  = 85"
+                                      << "ID" << QStringList { "1" };
+        QTest::newRow("number fraction") << "[分数]  = 59.5"
+                                         << "ID" << QStringList { "2" };
+        QTest::newRow("number on id") << "[ID]  = 4"
+                                      << "学号" << QStringList { "104" };
+        QTest::newRow("comparison and") << "分数 >= 60 and 分数 < 100"
+                                        << "ID" << QStringList { "1", "5" };
+        QTest::newRow("or with parentheses") << "([ID] = 1 or [ID] = 5) and 分数 > 80"
+                                             << "ID" << QStringList { "1" };
+        QTest::newRow("text against number") << "[学号] = 102"
+                                             << "ID" << QStringList { "2" };
+        QTest::newRow("blanks around the name") << "[ 姓名 ]  like '%李%'"
+                                                << "ID" << QStringList { "2" };
+        QTest::newRow("no match") << "[姓名]  like '%无此人%'"
+                                  << "ID" << QStringList {};
+        QTest::newRow("empty removes the filter") << ""
+                                                  << "ID" << QStringList { "1", "2", "3", "4", "5" };
     }
 
     void filter()
@@ -117,10 +130,10 @@ private slots:
     {
         QTest::addColumn<QString>("expression");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("number asc, nulls first") << "[分数] ASC" << QStringList{"3", "2", "5", "1", "4"};
-        QTest::newRow("number desc") << "[分数] DESC" << QStringList{"4", "1", "5", "2", "3"};
-        QTest::newRow("text desc") << "[学号] DESC" << QStringList{"5", "4", "3", "2", "1"};
-        QTest::newRow("bare name, default asc") << "学号" << QStringList{"1", "2", "3", "4", "5"};
+        QTest::newRow("number asc, nulls first") << "[分数] ASC" << QStringList { "3", "2", "5", "1", "4" };
+        QTest::newRow("number desc") << "[分数] DESC" << QStringList { "4", "1", "5", "2", "3" };
+        QTest::newRow("text desc") << "[学号] DESC" << QStringList { "5", "4", "3", "2", "1" };
+        QTest::newRow("bare name, default asc") << "学号" << QStringList { "1", "2", "3", "4", "5" };
     }
 
     void sort()
@@ -137,9 +150,9 @@ private slots:
         auto rs = scores();
         rs->setSort(QStringLiteral("[分数] DESC"));
         rs->setFilter(QStringLiteral("[分数]  = 85 or [分数] = 100"));
-        QCOMPARE(column(rs, "ID"), QStringList({"4", "1"}));
+        QCOMPARE(column(rs, "ID"), QStringList({ "4", "1" }));
         rs->setFilter(QString());
-        QCOMPARE(column(rs, "ID"), QStringList({"4", "1", "5", "2", "3"}));
+        QCOMPARE(column(rs, "ID"), QStringList({ "4", "1", "5", "2", "3" }));
         QVERIFY_THROWS_EXCEPTION(DbError, rs->setSort(QStringLiteral("[无此字段] ASC")));
     }
 };

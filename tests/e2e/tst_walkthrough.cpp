@@ -62,7 +62,7 @@ class TestWalkthrough : public QObject
     // Adds one record through a kind's add item; the continue question is answered No.
     void add(ScriptedGateway& gw, const char* item, const QList<std::pair<const char*, QString>>& values)
     {
-        gw.answerMessages({7});
+        gw.answerMessages({ 7 });
         QVERIFY(inModal(item, [&](QWidget* w) {
             for (const auto& [name, text] : values)
                 fill(w, name, text);
@@ -92,15 +92,24 @@ private slots:
         for (QAction* a : mdiFrm::instance()->findChildren<QAction*>())
             QVERIFY2(a->isEnabled() || a->isSeparator(), qPrintable(a->objectName()));
 
-        add(gw, "mnuzyxxEdit", {{"Text2", QStringLiteral("计算机应用")}});
-        add(gw, "mnubjxxEdit", {{"Text2", QStringLiteral("计算机2401班")}, {"Text3", QStringLiteral("计算机应用")}});
-        add(gw, "mnuxsxxEdit", {{"Text2", QStringLiteral("2410101")}, {"Text3", QStringLiteral("林娟")}, {"Text4", QStringLiteral("计算机2401班")}});
-        add(gw, "mnuxsxxEdit", {{"Text2", QStringLiteral("2410102")}, {"Text3", QStringLiteral("孙雪")}, {"Text4", QStringLiteral("计算机2401班")}});
-        add(gw, "mnukmxxEdit", {{"Text2", QStringLiteral("数学")}});
-        add(gw, "mnuxqxxEdit", {{"Text2", QStringLiteral("第一学期")}});
+        add(gw, "mnuzyxxEdit", { { "Text2", QStringLiteral("计算机应用") } });
+        add(gw, "mnubjxxEdit",
+            { { "Text2", QStringLiteral("计算机2401班") }, { "Text3", QStringLiteral("计算机应用") } });
+        add(gw, "mnuxsxxEdit",
+            { { "Text2", QStringLiteral("2410101") }, { "Text3", QStringLiteral("林娟") },
+                { "Text4", QStringLiteral("计算机2401班") } });
+        add(gw, "mnuxsxxEdit",
+            { { "Text2", QStringLiteral("2410102") }, { "Text3", QStringLiteral("孙雪") },
+                { "Text4", QStringLiteral("计算机2401班") } });
+        add(gw, "mnukmxxEdit", { { "Text2", QStringLiteral("数学") } });
+        add(gw, "mnuxqxxEdit", { { "Text2", QStringLiteral("第一学期") } });
         const QString term = QStringLiteral("第一学期"), subject = QStringLiteral("数学");
-        add(gw, "mnucjxxEdit", {{"Text2", QStringLiteral("2410101")}, {"Text3", subject}, {"Text4", term}, {"Text5", QStringLiteral("59")}});
-        add(gw, "mnucjxxEdit", {{"Text2", QStringLiteral("2410102")}, {"Text3", subject}, {"Text4", term}, {"Text5", QStringLiteral("90.5")}});
+        add(gw, "mnucjxxEdit",
+            { { "Text2", QStringLiteral("2410101") }, { "Text3", subject }, { "Text4", term },
+                { "Text5", QStringLiteral("59") } });
+        add(gw, "mnucjxxEdit",
+            { { "Text2", QStringLiteral("2410102") }, { "Text3", subject }, { "Text4", term },
+                { "Text5", QStringLiteral("90.5") } });
 
         // The score list shows both rows in a child window of the frame.
         menuItem("mnucjxxManage")->trigger();
@@ -129,7 +138,7 @@ private slots:
         QCOMPARE(lines[7], QStringLiteral("90-100 人数:1  占: 50.00%"));
 
         menuItem("mnu_Exit")->trigger();
-        QCOMPARE(gw.endRequests, QList<int>{0});
+        QCOMPARE(gw.endRequests, QList<int> { 0 });
         QVERIFY(!gCurrentDb.exists());
         delete mdiFrm::instance();
     }

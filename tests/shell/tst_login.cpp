@@ -74,7 +74,7 @@ private slots:
             QTest::mouseClick(button("cmdOK"), Qt::LeftButton);
             QCOMPARE(gw.messages.size(), attempt);
             QCOMPARE(gw.messages.last().prompt,
-                     QStringLiteral("您输入的用户或密码不正确,请重新输入!\r\n还有%1机会!").arg(10 - attempt));
+                QStringLiteral("您输入的用户或密码不正确,请重新输入!\r\n还有%1机会!").arg(10 - attempt));
             QCOMPARE(gw.messages.last().style, 64);
             QVERIFY(gw.endRequests.isEmpty());
         }
@@ -82,8 +82,8 @@ private slots:
         QCOMPARE(edit("txtPws")->selectedText(), QStringLiteral("Mosel"));
         QTest::mouseClick(button("cmdOK"), Qt::LeftButton);
         QCOMPARE(gw.messages.last().prompt,
-                 QStringLiteral("连续10没输入正确的用户名或密码,请重新开启程序运行,若在次无法成功登入,请与管理员联系!"));
-        QCOMPARE(gw.endRequests, QList<int>{0});
+            QStringLiteral("连续10没输入正确的用户名或密码,请重新开启程序运行,若在次无法成功登入,请与管理员联系!"));
+        QCOMPARE(gw.endRequests, QList<int> { 0 });
         QVERIFY(gUserName.isEmpty());
     }
 
@@ -94,13 +94,19 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("admitted");
         const QString plain = QStringLiteral("Insert into  管理员信息 (管理员名称,密码)values('%1','%2')");
-        QTest::newRow("unknown name") << QStringList{} << "nobody" << "mosel" << false;
+        QTest::newRow("unknown name") << QStringList {} << "nobody"
+                                      << "mosel" << false;
         QTest::newRow("two rows for one name")
-            << QStringList{plain.arg("twice", "pw"), plain.arg("twice", "pw")} << "twice" << "pw" << false;
-        QTest::newRow("plain stored password") << QStringList{plain.arg("teacher", "Pa ss")} << "teacher" << "Pa ss" << true;
-        QTest::newRow("plain password, other case") << QStringList{plain.arg("teacher", "Pa ss")} << "teacher" << "pa ss" << false;
-        QTest::newRow("null password") << QStringList{"Insert into  管理员信息 (管理员名称)values('nopw')"} << "nopw" << "" << false;
-        QTest::newRow("apostrophe in name") << QStringList{plain.arg("O''Neil", "x")} << "O'Neil" << "x" << true;
+            << QStringList { plain.arg("twice", "pw"), plain.arg("twice", "pw") } << "twice"
+            << "pw" << false;
+        QTest::newRow("plain stored password") << QStringList { plain.arg("teacher", "Pa ss") } << "teacher"
+                                               << "Pa ss" << true;
+        QTest::newRow("plain password, other case") << QStringList { plain.arg("teacher", "Pa ss") } << "teacher"
+                                                    << "pa ss" << false;
+        QTest::newRow("null password") << QStringList { "Insert into  管理员信息 (管理员名称)values('nopw')" } << "nopw"
+                                       << "" << false;
+        QTest::newRow("apostrophe in name") << QStringList { plain.arg("O''Neil", "x") } << "O'Neil"
+                                            << "x" << true;
     }
 
     void accountRules()
@@ -121,8 +127,8 @@ private slots:
         QCOMPARE(gw.messages.isEmpty(), admitted);
         if (admitted) {
             // A plain password is replaced by its hash at this login.
-            RecordsetPtr rs = gCurrentDb->OpenRecordset(QStringLiteral("select 密码 from 管理员信息 where 管理员名称=")
-                                                        + SqlText(name));
+            RecordsetPtr rs = gCurrentDb->OpenRecordset(
+                QStringLiteral("select 密码 from 管理员信息 where 管理员名称=") + SqlText(name));
             QVERIFY(PasswordHash::isHash(rs->value(0).toString()));
             QVERIFY(PasswordHash::matches(rs->value(0).toString(), password));
         }
@@ -133,7 +139,7 @@ private slots:
         TestEnv env;
         ScriptedGateway gw;
         env.prepare();
-        env.exec({"Insert into  管理员信息 (管理员名称,密码)values('','')"});
+        env.exec({ "Insert into  管理员信息 (管理员名称,密码)values('','')" });
         QVERIFY(openLogin());
         edit("txtUser")->clear();
         edit("txtPws")->clear();
@@ -166,7 +172,7 @@ private slots:
             m_login->close();
         else
             QTest::mouseClick(button("cmdCancel"), Qt::LeftButton);
-        QCOMPARE(gw.endRequests, QList<int>{0});
+        QCOMPARE(gw.endRequests, QList<int> { 0 });
         QTRY_VERIFY(m_login.isNull());
         QVERIFY(gw.inputs.isEmpty()); // the database was never touched
         QVERIFY(!mdiFrm::instance()->isVisible());
@@ -176,7 +182,7 @@ private slots:
     {
         TestEnv env;
         ScriptedGateway gw;
-        gw.answerInputs({"sa", "", "(local)", "../elsewhere"}); // a database name that is refused
+        gw.answerInputs({ "sa", "", "(local)", "../elsewhere" }); // a database name that is refused
         QVERIFY(openLogin());
         QTest::mouseClick(button("cmdOK"), Qt::LeftButton);
         QCOMPARE(gw.messages.size(), 2); // the failure trap, then the login query's own error

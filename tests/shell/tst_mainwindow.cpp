@@ -36,7 +36,9 @@ class TestMainWindow : public QObject
     {
         QStringList out;
         for (QAction* a : menu->actions())
-            out << (a->isSeparator() ? QStringLiteral("-") : a->text() + (a->shortcut().isEmpty() ? QString() : u'\t' + a->shortcut().toString()));
+            out << (a->isSeparator()
+                    ? QStringLiteral("-")
+                    : a->text() + (a->shortcut().isEmpty() ? QString() : u'\t' + a->shortcut().toString()));
         return out;
     }
 
@@ -47,7 +49,7 @@ private slots:
         if (!registered) {
             // One opener, so that an item with a window shows as enabled and opens it.
             registerMenuOpener(QStringLiteral("mnubjxxManage"),
-                               [] { mdiFrm::instance()->showChild(childForm(QStringLiteral("班级信息管理"))); });
+                [] { mdiFrm::instance()->showChild(childForm(QStringLiteral("班级信息管理"))); });
             registered = true;
         }
         m_main = mdiFrm::instance();
@@ -70,14 +72,18 @@ private slots:
         QStringList top;
         for (QAction* a : m_main->menuBar()->actions())
             top << a->text();
-        QCOMPARE(top, QStringList({"系统设置(&F)", "学生信息(&A)", "成绩管理", "基础信息", "查询分析(&P)", "窗口(&W)", "关于"}));
+        QCOMPARE(top,
+            QStringList(
+                { "系统设置(&F)", "学生信息(&A)", "成绩管理", "基础信息", "查询分析(&P)", "窗口(&W)", "关于" }));
         const QList<QPair<QString, QStringList>> menus = {
-            {"mnu_SysTem", {"用户管理(&U)", "重新登陆(&R)", "退出系统(&X)"}},
-            {"mnuAdmin", {"班级信息添加", "班级信息管理", "-", "学生信息添加", "学生信息管理"}},
-            {"mnu1", {"成绩信息添加", "成绩信息管理"}},
-            {"mnu2", {"科目信息添加", "科目信息管理", "-", "学期信息添加", "学期信息管理", "-", "专业信息添加", "专业信息管理"}},
-            {"mnu6", {"基础查询", "统计分析"}},
-            {"mnuWindowTop", {"-", "关闭当前窗体\tCtrl+W", "关闭其它窗体\tCtrl+O"}},
+            { "mnu_SysTem", { "用户管理(&U)", "重新登陆(&R)", "退出系统(&X)" } },
+            { "mnuAdmin", { "班级信息添加", "班级信息管理", "-", "学生信息添加", "学生信息管理" } },
+            { "mnu1", { "成绩信息添加", "成绩信息管理" } },
+            { "mnu2",
+                { "科目信息添加", "科目信息管理", "-", "学期信息添加", "学期信息管理", "-", "专业信息添加",
+                    "专业信息管理" } },
+            { "mnu6", { "基础查询", "统计分析" } },
+            { "mnuWindowTop", { "-", "关闭当前窗体\tCtrl+W", "关闭其它窗体\tCtrl+O" } },
         };
         for (const auto& [name, items] : menus) {
             auto* menu = m_main->findChild<QMenu*>(name);
@@ -124,7 +130,8 @@ private slots:
         QTest::keyClick(m_main, Qt::Key_O, Qt::ControlModifier);
         QVERIFY(m_main->isVisible());
 
-        QPointer<QWidget> a = childForm(QStringLiteral("A")), b = childForm(QStringLiteral("B")), c = childForm(QStringLiteral("C"));
+        QPointer<QWidget> a = childForm(QStringLiteral("A")), b = childForm(QStringLiteral("B")),
+                          c = childForm(QStringLiteral("C"));
         QPointer<QWidget> hidden = childForm(QStringLiteral("loaded, never shown"));
         m_main->showChild(a);
         m_main->showChild(b);
@@ -165,12 +172,12 @@ private slots:
         gw.startProcessResult = true;
         action("mnu_LoginAgain")->trigger();
         QCOMPARE(gw.startedProcesses.last(), Platform::ownExecutable());
-        QCOMPARE(gw.endRequests, QList<int>{0});
+        QCOMPARE(gw.endRequests, QList<int> { 0 });
 
         gUserPassword = QStringLiteral("x");
         gCurrentDb.get();
         action("mnu_Exit")->trigger();
-        QCOMPARE(gw.endRequests, QList<int>({0, 0}));
+        QCOMPARE(gw.endRequests, QList<int>({ 0, 0 }));
         QVERIFY(gUserPassword.isEmpty());
         QVERIFY(!gCurrentDb.exists());
     }

@@ -99,7 +99,7 @@ private slots:
 
         first->setText(QStringLiteral("   ")); // blanks count as filled
         QVERIFY(!CheckRequired(&form));
-        QCOMPARE(gw.prompts(), QStringList{"必填项,不允许为空!"});
+        QCOMPARE(gw.prompts(), QStringList { "必填项,不允许为空!" });
         QCOMPARE(gw.messages[0].style, 64);
         QTRY_VERIFY(second->hasFocus());
 
@@ -149,7 +149,8 @@ private slots:
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(f.readAll());
-        QVERIFY(text.startsWith(QStringLiteral("; a comment\r\n[Other]\r\nSqlUser=nobody\r\n[UserDefault]\r\nSqlServer=\r\nSqlUser=sa\r\nLong=")));
+        QVERIFY(text.startsWith(QStringLiteral(
+            "; a comment\r\n[Other]\r\nSqlUser=nobody\r\n[UserDefault]\r\nSqlServer=\r\nSqlUser=sa\r\nLong=")));
         QVERIFY(text.endsWith(QStringLiteral("Missing=dflt\r\n")));
         QVERIFY(AppPath().endsWith(QDir::separator()));
         QCOMPARE(AppPath().count(QDir::separator() + QString(QDir::separator())), 0);

@@ -7,13 +7,19 @@
 
 namespace {
 
-enum PacketType : quint8 { SqlBatch = 0x01, Rpc = 0x03, Reply = 0x04, Attention = 0x06, Login7 = 0x10, PreLogin = 0x12 };
+enum PacketType : quint8 {
+    SqlBatch = 0x01,
+    Rpc = 0x03,
+    Reply = 0x04,
+    Attention = 0x06,
+    Login7 = 0x10,
+    PreLogin = 0x12
+};
 
 // SQL_Latin1_General_CP1_CI_AS; the text of these tests is sent as nvarchar.
 const QByteArray kCollation = QByteArray::fromHex("0904d00034");
 
-template <typename T>
-QByteArray le(T v)
+template <typename T> QByteArray le(T v)
 {
     QByteArray b(sizeof(T), Qt::Uninitialized);
     qToLittleEndian(v, b.data());
@@ -23,7 +29,10 @@ QByteArray le(T v)
 QByteArray utf16(const QString& s) { return QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * 2); }
 QByteArray bVarChar(const QString& s) { return char(s.size()) + utf16(s); }
 QByteArray usVarChar(const QString& s) { return le<quint16>(quint16(s.size())) + utf16(s); }
-QByteArray withLength(quint8 token, const QByteArray& body) { return char(token) + le<quint16>(quint16(body.size())) + body; }
+QByteArray withLength(quint8 token, const QByteArray& body)
+{
+    return char(token) + le<quint16>(quint16(body.size())) + body;
+}
 
 QByteArray done(quint16 status, quint64 rows = 0, quint8 token = 0xFD)
 {
@@ -80,7 +89,11 @@ FakeTdsServer::Login parseLogin(const QByteArray& body)
 class Connection
 {
 public:
-    Connection(QTcpSocket& socket, const std::atomic<bool>& stop) : m_socket(socket), m_stop(stop) {}
+    Connection(QTcpSocket& socket, const std::atomic<bool>& stop)
+        : m_socket(socket)
+        , m_stop(stop)
+    {
+    }
 
     // One message, which may span several packets; false once the client is gone.
     bool read(quint8& type, QByteArray& body)
@@ -137,8 +150,8 @@ private:
 
 FakeTdsServer::Column FakeTdsServer::nvarchar(const QString& name, const QString& value, int length)
 {
-    return {name, char(0xE7) + le<quint16>(quint16(length * 2)) + kCollation,
-            le<quint16>(quint16(value.size() * 2)) + utf16(value)};
+    return { name, char(0xE7) + le<quint16>(quint16(length * 2)) + kCollation,
+        le<quint16>(quint16(value.size() * 2)) + utf16(value) };
 }
 
 FakeTdsServer::Column FakeTdsServer::nchar(const QString& name, const QString& value)
@@ -150,63 +163,65 @@ FakeTdsServer::Column FakeTdsServer::nchar(const QString& name, const QString& v
 
 FakeTdsServer::Column FakeTdsServer::varchar(const QString& name, const QByteArray& value)
 {
-    return {name, char(0xA7) + le<quint16>(100) + kCollation, le<quint16>(quint16(value.size())) + value};
+    return { name, char(0xA7) + le<quint16>(100) + kCollation, le<quint16>(quint16(value.size())) + value };
 }
 
 FakeTdsServer::Column FakeTdsServer::integer(const QString& name, int bytes, qint64 value)
 {
-    return {name, QByteArray(1, char(0x26)) + char(bytes), char(bytes) + le<qint64>(value).left(bytes)};
+    return { name, QByteArray(1, char(0x26)) + char(bytes), char(bytes) + le<qint64>(value).left(bytes) };
 }
 
 FakeTdsServer::Column FakeTdsServer::real(const QString& name, float value)
 {
-    return {name, QByteArray::fromHex("6d04"), char(4) + le<float>(value)};
+    return { name, QByteArray::fromHex("6d04"), char(4) + le<float>(value) };
 }
 
 FakeTdsServer::Column FakeTdsServer::floating(const QString& name, double value)
 {
-    return {name, QByteArray::fromHex("6d08"), char(8) + le<double>(value)};
+    return { name, QByteArray::fromHex("6d08"), char(8) + le<double>(value) };
 }
 
 FakeTdsServer::Column FakeTdsServer::money(const QString& name, int bytes, qint64 tenThousandths)
 {
     // money: the high 32 bits first, then the low 32 bits
-    const QByteArray value = bytes == 4 ? le<qint32>(qint32(tenThousandths))
-                                        : le<qint32>(qint32(tenThousandths >> 32)) + le<quint32>(quint32(tenThousandths));
-    return {name, QByteArray(1, char(0x6E)) + char(bytes), char(bytes) + value};
+    const QByteArray value = bytes == 4
+        ? le<qint32>(qint32(tenThousandths))
+        : le<qint32>(qint32(tenThousandths >> 32)) + le<quint32>(quint32(tenThousandths));
+    return { name, QByteArray(1, char(0x6E)) + char(bytes), char(bytes) + value };
 }
 
-FakeTdsServer::Column FakeTdsServer::decimal(const QString& name, bool numeric, int precision, int scale, qint64 unscaled)
+FakeTdsServer::Column FakeTdsServer::decimal(
+    const QString& name, bool numeric, int precision, int scale, qint64 unscaled)
 {
     const int size = precision <= 9 ? 5 : 9;
     const QByteArray magnitude = le<quint64>(quint64(qAbs(unscaled))).left(size - 1);
-    return {name, QByteArray(1, char(numeric ? 0x6C : 0x6A)) + char(size) + char(precision) + char(scale),
-            QByteArray(1, char(size)) + char(unscaled < 0 ? 0 : 1) + magnitude};
+    return { name, QByteArray(1, char(numeric ? 0x6C : 0x6A)) + char(size) + char(precision) + char(scale),
+        QByteArray(1, char(size)) + char(unscaled < 0 ? 0 : 1) + magnitude };
 }
 
 FakeTdsServer::Column FakeTdsServer::datetime(const QString& name, const QDateTime& value)
 {
     const qint32 days = qint32(QDate(1900, 1, 1).daysTo(value.date()));
     const quint32 ticks = quint32(value.time().msecsSinceStartOfDay() * 3 / 10);
-    return {name, QByteArray::fromHex("6f08"), char(8) + le<qint32>(days) + le<quint32>(ticks)};
+    return { name, QByteArray::fromHex("6f08"), char(8) + le<qint32>(days) + le<quint32>(ticks) };
 }
 
 FakeTdsServer::Column FakeTdsServer::date(const QString& name, QDate value)
 {
-    return {name, QByteArray(1, char(0x28)), char(3) + le<quint32>(quint32(QDate(1, 1, 1).daysTo(value))).left(3)};
+    return { name, QByteArray(1, char(0x28)), char(3) + le<quint32>(quint32(QDate(1, 1, 1).daysTo(value))).left(3) };
 }
 
 FakeTdsServer::Column FakeTdsServer::bit(const QString& name, bool value)
 {
-    return {name, QByteArray::fromHex("6801"), QByteArray(1, char(1)) + char(value ? 1 : 0)};
+    return { name, QByteArray::fromHex("6801"), QByteArray(1, char(1)) + char(value ? 1 : 0) };
 }
 
 FakeTdsServer::FakeTdsServer()
 {
     // The driver asks for the type information of timestamps when it connects.
-    answer(QStringLiteral("sp_datatype_info"), {nvarchar(QStringLiteral("TYPE_NAME"), QStringLiteral("datetime")),
-                                                integer(QStringLiteral("DATA_TYPE"), 2, 93),
-                                                integer(QStringLiteral("COLUMN_SIZE"), 4, 23)});
+    answer(QStringLiteral("sp_datatype_info"),
+        { nvarchar(QStringLiteral("TYPE_NAME"), QStringLiteral("datetime")),
+            integer(QStringLiteral("DATA_TYPE"), 2, 93), integer(QStringLiteral("COLUMN_SIZE"), 4, 23) });
 }
 
 FakeTdsServer::~FakeTdsServer()
@@ -215,11 +230,14 @@ FakeTdsServer::~FakeTdsServer()
     wait();
 }
 
-void FakeTdsServer::answer(const QString& marker, const QVector<Column>& row) { m_replies.append({marker, row, 0, {}}); }
+void FakeTdsServer::answer(const QString& marker, const QVector<Column>& row)
+{
+    m_replies.append({ marker, row, 0, {} });
+}
 
 void FakeTdsServer::fail(const QString& marker, int number, const QString& message)
 {
-    m_replies.append({marker, {}, number, message});
+    m_replies.append({ marker, {}, number, message });
 }
 
 quint16 FakeTdsServer::listen()
@@ -272,7 +290,12 @@ void FakeTdsServer::run()
     while (c.read(type, body)) {
         switch (type) {
         case PreLogin: // version, and no encryption
-            c.send(QByteArray::fromHex("00000b0006" "01001100" "01" "ff" "0f0007d00000" "02"));
+            c.send(QByteArray::fromHex("00000b0006"
+                                       "01001100"
+                                       "01"
+                                       "ff"
+                                       "0f0007d00000"
+                                       "02"));
             break;
         case Login7: {
             const Login l = parseLogin(body);
@@ -280,8 +303,8 @@ void FakeTdsServer::run()
                 QMutexLocker lock(&m_mutex);
                 m_login = l;
             }
-            const QByteArray ack = char(1) + QByteArray::fromHex("74000004") + bVarChar(QStringLiteral("Microsoft SQL Server"))
-                + QByteArray::fromHex("0f0007d0");
+            const QByteArray ack = char(1) + QByteArray::fromHex("74000004")
+                + bVarChar(QStringLiteral("Microsoft SQL Server")) + QByteArray::fromHex("0f0007d0");
             const QByteArray database = char(1) + bVarChar(l.database) + bVarChar(QStringLiteral("master"));
             c.send(withLength(0xE3, database) + withLength(0xAD, ack) + done(0x0000));
             break;

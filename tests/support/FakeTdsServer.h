@@ -74,5 +74,5 @@ private:
     QStringList m_batches;
     QSemaphore m_listening;
     quint16 m_port = 0;
-    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_stop { false };
 };

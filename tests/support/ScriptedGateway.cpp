@@ -24,7 +24,7 @@ void ScriptedGateway::clear()
 
 int ScriptedGateway::messageBox(const QString& prompt, int style, const QString& title)
 {
-    const Message m{prompt, style, title};
+    const Message m { prompt, style, title };
     messages.append(m);
     if (onMessage)
         onMessage(m);
@@ -35,7 +35,7 @@ int ScriptedGateway::messageBox(const QString& prompt, int style, const QString&
 
 QString ScriptedGateway::inputBox(const QString& prompt, const QString& title, const QString& defaultText)
 {
-    inputs.append({prompt, title, defaultText});
+    inputs.append({ prompt, title, defaultText });
     if (!m_inputAnswers.isEmpty()) {
         const QString a = m_inputAnswers.takeFirst();
         return a.isNull() ? QString() : a;

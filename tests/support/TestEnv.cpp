@@ -8,10 +8,7 @@
 #include <QDir>
 #include <QTest>
 
-TestEnv::TestEnv()
-{
-    setAppPathOverride(m_dir.path());
-}
+TestEnv::TestEnv() { setAppPathOverride(m_dir.path()); }
 
 TestEnv::~TestEnv()
 {

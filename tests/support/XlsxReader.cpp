@@ -91,8 +91,8 @@ bool readFirstSheet(const QString& path, QVector<QStringList>* rows, QVector<QSt
                 while (k.size() <= col)
                     k.append(QString());
                 k[col] = type.isEmpty() || type == QLatin1String("n") ? QStringLiteral("n")
-                    : type == QLatin1String("b")                       ? QStringLiteral("b")
-                                                                       : QStringLiteral("s");
+                    : type == QLatin1String("b")                      ? QStringLiteral("b")
+                                                                      : QStringLiteral("s");
             }
         }
     }
