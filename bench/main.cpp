@@ -2,9 +2,13 @@
 // filtering and sorting it on the client, and writing it to a workbook. Prints wall times and
 // rates measured in one run; compare runs on the same machine only.
 
+#include "analysis/ClassScoreSheet.h"
 #include "analysis/ExcelExport.h"
+#include "analysis/ReportListView.h"
 #include "data/AdoType.h"
+#include "data/DemoData.h"
 #include "data/Recordset.h"
+#include "data/Schema.h"
 #include "data/Value.h"
 #include "data/modIni.h"
 #include "shell/UiGateway.h"
@@ -13,6 +17,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -87,6 +92,23 @@ int main(int argc, char* argv[])
     report("sort text ASC", millis([&] { rs->setSort(QStringLiteral("[学号] ASC")); }), rows, "rows");
     const double exportMs = millis([&] { RecordsetPrintInExcel(rs); });
     report("export to workbook (5 columns)", exportMs, double(rows) * 5, "cells");
+    ClearGlobals();
+
+    // The class score sheet of the demo school: one query per student and subject.
+    {
+        QSqlDatabase demo = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-demo"));
+        demo.setDatabaseName(dir.filePath(QStringLiteral("Demo.db")));
+        demo.open();
+        Schema::createSqlite(demo, QStringLiteral("admin"), QStringLiteral("mosel"));
+        DemoData::load(demo);
+        demo.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench-demo"));
+    WriteIni(QStringLiteral("SqlDataBase"), QStringLiteral("Demo"));
+    ReportListView sheet;
+    const double sheetMs = millis(
+        [&] { buildClassScoreSheet(&sheet, QStringLiteral("计算机2401班"), QStringLiteral("2024-2025学年第一学期")); });
+    report("class score sheet, 35 students x 6 subjects", sheetMs, double(sheet.topLevelItemCount()), "rows");
     ClearGlobals();
     setGateway(nullptr);
     return 0;
