@@ -2,7 +2,6 @@
 
 #include "maintenance/usrCombo.h"
 
-#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -58,7 +57,3 @@ void narrowList(usrCombo* box, const QString& query)
     box->setDataSource(query);
     box->DataShow();
 }
-
-BusyCursor::BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-
-BusyCursor::~BusyCursor() { QApplication::restoreOverrideCursor(); }

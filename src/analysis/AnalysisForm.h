@@ -46,13 +46,3 @@ QPushButton* placeButton(
 
 // Narrows a box's list to a new query: the list is refilled at once and its text emptied.
 void narrowList(usrCombo* box, const QString& query);
-
-// The wait cursor for as long as a long-running handler works.
-class BusyCursor
-{
-public:
-    BusyCursor();
-    ~BusyCursor();
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};

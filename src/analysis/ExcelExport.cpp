@@ -1,6 +1,7 @@
 #include "analysis/ExcelExport.h"
 
 #include "data/Value.h"
+#include "shell/BusyCursor.h"
 #include "shell/UiGateway.h"
 #include "shell/modString.h"
 
@@ -47,15 +48,6 @@ void writeCell(lxw_worksheet* sheet, int row, int col, const QVariant& v)
     if (!text.isEmpty())
         worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(col), text.constData(), nullptr);
 }
-
-// The wait cursor for as long as the export runs, also when a value cannot be read.
-struct WaitCursor
-{
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // A workbook that is closed (and so written) however the export ends.
 struct Workbook
@@ -114,7 +106,7 @@ QString writeWorkbook(const QStringList& headers, int rowCount, const std::funct
     const int written = std::min(rowCount, kSheetRows - 1);
     lxw_error result = LXW_NO_ERROR;
     {
-        const WaitCursor wait;
+        const BusyCursor wait;
         std::unique_ptr<QProgressDialog> progress = progressFor(written);
         for (int r = 0; r < written; ++r) {
             for (int c = 0; c < headers.size(); ++c)

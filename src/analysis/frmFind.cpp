@@ -7,6 +7,7 @@
 #include "data/SqlDialect.h"
 #include "maintenance/RecordsetModel.h"
 #include "maintenance/usrCombo.h"
+#include "shell/BusyCursor.h"
 #include "shell/FormRegistry.h"
 #include "shell/Guard.h"
 #include "shell/modDeclare.h"

@@ -3,8 +3,6 @@
 #include "data/DbError.h"
 #include "shell/modString.h"
 
-#include <QApplication>
-
 #include <exception>
 
 bool guarded(const std::function<void()>& body)
@@ -13,12 +11,8 @@ bool guarded(const std::function<void()>& body)
         body();
         return true;
     } catch (const DbError& e) {
-        while (QApplication::overrideCursor())
-            QApplication::restoreOverrideCursor();
         ShowMsg(QStringLiteral("数据库操作失败：") + e.description(), MsgStyle::Information);
     } catch (const std::exception& e) {
-        while (QApplication::overrideCursor())
-            QApplication::restoreOverrideCursor();
         ShowMsg(QStringLiteral("操作失败：") + QString::fromUtf8(e.what()), MsgStyle::Information);
     }
     return false;

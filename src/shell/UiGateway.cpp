@@ -12,6 +12,14 @@
 namespace {
 UiGateway* g_gateway = nullptr;
 
+// A dialog is answered with the normal cursor, also while busy work waits behind it.
+class NormalCursor
+{
+public:
+    NormalCursor() { QApplication::setOverrideCursor(Qt::ArrowCursor); }
+    ~NormalCursor() { QApplication::restoreOverrideCursor(); }
+};
+
 QWidget* dialogParent()
 {
     if (QWidget* w = QApplication::activeModalWidget())
@@ -30,6 +38,7 @@ void setGateway(UiGateway* gateway) { g_gateway = gateway; }
 
 int DesktopGateway::messageBox(const QString& prompt, int style, const QString& title)
 {
+    const NormalCursor normal;
     QMessageBox box(dialogParent());
     box.setWindowTitle(title);
     box.setText(prompt);
@@ -64,6 +73,7 @@ int DesktopGateway::messageBox(const QString& prompt, int style, const QString& 
 
 QString DesktopGateway::inputBox(const QString& prompt, const QString& title, const QString& defaultText)
 {
+    const NormalCursor normal;
     QInputDialog dialog(dialogParent());
     dialog.setWindowTitle(title);
     dialog.setLabelText(prompt);

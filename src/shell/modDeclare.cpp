@@ -1,9 +1,9 @@
 #include "shell/modDeclare.h"
 
+#include "shell/BusyCursor.h"
 #include "shell/FormRegistry.h"
 #include "shell/modString.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -16,36 +16,15 @@ QString gUserPassword;
 
 namespace {
 
-// Connecting to a server can take seconds: the busy cursor shows meanwhile, and steps aside
-// while the user answers a prompt or reads the failure message.
-class BusyCursor
-{
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
-
-class NormalCursorWhile
-{
-public:
-    NormalCursorWhile() { QApplication::setOverrideCursor(Qt::ArrowCursor); }
-    ~NormalCursorWhile() { QApplication::restoreOverrideCursor(); }
-};
-
 // The first-run prompts and the failure message of the database object, through the gateway.
 class ShellConnectionUi : public ConnectionUi
 {
 public:
     QString inputBox(const QString& prompt, const QString& defaultText) override
     {
-        NormalCursorWhile normal;
         return InputBox(prompt, defaultText);
     }
-    void showError(const QString& description) override
-    {
-        NormalCursorWhile normal;
-        ShowMsg(description, MsgStyle::Information);
-    }
+    void showError(const QString& description) override { ShowMsg(description, MsgStyle::Information); }
 };
 
 } // namespace
@@ -54,7 +33,7 @@ clsCurrentDb& AutoCurrentDb::get()
 {
     if (!m_db) {
         ShellConnectionUi ui;
-        BusyCursor busy;
+        const BusyCursor busy; // connecting to a server can take seconds
         m_db = std::make_unique<clsCurrentDb>(ui);
     }
     return *m_db;
