@@ -3,16 +3,17 @@
 // rates measured in one run; compare runs on the same machine only.
 
 #include "analysis/ClassScoreSheet.h"
-#include "analysis/ExcelExport.h"
 #include "analysis/ReportListView.h"
 #include "data/AdoType.h"
 #include "data/DemoData.h"
 #include "data/Recordset.h"
 #include "data/Schema.h"
+#include "data/SettingsFile.h"
 #include "data/Value.h"
-#include "data/modIni.h"
+#include "export/WorkbookExport.h"
+#include "shell/Globals.h"
+#include "shell/MessageStyle.h"
 #include "shell/UiGateway.h"
-#include "shell/modDeclare.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -29,7 +30,10 @@ namespace {
 class SilentGateway : public UiGateway
 {
 public:
-    int messageBox(const QString&, int style, const QString&) override { return (style & 0x0F) == 4 ? 6 : 1; }
+    int messageBox(const QString&, int style, const QString&) override
+    {
+        return (style & MsgStyle::ButtonMask) == MsgStyle::YesNoButtons ? MsgStyle::Yes : MsgStyle::Ok;
+    }
     QString inputBox(const QString&, const QString&, const QString& d) override { return d; }
     bool openDocument(const QString& path) override
     {

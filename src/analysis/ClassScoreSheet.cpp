@@ -3,9 +3,10 @@
 #include "analysis/ReportListView.h"
 #include "data/SqlDialect.h"
 #include "data/Value.h"
-#include "shell/modDeclare.h"
-#include "shell/modSql.h"
-#include "shell/modString.h"
+#include "shell/Globals.h"
+#include "shell/Messages.h"
+#include "shell/NumberText.h"
+#include "shell/QueryValue.h"
 
 namespace {
 
@@ -16,8 +17,8 @@ constexpr int kColumnWidth = 800;
 QStringList sheetSubjects(const QString& where)
 {
     RecordsetPtr rs = gCurrentDb->OpenRecordset(
-        QStringLiteral("SELECT 科目名称 From dbo.viw成绩 WHERE ") + where + QStringLiteral(" GROUP BY 科目名称 "), 1,
-        3);
+        QStringLiteral("SELECT 科目名称 From dbo.viw成绩 WHERE ") + where + QStringLiteral(" GROUP BY 科目名称 "),
+        CursorType::Keyset, LockType::Optimistic);
     QString joined;
     const int count = rs->RecordCount();
     for (int i = 0; i < count; ++i) {
@@ -47,7 +48,7 @@ void buildClassScoreSheet(ReportListView* list, const QString& className, const 
     const QStringList subjects = sheetSubjects(where);
     RecordsetPtr students = gCurrentDb->OpenRecordset(
         QStringLiteral("SELECT 学号, 姓名 From dbo.viw成绩 WHERE ") + where + QStringLiteral(" GROUP BY 学号, 姓名 "),
-        1, 3);
+        CursorType::Keyset, LockType::Optimistic);
 
     list->clearColumns();
     list->clearRows();

@@ -1,8 +1,8 @@
 #include "analysis/AnalysisWindows.h"
 #include "maintenance/MaintenanceWindows.h"
 #include "shell/AppIcon.h"
-#include "shell/frmLogin.h"
-#include "shell/modDeclare.h"
+#include "shell/Globals.h"
+#include "shell/LoginWindow.h"
 
 #include <QApplication>
 
@@ -14,7 +14,7 @@ int main(int argc, char* argv[])
     QApplication::setWindowIcon(appIcon());
     registerMaintenanceWindows();
     registerAnalysisWindows();
-    auto* login = new frmLogin;
+    auto* login = new LoginWindow;
     login->show();
     const int code = app.exec();
     // The connection closes while Qt's database layer still exists (the program may also end

@@ -1,7 +1,7 @@
 #include "data/ConnectionSettings.h"
 
 #include "data/DbError.h"
-#include "data/modIni.h"
+#include "data/SettingsFile.h"
 
 #include <QRegularExpression>
 

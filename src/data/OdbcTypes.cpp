@@ -3,59 +3,91 @@
 #include "data/AdoType.h"
 #include "data/Value.h"
 
+namespace {
+// ODBC's SQL_* type codes (sql.h, sqlext.h, sqlucode.h and the SQL Server extensions), without the headers.
+enum SqlTypeCode {
+    SQL_WVARCHAR = -9,
+    SQL_WCHAR = -8,
+    SQL_WLONGVARCHAR = -10,
+    SQL_VARCHAR = 12,
+    SQL_LONGVARCHAR = -1,
+    SQL_CHAR = 1,
+    SQL_INTEGER = 4,
+    SQL_SMALLINT = 5,
+    SQL_TINYINT = -6,
+    SQL_BIGINT = -5,
+    SQL_REAL = 7,
+    SQL_FLOAT = 6,
+    SQL_DOUBLE = 8,
+    SQL_DECIMAL = 3,
+    SQL_NUMERIC = 2,
+    SQL_TIMESTAMP = 11,
+    SQL_TYPE_TIMESTAMP = 93,
+    SQL_DATE = 9,
+    SQL_TYPE_DATE = 91,
+    SQL_TIME = 10,
+    SQL_TYPE_TIME = 92,
+    SQL_SS_TIME2 = -154,
+    SQL_BIT = -7,
+    SQL_GUID = -11,
+    SQL_BINARY = -2,
+    SQL_VARBINARY = -3,
+    SQL_LONGVARBINARY = -4,
+};
+} // namespace
+
 namespace OdbcTypes {
 
 int adoTypeFromSqlType(int sqlType, int length, int scale)
 {
-    // ODBC's SQL_* codes (sql.h, sqlext.h, sqlucode.h and the SQL Server extensions), without the headers.
     // QODBC asks for ODBC 2 behaviour, so drivers answer 9, 10 and 11 for dates and times; 91 to 93 are
     // the ODBC 3 codes for the same.
     switch (sqlType) {
-    case -9: // SQL_WVARCHAR: nvarchar
-    case -8: // SQL_WCHAR: nchar
-    case -10: // SQL_WLONGVARCHAR: ntext, nvarchar(max)
+    case SQL_WVARCHAR: // nvarchar
+    case SQL_WCHAR: // nchar
+    case SQL_WLONGVARCHAR: // ntext, nvarchar(max)
         return AdoType::VarWChar;
-    case 12: // SQL_VARCHAR
-    case -1: // SQL_LONGVARCHAR: text, varchar(max)
+    case SQL_VARCHAR:
+    case SQL_LONGVARCHAR: // text, varchar(max)
         return AdoType::VarChar;
-    case 1: // SQL_CHAR
+    case SQL_CHAR:
         return AdoType::Char;
-    case 4: // SQL_INTEGER
+    case SQL_INTEGER:
         return AdoType::Integer;
-    case 5: // SQL_SMALLINT
+    case SQL_SMALLINT:
         return AdoType::SmallInt;
-    case -6: // SQL_TINYINT
+    case SQL_TINYINT:
         return AdoType::UnsignedTinyInt;
-    case -5: // SQL_BIGINT
+    case SQL_BIGINT:
         return AdoType::BigInt;
-    case 7: // SQL_REAL
+    case SQL_REAL:
         return AdoType::Single;
-    case 6: // SQL_FLOAT
-    case 8: // SQL_DOUBLE
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
         return AdoType::Double;
-    case 3: // SQL_DECIMAL: SQL Server's drivers report money as decimal(19,4), smallmoney as decimal(10,4)
+    case SQL_DECIMAL: // SQL Server's drivers report money as decimal(19,4), smallmoney as decimal(10,4)
         return scale == 4 && (length == 19 || length == 10) ? AdoType::Currency : AdoType::Numeric;
-    case 2: // SQL_NUMERIC
+    case SQL_NUMERIC:
         return AdoType::Numeric;
-    case 11: // SQL_TIMESTAMP: datetime, datetime2, smalldatetime
-    case 93: // SQL_TYPE_TIMESTAMP
+    case SQL_TIMESTAMP: // datetime, datetime2, smalldatetime
+    case SQL_TYPE_TIMESTAMP:
         return AdoType::DBTimeStamp;
-    case 9: // SQL_DATE
-    case 91: // SQL_TYPE_DATE
+    case SQL_DATE:
+    case SQL_TYPE_DATE:
         return AdoType::Date;
-    case 10: // SQL_TIME
-    case 92: // SQL_TYPE_TIME
-    case -154: // SQL_SS_TIME2
+    case SQL_TIME:
+    case SQL_TYPE_TIME:
+    case SQL_SS_TIME2:
         return AdoType::DBTime;
-    case -7: // SQL_BIT
+    case SQL_BIT:
         return AdoType::Boolean;
-    case -11: // SQL_GUID: uniqueidentifier
+    case SQL_GUID: // uniqueidentifier
         return AdoType::GUID;
-    case -2: // SQL_BINARY
+    case SQL_BINARY:
         return AdoType::Binary;
-    case -3: // SQL_VARBINARY
+    case SQL_VARBINARY:
         return AdoType::VarBinary;
-    case -4: // SQL_LONGVARBINARY: image, varbinary(max)
+    case SQL_LONGVARBINARY: // image, varbinary(max)
         return AdoType::LongVarBinary;
     default: // sql_variant, xml, datetimeoffset...: a code outside the groups, so never filtered
         return AdoType::Variant;

@@ -3,8 +3,8 @@
 #include "maintenance/RecordEditWindow.h"
 #include "maintenance/RecordKinds.h"
 #include "maintenance/RecordListWindow.h"
+#include "shell/MainWindow.h"
 #include "shell/WindowOpeners.h"
-#include "shell/mdiFrm.h"
 
 #include <QHash>
 #include <QPointer>
@@ -30,7 +30,7 @@ RecordListWindow* sharedListWindow(const RecordKind& kind)
 
 RecordEditWindow* sharedEditWindow(const RecordKind& kind)
 {
-    return sharedWindow<RecordEditWindow>(kind, kind.editName(), mdiFrm::instance());
+    return sharedWindow<RecordEditWindow>(kind, kind.editName(), MainWindow::instance());
 }
 
 void registerMaintenanceWindows()
@@ -40,7 +40,7 @@ void registerMaintenanceWindows()
         // The administrators' list hangs on the system menu; they have no add item.
         const QString listItem = code == QStringLiteral("glyxx") ? QStringLiteral("mnu_UserSetting")
                                                                  : QStringLiteral("mnu%1Manage").arg(code);
-        registerMenuOpener(listItem, [&kind] { mdiFrm::instance()->showChild(sharedListWindow(kind)); });
+        registerMenuOpener(listItem, [&kind] { MainWindow::instance()->showChild(sharedListWindow(kind)); });
         if (code != QStringLiteral("glyxx"))
             registerMenuOpener(QStringLiteral("mnu%1Edit").arg(code), [&kind] { sharedEditWindow(kind)->exec(); });
     }

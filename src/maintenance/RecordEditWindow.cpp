@@ -2,15 +2,17 @@
 
 #include "data/PasswordHash.h"
 #include "data/Value.h"
+#include "maintenance/DataCombo.h"
 #include "maintenance/RecordKinds.h"
-#include "maintenance/ScoreEntry.h"
-#include "maintenance/usrCombo.h"
+#include "maintenance/ScoreStatements.h"
+#include "shell/FormControls.h"
 #include "shell/FormRegistry.h"
+#include "shell/Globals.h"
 #include "shell/Guard.h"
+#include "shell/Messages.h"
+#include "shell/NumberText.h"
+#include "shell/QueryValue.h"
 #include "shell/Twips.h"
-#include "shell/modDeclare.h"
-#include "shell/modSql.h"
-#include "shell/modString.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -33,7 +35,7 @@ QWidget* makeFieldControl(const FieldSpec& f, QWidget* parent)
 {
     QWidget* control = nullptr;
     if (f.input == FieldSpec::Combo) {
-        auto* combo = new usrCombo(parent);
+        auto* combo = new DataCombo(parent);
         combo->setDataSource(QString::fromUtf8(f.dataSource));
         combo->setGeometry(twRect(f.left, f.top, f.width, 300));
         control = combo;
@@ -131,7 +133,8 @@ void RecordEditWindow::showEvent(QShowEvent* event)
 
 void RecordEditWindow::loadRecord()
 {
-    RecordsetPtr rs = gCurrentDb->OpenRecordset(RecordSql::load(m_kind, m_tag), 1, 3);
+    RecordsetPtr rs
+        = gCurrentDb->OpenRecordset(RecordSql::load(m_kind, m_tag), CursorType::Keyset, LockType::Optimistic);
     if (!rs->Eof() && !rs->Bof()) {
         QStringList values;
         for (const FieldSpec& f : m_kind.fields)

@@ -1,16 +1,16 @@
 #include "maintenance/RecordListWindow.h"
 
-#include "analysis/ExcelExport.h"
 #include "data/DbError.h"
+#include "export/WorkbookExport.h"
 #include "maintenance/DataGrid.h"
 #include "maintenance/ListFilter.h"
 #include "maintenance/RecordEditWindow.h"
 #include "maintenance/RecordKinds.h"
 #include "shell/FormRegistry.h"
+#include "shell/Globals.h"
 #include "shell/Guard.h"
+#include "shell/Messages.h"
 #include "shell/Twips.h"
-#include "shell/modDeclare.h"
-#include "shell/modString.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -98,7 +98,7 @@ void RecordListWindow::DataRefresh()
 {
     if (strSql.isEmpty())
         strSql = m_kind.defaultQuery();
-    RecordsetPtr fresh = gCurrentDb->OpenRecordset(strSql, 1, 3);
+    RecordsetPtr fresh = gCurrentDb->OpenRecordset(strSql, CursorType::Keyset, LockType::Optimistic);
     for (const FieldSpec& f : m_kind.fields)
         if (f.secret)
             fresh->maskField(QString::fromUtf8(f.column), kPasswordMask);

@@ -1,6 +1,7 @@
 #include "shell/FormRegistry.h"
 
-#include "shell/modString.h"
+#include "shell/FormControls.h"
+#include "shell/Messages.h"
 
 #include <QHash>
 

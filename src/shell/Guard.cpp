@@ -1,7 +1,7 @@
 #include "shell/Guard.h"
 
 #include "data/DbError.h"
-#include "shell/modString.h"
+#include "shell/Messages.h"
 
 #include <exception>
 

@@ -1,5 +1,6 @@
 #include "shell/UiGateway.h"
 
+#include "shell/MessageStyle.h"
 #include "shell/Platform.h"
 
 #include <QApplication>
@@ -42,33 +43,33 @@ int DesktopGateway::messageBox(const QString& prompt, int style, const QString& 
     QMessageBox box(dialogParent());
     box.setWindowTitle(title);
     box.setText(prompt);
-    switch (style & 0xF0) {
-    case 16:
+    switch (style & MsgStyle::IconMask) {
+    case MsgStyle::CriticalIcon:
         box.setIcon(QMessageBox::Critical);
         break;
-    case 32:
+    case MsgStyle::QuestionIcon:
         box.setIcon(QMessageBox::Question);
         break;
-    case 48:
+    case MsgStyle::ExclamationIcon:
         box.setIcon(QMessageBox::Warning);
         break;
-    case 64:
+    case MsgStyle::InformationIcon:
         box.setIcon(QMessageBox::Information);
         break;
     default:
         break;
     }
-    if ((style & 0x0F) == 4) {
+    if ((style & MsgStyle::ButtonMask) == MsgStyle::YesNoButtons) {
         QPushButton* yes = box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
         QPushButton* no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
         box.setDefaultButton(yes);
         box.setEscapeButton(no);
         box.exec();
-        return box.clickedButton() == yes ? 6 : 7;
+        return box.clickedButton() == yes ? MsgStyle::Yes : MsgStyle::No;
     }
     box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
     box.exec();
-    return 1;
+    return MsgStyle::Ok;
 }
 
 QString DesktopGateway::inputBox(const QString& prompt, const QString& title, const QString& defaultText)

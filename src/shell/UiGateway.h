@@ -12,8 +12,8 @@ class UiGateway
 public:
     virtual ~UiGateway() = default;
 
-    // A message box; style is the sum of a button code (0 OK, 4 Yes/No) and an icon code
-    // (16 critical, 32 question, 48 exclamation, 64 information). Returns 1 OK, 6 Yes, 7 No.
+    // A message box; style is the sum of a button set and an icon (MsgStyle). Returns
+    // MsgStyle::Ok, Yes or No.
     virtual int messageBox(const QString& prompt, int style, const QString& title) = 0;
 
     // An input box; Cancel yields the empty text.

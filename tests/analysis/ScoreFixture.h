@@ -2,7 +2,7 @@
 
 #include "analysis/AnalysisWindows.h"
 #include "data/SqlDialect.h"
-#include "maintenance/usrCombo.h"
+#include "maintenance/DataCombo.h"
 #include "shell/Twips.h"
 #include "shell/WindowOpeners.h"
 #include "support/ScriptedGateway.h"
@@ -159,7 +159,7 @@ public:
     {
         return window->template findChild<T*>(QString::fromUtf8(name));
     }
-    usrCombo* box(const char* name) const { return control<usrCombo>(name); }
+    DataCombo* box(const char* name) const { return control<DataCombo>(name); }
 
     std::unique_ptr<ScriptedGateway> gw;
     std::unique_ptr<TestEnv> env;
@@ -185,7 +185,7 @@ inline QString modalWindowOf(const QString& menuItem)
 }
 
 // Picks an entry of a data-bound combo with the keyboard, as the user does; its Click follows.
-inline bool pick(usrCombo* box, const QString& text)
+inline bool pick(DataCombo* box, const QString& text)
 {
     const int index = int(box->items().indexOf(text));
     if (index < 0)

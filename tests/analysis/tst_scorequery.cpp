@@ -1,8 +1,8 @@
 #include "ScoreFixture.h"
 
 #include "analysis/ReportListView.h"
-#include "analysis/frmFind.h"
-#include "maintenance/usrCombo.h"
+#include "analysis/ScoreQueryWindow.h"
+#include "maintenance/DataCombo.h"
 #include "shell/Twips.h"
 #include "support/XlsxReader.h"
 
@@ -15,7 +15,7 @@ using namespace fixture;
 
 // The score query window: the student query, the class cascade, the class score sheet
 // with its column-header sort, and the export of whichever result shows.
-class TestScoreQuery : public QObject, public WindowFixture<frmFind>
+class TestScoreQuery : public QObject, public WindowFixture<ScoreQueryWindow>
 {
     Q_OBJECT
 
@@ -71,7 +71,7 @@ private slots:
 
     void layoutAndTabOrder()
     {
-        frmFind* w = open();
+        ScoreQueryWindow* w = open();
         QCOMPARE(w->windowTitle(), QStringLiteral("查询分析"));
         QCOMPARE(w->size(), QSize(tw(9060), tw(6210)));
         const QString wrong = misplaced(w,

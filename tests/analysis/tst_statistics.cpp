@@ -1,10 +1,10 @@
 #include "ScoreFixture.h"
 
 #include "analysis/BandChart.h"
-#include "analysis/Form1.h"
 #include "analysis/MultiLineTextBox.h"
 #include "analysis/ReportListView.h"
-#include "maintenance/usrCombo.h"
+#include "analysis/StatisticsWindow.h"
+#include "maintenance/DataCombo.h"
 #include "shell/Twips.h"
 
 #include <QApplication>
@@ -16,7 +16,7 @@
 using namespace fixture;
 
 // The statistics window: selection messages, the figures text, the ranking and the band chart.
-class TestStatistics : public QObject, public WindowFixture<Form1>
+class TestStatistics : public QObject, public WindowFixture<StatisticsWindow>
 {
     Q_OBJECT
 
@@ -70,7 +70,7 @@ private slots:
 
     void layoutAtOpening()
     {
-        Form1* w = open();
+        StatisticsWindow* w = open();
         QCOMPARE(w->windowTitle(), QStringLiteral("排名分析"));
         QCOMPARE(w->size(), QSize(tw(12480), tw(9150)));
         const QString wrong = misplaced(w,
@@ -306,7 +306,7 @@ private slots:
 
     void chartShowsTheBands()
     {
-        Form1* w = open();
+        StatisticsWindow* w = open();
         QVERIFY(chart()->values().isEmpty()); // the placeholder before the first run
         run(QStringLiteral("计算机1班"), QStringLiteral("2023上"), QStringLiteral("数学"));
         QCOMPARE(chart()->categories(), QStringList { "分数 人数比例" });

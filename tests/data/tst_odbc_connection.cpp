@@ -2,8 +2,8 @@
 #include "data/DbError.h"
 #include "data/OdbcConnection.h"
 #include "data/OdbcTypes.h"
-#include "data/modIni.h"
-#include "shell/modDeclare.h"
+#include "data/SettingsFile.h"
+#include "shell/Globals.h"
 #include "support/ScriptedGateway.h"
 #include "support/TestEnv.h"
 

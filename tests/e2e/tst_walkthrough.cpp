@@ -1,9 +1,9 @@
 #include "analysis/AnalysisWindows.h"
+#include "maintenance/DataCombo.h"
 #include "maintenance/MaintenanceWindows.h"
-#include "maintenance/usrCombo.h"
-#include "shell/frmLogin.h"
-#include "shell/mdiFrm.h"
-#include "shell/modDeclare.h"
+#include "shell/Globals.h"
+#include "shell/LoginWindow.h"
+#include "shell/MainWindow.h"
 #include "support/ScriptedGateway.h"
 #include "support/TestEnv.h"
 
@@ -24,7 +24,10 @@ class TestWalkthrough : public QObject
 {
     Q_OBJECT
 
-    QAction* menuItem(const char* name) { return mdiFrm::instance()->findChild<QAction*>(QString::fromLatin1(name)); }
+    QAction* menuItem(const char* name)
+    {
+        return MainWindow::instance()->findChild<QAction*>(QString::fromLatin1(name));
+    }
 
     // Triggers a menu item whose window is modal, and fills and presses it from inside its event loop.
     bool inModal(const char* item, const std::function<void(QWidget*)>& act)
@@ -83,13 +86,13 @@ private slots:
         TestEnv env;
         ScriptedGateway gw;
 
-        auto* login = new frmLogin;
+        auto* login = new LoginWindow;
         login->show();
         QVERIFY(QTest::qWaitForWindowExposed(login));
         QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
         QCOMPARE(gw.inputs.size(), 4); // first start: the four connection prompts, defaults accepted
-        QTRY_VERIFY(mdiFrm::instance()->isVisible());
-        for (QAction* a : mdiFrm::instance()->findChildren<QAction*>())
+        QTRY_VERIFY(MainWindow::instance()->isVisible());
+        for (QAction* a : MainWindow::instance()->findChildren<QAction*>())
             QVERIFY2(a->isEnabled() || a->isSeparator(), qPrintable(a->objectName()));
 
         add(gw, "mnuzyxxEdit", { { "Text2", QStringLiteral("计算机应用") } });
@@ -113,7 +116,7 @@ private slots:
 
         // The score list shows both rows in a child window of the frame.
         menuItem("mnucjxxManage")->trigger();
-        QMdiSubWindow* child = mdiFrm::instance()->mdiArea()->activeSubWindow();
+        QMdiSubWindow* child = MainWindow::instance()->mdiArea()->activeSubWindow();
         QVERIFY(child);
         QCOMPARE(child->windowTitle(), QStringLiteral("成绩信息管理"));
         auto* grid = child->findChild<QTableView*>();
@@ -140,7 +143,7 @@ private slots:
         menuItem("mnu_Exit")->trigger();
         QCOMPARE(gw.endRequests, QList<int> { 0 });
         QVERIFY(!gCurrentDb.exists());
-        delete mdiFrm::instance();
+        delete MainWindow::instance();
     }
 };
 

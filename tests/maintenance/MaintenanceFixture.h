@@ -3,11 +3,12 @@
 // Shared by the maintenance suites: a small school in the embedded database, and driving
 // the fields of an edit window as a user does.
 
+#include "maintenance/DataCombo.h"
 #include "maintenance/RecordEditWindow.h"
 #include "maintenance/RecordKinds.h"
-#include "maintenance/usrCombo.h"
+#include "shell/FormControls.h"
+#include "shell/Messages.h"
 #include "shell/Twips.h"
-#include "shell/modString.h"
 #include "support/ScriptedGateway.h"
 #include "support/TestEnv.h"
 
@@ -107,7 +108,7 @@ inline void typeText(QWidget* target, const QString& text)
 inline void typeInto(QWidget* control, const QString& text)
 {
     QWidget* target = control;
-    if (auto* combo = qobject_cast<usrCombo*>(control))
+    if (auto* combo = qobject_cast<DataCombo*>(control))
         target = combo->combo()->lineEdit();
     target->setFocus(Qt::TabFocusReason);
     QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);

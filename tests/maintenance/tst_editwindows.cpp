@@ -2,8 +2,8 @@
 
 #include "data/PasswordHash.h"
 #include "data/Value.h"
+#include "shell/QueryValue.h"
 #include "shell/Twips.h"
-#include "shell/modSql.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -5,7 +5,7 @@
 #include "maintenance/ListFilter.h"
 #include "maintenance/MaintenanceWindows.h"
 #include "maintenance/RecordListWindow.h"
-#include "shell/mdiFrm.h"
+#include "shell/MainWindow.h"
 #include "support/XlsxReader.h"
 
 #include <QAbstractItemModelTester>
@@ -480,7 +480,7 @@ private slots:
         QFETCH(QString, window);
         QFETCH(QString, caption);
         QFETCH(QString, query);
-        mdiFrm* frame = mdiFrm::instance();
+        MainWindow* frame = MainWindow::instance();
         frame->show();
         QVERIFY(QTest::qWaitForWindowExposed(frame));
         auto* action = frame->findChild<QAction*>(item);
@@ -511,7 +511,7 @@ private slots:
     {
         QFETCH(QString, item);
         QFETCH(QString, window);
-        mdiFrm* frame = mdiFrm::instance();
+        MainWindow* frame = MainWindow::instance();
         frame->show();
         auto* action = frame->findChild<QAction*>(item);
         QVERIFY(action && action->isEnabled());

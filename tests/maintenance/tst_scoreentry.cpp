@@ -1,8 +1,8 @@
 #include "MaintenanceFixture.h"
 
 #include "data/Value.h"
-#include "shell/modDeclare.h"
-#include "shell/modSql.h"
+#include "shell/Globals.h"
+#include "shell/QueryValue.h"
 
 #include <QPushButton>
 

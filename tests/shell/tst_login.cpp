@@ -1,9 +1,9 @@
 #include "data/PasswordHash.h"
-#include "data/modIni.h"
-#include "shell/frmLogin.h"
-#include "shell/mdiFrm.h"
-#include "shell/modDeclare.h"
-#include "shell/modString.h"
+#include "data/SettingsFile.h"
+#include "shell/Globals.h"
+#include "shell/LoginWindow.h"
+#include "shell/MainWindow.h"
+#include "shell/Messages.h"
 #include "support/ScriptedGateway.h"
 #include "support/TestEnv.h"
 
@@ -17,11 +17,11 @@ class TestLogin : public QObject
 {
     Q_OBJECT
 
-    QPointer<frmLogin> m_login;
+    QPointer<LoginWindow> m_login;
 
-    frmLogin* openLogin()
+    LoginWindow* openLogin()
     {
-        m_login = new frmLogin;
+        m_login = new LoginWindow;
         m_login->show();
         if (!QTest::qWaitForWindowExposed(m_login))
             return nullptr;
@@ -34,7 +34,7 @@ private slots:
     void cleanup()
     {
         delete m_login;
-        if (QWidget* main = mdiFrm::instance())
+        if (QWidget* main = MainWindow::instance())
             delete main;
         ClearGlobals();
     }
@@ -58,9 +58,8 @@ private slots:
         QCOMPARE(ReadIni(QStringLiteral("SqlServer")), QStringLiteral("(local)"));
         QVERIFY(gw.messages.isEmpty());
         QCOMPARE(gUserName, QStringLiteral("admin"));
-        QCOMPARE(gUserPassword, QStringLiteral("mosel"));
         QTRY_VERIFY(m_login.isNull());
-        QVERIFY(mdiFrm::instance()->isVisible());
+        QVERIFY(MainWindow::instance()->isVisible());
     }
 
     void tenFailuresEndTheProgram()
@@ -146,7 +145,7 @@ private slots:
         QTest::mouseClick(button("cmdOK"), Qt::LeftButton);
         QTRY_VERIFY(m_login.isNull());
         QVERIFY(gw.messages.isEmpty());
-        QVERIFY(!mdiFrm::instance()->isVisible());
+        QVERIFY(!MainWindow::instance()->isVisible());
     }
 
     void escapeAndCloseBoxEndTheProgram_data()
@@ -175,7 +174,7 @@ private slots:
         QCOMPARE(gw.endRequests, QList<int> { 0 });
         QTRY_VERIFY(m_login.isNull());
         QVERIFY(gw.inputs.isEmpty()); // the database was never touched
-        QVERIFY(!mdiFrm::instance()->isVisible());
+        QVERIFY(!MainWindow::instance()->isVisible());
     }
 
     void databaseErrorIsReportedAndWindowStays()

@@ -1,9 +1,9 @@
 #include "shell/FormRegistry.h"
+#include "shell/Globals.h"
+#include "shell/MainWindow.h"
+#include "shell/Messages.h"
 #include "shell/Platform.h"
 #include "shell/WindowOpeners.h"
-#include "shell/mdiFrm.h"
-#include "shell/modDeclare.h"
-#include "shell/modString.h"
 #include "support/ScriptedGateway.h"
 #include "support/TestEnv.h"
 
@@ -19,7 +19,7 @@ class TestMainWindow : public QObject
 {
     Q_OBJECT
 
-    QPointer<mdiFrm> m_main;
+    QPointer<MainWindow> m_main;
 
     static QWidget* childForm(const QString& title)
     {
@@ -49,10 +49,10 @@ private slots:
         if (!registered) {
             // One opener, so that an item with a window shows as enabled and opens it.
             registerMenuOpener(QStringLiteral("mnubjxxManage"),
-                [] { mdiFrm::instance()->showChild(childForm(QStringLiteral("班级信息管理"))); });
+                [] { MainWindow::instance()->showChild(childForm(QStringLiteral("班级信息管理"))); });
             registered = true;
         }
-        m_main = mdiFrm::instance();
+        m_main = MainWindow::instance();
         m_main->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_main));
         m_main->activateWindow();
@@ -174,11 +174,11 @@ private slots:
         QCOMPARE(gw.startedProcesses.last(), Platform::ownExecutable());
         QCOMPARE(gw.endRequests, QList<int> { 0 });
 
-        gUserPassword = QStringLiteral("x");
+        gUserName = QStringLiteral("x");
         gCurrentDb.get();
         action("mnu_Exit")->trigger();
         QCOMPARE(gw.endRequests, QList<int>({ 0, 0 }));
-        QVERIFY(gUserPassword.isEmpty());
+        QVERIFY(gUserName.isEmpty());
         QVERIFY(!gCurrentDb.exists());
     }
 };

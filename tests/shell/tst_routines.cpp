@@ -1,8 +1,10 @@
+#include "data/SettingsFile.h"
 #include "data/Value.h"
-#include "data/modIni.h"
+#include "shell/FormControls.h"
 #include "shell/FormRegistry.h"
-#include "shell/modDeclare.h"
-#include "shell/modString.h"
+#include "shell/Globals.h"
+#include "shell/Messages.h"
+#include "shell/NumberText.h"
 #include "support/ScriptedGateway.h"
 #include "support/TestEnv.h"
 

@@ -1,5 +1,7 @@
 #include "support/ScriptedGateway.h"
 
+#include "shell/MessageStyle.h"
+
 ScriptedGateway::ScriptedGateway() { setGateway(this); }
 ScriptedGateway::~ScriptedGateway() { setGateway(nullptr); }
 
@@ -30,7 +32,7 @@ int ScriptedGateway::messageBox(const QString& prompt, int style, const QString&
         onMessage(m);
     if (!m_messageAnswers.isEmpty())
         return m_messageAnswers.takeFirst();
-    return (style & 0x0F) == 4 ? 6 : 1;
+    return (style & MsgStyle::ButtonMask) == MsgStyle::YesNoButtons ? MsgStyle::Yes : MsgStyle::Ok;
 }
 
 QString ScriptedGateway::inputBox(const QString& prompt, const QString& title, const QString& defaultText)

@@ -1,9 +1,9 @@
 #include "support/TestEnv.h"
 
+#include "data/Database.h"
 #include "data/DbError.h"
-#include "data/clsCurrentDb.h"
-#include "data/modIni.h"
-#include "shell/modDeclare.h"
+#include "data/SettingsFile.h"
+#include "shell/Globals.h"
 
 #include <QDir>
 #include <QTest>
@@ -12,7 +12,7 @@ TestEnv::TestEnv() { setAppPathOverride(m_dir.path()); }
 
 TestEnv::~TestEnv()
 {
-    clsCurrentDb::setStatementLog(nullptr);
+    Database::setStatementLog(nullptr);
     ClearGlobals();
     setAppPathOverride(QString());
 }
@@ -45,5 +45,5 @@ void TestEnv::exec(const QStringList& list)
 void TestEnv::recordStatements()
 {
     statements.clear();
-    clsCurrentDb::setStatementLog([this](const QString& s) { statements.append(s); });
+    Database::setStatementLog([this](const QString& s) { statements.append(s); });
 }

@@ -1,4 +1,4 @@
-#include "maintenance/ScoreEntry.h"
+#include "maintenance/ScoreStatements.h"
 
 #include "data/SqlDialect.h"
 

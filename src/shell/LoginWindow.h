@@ -8,11 +8,11 @@ class QPushButton;
 
 // The start-up window: asks for an administrator's name and password, allows ten
 // failed attempts per run, and on success opens the main window.
-class frmLogin : public QWidget
+class LoginWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit frmLogin(QWidget* parent = nullptr);
+    explicit LoginWindow(QWidget* parent = nullptr);
 
     int failureCount() const { return m_failures; }
 

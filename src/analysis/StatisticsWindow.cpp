@@ -1,17 +1,18 @@
-#include "analysis/Form1.h"
+#include "analysis/StatisticsWindow.h"
 
-#include "analysis/AnalysisForm.h"
 #include "analysis/BandChart.h"
+#include "analysis/DialogBuilder.h"
 #include "analysis/MultiLineTextBox.h"
 #include "analysis/ReportListView.h"
 #include "data/SqlDialect.h"
 #include "data/Value.h"
-#include "maintenance/usrCombo.h"
+#include "maintenance/DataCombo.h"
 #include "shell/FormRegistry.h"
+#include "shell/Globals.h"
 #include "shell/Guard.h"
-#include "shell/modDeclare.h"
-#include "shell/modSql.h"
-#include "shell/modString.h"
+#include "shell/Messages.h"
+#include "shell/NumberText.h"
+#include "shell/QueryValue.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -43,7 +44,7 @@ double percentOf(qint64 part, qint64 total) { return total == 0 ? 0.0 : 100.0 * 
 
 } // namespace
 
-Form1::Form1(QWidget* parent)
+StatisticsWindow::StatisticsWindow(QWidget* parent)
     : QDialog(parent)
 {
     setUpDialog(this, QStringLiteral("Form1"), QStringLiteral("排名分析"), 12480, 9150);
@@ -74,19 +75,19 @@ Form1::Form1(QWidget* parent)
     Text1->setText(QStringLiteral("Text1"));
     ListView1 = place<ReportListView>(this, QStringLiteral("ListView1"), 8040, 3120, 4335, 5775);
 
-    connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
-    connect(m_major, &usrCombo::Click, this, &Form1::专业_Click);
-    connect(m_class, &usrCombo::Click, this, &Form1::班级_Click);
+    connect(Command2, &QPushButton::clicked, this, &StatisticsWindow::Command2_Click);
+    connect(m_major, &DataCombo::Click, this, &StatisticsWindow::专业_Click);
+    connect(m_class, &DataCombo::Click, this, &StatisticsWindow::班级_Click);
 
     registerForm(this);
 }
 
-void Form1::Command2_Click()
+void StatisticsWindow::Command2_Click()
 {
     guarded([&] { Detail(); });
 }
 
-void Form1::专业_Click()
+void StatisticsWindow::专业_Click()
 {
     guarded([&] {
         narrowList(
@@ -94,7 +95,7 @@ void Form1::专业_Click()
     });
 }
 
-void Form1::班级_Click()
+void StatisticsWindow::班级_Click()
 {
     guarded([&] {
         narrowList(m_subject,
@@ -102,7 +103,7 @@ void Form1::班级_Click()
     });
 }
 
-void Form1::Detail()
+void StatisticsWindow::Detail()
 {
     strBandCounts.clear();
     const QString filter = selectionFilter();
@@ -112,7 +113,7 @@ void Form1::Detail()
     fillRanking(filter);
 }
 
-QString Form1::selectionFilter()
+QString StatisticsWindow::selectionFilter()
 {
     const QString term = m_term->Text();
     if (term.isEmpty()) {
@@ -139,7 +140,7 @@ QString Form1::selectionFilter()
     return QStringLiteral(" 所属班级=") + SqlText(className) + QStringLiteral(" and 学期信息=") + SqlText(term);
 }
 
-void Form1::writeFigures(const QString& filter)
+void StatisticsWindow::writeFigures(const QString& filter)
 {
     const QString from = QStringLiteral(" from viw成绩 where ") + filter;
     // Counts and sums as they are: a class's total over all subjects easily exceeds 16 bits.
@@ -159,11 +160,11 @@ void Form1::writeFigures(const QString& filter)
     }
 }
 
-void Form1::fillRanking(const QString& filter)
+void StatisticsWindow::fillRanking(const QString& filter)
 {
     RecordsetPtr rs = gCurrentDb->OpenRecordset(
         QStringLiteral("select  学号,姓名, 分数 from viw成绩 where ") + filter + QStringLiteral("  order by 分数 desc"),
-        1, 3);
+        CursorType::Keyset, LockType::Optimistic);
     ListView1->clearColumns();
     ListView1->clearRows();
     ListView1->setReportView();
@@ -185,7 +186,7 @@ void Form1::fillRanking(const QString& filter)
         PrintChart();
 }
 
-void Form1::PrintChart()
+void StatisticsWindow::PrintChart()
 {
     const QStringList bands = QStringLiteral("0-59，60-69，70-79，80-89，90-100").split(u'，');
     const QStringList counts = (strBandCounts + u'|').split(u'|');

@@ -1,11 +1,11 @@
-#include "data/clsCurrentDb.h"
+#include "data/Database.h"
 
 #include "data/AdoType.h"
 #include "data/DbError.h"
 #include "data/OdbcConnection.h"
 #include "data/OdbcTypes.h"
 #include "data/Schema.h"
-#include "data/modIni.h"
+#include "data/SettingsFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -39,9 +39,9 @@ QString cleanFieldName(QString name)
 
 } // namespace
 
-void clsCurrentDb::setStatementLog(std::function<void(const QString&)> log) { g_statementLog = std::move(log); }
+void Database::setStatementLog(std::function<void(const QString&)> log) { g_statementLog = std::move(log); }
 
-clsCurrentDb::clsCurrentDb(ConnectionUi& ui)
+Database::Database(ConnectionUi& ui)
     : m_connectionName(nextConnectionName())
 {
     try {
@@ -70,7 +70,7 @@ clsCurrentDb::clsCurrentDb(ConnectionUi& ui)
     }
 }
 
-clsCurrentDb::~clsCurrentDb()
+Database::~Database()
 {
     if (m_db.isValid()) {
         if (m_db.isOpen())
@@ -81,7 +81,7 @@ clsCurrentDb::~clsCurrentDb()
         QSqlDatabase::removeDatabase(m_connectionName);
 }
 
-void clsCurrentDb::connect(const ConnectionSettings& settings)
+void Database::connect(const ConnectionSettings& settings)
 {
     if (settings.isEmbedded())
         openEmbedded(settings);
@@ -90,7 +90,7 @@ void clsCurrentDb::connect(const ConnectionSettings& settings)
     setCurrentDialect(m_dialect);
 }
 
-void clsCurrentDb::openEmbedded(const ConnectionSettings& settings)
+void Database::openEmbedded(const ConnectionSettings& settings)
 {
     const QString path = settings.embeddedPath();
     m_dialect = SqlDialect::Sqlite;
@@ -105,7 +105,7 @@ void clsCurrentDb::openEmbedded(const ConnectionSettings& settings)
     Schema::createSqlite(m_db, ReadOnlySettings::loginUser(), ReadOnlySettings::loginPassword());
 }
 
-void clsCurrentDb::openOdbc(const ConnectionSettings& settings)
+void Database::openOdbc(const ConnectionSettings& settings)
 {
     const QString driver = ReadOnlySettings::odbcDriver();
     const int timeout = ReadOnlySettings::loginTimeoutSeconds();
@@ -125,16 +125,16 @@ void clsCurrentDb::openOdbc(const ConnectionSettings& settings)
     }
 }
 
-bool clsCurrentDb::isOpen() const { return m_db.isValid() && m_db.isOpen(); }
+bool Database::isOpen() const { return m_db.isValid() && m_db.isOpen(); }
 
-void clsCurrentDb::ensureOpen() const
+void Database::ensureOpen() const
 {
     if (!isOpen())
         throw DbError(
             kConnectionClosed, QStringLiteral("数据库连接没有打开，无法执行此操作。请检查连接设置后重新启动程序。"));
 }
 
-void clsCurrentDb::raise(const QSqlError& error) const
+void Database::raise(const QSqlError& error) const
 {
     QString text = error.databaseText().trimmed();
     if (text.isEmpty())
@@ -142,7 +142,7 @@ void clsCurrentDb::raise(const QSqlError& error) const
     throw DbError(error.nativeErrorCode().toInt(), text);
 }
 
-QString clsCurrentDb::prepare(const QString& statement) const
+QString Database::prepare(const QString& statement) const
 {
     QString sql = statement;
     if (m_dialect == SqlDialect::Sqlite)
@@ -150,16 +150,16 @@ QString clsCurrentDb::prepare(const QString& statement) const
     return sql;
 }
 
-bool clsCurrentDb::isOdbc() const { return m_db.driverName() == QLatin1String("QODBC"); }
+bool Database::isOdbc() const { return m_db.driverName() == QLatin1String("QODBC"); }
 
-int clsCurrentDb::typeCode(const QSqlField& field) const
+int Database::typeCode(const QSqlField& field) const
 {
     if (isOdbc()) // the driver's SQL type; -1 there is SQL_LONGVARCHAR, not "unknown"
         return OdbcTypes::adoTypeFromSqlType(field.typeID(), field.length(), field.precision());
     return AdoType::fromMetaType(field.metaType());
 }
 
-RecordsetPtr clsCurrentDb::OpenRecordset(const QString& statement, int, int)
+RecordsetPtr Database::OpenRecordset(const QString& statement, CursorType, LockType)
 {
     const QString sql = prepare(removeSemicolonsOutsideLiterals(statement.trimmed()));
     if (g_statementLog)
@@ -187,7 +187,7 @@ RecordsetPtr clsCurrentDb::OpenRecordset(const QString& statement, int, int)
     return std::make_shared<Recordset>(std::move(fields), std::move(rows));
 }
 
-void clsCurrentDb::ExeSql(const QString& statement)
+void Database::ExeSql(const QString& statement)
 {
     const QString sql = prepare(statement);
     if (g_statementLog)
@@ -199,21 +199,21 @@ void clsCurrentDb::ExeSql(const QString& statement)
         raise(q.lastError());
 }
 
-void clsCurrentDb::BeginTrans()
+void Database::BeginTrans()
 {
     ensureOpen();
     if (!m_db.transaction())
         raise(m_db.lastError());
 }
 
-void clsCurrentDb::CommitTrans()
+void Database::CommitTrans()
 {
     ensureOpen();
     if (!m_db.commit())
         raise(m_db.lastError());
 }
 
-void clsCurrentDb::RollbackTrans()
+void Database::RollbackTrans()
 {
     if (isOpen())
         m_db.rollback();

@@ -1,6 +1,6 @@
-#include "analysis/AnalysisForm.h"
+#include "analysis/DialogBuilder.h"
 
-#include "maintenance/usrCombo.h"
+#include "maintenance/DataCombo.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -36,10 +36,10 @@ QLabel* placeLabel(QWidget* form, const QString& name, const QString& caption, i
     return label;
 }
 
-usrCombo* placeCombo(
+DataCombo* placeCombo(
     QWidget* form, const QString& name, const QString& dataSource, int left, int top, int width, int height)
 {
-    auto* box = place<usrCombo>(form, name, left, top, width, height); // it keeps itself 300 twips high
+    auto* box = place<DataCombo>(form, name, left, top, width, height); // it keeps itself 300 twips high
     box->setDataSource(dataSource);
     return box;
 }
@@ -52,7 +52,7 @@ QPushButton* placeButton(
     return button;
 }
 
-void narrowList(usrCombo* box, const QString& query)
+void narrowList(DataCombo* box, const QString& query)
 {
     box->setDataSource(query);
     box->DataShow();

@@ -1,4 +1,4 @@
-#include "data/modIni.h"
+#include "data/SettingsFile.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,9 +3,9 @@
 #include <QComboBox>
 #include <QWidget>
 
-class clsCurrentDb;
+class Database;
 
-// The inner drop-down of usrCombo; it tells when its list opens.
+// The inner drop-down of DataCombo; it tells when its list opens.
 class DropDownCombo : public QComboBox
 {
     Q_OBJECT
@@ -19,14 +19,14 @@ signals:
 // An editable drop-down whose list is filled from the query in DataSource each time
 // the control is shown. Leaving it with a text found nowhere in its joined list is
 // refused; Enter moves the focus on to the next control; it is always 300 twips high.
-class usrCombo : public QWidget
+class DataCombo : public QWidget
 {
     Q_OBJECT
     Q_PROPERTY(QString Text READ Text WRITE setText)
     Q_PROPERTY(QString DataSource READ DataSource WRITE setDataSource)
     Q_PROPERTY(bool Enabled READ Enabled WRITE setEnabledState)
 public:
-    explicit usrCombo(QWidget* parent = nullptr);
+    explicit DataCombo(QWidget* parent = nullptr);
 
     QString Text() const;
     void setText(const QString& text);
@@ -40,7 +40,7 @@ public:
 
     // Refills the list from DataSource (the shared database object when db is null).
     // Raises the database error of a failing query; the list then stays as it was.
-    void DataShow(clsCurrentDb* db = nullptr);
+    void DataShow(Database* db = nullptr);
     // Puts the first value DataSource yields into the text; the list is not touched.
     void TextDataShow();
 

@@ -8,7 +8,7 @@ class QDialog;
 class QLabel;
 class QPushButton;
 class QWidget;
-class usrCombo;
+class DataCombo;
 
 // Building blocks shared by the query and statistics windows: controls placed at their
 // designed twips positions under their designed object names.
@@ -30,7 +30,7 @@ template <typename T> T* place(QWidget* form, const QString& name, int left, int
 QLabel* placeLabel(
     QWidget* form, const QString& name, const QString& caption, int left, int top, int width = -1, int height = -1);
 // A data-bound combo that fills itself from its list query when the window is shown.
-usrCombo* placeCombo(
+DataCombo* placeCombo(
     QWidget* form, const QString& name, const QString& dataSource, int left, int top, int width, int height);
 // A button, option button or other control with a caption.
 template <typename T>
@@ -45,4 +45,4 @@ QPushButton* placeButton(
     QWidget* form, const QString& name, const QString& caption, int left, int top, int width, int height);
 
 // Narrows a box's list to a new query: the list is refilled at once and its text emptied.
-void narrowList(usrCombo* box, const QString& query);
+void narrowList(DataCombo* box, const QString& query);

@@ -1,17 +1,17 @@
-#include "analysis/frmFind.h"
+#include "analysis/ScoreQueryWindow.h"
 
-#include "analysis/AnalysisForm.h"
 #include "analysis/ClassScoreSheet.h"
-#include "analysis/ExcelExport.h"
+#include "analysis/DialogBuilder.h"
 #include "analysis/ReportListView.h"
 #include "data/SqlDialect.h"
+#include "export/WorkbookExport.h"
+#include "maintenance/DataCombo.h"
 #include "maintenance/RecordsetModel.h"
-#include "maintenance/usrCombo.h"
 #include "shell/BusyCursor.h"
 #include "shell/FormRegistry.h"
+#include "shell/Globals.h"
 #include "shell/Guard.h"
-#include "shell/modDeclare.h"
-#include "shell/modString.h"
+#include "shell/Messages.h"
 
 #include <QHeaderView>
 #include <QPushButton>
@@ -22,7 +22,7 @@ const QString kUp = QStringLiteral("▲");
 const QString kDown = QStringLiteral("▼");
 } // namespace
 
-frmFind::frmFind(QWidget* parent)
+ScoreQueryWindow::ScoreQueryWindow(QWidget* parent)
     : QDialog(parent)
 {
     setUpDialog(this, QStringLiteral("frmFind"), QStringLiteral("查询分析"), 9060, 6210);
@@ -51,18 +51,18 @@ frmFind::frmFind(QWidget* parent)
     Command2 = placeButton(this, QStringLiteral("Command2"), QStringLiteral("全部成绩查询"), 6480, 600, 1230, 360);
     ListView1 = place<ReportListView>(this, QStringLiteral("ListView1"), 240, 1200, 8655, 4935);
 
-    connect(Command1, &QPushButton::clicked, this, &frmFind::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &frmFind::Command2_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, &frmFind::cmdPrint_Click);
-    connect(m_major, &usrCombo::Click, this, &frmFind::专业_Click);
-    connect(ListView1, &ReportListView::ColumnClick, this, &frmFind::ListView1_ColumnClick);
+    connect(Command1, &QPushButton::clicked, this, &ScoreQueryWindow::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &ScoreQueryWindow::Command2_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &ScoreQueryWindow::cmdPrint_Click);
+    connect(m_major, &DataCombo::Click, this, &ScoreQueryWindow::专业_Click);
+    connect(ListView1, &ReportListView::ColumnClick, this, &ScoreQueryWindow::ListView1_ColumnClick);
 
     registerForm(this);
 }
 
-RecordsetPtr frmFind::gridRecordset() const { return m_gridModel->recordset(); }
+RecordsetPtr ScoreQueryWindow::gridRecordset() const { return m_gridModel->recordset(); }
 
-void frmFind::Command1_Click()
+void ScoreQueryWindow::Command1_Click()
 {
     ListView1->hide();
     if (Text2->Text().isEmpty() || Text4->Text().isEmpty())
@@ -70,11 +70,11 @@ void frmFind::Command1_Click()
     guarded([&] {
         strSql = QStringLiteral("select * from [成绩信息] where 学号=") + SqlText(Text2->Text())
             + QStringLiteral(" and 学期信息=") + SqlText(Text4->Text());
-        m_gridModel->setRecordset(gCurrentDb->OpenRecordset(strSql, 1, 3));
+        m_gridModel->setRecordset(gCurrentDb->OpenRecordset(strSql, CursorType::Keyset, LockType::Optimistic));
     });
 }
 
-void frmFind::Command2_Click()
+void ScoreQueryWindow::Command2_Click()
 {
     if (m_class->Text().isEmpty() || Text4->Text().isEmpty())
         return;
@@ -82,13 +82,13 @@ void frmFind::Command2_Click()
     guarded([&] { Printlsit(); });
 }
 
-void frmFind::Printlsit()
+void ScoreQueryWindow::Printlsit()
 {
     const BusyCursor busy;
     buildClassScoreSheet(ListView1, m_class->Text(), Text4->Text());
 }
 
-void frmFind::cmdPrint_Click()
+void ScoreQueryWindow::cmdPrint_Click()
 {
     if (ShowMsg(QStringLiteral("是否打印?"), MsgStyle::Question) == MsgStyle::No)
         return;
@@ -100,7 +100,7 @@ void frmFind::cmdPrint_Click()
     });
 }
 
-void frmFind::专业_Click()
+void ScoreQueryWindow::专业_Click()
 {
     guarded([&] {
         narrowList(
@@ -108,7 +108,7 @@ void frmFind::专业_Click()
     });
 }
 
-void frmFind::ListView1_ColumnClick(int column)
+void ScoreQueryWindow::ListView1_ColumnClick(int column)
 {
     // Only the clicked column keeps a mark: cut every earlier one and what follows it.
     for (int i = 0; i < ListView1->columnCount(); ++i) {

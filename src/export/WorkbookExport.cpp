@@ -1,9 +1,9 @@
-#include "analysis/ExcelExport.h"
+#include "export/WorkbookExport.h"
 
 #include "data/Value.h"
 #include "shell/BusyCursor.h"
+#include "shell/Messages.h"
 #include "shell/UiGateway.h"
-#include "shell/modString.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -1,6 +1,6 @@
-#include "analysis/ExcelExport.h"
 #include "data/AdoType.h"
 #include "data/Value.h"
+#include "export/WorkbookExport.h"
 #include "support/ScriptedGateway.h"
 #include "support/XlsxReader.h"
 

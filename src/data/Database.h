@@ -10,6 +10,10 @@
 
 class QSqlField;
 
+// The cursor and lock types of the original data access layer, with its codes.
+enum class CursorType { Keyset = 1 };
+enum class LockType { Optimistic = 3 };
+
 // What creating the database object needs of the user: the four first-run input
 // boxes and the failure message. The shell supplies it over its message gateway.
 class ConnectionUi
@@ -25,18 +29,19 @@ public:
 // The one database object: owns the single connection, opened on creation from the
 // settings file (asking for the settings when SqlUser is empty), and runs every query
 // and statement. Provider errors are raised as DbError.
-class clsCurrentDb
+class Database
 {
 public:
-    explicit clsCurrentDb(ConnectionUi& ui); // Class_Initialize
-    ~clsCurrentDb(); // Class_Terminate
-    clsCurrentDb(const clsCurrentDb&) = delete;
-    clsCurrentDb& operator=(const clsCurrentDb&) = delete;
+    explicit Database(ConnectionUi& ui);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
 
     // Runs a SELECT and returns its whole result as a client-side result set. The text is
     // trimmed and ";" outside quoted literals is removed. Cursor and lock type are accepted
-    // as the callers pass them (1 and 3); the result is always scrollable with an exact count.
-    RecordsetPtr OpenRecordset(const QString& statement, int cursorType = 1, int lockType = 3);
+    // as the callers pass them; the result is always scrollable with an exact count.
+    RecordsetPtr OpenRecordset(
+        const QString& statement, CursorType cursorType = CursorType::Keyset, LockType lockType = LockType::Optimistic);
 
     // Runs a statement without result (INSERT, UPDATE, DELETE) exactly as given.
     void ExeSql(const QString& statement);

@@ -1,14 +1,14 @@
-#include "shell/mdiFrm.h"
+#include "shell/MainWindow.h"
 
 #include "shell/FormRegistry.h"
+#include "shell/Globals.h"
 #include "shell/Guard.h"
+#include "shell/Messages.h"
 #include "shell/Platform.h"
 #include "shell/Twips.h"
 #include "shell/UiGateway.h"
 #include "shell/WindowOpeners.h"
-#include "shell/modDeclare.h"
-#include "shell/modFrmConfig.h"
-#include "shell/modString.h"
+#include "shell/WindowPlacement.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -56,12 +56,12 @@ const QList<TopMenu>& menuTree()
 
 } // namespace
 
-mdiFrm* mdiFrm::instance()
+MainWindow* MainWindow::instance()
 {
-    return static_cast<mdiFrm*>(sharedInstance(typeid(mdiFrm), [] { return new mdiFrm; }));
+    return static_cast<MainWindow*>(sharedInstance(typeid(MainWindow), [] { return new MainWindow; }));
 }
 
-mdiFrm::mdiFrm(QWidget* parent)
+MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("mdiFrm"));
@@ -76,7 +76,7 @@ mdiFrm::mdiFrm(QWidget* parent)
     registerForm(this);
 }
 
-void mdiFrm::buildMenus()
+void MainWindow::buildMenus()
 {
     for (const TopMenu& top : menuTree()) {
         QMenu* menu = menuBar()->addMenu(QString::fromUtf8(top.caption));
@@ -90,9 +90,9 @@ void mdiFrm::buildMenus()
             if (action->isSeparator())
                 continue;
             if (name == QStringLiteral("mnu_LoginAgain")) {
-                connect(action, &QAction::triggered, this, &mdiFrm::mnu_LoginAgain_Click);
+                connect(action, &QAction::triggered, this, &MainWindow::mnu_LoginAgain_Click);
             } else if (name == QStringLiteral("mnu_Exit")) {
-                connect(action, &QAction::triggered, this, &mdiFrm::mnu_Exit_Click);
+                connect(action, &QAction::triggered, this, &MainWindow::mnu_Exit_Click);
             } else if (auto open = menuOpener(name)) {
                 connect(action, &QAction::triggered, this, [open] { guarded(open); });
             } else {
@@ -106,21 +106,21 @@ void mdiFrm::buildMenus()
     m_windowMenu->setObjectName(QStringLiteral("mnuWindowTop"));
     m_windowMenu->setSeparatorsCollapsible(false);
     m_windowMenu->addSeparator()->setObjectName(QStringLiteral("mnubar"));
-    QAction* closeActive = m_windowMenu->addAction(QStringLiteral("关闭当前窗体"), this, &mdiFrm::mnCloseAc_Click);
+    QAction* closeActive = m_windowMenu->addAction(QStringLiteral("关闭当前窗体"), this, &MainWindow::mnCloseAc_Click);
     closeActive->setObjectName(QStringLiteral("mnCloseAc"));
     closeActive->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
     QAction* closeOthers
-        = m_windowMenu->addAction(QStringLiteral("关闭其它窗体"), this, &mdiFrm::mnuCloseOtherAc_Click);
+        = m_windowMenu->addAction(QStringLiteral("关闭其它窗体"), this, &MainWindow::mnuCloseOtherAc_Click);
     closeOthers->setObjectName(QStringLiteral("mnuCloseOtherAc"));
     closeOthers->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     m_fixedWindowItems = int(m_windowMenu->actions().size());
-    connect(m_windowMenu, &QMenu::aboutToShow, this, &mdiFrm::refreshWindowList);
+    connect(m_windowMenu, &QMenu::aboutToShow, this, &MainWindow::refreshWindowList);
 
-    QAction* about = menuBar()->addAction(QStringLiteral("关于"), this, &mdiFrm::mnu_About_Click);
+    QAction* about = menuBar()->addAction(QStringLiteral("关于"), this, &MainWindow::mnu_About_Click);
     about->setObjectName(QStringLiteral("mnu_About"));
 }
 
-void mdiFrm::refreshWindowList()
+void MainWindow::refreshWindowList()
 {
     const QList<QAction*> actions = m_windowMenu->actions();
     for (int i = m_fixedWindowItems; i < actions.size(); ++i) {
@@ -140,7 +140,7 @@ void mdiFrm::refreshWindowList()
     }
 }
 
-void mdiFrm::showChild(QWidget* form)
+void MainWindow::showChild(QWidget* form)
 {
     auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
     if (!sub) {
@@ -160,13 +160,13 @@ void mdiFrm::showChild(QWidget* form)
     sub->raise();
 }
 
-void mdiFrm::mnCloseAc_Click()
+void MainWindow::mnCloseAc_Click()
 {
     if (QMdiSubWindow* active = m_area->activeSubWindow())
         active->close();
 }
 
-void mdiFrm::mnuCloseOtherAc_Click()
+void MainWindow::mnuCloseOtherAc_Click()
 {
     QMdiSubWindow* active = m_area->activeSubWindow();
     if (!active)
@@ -183,7 +183,7 @@ void mdiFrm::mnuCloseOtherAc_Click()
     }
 }
 
-void mdiFrm::mnu_LoginAgain_Click()
+void MainWindow::mnu_LoginAgain_Click()
 {
     ClearGlobals();
     if (!gateway().startProcess(Platform::ownExecutable())) {
@@ -193,10 +193,10 @@ void mdiFrm::mnu_LoginAgain_Click()
     gateway().endProcess(0);
 }
 
-void mdiFrm::mnu_Exit_Click()
+void MainWindow::mnu_Exit_Click()
 {
     ClearGlobals();
     gateway().endProcess(0);
 }
 
-void mdiFrm::mnu_About_Click() { ShowMsg(GetAppTitle(), MsgStyle::Information); }
+void MainWindow::mnu_About_Click() { ShowMsg(GetAppTitle(), MsgStyle::Information); }

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 // The data-bound combo: its list from DataSource, the leave check, the Enter rule, its height.
-class TestUsrCombo : public QObject
+class TestDataCombo : public QObject
 {
     Q_OBJECT
     MaintenanceFixture fx;
@@ -17,14 +17,14 @@ class TestUsrCombo : public QObject
     {
         QWidget window;
         QLineEdit* before;
-        usrCombo* combo;
+        DataCombo* combo;
         QLineEdit* after;
 
         explicit Host(const QString& dataSource)
         {
             auto* layout = new QVBoxLayout(&window);
             before = new QLineEdit(&window);
-            combo = new usrCombo(&window);
+            combo = new DataCombo(&window);
             combo->setObjectName(QStringLiteral("Text2"));
             combo->setDataSource(dataSource);
             after = new QLineEdit(&window);
@@ -130,7 +130,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(bool, passes);
         Host host(QStringLiteral("Select 学期名称 from 学期信息"));
-        QSignalSpy passed(host.combo, &usrCombo::NoDataOpenForm);
+        QSignalSpy passed(host.combo, &DataCombo::NoDataOpenForm);
         typeInto(host.combo, typed);
         QTest::keyClick(host.edit(), Qt::Key_Tab);
         QCOMPARE(passed.count(), passes ? 1 : 0);
@@ -148,7 +148,7 @@ private slots:
     void leaveCheckWithEmptyList()
     {
         Host host(QStringLiteral("Select 学号 from 学生信息 where 学号 = 'none'"));
-        QSignalSpy passed(host.combo, &usrCombo::NoDataOpenForm);
+        QSignalSpy passed(host.combo, &DataCombo::NoDataOpenForm);
         host.edit()->setFocus();
         QTest::keyClick(host.edit(), Qt::Key_Tab);
         QCOMPARE(passed.count(), 1);
@@ -208,7 +208,7 @@ private slots:
         QFETCH(bool, hostCancels);
         Host host(QStringLiteral("Select 学期名称 from 学期信息"));
         QList<int> seen;
-        connect(host.combo, &usrCombo::KeyPress, host.combo, [&](int& keyAscii) {
+        connect(host.combo, &DataCombo::KeyPress, host.combo, [&](int& keyAscii) {
             seen << keyAscii;
             if (hostCancels)
                 keyAscii = 0;
@@ -224,7 +224,7 @@ private slots:
     void pickingAnEntryRaisesClick()
     {
         Host host(QStringLiteral("Select 学期名称 from 学期信息"));
-        QSignalSpy clicks(host.combo, &usrCombo::Click);
+        QSignalSpy clicks(host.combo, &DataCombo::Click);
         host.edit()->setFocus();
         QTest::keyClick(host.edit(), Qt::Key_Down);
         QCOMPARE(clicks.count(), 1);
@@ -240,5 +240,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestUsrCombo)
-#include "tst_usrcombo.moc"
+QTEST_MAIN(TestDataCombo)
+#include "tst_datacombo.moc"

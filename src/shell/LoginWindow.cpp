@@ -1,4 +1,4 @@
-#include "shell/frmLogin.h"
+#include "shell/LoginWindow.h"
 
 #include "data/ConnectionSettings.h"
 #include "data/DbError.h"
@@ -6,13 +6,13 @@
 #include "data/SqlDialect.h"
 #include "data/Value.h"
 #include "shell/FormRegistry.h"
+#include "shell/Globals.h"
 #include "shell/Guard.h"
+#include "shell/MainWindow.h"
+#include "shell/Messages.h"
 #include "shell/Twips.h"
 #include "shell/UiGateway.h"
-#include "shell/mdiFrm.h"
-#include "shell/modDeclare.h"
-#include "shell/modFrmConfig.h"
-#include "shell/modString.h"
+#include "shell/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -28,7 +28,7 @@ namespace {
 constexpr int kMaxFailures = 10;
 }
 
-frmLogin::frmLogin(QWidget* parent)
+LoginWindow::LoginWindow(QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("frmLogin"));
@@ -71,22 +71,22 @@ frmLogin::frmLogin(QWidget* parent)
     setTabOrder(cmdOK, cmdCancel);
     setTabOrder(cmdCancel, txtUser);
 
-    connect(cmdOK, &QPushButton::clicked, this, &frmLogin::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmLogin::cmdCancel_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &LoginWindow::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &LoginWindow::cmdCancel_Click);
     // cmdCancel is the cancel button: Esc presses it.
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(esc, &QShortcut::activated, this, &frmLogin::cmdCancel_Click);
+    connect(esc, &QShortcut::activated, this, &LoginWindow::cmdCancel_Click);
 
     // Form_Load
     registerForm(this);
-    SetTopMost(this, -1);
+    SetTopMost(this, TopMost::Above);
     MarkFormCaptions();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     move(screen.x() + (screen.width() - frameGeometry().width()) / 2,
         screen.y() + (screen.height() - frameGeometry().height()) / 4);
 }
 
-void frmLogin::showEvent(QShowEvent* event)
+void LoginWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // Form_Activate: with a name given the password box takes the focus.
@@ -96,7 +96,7 @@ void frmLogin::showEvent(QShowEvent* event)
         selectPassword();
 }
 
-bool frmLogin::eventFilter(QObject* watched, QEvent* event)
+bool LoginWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == txtPws) {
         if (event->type() == QEvent::FocusIn) {
@@ -113,14 +113,15 @@ bool frmLogin::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void frmLogin::selectPassword() { txtPws->setSelection(0, int(txtPws->text().size())); }
+void LoginWindow::selectPassword() { txtPws->setSelection(0, int(txtPws->text().size())); }
 
-bool frmLogin::checkLogin()
+bool LoginWindow::checkLogin()
 {
     const QString name = txtUser->text();
     const QString typed = txtPws->text();
     RecordsetPtr rs
-        = gCurrentDb->OpenRecordset(QStringLiteral("Select * From 管理员信息 Where 管理员名称=") + SqlText(name), 1, 3);
+        = gCurrentDb->OpenRecordset(QStringLiteral("Select * From 管理员信息 Where 管理员名称=") + SqlText(name),
+            CursorType::Keyset, LockType::Optimistic);
     if (rs->RecordCount() != 1)
         return false;
     const QVariant stored = rs->value(QStringLiteral("密码"));
@@ -138,14 +139,14 @@ bool frmLogin::checkLogin()
     return true;
 }
 
-void frmLogin::cmdOK_Click()
+void LoginWindow::cmdOK_Click()
 {
     bool ok = false;
     if (!guarded([&] { ok = checkLogin(); }))
         return; // a database error: reported, the window stays for another try
     if (ok) {
-        gUserPassword = txtPws->text();
         gUserName = txtUser->text();
+        txtPws->clear(); // the password is not kept once it has been checked
         unload();
         return;
     }
@@ -162,23 +163,23 @@ void frmLogin::cmdOK_Click()
     selectPassword();
 }
 
-void frmLogin::unload()
+void LoginWindow::unload()
 {
     m_unloading = true;
     close();
 }
 
-void frmLogin::closeEvent(QCloseEvent* event)
+void LoginWindow::closeEvent(QCloseEvent* event)
 {
     // Form_Unload: a stored name means a successful login.
     if (!gUserName.isEmpty())
-        mdiFrm::instance()->show();
+        MainWindow::instance()->show();
     QWidget::closeEvent(event);
     if (!m_unloading)
         gateway().endProcess(0); // the close box behaves like the cancel button
 }
 
-void frmLogin::cmdCancel_Click()
+void LoginWindow::cmdCancel_Click()
 {
     unload();
     gateway().endProcess(0);

@@ -8,12 +8,12 @@ class QMenu;
 
 // The main window: a frame for the list windows, with the menu bar that leads to
 // every other window, window management, re-login, exit and the about box.
-class mdiFrm : public QMainWindow
+class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
     // The single shared instance, created on first use.
-    static mdiFrm* instance();
+    static MainWindow* instance();
 
     QMdiArea* mdiArea() const { return m_area; }
 
@@ -28,7 +28,7 @@ public slots:
     void mnu_About_Click();
 
 private:
-    explicit mdiFrm(QWidget* parent = nullptr);
+    explicit MainWindow(QWidget* parent = nullptr);
     void buildMenus();
     void refreshWindowList();
 

@@ -9,15 +9,15 @@ class QPushButton;
 class QTableView;
 class RecordsetModel;
 class ReportListView;
-class usrCombo;
+class DataCombo;
 
 // The score query window: one student's scores in a term in the grid, or a class's score
 // sheet for a term in the list view in front of it; either result goes to a workbook.
-class frmFind : public QDialog
+class ScoreQueryWindow : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmFind(QWidget* parent = nullptr);
+    explicit ScoreQueryWindow(QWidget* parent = nullptr);
 
     // Builds the class score sheet of the chosen class and term in ListView1.
     void Printlsit();
@@ -33,15 +33,15 @@ public:
 
 private:
     QLabel* Label2;
-    usrCombo* Text2;
+    DataCombo* Text2;
     QLabel* Label4;
-    usrCombo* Text4;
+    DataCombo* Text4;
     QPushButton* Command1;
     QPushButton* cmdPrint;
     QLabel* Label3;
-    usrCombo* m_major;
+    DataCombo* m_major;
     QLabel* Label1;
-    usrCombo* m_class;
+    DataCombo* m_class;
     QPushButton* Command2;
     QTableView* DG;
     RecordsetModel* m_gridModel;

@@ -1,11 +1,11 @@
-#include "shell/modSql.h"
+#include "shell/QueryValue.h"
 
 #include "data/Value.h"
-#include "shell/modDeclare.h"
+#include "shell/Globals.h"
 
 QVariant QueryValue(const QString& statement)
 {
-    RecordsetPtr rs = gCurrentDb->OpenRecordset(statement, 1, 3);
+    RecordsetPtr rs = gCurrentDb->OpenRecordset(statement, CursorType::Keyset, LockType::Optimistic);
     QVariant result = Value::empty();
     if (rs->RecordCount() != 0)
         result = rs->value(0);

@@ -1,10 +1,10 @@
-#include "maintenance/usrCombo.h"
+#include "maintenance/DataCombo.h"
 
 #include "data/Value.h"
+#include "shell/Globals.h"
 #include "shell/Guard.h"
+#include "shell/Messages.h"
 #include "shell/Twips.h"
-#include "shell/modDeclare.h"
-#include "shell/modString.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -23,7 +23,7 @@ void DropDownCombo::showPopup()
     QComboBox::showPopup();
 }
 
-usrCombo::usrCombo(QWidget* parent)
+DataCombo::DataCombo(QWidget* parent)
     : QWidget(parent)
 {
     Combo1 = new DropDownCombo(this);
@@ -43,12 +43,12 @@ usrCombo::usrCombo(QWidget* parent)
     connect(Combo1, &DropDownCombo::droppedDown, this, [this] { emit DropDown(); });
 }
 
-QString usrCombo::Text() const { return Combo1->currentText(); }
-void usrCombo::setText(const QString& text) { Combo1->setEditText(text); }
-bool usrCombo::Enabled() const { return Combo1->isEnabled(); }
-void usrCombo::setEnabledState(bool enabled) { Combo1->setEnabled(enabled); }
+QString DataCombo::Text() const { return Combo1->currentText(); }
+void DataCombo::setText(const QString& text) { Combo1->setEditText(text); }
+bool DataCombo::Enabled() const { return Combo1->isEnabled(); }
+void DataCombo::setEnabledState(bool enabled) { Combo1->setEnabled(enabled); }
 
-QStringList usrCombo::items() const
+QStringList DataCombo::items() const
 {
     QStringList out;
     for (int i = 0; i < Combo1->count(); ++i)
@@ -56,12 +56,12 @@ QStringList usrCombo::items() const
     return out;
 }
 
-void usrCombo::DataShow(clsCurrentDb* db)
+void DataCombo::DataShow(Database* db)
 {
     if (m_dataSource.isEmpty())
         return;
-    clsCurrentDb& source = db ? *db : gCurrentDb.get();
-    RecordsetPtr rs = source.OpenRecordset(m_dataSource, 1, 3);
+    Database& source = db ? *db : gCurrentDb.get();
+    RecordsetPtr rs = source.OpenRecordset(m_dataSource, CursorType::Keyset, LockType::Optimistic);
     const QSignalBlocker block(Combo1); // refilling is not the user's pick
     Combo1->clear();
     Combo1->setEditText(QString());
@@ -78,17 +78,17 @@ void usrCombo::DataShow(clsCurrentDb* db)
     emit Change();
 }
 
-void usrCombo::TextDataShow()
+void DataCombo::TextDataShow()
 {
     if (m_dataSource.isEmpty())
         return;
-    RecordsetPtr rs = gCurrentDb->OpenRecordset(m_dataSource, 1, 3);
+    RecordsetPtr rs = gCurrentDb->OpenRecordset(m_dataSource, CursorType::Keyset, LockType::Optimistic);
     if (rs->RecordCount() > 0)
         Combo1->setEditText(Value::text(rs->value(0)));
     rs->Close();
 }
 
-bool usrCombo::textPassesCheck() const
+bool DataCombo::textPassesCheck() const
 {
     const QString text = Text();
     if (text.isEmpty())
@@ -138,7 +138,7 @@ static bool isMnemonic(const QKeyEvent* key)
             || (key->key() >= Qt::Key_0 && key->key() <= Qt::Key_9));
 }
 
-void usrCombo::leaveCheck(Qt::FocusReason reason)
+void DataCombo::leaveCheck(Qt::FocusReason reason)
 {
     if (textPassesCheck()) {
         emit NoDataOpenForm();
@@ -148,7 +148,7 @@ void usrCombo::leaveCheck(Qt::FocusReason reason)
     // (a message box in the middle of a press would leave the button stuck down).
     auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
     if (button && reason == Qt::MouseFocusReason) {
-        QPointer<usrCombo> self(this);
+        QPointer<DataCombo> self(this);
         new CancelClick(button, [self] {
             if (self)
                 self->refuse();
@@ -158,13 +158,13 @@ void usrCombo::leaveCheck(Qt::FocusReason reason)
     refuse();
 }
 
-void usrCombo::refuse()
+void DataCombo::refuse()
 {
     ShowMsg(QStringLiteral("必须选中数据,不可以写入!"), MsgStyle::Information);
     Combo1->setFocus(Qt::OtherFocusReason);
 }
 
-bool usrCombo::handleKey(QEvent* event)
+bool DataCombo::handleKey(QEvent* event)
 {
     auto* key = static_cast<QKeyEvent*>(event);
     int code = key->key();
@@ -191,7 +191,7 @@ bool usrCombo::handleKey(QEvent* event)
     return false;
 }
 
-bool usrCombo::eventFilter(QObject* watched, QEvent* event)
+bool DataCombo::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Combo1->view()->viewport()) {
         if (event->type() == QEvent::MouseButtonDblClick)
@@ -243,14 +243,14 @@ bool usrCombo::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void usrCombo::showEvent(QShowEvent* event)
+void DataCombo::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (!event->spontaneous())
         guarded([this] { DataShow(); });
 }
 
-void usrCombo::resizeEvent(QResizeEvent* event)
+void DataCombo::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     Combo1->setGeometry(0, 0, width(), tw(300));

@@ -8,16 +8,16 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class ReportListView;
-class usrCombo;
+class DataCombo;
 
 // The statistics window: for one class and term, one subject or all subjects, the count,
 // total and average of the scores, the five score bands with their shares, a ranking of
 // the scores and a chart of the bands.
-class Form1 : public QDialog
+class StatisticsWindow : public QDialog
 {
     Q_OBJECT
 public:
-    explicit Form1(QWidget* parent = nullptr);
+    explicit StatisticsWindow(QWidget* parent = nullptr);
 
     // One complete run from the current selections.
     void Detail();
@@ -38,13 +38,13 @@ private:
     void fillRanking(const QString& filter);
 
     QLabel* Label3;
-    usrCombo* m_major;
+    DataCombo* m_major;
     QLabel* Label1;
-    usrCombo* m_subject;
+    DataCombo* m_subject;
     QLabel* Label4;
-    usrCombo* m_class;
+    DataCombo* m_class;
     QLabel* Label2;
-    usrCombo* m_term;
+    DataCombo* m_term;
     QRadioButton* Option1;
     QRadioButton* Option2;
     QPushButton* Command2;

@@ -1,0 +1,68 @@
+#include "shell/FormControls.h"
+
+#include "shell/FormRegistry.h"
+#include "shell/Messages.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QWidget>
+
+// The data-bound combo lives in a higher layer; it is known here by its class name and its Text property.
+static bool isDataCombo(const QWidget* control) { return control->inherits("DataCombo"); }
+
+bool isTextControl(const QWidget* control)
+{
+    return qobject_cast<const QLineEdit*>(control) || qobject_cast<const QComboBox*>(control)
+        || qobject_cast<const QTextEdit*>(control) || qobject_cast<const QPlainTextEdit*>(control)
+        || isDataCombo(control);
+}
+
+QString controlText(const QWidget* control)
+{
+    if (auto* e = qobject_cast<const QLineEdit*>(control))
+        return e->text();
+    if (auto* c = qobject_cast<const QComboBox*>(control))
+        return c->currentText();
+    if (auto* t = qobject_cast<const QTextEdit*>(control))
+        return t->toPlainText();
+    if (auto* p = qobject_cast<const QPlainTextEdit*>(control))
+        return p->toPlainText();
+    if (isDataCombo(control))
+        return control->property("Text").toString();
+    return QString();
+}
+
+bool CheckRequired(QWidget* form)
+{
+    for (QWidget* control : formControls(form)) {
+        if (!isTextControl(control) || control->property("Tag").toString() != QStringLiteral("1"))
+            continue;
+        if (controlText(control).isEmpty()) {
+            ShowMsg(QStringLiteral("必填项,不允许为空!"), MsgStyle::Information);
+            control->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+    }
+    return true;
+}
+
+void ClearControls(QWidget* form)
+{
+    for (QWidget* control : formControls(form)) {
+        if (auto* e = qobject_cast<QLineEdit*>(control))
+            e->clear();
+        else if (auto* c = qobject_cast<QComboBox*>(control))
+            c->setEditText(QString());
+        else if (auto* t = qobject_cast<QTextEdit*>(control))
+            t->clear();
+        else if (auto* p = qobject_cast<QPlainTextEdit*>(control))
+            p->clear();
+        else if (auto* b = qobject_cast<QCheckBox*>(control))
+            b->setChecked(false);
+        else if (isDataCombo(control))
+            control->setProperty("Text", QString());
+    }
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// What the shared routines do with the controls of a form.
+
+// Reports the first empty required control (Tag "1") of the form, focuses it and returns false.
+bool CheckRequired(QWidget* form);
+
+// Empties every text box, combo box and data-bound combo of the form and unchecks its
+// check boxes; every Tag stays as it is.
+void ClearControls(QWidget* form);
+
+// The text of a text box, combo box or data-bound combo; other controls give an empty text.
+QString controlText(const QWidget* control);
+bool isTextControl(const QWidget* control);

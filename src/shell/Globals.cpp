@@ -1,0 +1,40 @@
+#include "shell/Globals.h"
+
+#include "shell/BusyCursor.h"
+#include "shell/Messages.h"
+
+SharedDatabase gCurrentDb;
+QString gUserName;
+
+namespace {
+
+// The first-run prompts and the failure message of the database object, through the gateway.
+class ShellConnectionUi : public ConnectionUi
+{
+public:
+    QString inputBox(const QString& prompt, const QString& defaultText) override
+    {
+        return InputBox(prompt, defaultText);
+    }
+    void showError(const QString& description) override { ShowMsg(description, MsgStyle::Information); }
+};
+
+} // namespace
+
+Database& SharedDatabase::get()
+{
+    if (!m_db) {
+        ShellConnectionUi ui;
+        const BusyCursor busy; // connecting to a server can take seconds
+        m_db = std::make_unique<Database>(ui);
+    }
+    return *m_db;
+}
+
+void SharedDatabase::release() { m_db.reset(); }
+
+void ClearGlobals()
+{
+    gUserName.clear();
+    gCurrentDb.release();
+}

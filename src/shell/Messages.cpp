@@ -1,0 +1,24 @@
+#include "shell/Messages.h"
+
+#include "shell/FormRegistry.h"
+#include "shell/UiGateway.h"
+
+#include <QWidget>
+
+QString GetAppTitle() { return QStringLiteral("成绩管理系统 Scorebook 1.0"); }
+
+void MarkFormCaptions()
+{
+    const QString banner = GetAppTitle();
+    for (QWidget* form : loadedForms()) {
+        if (!form->windowTitle().contains(banner))
+            form->setWindowTitle(form->windowTitle() + u'-' + banner);
+    }
+}
+
+int ShowMsg(const QString& prompt, int style) { return gateway().messageBox(prompt, style, GetAppTitle()); }
+
+QString InputBox(const QString& prompt, const QString& defaultText)
+{
+    return gateway().inputBox(prompt, GetAppTitle(), defaultText);
+}

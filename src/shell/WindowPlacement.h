@@ -1,0 +1,11 @@
+#pragma once
+
+class QWidget;
+
+// Whether a window stays above all others, with the codes of the original platform.
+enum class TopMost { Above = -1, NotAbove = -2 };
+
+void SetTopMost(QWidget* window, TopMost flag);
+
+// Gives a child window the whole client area of the main window.
+void FitToMainWindow(QWidget* form);
