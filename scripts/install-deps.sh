@@ -13,6 +13,10 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   unixodbc unixodbc-dev tdsodbc libsqliteodbc \
   xvfb xauth xdotool x11-utils fonts-wqy-microhei \
   xdg-utils >/dev/null
+# The Debian package and its checks: CPack's dependency list (dpkg-shlibdeps, file), the desktop
+# file and AppStream validators.
+$SUDO apt-get install -y -qq --no-install-recommends \
+  dpkg-dev file desktop-file-utils appstream >/dev/null
 # The ODBC drivers must be registered with unixODBC: SQL Server goes through [FreeTDS], the ODBC
 # tests through [SQLite3]. Debian registers both on install unless its debconf answer said no.
 odbcinst -q -d -n FreeTDS >/dev/null 2>&1 || $SUDO odbcinst -i -d -f /usr/share/tdsodbc/odbcinst.ini >/dev/null

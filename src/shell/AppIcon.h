@@ -2,5 +2,6 @@
 
 #include <QIcon>
 
-// The program's icon, drawn rather than shipped: a score sheet's "成" on a blue tile.
+// The program's icon: the desktop theme's "scorebook" where the package installed it, else the
+// same drawing's sizes built into the program (packaging/icons).
 QIcon appIcon();

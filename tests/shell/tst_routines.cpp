@@ -1,5 +1,6 @@
 #include "data/SettingsFile.h"
 #include "data/Value.h"
+#include "shell/AppIcon.h"
 #include "shell/FormControls.h"
 #include "shell/FormRegistry.h"
 #include "shell/Globals.h"
@@ -156,6 +157,15 @@ private slots:
         QVERIFY(text.endsWith(QStringLiteral("Missing=dflt\r\n")));
         QVERIFY(AppPath().endsWith(QDir::separator()));
         QCOMPARE(AppPath().count(QDir::separator() + QString(QDir::separator())), 0);
+    }
+
+    // The drawing's rendered sizes are built into the program (no theme icon is installed here).
+    void appIconCarriesTheRenderedSizes()
+    {
+        const QIcon icon = appIcon();
+        QVERIFY(icon.availableSizes().contains(QSize(16, 16)));
+        QVERIFY(icon.availableSizes().contains(QSize(256, 256)));
+        QCOMPARE(icon.pixmap(48).toImage().pixelColor(24, 4), QColor(0x24, 0x6e, 0xb9));
     }
 };
 

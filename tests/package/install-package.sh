@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the build folder, unpacks it into a scratch root and starts the
+# unpacked program on a virtual X server until its login window shows.
+# Usage: install-package.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+scratch=$(mktemp -d)
+trap 'kill "${app:-}" 2>/dev/null || true; rm -rf "$scratch"' EXIT
+
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/out" >"$scratch/cpack.log" 2>&1 \
+  || { cat "$scratch/cpack.log"; exit 1; }
+deb=$(ls "$scratch"/out/scorebook_*.deb)
+root="$scratch/root"
+dpkg -x "$deb" "$root"
+
+fail() { echo "FAIL: $*"; exit 1; }
+for f in usr/bin/scorebook usr/bin/scorebook-db \
+  usr/share/applications/org.scorebook.Scorebook.desktop \
+  usr/share/metainfo/org.scorebook.Scorebook.metainfo.xml \
+  usr/share/icons/hicolor/scalable/apps/scorebook.svg \
+  usr/share/icons/hicolor/48x48/apps/scorebook.png; do
+  [ -e "$root/$f" ] || fail "$f is not in the package"
+done
+depends=$(dpkg-deb -f "$deb" Depends)
+# dpkg-shlibdeps found the shared libraries; the plugins are named by hand.
+for p in libqt6widgets6 libqt6sql6 libsodium23 libxlsxwriter4 libqt6sql6-sqlite qt6-qpa-plugins; do
+  grep -Eq "(^|, )$p( |,|$)" <<<"$depends" || fail "Depends lacks $p: $depends"
+done
+
+# The unpacked tool works on its own.
+"$root/usr/bin/scorebook-db" create "$scratch/check.db" >/dev/null || fail "scorebook-db create failed"
+
+# The unpacked program reaches its login window ("用户登陆") with a home of its own.
+export HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/run" XDG_CONFIG_HOME="$scratch/home/.config" XDG_DATA_HOME="$scratch/home/.local/share"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+  "$1" & app=$!
+  if timeout 30 xdotool search --sync --onlyvisible --name "^用户登陆" >/dev/null; then ok=0; else ok=1; fi
+  kill $app 2>/dev/null; wait $app 2>/dev/null
+  exit $ok' _ "$root/usr/bin/scorebook" || fail "the installed program showed no login window"
+echo "package $(basename "$deb") installs and starts"
