@@ -8,6 +8,8 @@
 #include "shell/NumberText.h"
 #include "shell/QueryValue.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr int kColumnWidth = 800;
@@ -31,10 +33,21 @@ QStringList sheetSubjects(const QString& where)
     return subjects;
 }
 
-qint16 cellScore(
+// A cell of the sheet: the score rounded to a whole number (halves to the even neighbour), 0 where
+// there is none. A stored value that is no finite number stays what it is, and so does the total.
+double sheetScore(const QVariant& stored)
+{
+    if (Value::isNumber(stored))
+        return std::nearbyint(stored.toDouble());
+    return double(ValToLong(stored));
+}
+
+QString sheetScoreText(double score) { return Value::text(QVariant(score)); }
+
+double cellScore(
     const QString& className, const QString& subject, const QString& term, const QString& number, const QString& name)
 {
-    return ValToInt(QueryValue(QStringLiteral("select 分数 from [viw成绩] where 所属班级=") + SqlText(className)
+    return sheetScore(QueryValue(QStringLiteral("select 分数 from [viw成绩] where 所属班级=") + SqlText(className)
         + QStringLiteral(" and 科目名称=") + SqlText(subject) + QStringLiteral(" and 学期信息=") + SqlText(term)
         + QStringLiteral(" and 学号=") + SqlText(number) + QStringLiteral("and 姓名=") + SqlText(name)));
 }
@@ -67,13 +80,13 @@ void buildClassScoreSheet(ReportListView* list, const QString& className, const 
         const QString name = Value::text(students->value(1));
         QTreeWidgetItem* row = list->addRow(number);
         row->setText(1, name);
-        qint64 total = 0;
+        double total = 0;
         for (int s = 0; s < subjects.size(); ++s) {
-            const qint16 score = cellScore(className, subjects[s], term, number, name);
-            row->setText(2 + s, QString::number(score));
+            const double score = cellScore(className, subjects[s], term, number, name);
+            row->setText(2 + s, sheetScoreText(score));
             total += score;
         }
-        row->setText(totalColumn, QString::number(total));
+        row->setText(totalColumn, FigureText(total));
         students->MoveNext();
     }
     students->Close();

@@ -17,6 +17,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
@@ -37,10 +40,32 @@ constexpr ScoreBand kBands[] = {
     { " and  分数>=90", "90-100 人数:" },
 };
 
-qint64 countOrSum(const QString& statement) { return ValToLong(QueryValue(statement)); }
+qint64 countOf(const QString& statement) { return ValToLong(QueryValue(statement)); }
 
-// A share of the total in points; an empty selection has no share anywhere.
-double percentOf(qint64 part, qint64 total) { return total == 0 ? 0.0 : 100.0 * double(part) / double(total); }
+// The sum as the database computes it, rounded, in floating point: a sum too large for a whole number, or
+// one over a stored infinity, must not turn into 0. A null sum over rows (their scores all null, or
+// infinities of both signs) cannot be computed; over no rows it is 0.
+double sumOf(const QString& statement, qint64 rows)
+{
+    const QVariant v = QueryValue(statement);
+    bool ok = Value::isNumber(v);
+    const double sum = ok ? v.toDouble() : Value::text(v).toDouble(&ok);
+    if (ok)
+        return std::nearbyint(sum); // a whole number, halves to the even neighbour
+    return rows == 0 ? 0.0 : std::numeric_limits<double>::quiet_NaN();
+}
+
+// Quotients of nothing are NaN, which the figure texts say cannot be computed.
+double quotient(double part, qint64 total)
+{
+    return total == 0 ? std::numeric_limits<double>::quiet_NaN() : part / double(total);
+}
+
+QString shareText(qint64 part, qint64 total)
+{
+    const double share = 100.0 * quotient(double(part), total);
+    return std::isfinite(share) ? PercentText(share) : FigureText(share);
+}
 
 } // namespace
 
@@ -144,19 +169,18 @@ void StatisticsWindow::writeFigures(const QString& filter)
 {
     const QString from = QStringLiteral(" from viw成绩 where ") + filter;
     // Counts and sums as they are: a class's total over all subjects easily exceeds 16 bits.
-    vTotalCount = countOrSum(QStringLiteral("select count(1)") + from + u' ');
-    const qint64 sum = countOrSum(QStringLiteral("select sum(分数)") + from + u' ');
-    const double average = vTotalCount == 0 ? 0.0 : double(sum) / double(vTotalCount);
+    vTotalCount = countOf(QStringLiteral("select count(1)") + from + u' ');
+    const double sum = sumOf(QStringLiteral("select sum(分数)") + from + u' ', vTotalCount);
     Text1->appendText(kCrLf + QStringLiteral(" 总人数: ") + QString::number(vTotalCount) + QStringLiteral(" 总分数: ")
-        + QString::number(sum) + QStringLiteral(" 平均分:") + Value::text(average));
+        + FigureText(sum) + QStringLiteral(" 平均分:") + FigureText(quotient(sum, vTotalCount)));
 
     QStringList counts;
     for (const ScoreBand& band : kBands) {
-        const qint64 n = countOrSum(QStringLiteral("select count(1)") + from + QString::fromUtf8(band.condition));
+        const qint64 n = countOf(QStringLiteral("select count(1)") + from + QString::fromUtf8(band.condition));
         counts << QString::number(n);
         strBandCounts = counts.join(u'|');
         Text1->appendText(kCrLf + QString::fromUtf8(band.label) + QString::number(n) + QStringLiteral("  占: ")
-            + PercentText(percentOf(n, vTotalCount)));
+            + shareText(n, vTotalCount));
     }
 }
 

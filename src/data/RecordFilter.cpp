@@ -9,10 +9,19 @@
 namespace {
 
 constexpr int kBadArguments = 3001; // the data access layer's "arguments of the wrong type" error
+constexpr int kMaxExpressionLength = RecordFilter::kMaxExpressionLength;
+constexpr int kMaxNesting = RecordFilter::kMaxNesting;
+
+// The message quotes the expression, cut short: a pasted megabyte must not become a megabyte message.
+QString quoted(const QString& expression)
+{
+    constexpr int kShown = 80;
+    return expression.size() <= kShown ? expression : expression.left(kShown) + QStringLiteral("…");
+}
 
 [[noreturn]] void fail(const QString& expression, const QString& why)
 {
-    throw DbError(kBadArguments, QStringLiteral("无法应用筛选条件“%1”：%2").arg(expression, why));
+    throw DbError(kBadArguments, QStringLiteral("无法应用筛选条件“%1”：%2").arg(quoted(expression), why));
 }
 
 enum class Op { Eq, Ne, Lt, Gt, Le, Ge, Like };
@@ -50,6 +59,10 @@ public:
 
     std::unique_ptr<RecordFilter::Node> parseAll()
     {
+        // The length bounds the and/or chains (and so the depth of evaluating and freeing them);
+        // the nesting bound keeps the recursive descent far from the end of the stack.
+        if (m_text.size() > kMaxExpressionLength)
+            fail(m_text, QStringLiteral("条件太长（最多 %1 个字符）。").arg(kMaxExpressionLength));
         auto node = parseOr();
         skipBlanks();
         if (m_pos < m_text.size())
@@ -106,8 +119,11 @@ private:
     {
         skipBlanks();
         if (m_pos < m_text.size() && m_text[m_pos] == u'(') {
+            if (++m_depth > kMaxNesting)
+                fail(m_text, QStringLiteral("括号嵌套太深（最多 %1 层）。").arg(kMaxNesting));
             ++m_pos;
             auto node = parseOr();
+            --m_depth;
             skipBlanks();
             if (m_pos >= m_text.size() || m_text[m_pos] != u')')
                 fail(m_text, QStringLiteral("缺少右括号。"));
@@ -247,6 +263,7 @@ private:
     const QString& m_text;
     const QVector<FieldInfo>& m_fields;
     int m_pos = 0;
+    int m_depth = 0;
 };
 
 bool compareMatches(Op op, int cmp)
@@ -335,11 +352,15 @@ int resolveFieldName(const QString& name, const QVector<FieldInfo>& fields)
 
 QVector<std::pair<int, bool>> parseSortExpression(const QString& expression, const QVector<FieldInfo>& fields)
 {
+    if (expression.size() > kMaxExpressionLength)
+        throw DbError(kBadArguments,
+            QStringLiteral("无法应用排序“%1”：排序太长（最多 %2 个字符）。")
+                .arg(quoted(expression), QString::number(kMaxExpressionLength)));
     QVector<std::pair<int, bool>> keys;
     for (QString item : expression.split(u',')) {
         item = item.trimmed();
         if (item.isEmpty())
-            throw DbError(kBadArguments, QStringLiteral("无法应用排序“%1”：缺少字段名。").arg(expression));
+            throw DbError(kBadArguments, QStringLiteral("无法应用排序“%1”：缺少字段名。").arg(quoted(expression)));
         bool descending = false;
         static const QRegularExpression direction(
             QStringLiteral("\\s+(ASC|DESC)$"), QRegularExpression::CaseInsensitiveOption);
@@ -352,8 +373,8 @@ QVector<std::pair<int, bool>> parseSortExpression(const QString& expression, con
             item = item.mid(1, item.size() - 2);
         const int index = resolveFieldName(item, fields);
         if (index < 0)
-            throw DbError(
-                kBadArguments, QStringLiteral("无法应用排序“%1”：没有名为“%2”的字段。").arg(expression, item));
+            throw DbError(kBadArguments,
+                QStringLiteral("无法应用排序“%1”：没有名为“%2”的字段。").arg(quoted(expression), quoted(item)));
         keys.append({ index, descending });
     }
     return keys;

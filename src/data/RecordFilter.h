@@ -10,6 +10,10 @@
 class RecordFilter
 {
 public:
+    // Longer filter or sort texts, and filters with parentheses nested deeper, are refused.
+    static constexpr int kMaxExpressionLength = 10000;
+    static constexpr int kMaxNesting = 64;
+
     struct Node;
 
     static RecordFilter parse(const QString& expression, const QVector<FieldInfo>& fields);

@@ -14,6 +14,7 @@
 
 #include <xlsxwriter.h>
 
+#include <cmath>
 #include <memory>
 #include <utility>
 
@@ -36,7 +37,8 @@ void writeCell(lxw_worksheet* sheet, int row, int col, const QVariant& v)
 {
     if (!v.isValid() || v.isNull())
         return;
-    if (Value::isNumber(v)) {
+    // A stored infinity or NaN goes in as its text: a spreadsheet cannot read it as a number.
+    if (Value::isNumber(v) && std::isfinite(v.toDouble())) {
         worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(col), v.toDouble(), nullptr);
         return;
     }

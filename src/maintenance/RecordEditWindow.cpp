@@ -158,6 +158,8 @@ bool RecordEditWindow::isChkValuse()
             refusal = QStringLiteral("必填项 ") + QString::fromUtf8(f.column) + QStringLiteral(" 不能为空!");
         else if (f.check == FieldSpec::Number && !IsNumberText(text))
             refusal = QStringLiteral("必须填写数字!");
+        else if (f.check == FieldSpec::Number && !text.isEmpty())
+            refusal = numberEntryRefusal(text);
         if (!refusal.isEmpty()) {
             ShowMsg(refusal, MsgStyle::Information);
             m_controls[i]->setFocus(Qt::OtherFocusReason);

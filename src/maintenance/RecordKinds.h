@@ -10,7 +10,8 @@ struct FieldSpec
 {
     enum Input { TextBox, Combo };
     // A field's own check after the required-field check: NotBlank refuses a text of blanks
-    // ("必填项 <column> 不能为空!"), Number refuses any character outside "0123456789.-+" as typed.
+    // ("必填项 <column> 不能为空!"), Number refuses any character outside "0123456789.-+" as typed,
+    // then what is no number or beyond the entry limit (numberEntryRefusal).
     enum Check { NoCheck, NotBlank, Number };
 
     const char* control; // object name: Text2 … Text5

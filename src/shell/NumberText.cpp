@@ -2,6 +2,8 @@
 
 #include "data/Value.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 #include <optional>
 
@@ -12,6 +14,18 @@ bool IsNumberText(const QVariant& value)
         if (!allowed.contains(c))
             return false;
     return true;
+}
+
+QString numberEntryRefusal(const QString& typed)
+{
+    static const QRegularExpression shape(QStringLiteral("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)$"));
+    if (!shape.match(typed).hasMatch())
+        return QStringLiteral("必须填写数字!");
+    bool ok = false;
+    const double value = typed.toDouble(&ok); // false for a text too long for a double
+    if (!ok || !std::isfinite(value) || std::fabs(value) > kMaxEnteredMagnitude)
+        return QStringLiteral("数字的绝对值不能大于%1!").arg(kMaxEnteredMagnitude, 0, 'f', 0);
+    return QString();
 }
 
 namespace {
@@ -54,6 +68,11 @@ qint16 ValToInt(const QVariant& value)
     if (r < -32768.0 || r > 32767.0)
         return 0;
     return static_cast<qint16>(r);
+}
+
+QString FigureText(double figure)
+{
+    return std::isfinite(figure) ? Value::text(QVariant(figure)) : QStringLiteral("无法计算");
 }
 
 QString PercentText(const QVariant& percentage)

@@ -214,6 +214,43 @@ private slots:
         QVERIFY(gw->messages.isEmpty());
     }
 
+    // Scores stored before entry was limited: whole numbers beyond 16 bits as they are, an infinity
+    // as itself, and a total that cannot be computed says so.
+    void sheetShowsStoredScoresAsTheyAre_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("above 32767") << "40000"
+                                     << "40000"
+                                     << "40077";
+        QTest::newRow("at the entry limit") << "-1000000"
+                                            << "-1000000"
+                                            << "-999923";
+        QTest::newRow("sixteen digits") << "9000000000000000"
+                                        << "9e+15"
+                                        << "9.00000000000008e+15";
+        QTest::newRow("infinity") << "9e999"
+                                  << "inf"
+                                  << "无法计算";
+        QTest::newRow("minus infinity") << "-9e999"
+                                        << "-inf"
+                                        << "无法计算";
+    }
+
+    void sheetShowsStoredScoresAsTheyAre()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, cell);
+        QFETCH(QString, total);
+        env->exec({ student("030", "孙八", "数学1班"), score("030", "化学", "2023下", "77"),
+            score("030", "物理", "2023下", stored) });
+        open();
+        runSheet(QStringLiteral("数学1班"), QStringLiteral("2023下"));
+        QCOMPARE(headers(sheet()), QStringList({ "学号", "姓名", "化学", "物理", "总分" }));
+        QCOMPARE(rows(sheet()), QList<QStringList>({ { "030", "孙八", "77", cell, total } }));
+    }
+
     void sheetSortsByHeaderTextsWithMarks()
     {
         env->exec({ student("006", "周九", "数学1班"), student("007", "吴十", "数学1班"),

@@ -267,6 +267,14 @@ private slots:
         // Sums beyond 16 bits are shown as they are, and the average with them.
         QTest::newRow("above 32767") << QStringList({ "9000", "9000", "9000", "9001" })
                                      << " 总人数: 4 总分数: 36001 平均分:9000.25";
+        // Values stored before entry was limited: huge sums stay numbers, sums over infinities say so.
+        QTest::newRow("beyond a whole number")
+            << QStringList({ "9000000000000000", "9000000000000000" }) << " 总人数: 2 总分数: 1.8e+16 平均分:9e+15";
+        QTest::newRow("a stored infinity")
+            << QStringList({ "9e999", "80" }) << " 总人数: 2 总分数: 无法计算 平均分:无法计算";
+        QTest::newRow("infinities of both signs")
+            << QStringList({ "9e999", "-9e999" }) << " 总人数: 2 总分数: 无法计算 平均分:无法计算";
+        QTest::newRow("only null scores") << QStringList({ "NULL" }) << " 总人数: 1 总分数: 无法计算 平均分:无法计算";
     }
     void averageText()
     {
@@ -294,8 +302,8 @@ private slots:
         QVERIFY(gw->messages.isEmpty());
         QCOMPARE(textLines(),
             QStringList({ "科目名称 : 语文", "" })
-                + figureLines(
-                    "0", "0", "0", { "0", "0", "0", "0", "0" }, { "0.00%", "0.00%", "0.00%", "0.00%", "0.00%" }));
+                + figureLines("0", "0", "无法计算", { "0", "0", "0", "0", "0" },
+                    { "无法计算", "无法计算", "无法计算", "无法计算", "无法计算" }));
         QCOMPARE(headers(ranking()), QStringList({ "排名", "学号", "姓名", "分数" }));
         QCOMPARE(ranking()->topLevelItemCount(), 0);
         // The chart keeps the last drawing.

@@ -1,5 +1,6 @@
 #include "data/AdoType.h"
 #include "data/DbError.h"
+#include "data/RecordFilter.h"
 #include "data/Recordset.h"
 #include "data/Value.h"
 
@@ -124,6 +125,50 @@ private slots:
         }
         QCOMPARE(rs->RecordCount(), 1);
         QCOMPARE(rs->Filter(), QStringLiteral("[分数]  = 85"));
+    }
+
+    // Deeply nested or huge expressions are refused with a message instead of exhausting the stack.
+    void boundedExpressions_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("sort");
+        QTest::addColumn<QString>("message"); // empty: accepted
+        const auto nested = [](int depth) {
+            return QStringLiteral("[分数]  = 85 or ") + QString(depth, u'(') + QStringLiteral("[ID] = 1")
+                + QString(depth, u')');
+        };
+        QString chain = QStringLiteral("[ID] = 1");
+        while (chain.size() < 300000)
+            chain += QStringLiteral(" and [ID] = 1");
+        QTest::newRow("nesting at the bound") << nested(RecordFilter::kMaxNesting) << ""
+                                              << "";
+        QTest::newRow("nesting past the bound") << nested(RecordFilter::kMaxNesting + 1) << ""
+                                                << "括号嵌套太深";
+        QTest::newRow("nesting thousands deep") << nested(4000) << ""
+                                                << "括号嵌套太深";
+        QTest::newRow("nesting a hundred thousand deep") << nested(100000) << ""
+                                                         << "条件太长";
+        QTest::newRow("long and-chain") << chain << ""
+                                        << "条件太长";
+        QTest::newRow("long sort") << "" << QString(300000, u'a') << "排序太长";
+    }
+
+    void boundedExpressions()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, sort);
+        QFETCH(QString, message);
+        auto rs = scores();
+        try {
+            rs->setFilter(filter);
+            rs->setSort(sort);
+            QVERIFY2(message.isEmpty(), "the expression was accepted");
+            QCOMPARE(column(rs, "ID"), QStringList({ "1" }));
+        } catch (const DbError& e) {
+            QVERIFY2(!message.isEmpty(), qPrintable(e.description()));
+            QVERIFY2(e.description().contains(message), qPrintable(e.description()));
+            QVERIFY(e.description().size() < 300); // quotes the expression cut short
+        }
     }
 
     void sort_data()

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <limits>
+
 // The spreadsheet export, read back from the written workbook.
 class TestExport : public QObject
 {
@@ -97,6 +99,27 @@ private slots:
             (QVector<QStringList> { { "学号", "数学▲", "总分" }, { "007", "", "95.5" }, { "102", "90", "180" } }));
         // Plain numbers go in as numbers (the sheet sums), anything else as the text it is.
         QCOMPARE(kinds, (QVector<QStringList> { { "s", "s", "s" }, { "s", "", "n" }, { "n", "n", "n" } }));
+    }
+
+    // Infinities and NaN stored before entry was limited go in as text: a number cell cannot hold them.
+    void nonFiniteNumbersGoInAsText()
+    {
+        const double inf = std::numeric_limits<double>::infinity();
+        auto rs = std::make_shared<Recordset>(QVector<FieldInfo> { { "分数", AdoType::Double } },
+            QVector<QVector<QVariant>> { { inf }, { -inf }, { std::numeric_limits<double>::quiet_NaN() }, { 9e15 } });
+        RecordsetPrintInExcel(rs);
+        QVector<QStringList> kinds;
+        QCOMPARE(exportedSheet(&kinds),
+            (QVector<QStringList> { { "分数" }, { "inf" }, { "-inf" }, { "nan" }, { "9000000000000000" } }));
+        QCOMPARE(kinds, (QVector<QStringList> { { "s" }, { "s" }, { "s" }, { "s" }, { "n" } }));
+
+        QFile::remove(ui->openedDocuments.takeFirst());
+        QTreeWidget list;
+        list.setHeaderLabels({ QStringLiteral("分数"), QStringLiteral("总分") });
+        list.addTopLevelItem(new QTreeWidgetItem(QStringList { "inf", "无法计算" }));
+        ListViewPrintInExcel(&list);
+        QCOMPARE(exportedSheet(&kinds), (QVector<QStringList> { { "分数", "总分" }, { "inf", "无法计算" } }));
+        QCOMPARE(kinds, (QVector<QStringList> { { "s", "s" }, { "s", "s" } }));
     }
 
     void emptyListViewStillOpensASheet()

@@ -59,6 +59,21 @@ private slots:
                                << "必须填写数字!";
         QTest::newRow("empty: required first") << ""
                                                << "必填项,不允许为空!";
+        // Texts of allowed characters that are no number, or no score, are refused before the database.
+        const QString tooLarge = QStringLiteral("数字的绝对值不能大于1000000!");
+        QTest::newRow("two points") << "1.2.3"
+                                    << "必须填写数字!";
+        QTest::newRow("signs only") << "+-"
+                                    << "必须填写数字!";
+        QTest::newRow("sign inside") << "1-2"
+                                     << "必须填写数字!";
+        QTest::newRow("point only") << "."
+                                    << "必须填写数字!";
+        QTest::newRow(".5") << ".5" << QString();
+        QTest::newRow("at the limit") << "-1000000" << QString();
+        QTest::newRow("just past the limit") << "1000000.5" << tooLarge;
+        QTest::newRow("sixteen digits") << "9000000000000000" << tooLarge;
+        QTest::newRow("beyond a double") << QStringLiteral("1") + QString(400, u'0') << tooLarge;
     }
 
     void numberCheck()
@@ -170,29 +185,6 @@ private slots:
                 "Update 成绩信息 set 学号 ='101' ,科目名称 ='数学' ,学期信息 ='第二学期' ,分数 ='99'  where  ID=1" });
         QVERIFY(!w);
         QCOMPARE(scores(QStringLiteral("第二学期")), (QStringList { "99", "50" }));
-    }
-
-    // A score that passes the character check but is no number is refused by the database:
-    // the user is told why, nothing is stored and the window keeps what was typed.
-    void notANumberReachesTheUser_data()
-    {
-        QTest::addColumn<QString>("score");
-        QTest::newRow("1.2.3") << "1.2.3";
-        QTest::newRow("+-") << "+-";
-    }
-
-    void notANumberReachesTheUser()
-    {
-        QFETCH(QString, score);
-        QPointer<RecordEditWindow> w = showEditWindow(QStringLiteral("cjxx"), QString());
-        typeFields(w, { "101", "数学", "第二学期", score });
-        click(w, "cmdAddNew");
-        QVERIFY(w && w->isVisible());
-        QCOMPARE(fx.ui->prompts().size(), 1);
-        QVERIFY2(fx.ui->prompts().first().startsWith(QStringLiteral("数据库操作失败：")),
-            qPrintable(fx.ui->prompts().first()));
-        QCOMPARE(fieldText(w, 3), score);
-        QCOMPARE(scores(QStringLiteral("第二学期")), QStringList {});
     }
 };
 
