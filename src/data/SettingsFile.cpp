@@ -1,14 +1,12 @@
 #include "data/SettingsFile.h"
 
-#include <QCoreApplication>
+#include "data/DataLocations.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QStringList>
-#include <QTemporaryFile>
 
 namespace {
 
@@ -73,36 +71,22 @@ int findKey(const QStringList& lines, const QString& key, int* sectionStart, int
     return found;
 }
 
-// Tries it: a folder's permission bits do not tell on every platform (an installed program's
-// folder on Windows reports writable and then refuses the file).
-bool canWriteIn(const QString& folder)
-{
-    static QHash<QString, bool> known;
-    auto it = known.find(folder);
-    if (it == known.end()) {
-        QTemporaryFile probe(folder + QStringLiteral("/.scorebook-XXXXXX"));
-        it = known.insert(folder, probe.open());
-    }
-    return *it;
-}
-
 } // namespace
 
-QString settingsFilePath() { return AppPath() + QStringLiteral("UserDefault.ini"); }
+QString settingsFilePath()
+{
+    if (!g_appPathOverride.isEmpty())
+        return AppPath() + QStringLiteral("UserDefault.ini");
+    return QDir::toNativeSeparators(currentDataLocations().settingsFile);
+}
 
 void setAppPathOverride(const QString& folder) { g_appPathOverride = folder; }
 
 QString AppPath()
 {
-    QString folder = g_appPathOverride;
-    if (folder.isEmpty()) {
-        folder = QCoreApplication::applicationDirPath();
-        if (!canWriteIn(folder)) {
-            folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-            QDir().mkpath(folder);
-        }
-    }
-    folder = QDir::toNativeSeparators(folder);
+    if (g_appPathOverride.isEmpty())
+        return currentDataLocations().dataFolder;
+    QString folder = QDir::toNativeSeparators(g_appPathOverride);
     if (!folder.endsWith(QDir::separator()))
         folder += QDir::separator();
     return folder;

@@ -16,11 +16,12 @@ QString ReadIni(const QString& key, const QVariant& defaultValue = QVariant(), c
 // the file as it was. A file it creates is readable by its owner only.
 void WriteIni(const QString& key, const QString& value, const QVariant& file = QVariant());
 
-// The application folder with exactly one trailing separator: the executable's folder,
-// or the per-user data folder where the executable's folder cannot be written.
+// The application folder with exactly one trailing separator, where the embedded database lies:
+// the executable's folder, or the user's data folder where that cannot be written (DataLocations.h).
 QString AppPath();
 
-// Tests point the application folder at a folder of their own.
+// Tests point the application folder, and with it the settings file, at a folder of their own.
 void setAppPathOverride(const QString& folder);
 
+// The settings file: beside the executable, or in the user's configuration folder (DataLocations.h).
 QString settingsFilePath();

@@ -1,5 +1,8 @@
 #include "shell/MainWindow.h"
 
+#include "data/ConnectionSettings.h"
+#include "data/DbError.h"
+#include "data/SettingsFile.h"
 #include "shell/FormRegistry.h"
 #include "shell/Globals.h"
 #include "shell/Guard.h"
@@ -199,4 +202,24 @@ void MainWindow::mnu_Exit_Click()
     gateway().endProcess(0);
 }
 
-void MainWindow::mnu_About_Click() { ShowMsg(GetAppTitle(), MsgStyle::Information); }
+namespace {
+// The banner, then where the settings file and the database are (beside the program or in the user's folders).
+QString aboutText()
+{
+    ConnectionSettings s;
+    s.server = ReadIni(QStringLiteral("SqlServer"));
+    s.database = ReadIni(QStringLiteral("SqlDataBase"));
+    QString database;
+    if (!s.isEmbedded())
+        database = QStringLiteral("数据库：SQL Server “%1” 上的数据库“%2”").arg(s.server, s.database);
+    else
+        try {
+            database = QStringLiteral("数据库文件：%1").arg(s.embeddedPath());
+        } catch (const DbError&) {
+            database = QStringLiteral("数据库文件夹：%1").arg(AppPath());
+        }
+    return GetAppTitle() + QStringLiteral("\n\n设置文件：%1\n%2").arg(settingsFilePath(), database);
+}
+} // namespace
+
+void MainWindow::mnu_About_Click() { ShowMsg(aboutText(), MsgStyle::Information); }

@@ -1,3 +1,4 @@
+#include "data/SettingsFile.h"
 #include "shell/FormRegistry.h"
 #include "shell/Globals.h"
 #include "shell/MainWindow.h"
@@ -157,7 +158,11 @@ private slots:
         gUserName = QStringLiteral("admin");
         action("mnu_About")->trigger();
         QCOMPARE(gw.messages.size(), 1);
-        QCOMPARE(gw.messages[0].prompt, GetAppTitle());
+        // The banner, then where the files are (here the test's folder).
+        QCOMPARE(gw.messages[0].prompt,
+            GetAppTitle()
+                + QStringLiteral("\n\n设置文件：%1\n数据库文件：%2")
+                      .arg(settingsFilePath(), AppPath() + "DataResult.db"));
         QCOMPARE(gw.messages[0].title, GetAppTitle());
         QCOMPARE(gw.messages[0].style, 64);
 
