@@ -1,9 +1,15 @@
 #include "analysis/StatisticsWindow.h"
 
 #include "analysis/BandChart.h"
+#include "analysis/CompetitionRanks.h"
+#include "analysis/CopyableTable.h"
 #include "analysis/DialogBuilder.h"
+#include "analysis/FullMarks.h"
 #include "analysis/MultiLineTextBox.h"
 #include "analysis/ReportListView.h"
+#include "analysis/ReportSettings.h"
+#include "analysis/SelectionScores.h"
+#include "analysis/TotalRanking.h"
 #include "data/SqlDialect.h"
 #include "data/Value.h"
 #include "maintenance/DataCombo.h"
@@ -16,6 +22,8 @@
 
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 #include <cmath>
 #include <limits>
@@ -67,12 +75,32 @@ QString shareText(qint64 part, qint64 total)
     return std::isfinite(share) ? PercentText(share) : FigureText(share);
 }
 
+// A page of the ranking tabs holding one list that fills it.
+QWidget* tabPage(QTabWidget* tabs, QWidget* list, const QString& caption)
+{
+    auto* page = new QWidget(tabs);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(list);
+    tabs->addTab(page, caption);
+    return page;
+}
+
+void resetList(ReportListView* list)
+{
+    list->clearColumns();
+    list->clearRows();
+    list->setReportView();
+    list->setFullRowSelect(true);
+    list->setGridLines(true);
+}
+
 } // namespace
 
 StatisticsWindow::StatisticsWindow(QWidget* parent)
     : QDialog(parent)
 {
-    setUpDialog(this, QStringLiteral("Form1"), QStringLiteral("排名分析"), 12480, 9150);
+    setUpDialog(this, QStringLiteral("Form1"), QStringLiteral("排名分析"), 12480, 11640);
 
     Label3 = placeLabel(this, QStringLiteral("Label3"), QStringLiteral("所属专业(*)"), 0, 360, 945, 195);
     m_major = placeCombo(
@@ -98,7 +126,14 @@ StatisticsWindow::StatisticsWindow(QWidget* parent)
     MSChart1 = place<BandChart>(this, QStringLiteral("MSChart1"), 120, 1320, 7215, 7695);
     Text1 = place<MultiLineTextBox>(this, QStringLiteral("Text1"), 8160, 240, 4215, 2775);
     Text1->setText(QStringLiteral("Text1"));
-    ListView1 = place<ReportListView>(this, QStringLiteral("ListView1"), 8040, 3120, 4335, 5775);
+    m_figures = place<CopyableTable>(this, QStringLiteral("FiguresTable"), 8040, 3120, 4335, 2295);
+    m_tabs = place<QTabWidget>(this, QStringLiteral("RankingTabs"), 8040, 5520, 4335, 6015);
+    ListView1 = new ReportListView;
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    tabPage(m_tabs, ListView1, QStringLiteral("排名"));
+    m_totalRanking = new ReportListView;
+    m_totalRanking->setObjectName(QStringLiteral("TotalRanking"));
+    tabPage(m_tabs, m_totalRanking, QStringLiteral("总分排名"));
 
     connect(Command2, &QPushButton::clicked, this, &StatisticsWindow::Command2_Click);
     connect(m_major, &DataCombo::Click, this, &StatisticsWindow::专业_Click);
@@ -136,6 +171,7 @@ void StatisticsWindow::Detail()
         return;
     writeFigures(filter);
     fillRanking(filter);
+    showSelectionFigures();
 }
 
 QString StatisticsWindow::selectionFilter()
@@ -189,25 +225,55 @@ void StatisticsWindow::fillRanking(const QString& filter)
     RecordsetPtr rs = gCurrentDb->OpenRecordset(
         QStringLiteral("select  学号,姓名, 分数 from viw成绩 where ") + filter + QStringLiteral("  order by 分数 desc"),
         CursorType::Keyset, LockType::Optimistic);
-    ListView1->clearColumns();
-    ListView1->clearRows();
-    ListView1->setReportView();
-    ListView1->setFullRowSelect(true);
-    ListView1->setGridLines(true);
+    resetList(ListView1);
     ListView1->addColumn(QStringLiteral("排名"), kColumnWidth);
     for (int f = 0; f < rs->fieldCount(); ++f)
         ListView1->addColumn(rs->field(f).name, kColumnWidth);
 
     const int count = rs->RecordCount();
-    for (int rank = 1; rank <= count; ++rank) {
-        QTreeWidgetItem* row = ListView1->addRow(QString::number(rank));
+    QList<std::optional<double>> scores;
+    for (int i = 0; i < count; ++i) {
+        QTreeWidgetItem* row = ListView1->addRow(QString());
         for (int f = 0; f < rs->fieldCount(); ++f)
             row->setText(f + 1, Value::text(rs->value(f)));
+        const QVariant score = rs->value(2);
+        scores << (Value::isNumber(score) ? std::optional<double>(score.toDouble()) : std::nullopt);
         rs->MoveNext();
     }
     rs->Close();
+    // Equal scores share a rank and the next one skips; a row without a score has none.
+    const QList<std::optional<int>> ranks = competitionRanks(scores);
+    for (int i = 0; i < count; ++i)
+        ListView1->topLevelItem(i)->setText(0, ranks[i] ? QString::number(*ranks[i]) : QString());
     if (count > 0)
         PrintChart();
+}
+
+void StatisticsWindow::showSelectionFigures()
+{
+    // One read of the class's whole grade in the term serves the figures and both rankings.
+    const QString className = m_class->Text();
+    const QString term = m_term->Text();
+    const QString subject = Option1->isChecked() ? m_subject->Text() : QString();
+    const SelectionScores grade = SelectionScores::read({ QString(), className, term, QString(), true });
+    const FullMarks marks = FullMarks::read();
+    const Thresholds thresholds = ReportSettings::thresholds();
+
+    QList<StudentResult> inClass;
+    for (const StudentResult& r : grade.results(term, subject, marks))
+        if (r.className == className)
+            inClass << r;
+    m_lastFigures = computeFigures(inClass, thresholds);
+    m_figures->setContents({ QStringLiteral("项目"), QStringLiteral("数值") }, figureRows(m_lastFigures, thresholds));
+
+    resetList(m_totalRanking);
+    for (const QString& caption : totalRankingHeaders())
+        m_totalRanking->addColumn(caption, kColumnWidth);
+    for (const QStringList& cells : totalRankingCells(rankTotals(grade.results(term, QString(), marks), className))) {
+        QTreeWidgetItem* row = m_totalRanking->addRow(cells.value(0));
+        for (int c = 1; c < cells.size(); ++c)
+            row->setText(c, cells[c]);
+    }
 }
 
 void StatisticsWindow::PrintChart()

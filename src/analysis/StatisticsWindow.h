@@ -1,5 +1,7 @@
 #pragma once
 
+#include "analysis/ScoreFigures.h"
+
 #include <QDialog>
 
 class BandChart;
@@ -9,10 +11,14 @@ class QPushButton;
 class QRadioButton;
 class ReportListView;
 class DataCombo;
+class CopyableTable;
+class QTabWidget;
 
 // The statistics window: for one class and term, one subject or all subjects, the count,
 // total and average of the scores, the five score bands with their shares, a ranking of
-// the scores and a chart of the bands.
+// the scores and a chart of the bands. Below the text a table of the full figures of the class's
+// students (absent ones counted apart, median, deviation, highest and lowest with their holders,
+// pass and excellence rates); beside the ranking a tab ranking the class's students by total.
 class StatisticsWindow : public QDialog
 {
     Q_OBJECT
@@ -36,6 +42,7 @@ private:
     QString selectionFilter();
     void writeFigures(const QString& filter);
     void fillRanking(const QString& filter);
+    void showSelectionFigures();
 
     QLabel* Label3;
     DataCombo* m_major;
@@ -51,6 +58,10 @@ private:
     BandChart* MSChart1;
     MultiLineTextBox* Text1;
     ReportListView* ListView1;
+    CopyableTable* m_figures;
+    QTabWidget* m_tabs;
+    ReportListView* m_totalRanking;
+    ScoreFigures m_lastFigures;
 
     QString strBandCounts;
     qint64 vTotalCount = 0;

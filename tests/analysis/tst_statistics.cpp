@@ -1,17 +1,21 @@
 #include "ScoreFixture.h"
 
 #include "analysis/BandChart.h"
+#include "analysis/CopyableTable.h"
 #include "analysis/MultiLineTextBox.h"
 #include "analysis/ReportListView.h"
 #include "analysis/StatisticsWindow.h"
+#include "data/SettingsFile.h"
 #include "maintenance/DataCombo.h"
 #include "shell/Twips.h"
 
 #include <QApplication>
 #include <QChart>
+#include <QClipboard>
 #include <QGraphicsSimpleTextItem>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 
 using namespace fixture;
 
@@ -72,7 +76,7 @@ private slots:
     {
         StatisticsWindow* w = open();
         QCOMPARE(w->windowTitle(), QStringLiteral("排名分析"));
-        QCOMPARE(w->size(), QSize(tw(12480), tw(9150)));
+        QCOMPARE(w->size(), QSize(tw(12480), tw(11640)));
         const QString wrong = misplaced(w,
             {
                 { "Label3", 0, 360, 945, 195 },
@@ -88,7 +92,8 @@ private slots:
                 { "Command2", 5880, 840, 1335, 360 },
                 { "MSChart1", 120, 1320, 7215, 7695 },
                 { "Text1", 8160, 240, 4215, 2775 },
-                { "ListView1", 8040, 3120, 4335, 5775 },
+                { "FiguresTable", 8040, 3120, 4335, 2295 },
+                { "RankingTabs", 8040, 5520, 4335, 6015 },
             });
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         QVERIFY(control<QRadioButton>("Option1")->isChecked());
@@ -168,7 +173,8 @@ private slots:
         QCOMPARE(window->bandCounts(), QStringLiteral("0|0|0|2|1"));
         QCOMPARE(window->totalCount(), 4);
         const QString filter = QStringLiteral(" 所属班级='计算机1班' and 科目名称='数学' and 学期信息='2023上'");
-        QCOMPARE(env->statements.size(), 8);
+        // The figures' read of the grade and of the full marks follow the eight statements of the text.
+        QCOMPARE(env->statements.size(), 10);
         QCOMPARE(env->statements[0], QStringLiteral("select count(1) from viw成绩 where ") + filter);
         QCOMPARE(env->statements[1], QStringLiteral("select sum(分数) from viw成绩 where ") + filter);
         QCOMPARE(env->statements[6],
@@ -177,10 +183,10 @@ private slots:
             QStringLiteral("select  学号,姓名, 分数 from viw成绩 where ") + filter
                 + QStringLiteral("  order by 分数 desc"));
 
-        // Ranks are consecutive, equal scores included; a null score is ranked last with an empty cell.
+        // Equal scores share a rank and the next one skips; a null score stands last without a rank.
         QCOMPARE(headers(ranking()), QStringList({ "排名", "学号", "姓名", "分数" }));
         const QList<QStringList> expected = { { "1", "001", "张三", "95" }, { "2", "002", "李四", "80" },
-            { "3", "003", "王五", "80" }, { "4", "004", "赵六", "" } };
+            { "2", "003", "王五", "80" }, { "", "004", "赵六", "" } };
         QCOMPARE(rows(ranking()), expected);
         for (int c = 0; c < 4; ++c)
             QCOMPARE(ranking()->columnWidth(c), tw(800));
@@ -198,7 +204,7 @@ private slots:
                 + figureLines("7", "449", "64.1428571428571", { "1", "1", "1", "2", "1" },
                     { "14.29%", "14.29%", "14.29%", "28.57%", "14.29%" }));
         QCOMPARE(column(ranking(), 3), QStringList({ "95", "80", "80", "72", "64", "58", "" }));
-        QCOMPARE(column(ranking(), 0), QStringList({ "1", "2", "3", "4", "5", "6", "7" }));
+        QCOMPARE(column(ranking(), 0), QStringList({ "1", "2", "2", "4", "5", "6", "" }));
 
         // A class name holding a quote is looked up as it is.
         env->exec({ student("009", "O'Hara", "O'Neil班"), score("009", "数学", "2023上", "66") });
@@ -366,6 +372,52 @@ private slots:
             QStringList({ "Select 班级名称 from 班级信息 where 所属专业='计算机'",
                 "Select 科目名称 from V班级对应科目 where 所属班级='计算机2班'" }));
         QVERIFY(gw->messages.isEmpty());
+    }
+
+    // The table below the text: the class's students, the one without a score counted apart.
+    void figuresTableOfTheSelection()
+    {
+        open();
+        run(QStringLiteral("计算机1班"), QStringLiteral("2023上"), QStringLiteral("数学"));
+        auto* table = control<CopyableTable>("FiguresTable");
+        // 95, 80, 80 and 赵六 without a score: deviations 10, -5, -5, so the deviation is sqrt(50).
+        const QList<QStringList> expected = { { "参考人数", "3" }, { "缺考", "1" }, { "平均分", "85" },
+            { "中位数", "80" }, { "标准差", "7.07" }, { "最高分", "95 张三" }, { "最低分", "80 李四、王五" },
+            { "及格率(≥满分60%)", "100.00%" }, { "优秀率(≥满分85%)", "33.33%" }, { "0-59", "0" }, { "60-69", "0" },
+            { "70-79", "0" }, { "80-89", "2" }, { "90-100", "1" } };
+        QCOMPARE(table->rows(), expected);
+        // Copied whole when nothing is selected, or the selected cells only.
+        QCOMPARE(table->copyText().section(u'\n', 0, 1), QStringLiteral("项目\t数值\n参考人数\t3"));
+        table->setCurrentCell(2, 1);
+        QTest::keySequence(table, QKeySequence::Copy);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("85"));
+
+        // The settings move the thresholds.
+        WriteIni(QStringLiteral("PassMark"), QStringLiteral("85"));
+        WriteIni(QStringLiteral("ExcellentMark"), QStringLiteral("95"));
+        run(QStringLiteral("计算机1班"), QStringLiteral("2023上"), QStringLiteral("数学"));
+        QCOMPARE(table->rows().at(7), QStringList({ "及格率(≥满分85%)", "33.33%" }));
+        QCOMPARE(table->rows().at(8), QStringList({ "优秀率(≥满分95%)", "33.33%" }));
+    }
+
+    // The second tab ranks the class's students by total; missing subjects are marked, not ranked.
+    void totalRankingTab()
+    {
+        env->exec({ score("002", "英语", "2023上", "73"), score("003", "语文", "2023上", "81"),
+            score("001", "英语", "2023上", "71") });
+        open();
+        auto* tabs = control<QTabWidget>("RankingTabs");
+        QCOMPARE(tabs->tabText(0), QStringLiteral("排名"));
+        QCOMPARE(tabs->tabText(1), QStringLiteral("总分排名"));
+        run(QStringLiteral("计算机1班"), QStringLiteral("2023上"), QStringLiteral("数学"));
+        auto* totals = control<ReportListView>("TotalRanking");
+        QCOMPARE(headers(totals), QStringList({ "班级排名", "年级排名", "学号", "姓名", "总分", "科目数", "备注" }));
+        // 张三 95 + 58 + 71 = 224, 李四 80 + 72 + 73 = 225, 王五 80 + 81 + 64 = 225; 孙八 of 计算机2班
+        // has his one subject, 99, and ranks in the grade only.
+        const QList<QStringList> expected
+            = { { "1", "1", "002", "李四", "225", "3", "" }, { "1", "1", "003", "王五", "225", "3", "" },
+                  { "3", "3", "001", "张三", "224", "3", "" }, { "-", "-", "004", "赵六", "0", "0", "缺考3科" } };
+        QCOMPARE(rows(totals), expected);
     }
 
     void menuOpensTheWindowModally()

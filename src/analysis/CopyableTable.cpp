@@ -1,0 +1,92 @@
+#include "analysis/CopyableTable.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QKeyEvent>
+
+CopyableTable::CopyableTable(QWidget* parent)
+    : QTableWidget(parent)
+{
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(false);
+    verticalHeader()->hide();
+    horizontalHeader()->setStretchLastSection(true);
+    auto* copyAction = new QAction(QStringLiteral("复制(&C)"), this);
+    connect(copyAction, &QAction::triggered, this, &CopyableTable::copy);
+    addAction(copyAction);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void CopyableTable::setContents(const QStringList& headers, const QList<QStringList>& rows)
+{
+    clear();
+    setColumnCount(int(headers.size()));
+    setHorizontalHeaderLabels(headers);
+    setRowCount(int(rows.size()));
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size() && c < headers.size(); ++c)
+            setItem(r, c, new QTableWidgetItem(rows[r][c]));
+    resizeColumnsToContents();
+}
+
+QStringList CopyableTable::headers() const
+{
+    QStringList out;
+    for (int c = 0; c < columnCount(); ++c)
+        out << (horizontalHeaderItem(c) ? horizontalHeaderItem(c)->text() : QString());
+    return out;
+}
+
+QList<QStringList> CopyableTable::rows() const
+{
+    QList<QStringList> out;
+    for (int r = 0; r < rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < columnCount(); ++c)
+            cells << (item(r, c) ? item(r, c)->text() : QString());
+        out << cells;
+    }
+    return out;
+}
+
+QString CopyableTable::copyText() const
+{
+    QStringList lines;
+    const QModelIndexList selected = selectionModel() ? selectionModel()->selectedIndexes() : QModelIndexList();
+    if (selected.isEmpty()) {
+        lines << headers().join(u'\t');
+        for (const QStringList& cells : rows())
+            lines << cells.join(u'\t');
+        return lines.join(u'\n');
+    }
+    int top = rowCount(), bottom = -1, left = columnCount(), right = -1;
+    for (const QModelIndex& i : selected) {
+        top = std::min(top, i.row());
+        bottom = std::max(bottom, i.row());
+        left = std::min(left, i.column());
+        right = std::max(right, i.column());
+    }
+    for (int r = top; r <= bottom; ++r) {
+        QStringList cells;
+        for (int c = left; c <= right; ++c) {
+            const bool in = selectionModel()->isSelected(model()->index(r, c));
+            cells << (in && item(r, c) ? item(r, c)->text() : QString());
+        }
+        lines << cells.join(u'\t');
+    }
+    return lines.join(u'\n');
+}
+
+void CopyableTable::copy() const { QApplication::clipboard()->setText(copyText()); }
+
+void CopyableTable::keyPressEvent(QKeyEvent* event)
+{
+    if (event == QKeySequence::Copy) {
+        copy();
+        event->accept();
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
+}

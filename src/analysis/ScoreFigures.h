@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+
+// One student of a selection with their result: one subject's score or their total.
+struct StudentResult
+{
+    QString number;
+    QString name;
+    QString className;
+    // Missing means absent (缺考): no score in the subject, or for a total no score in at least
+    // one subject of the student's class.
+    std::optional<double> score;
+    // The sum of the scores the student has (for one subject: the score or 0).
+    double scoredTotal = 0;
+    int scoredSubjects = 0;
+    int expectedSubjects = 0;
+    // The full mark of what the score measures: the subject's, or the sum of the class's subjects'.
+    double fullMark = 100;
+};
+
+// The school's pass and excellence marks in points of a full mark of 100; a subject with another
+// full mark scales them (60 of 100 is 90 of 150).
+struct Thresholds
+{
+    double pass = 60;
+    double excellent = 85;
+};
+
+// The figures of one selection. Absent students are counted apart and enter no other figure;
+// rates are shares of the students with a score, in points.
+struct ScoreFigures
+{
+    int counted = 0;
+    int absent = 0;
+    double sum = 0;
+    std::optional<double> mean;
+    std::optional<double> median;
+    std::optional<double> deviation; // population standard deviation
+    std::optional<double> highest;
+    std::optional<double> lowest;
+    QStringList highestHolders;
+    QStringList lowestHolders;
+    int passCount = 0;
+    int excellentCount = 0;
+    double passRate = 0;
+    double excellentRate = 0;
+    // Below 60, 60-69, 70-79, 80-89 and from 90, in points of a full mark of 100.
+    std::array<int, 5> bands {};
+};
+
+ScoreFigures computeFigures(const QList<StudentResult>& students, const Thresholds& thresholds);
+
+// A figure as the tables show it: at most two decimals, no trailing zeros; "-" for none.
+QString figureText(std::optional<double> value);
+
+// The figures as caption and value, in the order the statistics table and the printout show them.
+QList<QStringList> figureRows(const ScoreFigures& figures, const Thresholds& thresholds);
