@@ -12,7 +12,7 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   libxlsxwriter-dev libminizip-dev libsodium-dev \
   unixodbc unixodbc-dev tdsodbc libsqliteodbc \
   xvfb xauth xdotool x11-utils fonts-wqy-microhei \
-  xdg-utils >/dev/null
+  xdg-utils qt6-translations-l10n >/dev/null
 # The Debian package and its checks: CPack's dependency list (dpkg-shlibdeps, file), the desktop
 # file and AppStream validators.
 $SUDO apt-get install -y -qq --no-install-recommends \

@@ -3,6 +3,7 @@
 #include "shell/AppIcon.h"
 #include "shell/Globals.h"
 #include "shell/LoginWindow.h"
+#include "shell/QtTranslations.h"
 
 #include <QApplication>
 
@@ -12,6 +13,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Scorebook"));
     QApplication::setOrganizationName(QStringLiteral("Scorebook"));
     QApplication::setWindowIcon(appIcon());
+    installQtTranslations();
     registerMaintenanceWindows();
     registerAnalysisWindows();
     auto* login = new LoginWindow;

@@ -7,7 +7,6 @@
 #include <QDesktopServices>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QUrl>
 
 namespace {
@@ -59,15 +58,14 @@ int DesktopGateway::messageBox(const QString& prompt, int style, const QString& 
     default:
         break;
     }
+    // The buttons' Chinese (是(&Y), 否(&N), 确定) comes from Qt's translations (QtTranslations.h).
     if ((style & MsgStyle::ButtonMask) == MsgStyle::YesNoButtons) {
-        QPushButton* yes = box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
-        QPushButton* no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
-        box.setDefaultButton(yes);
-        box.setEscapeButton(no);
-        box.exec();
-        return box.clickedButton() == yes ? MsgStyle::Yes : MsgStyle::No;
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes ? MsgStyle::Yes : MsgStyle::No;
     }
-    box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    box.setStandardButtons(QMessageBox::Ok);
     box.exec();
     return MsgStyle::Ok;
 }
@@ -79,8 +77,6 @@ QString DesktopGateway::inputBox(const QString& prompt, const QString& title, co
     dialog.setWindowTitle(title);
     dialog.setLabelText(prompt);
     dialog.setTextValue(defaultText);
-    dialog.setOkButtonText(QStringLiteral("确定"));
-    dialog.setCancelButtonText(QStringLiteral("取消"));
     return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }
 

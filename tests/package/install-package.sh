@@ -23,7 +23,7 @@ for f in usr/bin/scorebook usr/bin/scorebook-db \
 done
 depends=$(dpkg-deb -f "$deb" Depends)
 # dpkg-shlibdeps found the shared libraries; the plugins are named by hand.
-for p in libqt6widgets6 libqt6sql6 libsodium23 libxlsxwriter4 libqt6sql6-sqlite qt6-qpa-plugins; do
+for p in libqt6widgets6 libqt6sql6 libsodium23 libxlsxwriter4 libqt6sql6-sqlite qt6-qpa-plugins qt6-translations-l10n; do
   grep -Eq "(^|, )$p( |,|$)" <<<"$depends" || fail "Depends lacks $p: $depends"
 done
 
