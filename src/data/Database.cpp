@@ -21,6 +21,14 @@ namespace {
 std::function<void(const QString&)> g_statementLog;
 
 constexpr int kConnectionClosed = 3709;
+int g_busyTimeoutMs = 5000;
+
+// SQLite's "database is busy" and "table is locked": another program holds the lock.
+bool isLockedByAnother(const DbError& e)
+{
+    const int primary = e.number() & 0xff;
+    return primary == 5 || primary == 6;
+}
 
 QString nextConnectionName()
 {
@@ -60,15 +68,35 @@ Database::Database(ConnectionUi& ui)
             WriteIni(QStringLiteral("SqlServer"), s.server);
             WriteIni(QStringLiteral("SqlDataBase"), s.database);
         }
-        connect(s);
+        while (true) {
+            try {
+                connect(s);
+                return;
+            } catch (const DbError& e) {
+                if (!s.isEmbedded() || !isLockedByAnother(e))
+                    throw;
+                // The settings are right; the file is busy. Keep them and let the user try again.
+                closeConnection();
+                if (!ui.askRetry(QStringLiteral("另一个程序正在写入数据库，%1秒内未能打开（%2）。\r\n是否重试?")
+                                     .arg(QString::number(g_busyTimeoutMs / 1000.0), e.description())))
+                    return;
+            }
+        }
     } catch (const DbError& e) {
         // The failure trap: tell the user, and make the next start ask for the settings again.
-        if (m_db.isValid())
-            m_db.close();
+        closeConnection();
         ui.showError(e.description());
         WriteIni(QStringLiteral("SqlUser"), QString());
     }
 }
+
+void Database::closeConnection()
+{
+    if (m_db.isValid())
+        m_db.close();
+}
+
+void Database::setBusyTimeout(int milliseconds) { g_busyTimeoutMs = milliseconds; }
 
 Database::~Database()
 {
@@ -94,9 +122,10 @@ void Database::openEmbedded(const ConnectionSettings& settings)
 {
     const QString path = settings.embeddedPath();
     m_dialect = SqlDialect::Sqlite;
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    if (!m_db.isValid())
+        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     m_db.setDatabaseName(path);
-    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(g_busyTimeoutMs));
     if (!m_db.open())
         throw DbError(m_db.lastError().nativeErrorCode().toInt(),
             QStringLiteral("无法打开数据库文件“%1”：%2").arg(path, m_db.lastError().text()));

@@ -24,6 +24,8 @@ public:
     virtual QString inputBox(const QString& prompt, const QString& defaultText) = 0;
     // An information message box (style 64) with the error's description.
     virtual void showError(const QString& description) = 0;
+    // A question (style 36); true for 是: the user wants the attempt repeated.
+    virtual bool askRetry(const QString& question) = 0;
 };
 
 // The one database object: owns the single connection, opened on creation from the
@@ -57,8 +59,12 @@ public:
     // Every statement sent to the database, as sent (tests read it).
     static void setStatementLog(std::function<void(const QString&)> log);
 
+    // How long a statement on the embedded database waits for another program's lock (5 s).
+    static void setBusyTimeout(int milliseconds);
+
 private:
     void connect(const ConnectionSettings& settings);
+    void closeConnection();
     void openEmbedded(const ConnectionSettings& settings);
     void openOdbc(const ConnectionSettings& settings);
     QString prepare(const QString& statement) const;

@@ -86,15 +86,23 @@ bool createSqlite(QSqlDatabase& db, const QString& adminName, const QString& adm
         q.exec(QStringLiteral("ROLLBACK"));
         throw DbError(e.nativeErrorCode().toInt(), what + e.databaseText());
     };
+    const auto tableNames = [&] {
+        if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite%'")))
+            fail(QStringLiteral("无法读取数据库结构："));
+        QStringList names;
+        while (q.next())
+            names << q.value(0).toString();
+        q.finish(); // the read ends here: no lock stays behind
+        return names;
+    };
+    // An existing database is only read: another program writing it must not stop the start.
+    if (tableNames().contains(QStringLiteral("管理员信息")))
+        return false;
     // An immediate transaction: a second program starting on the same new file waits here and
     // then finds the schema made, instead of making it twice.
     if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
         fail(QStringLiteral("无法建立数据库："));
-    if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite%'")))
-        fail(QStringLiteral("无法读取数据库结构："));
-    QStringList existing;
-    while (q.next())
-        existing << q.value(0).toString();
+    const QStringList existing = tableNames();
     if (existing.contains(QStringLiteral("管理员信息"))) {
         q.exec(QStringLiteral("COMMIT"));
         return false;

@@ -17,6 +17,7 @@ public:
         return InputBox(prompt, defaultText);
     }
     void showError(const QString& description) override { ShowMsg(description, MsgStyle::Information); }
+    bool askRetry(const QString& question) override { return ShowMsg(question, MsgStyle::Question) == MsgStyle::Yes; }
 };
 
 } // namespace

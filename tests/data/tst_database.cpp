@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -137,6 +138,65 @@ private slots:
             QVERIFY(gw.messages[0].prompt.contains(QStringLiteral("不是成绩数据库")));
             QCOMPARE(ReadIni(QStringLiteral("SqlUser")), QString());
         }
+    }
+
+    // Another program's lock when the program starts on an existing database: a write transaction
+    // does not stop the start; a lock that keeps out even readers asks whether to retry, and the
+    // settings stay whatever the answer.
+    void startWhileAnotherProgramHoldsALock_data()
+    {
+        QTest::addColumn<QStringList>("lock");
+        QTest::addColumn<QList<int>>("answers"); // to the retry question; the lock ends at the last
+        QTest::addColumn<bool>("opens");
+        const QStringList exclusive = { "PRAGMA locking_mode=EXCLUSIVE", "BEGIN EXCLUSIVE",
+            "INSERT INTO 专业信息 (专业名称) VALUES ('另一个程序')", "COMMIT" };
+        QTest::newRow("a write transaction")
+            << QStringList { "BEGIN IMMEDIATE", "INSERT INTO 专业信息 (专业名称) VALUES ('另一个程序')" }
+            << QList<int> {} << true;
+        QTest::newRow("an exclusive lock, given up") << exclusive << QList<int> { 7 } << false;
+        QTest::newRow("an exclusive lock, retried once it ended") << exclusive << QList<int> { 6, 6 } << true;
+    }
+
+    void startWhileAnotherProgramHoldsALock()
+    {
+        QFETCH(QStringList, lock);
+        QFETCH(QList<int>, answers);
+        QFETCH(bool, opens);
+        TestEnv env;
+        ScriptedGateway gw;
+        env.prepare();
+        ClearGlobals();
+        Database::setBusyTimeout(300);
+        const QString other = QStringLiteral("another program");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), other);
+            db.setDatabaseName(env.databaseFile());
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            for (const QString& statement : lock)
+                QVERIFY2(q.exec(statement), qPrintable(q.lastError().text()));
+        }
+        gw.answerMessages(answers);
+        gw.onMessage = [&](const ScriptedGateway::Message&) {
+            if (gw.messages.size() == answers.size() && answers.last() == 6)
+                QSqlDatabase::database(other).close(); // the other program ends before the last retry
+            if (gw.messages.size() > answers.size())
+                gw.answerMessages({ 7 }); // an unexpected question: give up instead of asking forever
+        };
+        const bool opened = gCurrentDb->isOpen();
+        Database::setBusyTimeout(5000);
+        QSqlDatabase::database(other).close();
+        QSqlDatabase::removeDatabase(other);
+
+        QCOMPARE(opened, opens);
+        QCOMPARE(gw.messages.size(), answers.size());
+        for (const ScriptedGateway::Message& m : gw.messages) {
+            QVERIFY2(m.prompt.startsWith(QStringLiteral("另一个程序正在写入数据库")), qPrintable(m.prompt));
+            QCOMPARE(m.style, 36);
+        }
+        QCOMPARE(ReadIni(QStringLiteral("SqlUser")), QStringLiteral("sa"));
+        if (opens)
+            QCOMPARE(Value::text(QueryValue(QStringLiteral("select count(1) from 管理员信息"))), QStringLiteral("1"));
     }
 
     void statementsAndQuoting()
