@@ -3,6 +3,7 @@
 #include "data/ConnectionSettings.h"
 #include "data/DbError.h"
 #include "data/DemoData.h"
+#include "data/LargeSchool.h"
 #include "data/Schema.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,8 @@ const char* kUsage
     = "用法:\n"
       "  scorebook-db create FILE [--admin NAME] [--password PASSWORD]   建立数据库文件(表、视图和第一个管理员)\n"
       "  scorebook-db demo FILE [--admin NAME] [--password PASSWORD]     同上,并载入演示数据\n"
+      "  scorebook-db bench-data FILE ROWS [--admin NAME] [--password PASSWORD]   同上,载入一所大学校(约 ROWS "
+      "条成绩,供性能测试)\n"
       "  scorebook-db sqlserver-script [--admin NAME] [--password PASSWORD]   在标准输出打印 SQL Server 建库脚本\n"
       "第一个管理员默认取自工具旁 UserDefault.ini 的 LoginUser/LoginPassword,否则为 admin,密码 mosel(以 argon2id "
       "散列保存)。\n";
@@ -39,7 +42,9 @@ int fail(const QString& message)
     return 1;
 }
 
-int createFile(const QString& path, bool demo, const QString& admin, const QString& password)
+enum class Content { Empty, Demo, LargeSchool };
+
+int createFile(const QString& path, Content content, int rows, const QString& admin, const QString& password)
 {
     if (QFileInfo::exists(path))
         return fail(QStringLiteral("文件“%1”已经存在,不会覆盖它。").arg(path));
@@ -50,7 +55,16 @@ int createFile(const QString& path, bool demo, const QString& admin, const QStri
             return fail(QStringLiteral("无法建立文件“%1”:%2").arg(path, db.lastError().text()));
         try {
             Schema::createSqlite(db, admin, password);
-            if (demo) {
+            if (content == Content::LargeSchool) {
+                const LargeSchool::Counts c = LargeSchool::load(db, rows);
+                QTextStream(stdout) << QStringLiteral(
+                    "大学校数据: %1 个班级, %2 名学生, %3 个科目, %4 个学期, %5 条成绩\n")
+                                           .arg(c.classes)
+                                           .arg(c.students)
+                                           .arg(c.subjects)
+                                           .arg(c.terms)
+                                           .arg(c.scores);
+            } else if (content == Content::Demo) {
                 const DemoData::Counts c = DemoData::load(db);
                 QTextStream(stdout) << QStringLiteral(
                     "演示数据: %1 个专业, %2 个班级, %3 名学生, %4 个科目, %5 个学期, %6 条成绩\n")
@@ -105,7 +119,15 @@ int main(int argc, char* argv[])
     if (command == QStringLiteral("create") || command == QStringLiteral("demo")) {
         if (positional.size() != 1)
             return usage(QStringLiteral("%1 需要一个文件名。").arg(command));
-        return createFile(positional.first(), command == QStringLiteral("demo"), admin, password);
+        return createFile(
+            positional.first(), command == QStringLiteral("demo") ? Content::Demo : Content::Empty, 0, admin, password);
+    }
+    if (command == QStringLiteral("bench-data")) {
+        bool ok = false;
+        const int rows = positional.size() == 2 ? positional[1].toInt(&ok) : 0;
+        if (!ok || rows <= 0)
+            return usage(QStringLiteral("bench-data 需要一个文件名和一个正的成绩条数。"));
+        return createFile(positional.first(), Content::LargeSchool, rows, admin, password);
     }
     if (command == QStringLiteral("sqlserver-script")) {
         if (!positional.isEmpty())
