@@ -8,6 +8,7 @@
 #include "analysis/MultiLineTextBox.h"
 #include "analysis/ReportListView.h"
 #include "analysis/ReportSettings.h"
+#include "analysis/ScoreTally.h"
 #include "analysis/SelectionScores.h"
 #include "analysis/TotalRanking.h"
 #include "data/SqlDialect.h"
@@ -18,7 +19,6 @@
 #include "shell/Guard.h"
 #include "shell/Messages.h"
 #include "shell/NumberText.h"
-#include "shell/QueryValue.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -33,29 +33,11 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 constexpr int kColumnWidth = 800;
 
-struct ScoreBand
-{
-    const char* condition;
-    const char* label;
-};
-
-// Boundary scores belong to the upper band; band 1 has no lower bound, band 5 no upper one.
-constexpr ScoreBand kBands[] = {
-    { " and 分数<60", "0-59 人数:" },
-    { " and 分数>=60 and 分数<70", "60-69 人数:" },
-    { " and 分数>=70 and 分数<80", "70-79 人数:" },
-    { " and 分数>=80 and 分数<90", "80-89 人数:" },
-    { " and  分数>=90", "90-100 人数:" },
-};
-
-qint64 countOf(const QString& statement) { return ValToLong(QueryValue(statement)); }
-
 // The sum as the database computes it, rounded, in floating point: a sum too large for a whole number, or
 // one over a stored infinity, must not turn into 0. A null sum over rows (their scores all null, or
 // infinities of both signs) cannot be computed; over no rows it is 0.
-double sumOf(const QString& statement, qint64 rows)
+double sumOf(const QVariant& v, qint64 rows)
 {
-    const QVariant v = QueryValue(statement);
     bool ok = Value::isNumber(v);
     const double sum = ok ? v.toDouble() : Value::text(v).toDouble(&ok);
     if (ok)
@@ -203,21 +185,21 @@ QString StatisticsWindow::selectionFilter()
 
 void StatisticsWindow::writeFigures(const QString& filter)
 {
-    const QString from = QStringLiteral(" from viw成绩 where ") + filter;
     // Counts and sums as they are: a class's total over all subjects easily exceeds 16 bits.
-    vTotalCount = countOf(QStringLiteral("select count(1)") + from + u' ');
-    const double sum = sumOf(QStringLiteral("select sum(分数)") + from + u' ', vTotalCount);
+    const ScoreTally tally = queryScoreTally(filter);
+    vTotalCount = tally.count;
+    const double sum = sumOf(tally.sum, vTotalCount);
     Text1->appendText(kCrLf + QStringLiteral(" 总人数: ") + QString::number(vTotalCount) + QStringLiteral(" 总分数: ")
         + FigureText(sum) + QStringLiteral(" 平均分:") + FigureText(quotient(sum, vTotalCount)));
 
     QStringList counts;
-    for (const ScoreBand& band : kBands) {
-        const qint64 n = countOf(QStringLiteral("select count(1)") + from + QString::fromUtf8(band.condition));
+    for (int b = 0; b < kScoreBandCount; ++b) {
+        const qint64 n = tally.bands[b];
         counts << QString::number(n);
-        strBandCounts = counts.join(u'|');
-        Text1->appendText(kCrLf + QString::fromUtf8(band.label) + QString::number(n) + QStringLiteral("  占: ")
-            + shareText(n, vTotalCount));
+        Text1->appendText(kCrLf + QString::fromUtf8(scoreBands()[b].label) + QString::number(n)
+            + QStringLiteral("  占: ") + shareText(n, vTotalCount));
     }
+    strBandCounts = counts.join(u'|');
 }
 
 void StatisticsWindow::fillRanking(const QString& filter)

@@ -175,13 +175,13 @@ private slots:
         open();
         env->recordStatements();
         runSheet(QStringLiteral("计算机1班"), QStringLiteral("2023上"));
-        // "A|B" splits into the columns A and B; A is also a subject of its own, so it comes twice.
-        QCOMPARE(headers(sheet()), QStringList({ "学号", "姓名", "A", "A", "B", "数学", "语文", "总分" }));
+        // "A|B" is one subject and one column, beside the subject "A".
+        QCOMPARE(headers(sheet()), QStringList({ "学号", "姓名", "A", "A|B", "数学", "语文", "总分" }));
         const QList<QStringList> expected = {
-            { "001", "张三", "77", "77", "0", "86", "84", "324" }, // 85.5 → 86, 84.5 → 84
-            { "002", "李四", "0", "0", "0", "90", "0", "90" }, // the first of two rows; a null score is 0
-            { "004", "赵六", "0", "0", "0", "70", "0", "70" }, // a shared number: two rows
-            { "004", "钱七", "0", "0", "0", "70", "0", "70" },
+            { "001", "张三", "77", "50", "86", "84", "297" }, // 85.5 → 86, 84.5 → 84
+            { "002", "李四", "0", "0", "90", "0", "90" }, // the first of two rows; a null score is 0
+            { "004", "赵六", "0", "0", "70", "0", "70" }, // a shared number: two rows
+            { "004", "钱七", "0", "0", "70", "0", "70" },
         };
         QCOMPARE(rows(sheet()), expected);
         for (int c = 0; c < sheet()->columnCount(); ++c)
@@ -189,17 +189,11 @@ private slots:
         QVERIFY(sheet()->FullRowSelect() && sheet()->GridLines());
         QVERIFY(sheet()->editTriggers() == QAbstractItemView::NoEditTriggers);
 
-        // Two group queries, then one lookup per student and subject (as sent: trimmed, "dbo." dropped).
-        QCOMPARE(env->statements.size(), 2 + 4 * 5);
-        QCOMPARE(env->statements[0],
-            QStringLiteral("SELECT 科目名称 From viw成绩 WHERE (所属班级='计算机1班' and "
-                           "学期信息='2023上') GROUP BY 科目名称"));
-        QCOMPARE(env->statements[1],
-            QStringLiteral("SELECT 学号, 姓名 From viw成绩 WHERE (所属班级='计算机1班' and "
-                           "学期信息='2023上') GROUP BY 学号, 姓名"));
-        QCOMPARE(env->statements[2],
-            QStringLiteral("select 分数 from [viw成绩] where 所属班级='计算机1班' and 科目名称="
-                           "'A' and 学期信息='2023上' and 学号='001'and 姓名='张三'"));
+        // One statement for the whole sheet, whatever the class size (as sent: trimmed, "dbo." dropped).
+        QCOMPARE(env->statements,
+            QStringList(
+                { QStringLiteral("SELECT 学号, 姓名, 科目名称, 分数 From viw成绩 WHERE (所属班级='计算机1班' and "
+                                 "学期信息='2023上')") }));
 
         // Every call rebuilds from nothing; a class and term without scores keeps three columns.
         runSheet(QStringLiteral("计算机2班"), QStringLiteral("2023下"));
@@ -310,13 +304,13 @@ private slots:
 
         // The sheet as shown, sort mark included.
         runSheet(QStringLiteral("计算机1班"), QStringLiteral("2023上"));
-        clickHeader(sheet(), 5);
+        clickHeader(sheet(), 4);
         click("cmdPrint");
         QCOMPARE(gw->openedDocuments.size(), 2);
         QVERIFY(readFirstSheet(gw->openedDocuments[1], &cells));
         QCOMPARE(cells.size(), 5);
-        QCOMPARE(cells[0], QStringList({ "学号", "姓名", "A", "A", "B", "数学▼", "语文", "总分" }));
-        QCOMPARE(cells[1], QStringList({ "002", "李四", "0", "0", "0", "90", "0", "90" }));
+        QCOMPARE(cells[0], QStringList({ "学号", "姓名", "A", "A|B", "数学▼", "语文", "总分" }));
+        QCOMPARE(cells[1], QStringList({ "002", "李四", "0", "0", "90", "0", "90" }));
 
         // With the sheet hidden, the grid's result set.
         box("Text2")->setText(QStringLiteral("002"));

@@ -173,13 +173,16 @@ private slots:
         QCOMPARE(window->bandCounts(), QStringLiteral("0|0|0|2|1"));
         QCOMPARE(window->totalCount(), 4);
         const QString filter = QStringLiteral(" 所属班级='计算机1班' and 科目名称='数学' and 学期信息='2023上'");
-        // The figures' read of the grade and of the full marks follow the eight statements of the text.
-        QCOMPARE(env->statements.size(), 10);
-        QCOMPARE(env->statements[0], QStringLiteral("select count(1) from viw成绩 where ") + filter);
-        QCOMPARE(env->statements[1], QStringLiteral("select sum(分数) from viw成绩 where ") + filter);
-        QCOMPARE(env->statements[6],
-            QStringLiteral("select count(1) from viw成绩 where ") + filter + QStringLiteral(" and  分数>=90"));
-        QCOMPARE(env->statements[7],
+        // One statement for the text's figures, then the ranking; the figures' read of the grade and
+        // of the full marks follow.
+        QCOMPARE(env->statements.size(), 4);
+        QCOMPARE(env->statements[0],
+            QStringLiteral("select count(1), sum(分数), count(CASE WHEN 分数<60 THEN 1 END), count(CASE WHEN "
+                           "分数>=60 and 分数<70 THEN 1 END), count(CASE WHEN 分数>=70 and 分数<80 THEN 1 END), "
+                           "count(CASE WHEN 分数>=80 and 分数<90 THEN 1 END), count(CASE WHEN 分数>=90 THEN 1 END) "
+                           "from viw成绩 where ")
+                + filter);
+        QCOMPARE(env->statements[1],
             QStringLiteral("select  学号,姓名, 分数 from viw成绩 where ") + filter
                 + QStringLiteral("  order by 分数 desc"));
 

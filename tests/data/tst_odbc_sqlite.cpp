@@ -24,16 +24,7 @@ class TestOdbcSqlite : public QObject
             env.prepare();
             return;
         }
-        WriteIni(QStringLiteral("SqlUser"), QStringLiteral("sa"));
-        WriteIni(QStringLiteral("SqlPSW"), QString());
-        WriteIni(QStringLiteral("SqlServer"), QStringLiteral("odbc-test"));
-        WriteIni(QStringLiteral("SqlDataBase"), QStringLiteral("DataResult"));
-        WriteIni(QStringLiteral("OdbcDriver"), QStringLiteral("SQLite3"));
-        if (!gCurrentDb->isOpen())
-            QFAIL("the SQLite ODBC driver did not connect; is [SQLite3] registered in odbcinst.ini?");
-        gCurrentDb->BeginTrans();
-        env.exec(Schema::sqliteStatements());
-        gCurrentDb->CommitTrans();
+        env.prepareOdbcSqlite();
     }
 
     // A test's folder, gateway and connection on one backend.

@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/DbError.h"
+#include "data/Schema.h"
 #include "data/SettingsFile.h"
 #include "shell/Globals.h"
 
@@ -29,6 +30,20 @@ void TestEnv::prepare()
     WriteIni(QStringLiteral("SqlDataBase"), QStringLiteral("DataResult"));
     if (!gCurrentDb->isOpen())
         QFAIL("the embedded database did not open");
+}
+
+void TestEnv::prepareOdbcSqlite()
+{
+    WriteIni(QStringLiteral("SqlUser"), QStringLiteral("sa"));
+    WriteIni(QStringLiteral("SqlPSW"), QString());
+    WriteIni(QStringLiteral("SqlServer"), QStringLiteral("odbc-test"));
+    WriteIni(QStringLiteral("SqlDataBase"), QStringLiteral("DataResult"));
+    WriteIni(QStringLiteral("OdbcDriver"), QStringLiteral("SQLite3"));
+    if (!gCurrentDb->isOpen())
+        QFAIL("the SQLite ODBC driver did not connect; is [SQLite3] registered in odbcinst.ini?");
+    gCurrentDb->BeginTrans();
+    exec(Schema::sqliteStatements());
+    gCurrentDb->CommitTrans();
 }
 
 void TestEnv::exec(const QStringList& list)

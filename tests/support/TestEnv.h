@@ -19,6 +19,8 @@ public:
 
     // Writes settings for the embedded database and connects gCurrentDb (creating the schema).
     void prepare();
+    // The same database through unixODBC and the SQLite ODBC driver; the schema is made through it.
+    void prepareOdbcSqlite();
     // Runs statements directly on the shared connection; fails the test on error.
     void exec(const QStringList& statements);
 

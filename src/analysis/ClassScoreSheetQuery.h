@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+// A cell of the sheet from the stored score: rounded to a whole number (halves to the even
+// neighbour), 0 where there is none. A stored value that is no finite number stays what it is.
+double sheetCellScore(const QVariant& stored);
+
+// The figures of a class's score sheet for a term, read with a fixed number of statements
+// whatever the class size. The result is cell for cell that of looking up every student's
+// score in every subject one by one (the first score row found for a student, subject and term).
+struct ClassScoreSheetData
+{
+    struct Student
+    {
+        QString number;
+        QString name;
+        QVector<double> scores; // one per subject, in the order of `subjects`
+        double total = 0;
+    };
+    QStringList subjects; // the subjects with scores, in the order the server groups them, kept whole
+    QList<Student> students; // one per student group (number and name), in the server's group order
+};
+
+// Where the order of the subject and student groups comes from. On SQLite the groups come
+// out in the order of their texts, so the score rows alone give it (one statement); any other
+// engine is asked for its groups (three statements).
+enum class SheetGroupOrder { Automatic, FromScoreRows, FromServer };
+
+// The sheet of a class and term through the database object. Database errors reach the caller.
+ClassScoreSheetData queryClassScoreSheet(
+    const QString& className, const QString& term, SheetGroupOrder order = SheetGroupOrder::Automatic);

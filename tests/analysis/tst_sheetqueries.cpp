@@ -1,0 +1,161 @@
+#include "analysis/ClassScoreSheetQuery.h"
+#include "analysis/ScoreTally.h"
+#include "data/SqlDialect.h"
+#include "data/Value.h"
+#include "shell/Globals.h"
+#include "support/LookupAlgorithms.h"
+#include "support/ScriptedGateway.h"
+#include "support/TestEnv.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+// The class score sheet and the statistics figures from their few set-based statements against
+// the long way (a statement per cell and per figure), on randomised schools full of the awkward
+// cases, embedded and through ODBC.
+class TestSheetQueries : public QObject
+{
+    Q_OBJECT
+
+    static QString quoted(const QString& v) { return v.isNull() ? QStringLiteral("NULL") : SqlText(v); }
+
+    // Small pools, so that numbers, names, subjects and whole score rows repeat.
+    // The SQLite ODBC driver cannot carry characters beyond U+FFFF; those stay embedded.
+    static QStringList randomSchool(quint32 seed, bool beyondBmp)
+    {
+        QRandomGenerator rnd(seed);
+        const auto pick = [&](const QStringList& pool) { return pool[rnd.bounded(int(pool.size()))]; };
+        // Texts whose byte order differs from their UTF-16 order (U+FF5C against U+20000), upper
+        // before lower case, the empty text and null.
+        const QStringList numbers = { "001", "002", "010", "1", "a1", "A1", "" };
+        QStringList names = { "张三", "李四", "｜王", "b", "B", "", QString() };
+        QStringList subjects = { "数学", "A|B", "A", "B", "|", "", "语文", QString(), "｜" };
+        if (beyondBmp) {
+            names << QStringLiteral("\U00020000赵");
+            subjects << QStringLiteral("\U00020000");
+        }
+        const QStringList classes = { "一班", "一班", "一班", "二班" };
+        const QStringList terms = { "T1", "T1", "T2" };
+        const QStringList scores = { "NULL", "85.5", "84.5", "86.5", "-0.5", "100", "59", "60", "89.99", "90", "0",
+            "1000000", "-40000", "32767.4", "73", "12.25" };
+        QStringList out;
+        const int students = 4 + rnd.bounded(10);
+        for (int i = 0; i < students; ++i) // some share a number; some rows repeat whole
+            out << QStringLiteral("INSERT INTO 学生信息 (学号,姓名,所属班级) VALUES (%1,%2,%3)")
+                       .arg(quoted(pick(numbers)), quoted(pick(names)), quoted(pick(classes)));
+        const int rows = rnd.bounded(120);
+        for (int i = 0; i < rows; ++i) // numbers without a student and students without scores occur
+            out << QStringLiteral("INSERT INTO 成绩信息 (学号,科目名称,学期信息,分数) VALUES (%1,%2,%3,%4)")
+                       .arg(quoted(pick(numbers + QStringList { "999" })), quoted(pick(subjects)), quoted(pick(terms)),
+                           pick(scores));
+        return out;
+    }
+
+    static QStringList rendered(const ClassScoreSheetData& sheet)
+    {
+        QStringList out = { sheet.subjects.join(u'\t') };
+        for (const auto& st : sheet.students) {
+            QStringList cells = { st.number, st.name };
+            for (double s : st.scores)
+                cells << QString::number(s, 'g', 17);
+            cells << QString::number(st.total, 'g', 17);
+            out << cells.join(u'\t');
+        }
+        return out;
+    }
+
+    static QString rendered(const ScoreTally& f)
+    {
+        QStringList bands;
+        for (qint64 b : f.bands)
+            bands << QString::number(b);
+        const QString sum = Value::isNull(f.sum) ? QStringLiteral("null") : QString::number(f.sum.toDouble(), 'g', 17);
+        return QStringLiteral("%1 %2 [%3]").arg(f.count).arg(sum, bands.join(u' '));
+    }
+
+    static void connect(TestEnv& env, const QString& backend)
+    {
+        if (backend == QLatin1String("odbc"))
+            env.prepareOdbcSqlite();
+        else
+            env.prepare();
+    }
+
+private slots:
+    void sameAsTheLookups_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<quint32>("seed");
+        for (const char* backend : { "embedded", "odbc" })
+            for (quint32 seed = 1; seed <= (qstrcmp(backend, "odbc") == 0 ? 6u : 40u); ++seed)
+                QTest::addRow("%s-%u", backend, seed) << QString::fromLatin1(backend) << seed;
+    }
+
+    void sameAsTheLookups()
+    {
+        QFETCH(QString, backend);
+        QFETCH(quint32, seed);
+        ScriptedGateway gw;
+        TestEnv env;
+        connect(env, backend);
+        gCurrentDb->BeginTrans();
+        env.exec(randomSchool(seed, backend != QLatin1String("odbc")));
+        gCurrentDb->CommitTrans();
+
+        for (const QString cls : { "一班", "二班", "三班" }) {
+            for (const QString term : { "T1", "T2" }) {
+                const QStringList expected = rendered(lookup::classScoreSheet(cls, term));
+                QCOMPARE(rendered(queryClassScoreSheet(cls, term, SheetGroupOrder::FromScoreRows)), expected);
+                QCOMPARE(rendered(queryClassScoreSheet(cls, term, SheetGroupOrder::FromServer)), expected);
+
+                const QString classAndTerm
+                    = QStringLiteral(" 所属班级=") + SqlText(cls) + QStringLiteral(" and 学期信息=") + SqlText(term);
+                QCOMPARE(rendered(queryScoreTally(classAndTerm)), rendered(lookup::scoreTally(classAndTerm)));
+                for (const QString subject : { "数学", "A|B", "" }) {
+                    const QString filter = QStringLiteral(" 所属班级=") + SqlText(cls)
+                        + QStringLiteral(" and 科目名称=") + SqlText(subject) + QStringLiteral(" and 学期信息=")
+                        + SqlText(term);
+                    QCOMPARE(rendered(queryScoreTally(filter)), rendered(lookup::scoreTally(filter)));
+                }
+            }
+        }
+        QVERIFY(gw.messages.isEmpty());
+    }
+
+    // The statements do not grow with the class: one for the sheet on SQLite, three where the
+    // server orders the groups, one for the figures.
+    void fixedNumberOfStatements()
+    {
+        ScriptedGateway gw;
+        TestEnv env;
+        env.prepare();
+        QStringList rows;
+        for (int i = 0; i < 60; ++i) {
+            const QString number = QStringLiteral("%1").arg(i, 3, 10, QChar(u'0'));
+            rows << QStringLiteral("INSERT INTO 学生信息 (学号,姓名,所属班级) VALUES ('%1','学生%1','一班')")
+                        .arg(number);
+            for (int s = 0; s < 12; ++s)
+                rows << QStringLiteral(
+                    "INSERT INTO 成绩信息 (学号,科目名称,学期信息,分数) VALUES ('%1','科目%2','T1',%3)")
+                            .arg(number)
+                            .arg(s)
+                            .arg((i * 7 + s * 13) % 101);
+        }
+        gCurrentDb->BeginTrans();
+        env.exec(rows);
+        gCurrentDb->CommitTrans();
+        env.recordStatements();
+        const ClassScoreSheetData sheet = queryClassScoreSheet(QStringLiteral("一班"), QStringLiteral("T1"));
+        QCOMPARE(sheet.students.size(), 60);
+        QCOMPARE(sheet.subjects.size(), 12);
+        QCOMPARE(env.statements.size(), 1);
+        queryClassScoreSheet(QStringLiteral("一班"), QStringLiteral("T1"), SheetGroupOrder::FromServer);
+        QCOMPARE(env.statements.size(), 1 + 3);
+        const ScoreTally f = queryScoreTally(QStringLiteral(" 所属班级='一班' and 学期信息='T1'"));
+        QCOMPARE(f.count, 720);
+        QCOMPARE(env.statements.size(), 1 + 3 + 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSheetQueries)
+#include "tst_sheetqueries.moc"
