@@ -77,6 +77,31 @@ private slots:
         QCOMPARE(scalar(again, digest), scalar(file, digest));
     }
 
+    void benchSchool()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("large.db"));
+        const Run r = tool({ QStringLiteral("bench-data"), file, QStringLiteral("5000") });
+        QCOMPARE(r.code, 0);
+        QCOMPARE(scalar(file, QStringLiteral("select count(*) from 成绩信息")).toInt(), 5000);
+        // Every score row belongs to a student; some hold no score, some a half.
+        QCOMPARE(scalar(file, QStringLiteral("select count(*) from viw成绩")).toInt(), 5000);
+        const int missing = scalar(file, QStringLiteral("select count(*) from 成绩信息 where 分数 is null")).toInt();
+        QVERIFY2(missing > 150 && missing < 350, qPrintable(QString::number(missing)));
+        QVERIFY(
+            scalar(file, QStringLiteral("select count(*) from 成绩信息 where 分数 - cast(分数 as int) = 0.5")).toInt()
+            > 200);
+        QCOMPARE(scalar(file, QStringLiteral("select count(*) from 科目信息")).toInt(), 12);
+        QCOMPARE(scalar(file, QStringLiteral("select count(*) from 学期信息")).toInt(), 8);
+        QVERIFY(scalar(file, QStringLiteral("select count(*) from sqlite_stat1")).toInt() > 0); // planner statistics
+
+        const QString again = dir.filePath(QStringLiteral("again.db"));
+        QCOMPARE(tool({ QStringLiteral("bench-data"), again, QStringLiteral("5000") }).code, 0);
+        const QString digest = QStringLiteral(
+            "select group_concat(学号||姓名||所属班级||科目名称||学期信息||ifnull(分数,'-'), ',') from viw成绩");
+        QCOMPARE(scalar(again, digest), scalar(file, digest));
+    }
+
     void refusals_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -86,6 +111,8 @@ private slots:
         QTest::newRow("unknown command") << QStringList { "drop" } << 2 << "drop";
         QTest::newRow("missing file") << QStringList { "create" } << 2 << "文件名";
         QTest::newRow("missing option value") << QStringList { "create", "x.db", "--admin" } << 2 << "--admin";
+        QTest::newRow("bench rows missing") << QStringList { "bench-data", "x.db" } << 2 << "成绩条数";
+        QTest::newRow("bench rows not a number") << QStringList { "bench-data", "x.db", "many" } << 2 << "成绩条数";
         QTest::newRow("existing file") << QStringList { "create", "EXISTING" } << 1 << "已经存在";
     }
 
