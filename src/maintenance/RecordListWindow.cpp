@@ -215,10 +215,13 @@ void RecordListWindow::SortDesc()
 void RecordListWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    // The grid fills the window below the tool row; a window too small for it leaves it where it was.
-    const int gridHeight = height() - tw(530);
-    if (gridHeight > 0)
-        DG->setGeometry(tw(5), Label1->y() + tw(300), width(), gridHeight);
+    // The grid fills the window below the tool row with the same narrow margin left and right. A
+    // window too small to hold any of it hides the grid rather than letting it hang out of the window.
+    const int margin = tw(5);
+    const QRect room(margin, Label1->y() + tw(300), width() - 2 * margin, height() - tw(530));
+    DG->setVisible(room.width() > 0 && room.height() > 0);
+    if (DG->isVisibleTo(this))
+        DG->setGeometry(room);
 }
 
 void RecordListWindow::showEvent(QShowEvent* event)

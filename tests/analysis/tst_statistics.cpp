@@ -273,6 +273,10 @@ private slots:
         QTest::newRow("whole") << QStringList({ "80", "90" }) << " 总人数: 2 总分数: 170 平均分:85";
         QTest::newRow("half") << QStringList({ "80", "81" }) << " 总人数: 2 总分数: 161 平均分:80.5";
         QTest::newRow("negative") << QStringList({ "-3", "0" }) << " 总人数: 2 总分数: -3 平均分:-1.5";
+        // The sum is rounded to a whole number, a half to the even neighbour; the average follows it.
+        QTest::newRow("sum 148.5 to even 148") << QStringList({ "74", "74.5" }) << " 总人数: 2 总分数: 148 平均分:74";
+        QTest::newRow("sum 149.5 to even 150") << QStringList({ "74.5", "75" }) << " 总人数: 2 总分数: 150 平均分:75";
+        QTest::newRow("sum -2.5 to even -2") << QStringList({ "-3", "0.5" }) << " 总人数: 2 总分数: -2 平均分:-1";
         // Sums beyond 16 bits are shown as they are, and the average with them.
         QTest::newRow("above 32767") << QStringList({ "9000", "9000", "9000", "9001" })
                                      << " 总人数: 4 总分数: 36001 平均分:9000.25";

@@ -151,24 +151,67 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), w->findChild<QWidget*>(QStringLiteral("cmdClose")));
     }
 
+    // Each window as designed: name, caption, client size (twips ÷ 15), the labels in field order and
+    // the note; opened from the menu it is empty with 保存 and 删除 disabled.
+    void newRecordModeStartsEmpty_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QSize>("clientSize");
+        QTest::addColumn<QStringList>("labels");
+        QTest::addColumn<bool>("note");
+        QTest::newRow("bjxx") << "bjxx"
+                              << "frmbjxxEdit"
+                              << "班级信息编辑" << QSize(487, 98) << QStringList { "班级名称(*)", "所属专业(*)" }
+                              << true;
+        QTest::newRow("cjxx") << "cjxx"
+                              << "frmcjxxEdit"
+                              << "成绩信息编辑" << QSize(480, 129)
+                              << QStringList { "学号(*)", "科目名称(*)", "学期信息(*)", "分数(*)" } << true;
+        QTest::newRow("kmxx") << "kmxx"
+                              << "frmkmxxEdit"
+                              << "科目信息编辑" << QSize(371, 89) << QStringList { "科目名称(*)" } << false;
+        QTest::newRow("xqxx") << "xqxx"
+                              << "frmxqxxEdit"
+                              << "学期信息编辑" << QSize(332, 58) << QStringList { "学期名称(*)" } << false;
+        QTest::newRow("xsxx") << "xsxx"
+                              << "frmxsxxEdit"
+                              << "学生信息编辑" << QSize(554, 76) << QStringList { "学号(*)", "姓名(*)", "所属班级(*)" }
+                              << false;
+        QTest::newRow("zyxx") << "zyxx"
+                              << "frmzyxxEdit"
+                              << "专业信息编辑" << QSize(351, 74) << QStringList { "专业名称(*)" } << false;
+        QTest::newRow("glyxx") << "glyxx"
+                               << "frmglyxxEdit"
+                               << "管理员信息编辑" << QSize(496, 98) << QStringList { "管理员名称(*)", "密码" } << true;
+    }
+
     void newRecordModeStartsEmpty()
     {
-        for (const RecordKind& kind : recordKinds()) {
-            RecordEditWindow* w = showEditWindow(QString::fromUtf8(kind.code), QString());
-            QCOMPARE(w->objectName(), kind.editName());
-            QCOMPARE(w->windowTitle(), QString::fromUtf8(kind.editCaption));
-            QCOMPARE(w->size(), QSize(tw(kind.clientWidth), tw(kind.clientHeight)));
-            QVERIFY(!w->findChild<QPushButton*>(QStringLiteral("cmdSave"))->isEnabled());
-            QVERIFY(!w->findChild<QPushButton*>(QStringLiteral("cmdDelData"))->isEnabled());
-            QVERIFY(w->findChild<QPushButton*>(QStringLiteral("cmdAddNew"))->isEnabled());
-            QCOMPARE(w->findChild<QLabel*>(QStringLiteral("lblNote")) != nullptr, kind.hasNote);
-            for (int i = 0; i < kind.fields.size(); ++i) {
-                QCOMPARE(fieldText(w, i), QString());
-                QCOMPARE(w->findChild<QLabel*>(QStringLiteral("Label%1").arg(i + 2))->text(),
-                    QString::fromUtf8(kind.fields[i].label));
-            }
-            delete w;
+        QFETCH(QString, code);
+        QFETCH(QString, window);
+        QFETCH(QString, caption);
+        QFETCH(QSize, clientSize);
+        QFETCH(QStringList, labels);
+        QFETCH(bool, note);
+        RecordEditWindow* w = showEditWindow(code, QString());
+        QCOMPARE(w->objectName(), window);
+        QCOMPARE(w->windowTitle(), caption);
+        QCOMPARE(w->size(), clientSize);
+        QVERIFY(!w->findChild<QPushButton*>(QStringLiteral("cmdSave"))->isEnabled());
+        QVERIFY(!w->findChild<QPushButton*>(QStringLiteral("cmdDelData"))->isEnabled());
+        QVERIFY(w->findChild<QPushButton*>(QStringLiteral("cmdAddNew"))->isEnabled());
+        auto* lblNote = w->findChild<QLabel*>(QStringLiteral("lblNote"));
+        QCOMPARE(lblNote != nullptr, note);
+        if (lblNote)
+            QCOMPARE(lblNote->text(), QStringLiteral("(*)为必填项"));
+        for (int i = 0; i < labels.size(); ++i) {
+            QCOMPARE(fieldText(w, i), QString());
+            QCOMPARE(w->findChild<QLabel*>(QStringLiteral("Label%1").arg(i + 2))->text(), labels[i]);
         }
+        QVERIFY(!field(w, QStringLiteral("Text%1").arg(labels.size() + 2)));
+        delete w;
     }
 
     // 添加 answered Yes clears the fields but keeps the record selector: a later 保存 rewrites the edited row.

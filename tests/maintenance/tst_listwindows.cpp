@@ -417,14 +417,63 @@ private slots:
         QCOMPARE(rows, (QVector<QStringList> { { "ID", "管理员名称", "密码" }, { "1", "admin", "******" } }));
     }
 
-    void gridFollowsTheWindow()
+    // At every size the grid lies inside its window; where there is room it takes the whole width
+    // with even margins and the height below the tool row.
+    void gridStaysInsideTheWindow_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("room");
+        QTest::newRow("designed") << QSize(tw(12450), tw(6915)) << true;
+        QTest::newRow("large") << QSize(1400, 1000) << true;
+        QTest::newRow("narrow and tall") << QSize(260, 900) << true;
+        QTest::newRow("wide and low") << QSize(1200, 60) << true;
+        QTest::newRow("lower than the tool row") << QSize(900, 20) << false;
+        QTest::newRow("a sliver") << QSize(1, 1) << false;
+    }
+
+    void gridStaysInsideTheWindow()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, room);
+        RecordListWindow* w = showList(QStringLiteral("kmxx"));
+        auto* grid = w->findChild<DataGrid*>(QStringLiteral("DG"));
+        // From a large size down to the one under test, so that nothing is left from an earlier size.
+        w->resize(1400, 1000);
+        w->resize(size);
+        QCOMPARE(w->size(), size);
+        if (!room) {
+            QVERIFY(!grid->isVisible());
+            return;
+        }
+        QVERIFY(grid->isVisible());
+        const QRect g = grid->geometry();
+        QVERIFY2(w->rect().contains(g),
+            qPrintable(QStringLiteral("grid %1,%2 %3x%4 in %5x%6")
+                           .arg(g.x())
+                           .arg(g.y())
+                           .arg(g.width())
+                           .arg(g.height())
+                           .arg(size.width())
+                           .arg(size.height())));
+        QCOMPARE(g.left(), w->width() - 1 - g.right());
+        QVERIFY(g.width() >= w->width() - 2);
+        QVERIFY(g.bottom() >= w->height() - 3);
+        for (const char* name : { "Text1", "Combo1", "cmdFilter", "cmdBack", "cmdPrint", "cmdClose" })
+            QVERIFY2(w->findChild<QWidget*>(QString::fromLatin1(name))->geometry().bottom() < g.top(), name);
+        QVERIFY(g.top() - w->findChild<QWidget*>(QStringLiteral("cmdBack"))->geometry().bottom() < 15);
+    }
+
+    // Growing the window again after it was too small brings the grid back in full.
+    void gridReturnsAfterTheWindowWasTooSmall()
     {
         RecordListWindow* w = showList(QStringLiteral("kmxx"));
+        auto* grid = w->findChild<DataGrid*>(QStringLiteral("DG"));
+        w->resize(900, 20);
         w->resize(900, 500);
-        const int top = w->findChild<QLabel*>(QStringLiteral("Label1"))->y() + tw(300);
-        QCOMPARE(w->findChild<DataGrid*>(QStringLiteral("DG"))->geometry(), QRect(tw(5), top, 900, 500 - tw(530)));
-        w->resize(900, 20); // too small: the grid stays
-        QCOMPARE(w->findChild<DataGrid*>(QStringLiteral("DG"))->geometry(), QRect(tw(5), top, 900, 500 - tw(530)));
+        QVERIFY(grid->isVisible());
+        QVERIFY(w->rect().contains(grid->geometry()));
+        QVERIFY(grid->geometry().bottom() >= 497);
+        QCOMPARE(grid->view()->model()->rowCount(), 1);
     }
 
     void escapeCloses()

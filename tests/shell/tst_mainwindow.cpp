@@ -113,14 +113,30 @@ private slots:
         QCOMPARE(m_main->mdiArea()->subWindowList().size(), 2);
         QCOMPARE(m_main->mdiArea()->activeSubWindow()->widget(), other);
 
-        // The window menu lists the open children after its own items.
+        // The window menu lists the open children after its own items, in the order they opened,
+        // the active one checked; choosing an entry activates its window.
         auto* menu = m_main->findChild<QMenu*>(QStringLiteral("mnuWindowTop"));
-        emit menu->aboutToShow();
-        const QStringList items = describe(menu);
-        QCOMPARE(items.size(), 5);
-        QVERIFY(items[3].contains(QStringLiteral("班级信息管理")) || items[4].contains(QStringLiteral("班级信息管理")));
-        menu->actions().at(3)->trigger();
-        QCOMPARE(m_main->mdiArea()->activeSubWindow()->windowTitle(), menu->actions().at(3)->text().section(u' ', 1));
+        const auto entries = [&] {
+            emit menu->aboutToShow();
+            return menu->actions().mid(3);
+        };
+        const auto entryFor = [&](const QString& title) -> QAction* {
+            for (QAction* a : entries())
+                if (a->text().endsWith(u' ' + title))
+                    return a;
+            return nullptr;
+        };
+        QStringList listed;
+        for (QAction* a : entries())
+            listed << a->text().section(u' ', 1) + (a->isChecked() ? QStringLiteral(" ✓") : QString());
+        QCOMPARE(listed, (QStringList { "其它 ✓", "班级信息管理" }));
+        for (const QString& title : { QStringLiteral("班级信息管理"), QStringLiteral("其它") }) {
+            QAction* entry = entryFor(title);
+            QVERIFY2(entry, qPrintable(title));
+            entry->trigger();
+            QCOMPARE(m_main->mdiArea()->activeSubWindow()->windowTitle(), title);
+            QVERIFY(entryFor(title)->isChecked());
+        }
     }
 
     void closeActiveAndOthers()

@@ -64,6 +64,29 @@ private slots:
         QCOMPARE(int(ValToInt(value)), expected);
     }
 
+    // Counts and sums: whole numbers without the 16-bit limit, halves to the even neighbour.
+    void valToLong_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<qlonglong>("expected");
+        QTest::newRow("148.5") << QVariant(148.5) << 148LL;
+        QTest::newRow("149.5") << QVariant(149.5) << 150LL;
+        QTest::newRow("0.5") << QVariant(0.5) << 0LL;
+        QTest::newRow("-0.5") << QVariant(-0.5) << 0LL;
+        QTest::newRow("-3.5") << QVariant(-3.5) << -4LL;
+        QTest::newRow("148.51") << QVariant(148.51) << 149LL;
+        QTest::newRow("text 40000.5") << QVariant("40000.5") << 40000LL;
+        QTest::newRow("beyond 16 bits") << QVariant(qlonglong(2400000)) << 2400000LL;
+        QTest::newRow("null") << Value::null() << 0LL;
+        QTest::newRow("letters") << QVariant("abc") << 0LL;
+    }
+    void valToLong()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(qlonglong, expected);
+        QCOMPARE(qlonglong(ValToLong(value)), expected);
+    }
+
     void percentText_data()
     {
         QTest::addColumn<double>("points");

@@ -30,9 +30,16 @@ int ScriptedGateway::messageBox(const QString& prompt, int style, const QString&
     messages.append(m);
     if (onMessage)
         onMessage(m);
-    if (!m_messageAnswers.isEmpty())
-        return m_messageAnswers.takeFirst();
-    return (style & MsgStyle::ButtonMask) == MsgStyle::YesNoButtons ? MsgStyle::Yes : MsgStyle::Ok;
+    // A box answers with one of its own buttons: a box with OK alone says OK, whatever the
+    // script holds for the next question, and a scripted answer goes to the next box that asks.
+    if ((style & MsgStyle::ButtonMask) != MsgStyle::YesNoButtons)
+        return MsgStyle::Ok;
+    if (m_messageAnswers.isEmpty())
+        return MsgStyle::Yes;
+    const int answer = m_messageAnswers.takeFirst();
+    if (answer != MsgStyle::Yes && answer != MsgStyle::No)
+        qWarning("scripted answer %d is no button of a Yes/No box", answer);
+    return answer;
 }
 
 QString ScriptedGateway::inputBox(const QString& prompt, const QString& title, const QString& defaultText)

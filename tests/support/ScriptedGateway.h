@@ -9,8 +9,9 @@
 #include <functional>
 
 // A gateway for tests: records every message box, input box, opened document and
-// process request, and answers from a script. Unscripted message boxes answer OK/Yes
-// (1 or 6), unscripted input boxes accept their default text.
+// process request, and answers from a script. As a real box, a box with OK alone answers OK (1);
+// a Yes/No box takes the next scripted answer, Yes (6) when none is left. Unscripted input boxes
+// accept their default text.
 class ScriptedGateway : public UiGateway
 {
 public:
@@ -30,7 +31,7 @@ public:
     ScriptedGateway();
     ~ScriptedGateway() override;
 
-    // Answers for the next message boxes, in order (6 Yes, 7 No, 1 OK).
+    // Answers for the next Yes/No questions, in order (6 Yes, 7 No).
     void answerMessages(const QList<int>& answers) { m_messageAnswers += answers; }
     // Answers for the next input boxes, in order; a null QString() stands for Cancel.
     void answerInputs(const QStringList& answers) { m_inputAnswers += answers; }

@@ -1,0 +1,184 @@
+#include "shell/BusyCursor.h"
+#include "shell/MessageStyle.h"
+#include "shell/Messages.h"
+#include "shell/UiGateway.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+// The gateway that shows real dialogs: real message and input boxes, answered by pressing one
+// of their buttons as a user does. Buttons are found by their role, never by their caption.
+class TestGateway : public QObject
+{
+    Q_OBJECT
+
+    // What the dialog looked like when it was answered.
+    struct Seen
+    {
+        bool shown = false;
+        QString title, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QList<QMessageBox::ButtonRole> roles;
+        Qt::CursorShape cursor = Qt::BitmapCursor; // none
+    };
+
+    // Answers the next modal dialog from inside its event loop: act() presses a button.
+    static void whenDialogShows(Seen* seen, const std::function<void(QWidget*)>& act)
+    {
+        auto attempt = std::make_shared<std::function<void(int)>>();
+        *attempt = [seen, act, attempt](int triesLeft) {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog) {
+                if (triesLeft > 0)
+                    QTimer::singleShot(10, [attempt, triesLeft] { (*attempt)(triesLeft - 1); });
+                return;
+            }
+            seen->shown = true;
+            seen->title = dialog->windowTitle();
+            if (const QCursor* c = QApplication::overrideCursor())
+                seen->cursor = c->shape();
+            if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+                seen->text = box->text();
+                seen->icon = box->icon();
+                for (QAbstractButton* b : box->buttons())
+                    seen->roles << box->buttonRole(b);
+            }
+            act(dialog);
+        };
+        QTimer::singleShot(0, [attempt] { (*attempt)(200); });
+    }
+
+    // The one button of a message box with that role; nullptr when there is none or more than one.
+    static QAbstractButton* buttonWithRole(QMessageBox* box, QMessageBox::ButtonRole role)
+    {
+        QAbstractButton* found = nullptr;
+        for (QAbstractButton* b : box->buttons()) {
+            if (box->buttonRole(b) != role)
+                continue;
+            if (found)
+                return nullptr;
+            found = b;
+        }
+        return found;
+    }
+
+    static QAbstractButton* dialogButton(QWidget* dialog, QDialogButtonBox::ButtonRole role)
+    {
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        if (!buttons)
+            return nullptr;
+        for (QAbstractButton* b : buttons->buttons())
+            if (buttons->buttonRole(b) == role)
+                return b;
+        return nullptr;
+    }
+
+private slots:
+    // A press on each button a style offers returns the answer its callers compare with.
+    void messageBoxAnswers_data()
+    {
+        using Role = QMessageBox::ButtonRole;
+        QTest::addColumn<int>("style");
+        QTest::addColumn<QList<Role>>("buttons"); // the roles of the buttons the box offers
+        QTest::addColumn<int>("press"); // the role pressed; -1: Esc
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<int>("icon");
+        const QList<Role> ok = { QMessageBox::AcceptRole };
+        const QList<Role> yesNo = { QMessageBox::YesRole, QMessageBox::NoRole };
+        QTest::newRow("information, OK") << 64 << ok << int(QMessageBox::AcceptRole) << 1
+                                         << int(QMessageBox::Information);
+        QTest::newRow("information, Esc") << 64 << ok << -1 << 1 << int(QMessageBox::Information);
+        QTest::newRow("question, Yes") << 36 << yesNo << int(QMessageBox::YesRole) << 6 << int(QMessageBox::Question);
+        QTest::newRow("question, No") << 36 << yesNo << int(QMessageBox::NoRole) << 7 << int(QMessageBox::Question);
+        QTest::newRow("question, Esc means No") << 36 << yesNo << -1 << 7 << int(QMessageBox::Question);
+    }
+
+    void messageBoxAnswers()
+    {
+        QFETCH(int, style);
+        QFETCH(QList<QMessageBox::ButtonRole>, buttons);
+        QFETCH(int, press);
+        QFETCH(int, expected);
+        QFETCH(int, icon);
+        Seen seen;
+        whenDialogShows(&seen, [press](QWidget* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            if (!box) {
+                dialog->close();
+                return;
+            }
+            if (press < 0) {
+                QTest::keyClick(box, Qt::Key_Escape);
+                return;
+            }
+            if (QAbstractButton* b = buttonWithRole(box, QMessageBox::ButtonRole(press)))
+                QTest::mouseClick(b, Qt::LeftButton);
+            else
+                box->done(-1); // no such button: the comparison below fails
+        });
+        const BusyCursor busy; // the box is answered with the normal cursor all the same
+        const int answer = ShowMsg(QStringLiteral("是否删除该记录?"), style);
+        QVERIFY(seen.shown);
+        QCOMPARE(answer, expected);
+        QCOMPARE(seen.title, QStringLiteral("成绩管理系统 Scorebook 1.0"));
+        QCOMPARE(seen.text, QStringLiteral("是否删除该记录?"));
+        QCOMPARE(int(seen.icon), icon);
+        QCOMPARE(seen.roles, buttons);
+        QCOMPARE(seen.cursor, Qt::ArrowCursor);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void inputBoxAnswers_data()
+    {
+        QTest::addColumn<QString>("typed"); // null: the default text is left as it is
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("OK with typed text") << "张老师" << true << "张老师";
+        QTest::newRow("OK with the default") << QString() << true << "(local)";
+        QTest::newRow("OK with nothing") << "" << true << "";
+        QTest::newRow("Cancel after typing") << "张老师" << false << "";
+        QTest::newRow("Cancel with the default") << QString() << false << "";
+    }
+
+    void inputBoxAnswers()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, accept);
+        QFETCH(QString, expected);
+        Seen seen;
+        QString label;
+        whenDialogShows(&seen, [&](QWidget* dialog) {
+            if (auto* input = qobject_cast<QInputDialog*>(dialog))
+                label = input->labelText();
+            if (!typed.isNull()) {
+                if (auto* edit = dialog->findChild<QLineEdit*>()) {
+                    edit->selectAll();
+                    QTest::keyClick(edit, Qt::Key_Delete);
+                    edit->insert(typed); // keyClicks only knows Latin-1
+                }
+            }
+            QAbstractButton* b
+                = dialogButton(dialog, accept ? QDialogButtonBox::AcceptRole : QDialogButtonBox::RejectRole);
+            if (b)
+                QTest::mouseClick(b, Qt::LeftButton);
+            else
+                dialog->close();
+        });
+        const QString answer = InputBox(QStringLiteral("请输入您的sqlserver所在的机器名!"), QStringLiteral("(local)"));
+        QVERIFY(seen.shown);
+        QCOMPARE(answer, expected);
+        QCOMPARE(seen.title, QStringLiteral("成绩管理系统 Scorebook 1.0"));
+        QCOMPARE(label, QStringLiteral("请输入您的sqlserver所在的机器名!"));
+    }
+};
+
+QTEST_MAIN(TestGateway)
+#include "tst_gateway.moc"
