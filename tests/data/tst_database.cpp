@@ -1,4 +1,5 @@
 #include "data/AdoType.h"
+#include "data/Database.h"
 #include "data/DbError.h"
 #include "data/PasswordHash.h"
 #include "data/Schema.h"
@@ -15,6 +16,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+
+#include <latch>
+#include <thread>
 
 // The database object on the embedded database: creation with the first-run prompts,
 // the failure trap, statements, result sets, the schema's rules.
@@ -197,6 +201,45 @@ private slots:
         QCOMPARE(ReadIni(QStringLiteral("SqlUser")), QStringLiteral("sa"));
         if (opens)
             QCOMPARE(Value::text(QueryValue(QStringLiteral("select count(1) from 管理员信息"))), QStringLiteral("1"));
+    }
+
+    // Two programs starting at once on a new file: both open it, the schema and the first
+    // administrator are made once.
+    void twoStartersOnANewFile()
+    {
+        TestEnv env;
+        WriteIni(QStringLiteral("SqlUser"), QStringLiteral("sa"));
+        WriteIni(QStringLiteral("SqlServer"), QStringLiteral("(local)"));
+        WriteIni(QStringLiteral("SqlDataBase"), QStringLiteral("DataResult"));
+        struct Starter : ConnectionUi
+        {
+            QString error;
+            bool opened = false;
+            QString inputBox(const QString&, const QString&) override { return QString(); }
+            void showError(const QString& description) override { error = description; }
+            bool askRetry(const QString& question) override
+            {
+                error = question;
+                return false;
+            }
+        };
+        Starter starters[2];
+        std::latch ready(2);
+        const auto start = [&ready](Starter* s) {
+            ready.arrive_and_wait();
+            const Database db(*s);
+            s->opened = db.isOpen();
+        };
+        std::thread first(start, &starters[0]), second(start, &starters[1]);
+        first.join();
+        second.join();
+        for (const Starter& s : starters) {
+            QVERIFY2(s.error.isEmpty(), qPrintable(s.error));
+            QVERIFY(s.opened);
+        }
+        ScriptedGateway gw;
+        QCOMPARE(Value::text(QueryValue(QStringLiteral("select count(1) from 管理员信息"))), QStringLiteral("1"));
+        QVERIFY(gw.messages.isEmpty());
     }
 
     void statementsAndQuoting()

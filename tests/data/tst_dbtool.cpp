@@ -102,6 +102,53 @@ private slots:
         QCOMPARE(scalar(again, digest), scalar(file, digest));
     }
 
+    // The first administrator: the options, else LoginUser/LoginPassword from the settings file
+    // beside the tool, else admin / mosel.
+    void firstAdministrator_data()
+    {
+        QTest::addColumn<QByteArray>("settings"); // beside the tool; empty: no settings file
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
+        const QByteArray teacher = "[UserDefault]\r\nLoginUser=王老师\r\nLoginPassword=s3cret\r\n";
+        QTest::newRow("defaults") << QByteArray() << QStringList {} << "admin"
+                                  << "mosel";
+        QTest::newRow("settings") << teacher << QStringList {} << "王老师"
+                                  << "s3cret";
+        QTest::newRow("options") << QByteArray() << QStringList { "--admin", "李老师", "--password", "pw 2" }
+                                 << "李老师"
+                                 << "pw 2";
+        QTest::newRow("options before settings")
+            << teacher << QStringList { "--admin", "李老师", "--password", "pw 2" } << "李老师"
+            << "pw 2";
+    }
+
+    void firstAdministrator()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(QStringList, options);
+        QFETCH(QString, name);
+        QFETCH(QString, password);
+        // A copy of the tool in a folder of its own, so that the settings beside it are this test's.
+        QTemporaryDir dir;
+        const QString copy = dir.filePath(QStringLiteral("scorebook-db"));
+        QVERIFY(QFile::copy(QStringLiteral(SCOREBOOK_DB_TOOL), copy));
+        if (!settings.isEmpty()) {
+            QFile ini(dir.filePath(QStringLiteral("UserDefault.ini")));
+            QVERIFY(ini.open(QIODevice::WriteOnly));
+            ini.write(settings);
+        }
+        const QString file = dir.filePath(QStringLiteral("new.db"));
+        QProcess p;
+        p.start(copy, QStringList { QStringLiteral("create"), file } + options);
+        QVERIFY(p.waitForFinished(60000));
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        QCOMPARE(scalar(file, QStringLiteral("select count(*) from 管理员信息")).toInt(), 1);
+        QCOMPARE(scalar(file, QStringLiteral("select 管理员名称 from 管理员信息")).toString(), name);
+        QVERIFY(
+            PasswordHash::matches(scalar(file, QStringLiteral("select 密码 from 管理员信息")).toString(), password));
+    }
+
     void refusals_data()
     {
         QTest::addColumn<QStringList>("args");

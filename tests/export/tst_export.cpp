@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProgressDialog>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -33,13 +34,14 @@ class TestExport : public QObject
         return std::make_shared<Recordset>(fields, rows);
     }
 
+    // The one opened workbook's first sheet; a workbook that cannot be read fails the test.
     QVector<QStringList> exportedSheet(QVector<QStringList>* kinds = nullptr)
     {
         QVector<QStringList> rows;
-        if (ui->openedDocuments.size() != 1)
-            qWarning("expected one opened workbook, got %d", int(ui->openedDocuments.size()));
-        else if (!readFirstSheet(ui->openedDocuments.first(), &rows, kinds))
-            qWarning("the workbook could not be read");
+        [&] {
+            QCOMPARE(ui->openedDocuments.size(), 1);
+            QVERIFY2(readFirstSheet(ui->openedDocuments.first(), &rows, kinds), "the workbook could not be read");
+        }();
         return rows;
     }
 
@@ -127,8 +129,35 @@ private slots:
         QTreeWidget list;
         list.setColumnCount(0);
         ListViewPrintInExcel(&list);
-        QCOMPARE(ui->openedDocuments.size(), 1);
         QCOMPARE(exportedSheet(), QVector<QStringList> {});
+        QVERIFY(!QTest::currentTestFailed());
+    }
+
+    // A workbook that cannot be written is reported, and nothing is opened. The file is taken
+    // away while the rows are written: a folder of that name stands in its place.
+    void unwritableWorkbookIsReported()
+    {
+        QTemporaryDir temp;
+        const bool hadTemp = qEnvironmentVariableIsSet("TMPDIR");
+        const QByteArray oldTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(temp.path()));
+        writeWorkbook({ QStringLiteral("n") }, 3, [&](int r, int) {
+            if (r == 0)
+                for (const QFileInfo& f : QDir(temp.path()).entryInfoList(QDir::Files)) {
+                    QFile::remove(f.filePath());
+                    QDir().mkdir(f.filePath());
+                }
+            return QVariant(r);
+        });
+        if (hadTemp)
+            qputenv("TMPDIR", oldTemp);
+        else
+            qunsetenv("TMPDIR");
+        QCOMPARE(ui->openedDocuments, QStringList {});
+        QCOMPARE(ui->prompts().size(), 1);
+        QVERIFY2(
+            ui->prompts().first().startsWith(QStringLiteral("工作簿文件写入失败")), qPrintable(ui->prompts().first()));
+        QCOMPARE(ui->messages.first().style, 64);
     }
 
     // When no program opens the workbook the user is told where it lies.

@@ -62,6 +62,28 @@ private slots:
         QVERIFY(MainWindow::instance()->isVisible());
     }
 
+    // The read-only settings name the administrator the window offers and the new database's
+    // first administrator; nothing writes them.
+    void loginSettingsNameTheFirstAdministrator()
+    {
+        TestEnv env;
+        ScriptedGateway gw;
+        WriteIni(QStringLiteral("LoginUser"), QStringLiteral("王老师"));
+        WriteIni(QStringLiteral("LoginPassword"), QStringLiteral("s3cret"));
+        QVERIFY(openLogin());
+        QCOMPARE(edit("txtUser")->text(), QStringLiteral("王老师"));
+        QCOMPARE(edit("txtPws")->text(), QStringLiteral("s3cret"));
+        QTest::mouseClick(button("cmdOK"), Qt::LeftButton);
+        QVERIFY2(gw.messages.isEmpty(), qPrintable(gw.prompts().join(u'\n')));
+        QCOMPARE(gUserName, QStringLiteral("王老师"));
+        RecordsetPtr rs = gCurrentDb->OpenRecordset(QStringLiteral("select 管理员名称, 密码 from 管理员信息"));
+        QCOMPARE(rs->RecordCount(), 1);
+        QCOMPARE(rs->value(0).toString(), QStringLiteral("王老师"));
+        QVERIFY(PasswordHash::matches(rs->value(1).toString(), QStringLiteral("s3cret")));
+        QCOMPARE(ReadIni(QStringLiteral("LoginUser")), QStringLiteral("王老师"));
+        QCOMPARE(ReadIni(QStringLiteral("LoginPassword")), QStringLiteral("s3cret"));
+    }
+
     void tenFailuresEndTheProgram()
     {
         TestEnv env;
