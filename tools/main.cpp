@@ -24,6 +24,7 @@ const char* kUsage
       "  scorebook-db bench-data FILE ROWS [--admin NAME] [--password PASSWORD]   同上,载入一所大学校(约 ROWS "
       "条成绩,供性能测试)\n"
       "  scorebook-db sqlserver-script [--admin NAME] [--password PASSWORD]   在标准输出打印 SQL Server 建库脚本\n"
+      "  scorebook-db sqlserver-fullmarks   在标准输出打印给已有的 SQL Server 成绩库添加表 科目满分 的语句\n"
       "第一个管理员默认取自工具旁 UserDefault.ini 的 LoginUser/LoginPassword,否则为 admin,密码 mosel(以 argon2id "
       "散列保存)。\n";
 
@@ -134,6 +135,12 @@ int main(int argc, char* argv[])
             return usage(QStringLiteral("sqlserver-script 不带文件名。"));
         QTextStream out(stdout);
         out << Schema::sqlServerScript(admin, password);
+        return 0;
+    }
+    if (command == QStringLiteral("sqlserver-fullmarks")) {
+        if (!positional.isEmpty())
+            return usage(QStringLiteral("sqlserver-fullmarks 不带文件名。"));
+        QTextStream(stdout) << Schema::sqlServerFullMarksStatement() << "\nGO\n";
         return 0;
     }
     return usage(QStringLiteral("不认识的命令 %1。").arg(command));

@@ -131,7 +131,8 @@ void Database::openEmbedded(const ConnectionSettings& settings)
             QStringLiteral("无法打开数据库文件“%1”：%2").arg(path, m_db.lastError().text()));
     // A new file (or one left empty) gets the schema and the first administrator; the check looks
     // at the tables, not at the file, which SQLite creates empty as soon as it opens it.
-    Schema::createSqlite(m_db, ReadOnlySettings::loginUser(), ReadOnlySettings::loginPassword());
+    if (!Schema::createSqlite(m_db, ReadOnlySettings::loginUser(), ReadOnlySettings::loginPassword()))
+        Schema::addFullMarksTable(m_db); // a file made before full marks were kept
 }
 
 void Database::openOdbc(const ConnectionSettings& settings)

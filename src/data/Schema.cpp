@@ -51,6 +51,17 @@ const QStringList kIndexes = {
     "IX_管理员信息_管理员名称 ON 管理员信息 (管理员名称)",
 };
 
+// Full marks per subject, in a table of its own so that the tables above stay as they are.
+// Only the ID column and the schema differ between the two engines.
+QString fullMarksTable(SqlDialect dialect, const QString& createTable = QStringLiteral("CREATE TABLE"))
+{
+    const bool server = dialect == SqlDialect::SqlServer;
+    return QStringLiteral("%1 %2科目满分 (%3, 科目名称 NVARCHAR(255) NOT NULL UNIQUE, 满分 FLOAT NOT NULL DEFAULT 100)")
+        .arg(createTable, server ? QStringLiteral("dbo.") : QString(),
+            server ? QStringLiteral("ID INT IDENTITY(1,1) NOT NULL PRIMARY KEY")
+                   : QStringLiteral("ID INTEGER PRIMARY KEY AUTOINCREMENT"));
+}
+
 QString insertAdmin(const QString& name, const QString& password, SqlDialect dialect)
 {
     return QStringLiteral("INSERT INTO 管理员信息 (管理员名称, 密码) VALUES (%1, %2)")
@@ -71,6 +82,7 @@ QStringList sqliteStatements()
                 "分数 REAL CONSTRAINT 分数必须是数字 CHECK (分数 IS NULL OR typeof(分数) IN ('integer','real'))");
         out << QStringLiteral("CREATE TABLE %1 (%2)").arg(QString::fromUtf8(t.name), cols.join(QStringLiteral(", ")));
     }
+    out << fullMarksTable(SqlDialect::Sqlite);
     out << QStringLiteral("CREATE VIEW viw成绩 AS ") + QString::fromUtf8(kScoreView);
     out << QStringLiteral("CREATE VIEW V班级对应科目 AS ") + QString::fromUtf8(kClassSubjectView);
     for (const QString& ix : kIndexes)
@@ -123,6 +135,26 @@ bool createSqlite(QSqlDatabase& db, const QString& adminName, const QString& adm
     return true;
 }
 
+bool addFullMarksTable(QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    // Looked up first: an existing table needs no write, so opening takes no write lock.
+    if (!q.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name='科目满分'")))
+        throw DbError(q.lastError().nativeErrorCode().toInt(), q.lastError().databaseText());
+    if (q.next())
+        return false;
+    // IF NOT EXISTS: a second program opening the same file may have added it meanwhile.
+    if (!q.exec(fullMarksTable(SqlDialect::Sqlite, QStringLiteral("CREATE TABLE IF NOT EXISTS"))))
+        throw DbError(q.lastError().nativeErrorCode().toInt(),
+            QStringLiteral("无法添加表 科目满分：") + q.lastError().databaseText());
+    return true;
+}
+
+QString sqlServerFullMarksStatement()
+{
+    return QStringLiteral("IF OBJECT_ID(N'dbo.科目满分', N'U') IS NULL\n    ") + fullMarksTable(SqlDialect::SqlServer);
+}
+
 QString sqlServerScript(const QString& adminName, const QString& adminPassword)
 {
     // Every object in dbo: the texts shared with SQLite name their tables bare after FROM, JOIN, ON and INTO.
@@ -150,6 +182,7 @@ QString sqlServerScript(const QString& adminName, const QString& adminPassword)
                  .arg(QString::fromUtf8(t.name), cols.join(QStringLiteral(",\n")))
             + go + u'\n';
     }
+    s += fullMarksTable(SqlDialect::SqlServer) + go + u'\n';
     s += QStringLiteral("CREATE VIEW dbo.viw成绩 AS\n") + inDbo(QString::fromUtf8(kScoreView)) + go + u'\n';
     s += QStringLiteral("CREATE VIEW dbo.V班级对应科目 AS\n") + inDbo(QString::fromUtf8(kClassSubjectView)) + go
         + u'\n';

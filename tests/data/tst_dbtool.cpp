@@ -188,6 +188,18 @@ private slots:
         QCOMPARE(r.code, 0);
         QVERIFY(r.out.contains(QStringLiteral("CREATE TABLE dbo.管理员信息")));
         QVERIFY(r.out.contains(QStringLiteral("$argon2id$")));
+        QVERIFY(r.out.contains(QStringLiteral("CREATE TABLE dbo.科目满分")));
+    }
+
+    void fullMarksStatementForAnExistingServer()
+    {
+        const Run r = tool({ QStringLiteral("sqlserver-fullmarks") });
+        QCOMPARE(r.code, 0);
+        QVERIFY2(
+            r.out.startsWith(QStringLiteral("IF OBJECT_ID(N'dbo.科目满分', N'U') IS NULL\n    CREATE TABLE "
+                                            "dbo.科目满分 (ID INT IDENTITY(1,1) NOT NULL PRIMARY KEY, 科目名称 "
+                                            "NVARCHAR(255) NOT NULL UNIQUE, 满分 FLOAT NOT NULL DEFAULT 100)\nGO\n")),
+            qPrintable(r.out));
     }
 };
 

@@ -1,0 +1,47 @@
+#include "data/FullMarks.h"
+
+#include "data/Database.h"
+#include "data/DbError.h"
+#include "data/SqlDialect.h"
+#include "data/Value.h"
+
+namespace FullMarks {
+
+QHash<QString, double> all(Database& db)
+{
+    QHash<QString, double> out;
+    RecordsetPtr rs;
+    try {
+        rs = db.OpenRecordset(QStringLiteral("select 科目名称, 满分 from 科目满分"));
+    } catch (const DbError&) {
+        return out; // no table: every subject has the default
+    }
+    for (int i = 0; i < rs->RecordCount(); ++i) {
+        const QVariant mark = rs->valueAt(i, 1);
+        if (Value::isNumber(mark) && mark.toDouble() > 0)
+            out.insert(Value::text(rs->valueAt(i, 0)), mark.toDouble());
+    }
+    return out;
+}
+
+double of(const QHash<QString, double>& marks, const QString& subject) { return marks.value(subject, kDefault); }
+
+double of(Database& db, const QString& subject) { return of(all(db), subject); }
+
+void store(Database& db, const QHash<QString, double>& marks)
+{
+    db.BeginTrans();
+    try {
+        for (auto it = marks.cbegin(); it != marks.cend(); ++it) {
+            db.ExeSql(QStringLiteral("delete from 科目满分 where 科目名称 = ") + SqlText(it.key()));
+            db.ExeSql(QStringLiteral("insert into 科目满分 (科目名称, 满分) values (%1, %2)")
+                          .arg(SqlText(it.key()), SqlText(QString::number(it.value(), 'g', 15))));
+        }
+        db.CommitTrans();
+    } catch (const DbError&) {
+        db.RollbackTrans();
+        throw;
+    }
+}
+
+} // namespace FullMarks

@@ -1,0 +1,44 @@
+#include "data/DbError.h"
+#include "data/FullMarks.h"
+#include "shell/Globals.h"
+#include "support/TestEnv.h"
+
+#include <QTest>
+
+// Full marks per subject: the table on every embedded database, 100 wherever nothing is stored.
+class TestFullMarks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void storedMarksAndTheDefault()
+    {
+        TestEnv env;
+        env.prepare();
+        QCOMPARE(FullMarks::of(gCurrentDb.get(), QStringLiteral("语文")), FullMarks::kDefault);
+        FullMarks::store(gCurrentDb.get(), { { QStringLiteral("语文"), 150.0 }, { QStringLiteral("体育"), 30.0 } });
+        FullMarks::store(gCurrentDb.get(), { { QStringLiteral("体育"), 40.0 } }); // replaces, no second row
+        const QHash<QString, double> marks = FullMarks::all(gCurrentDb.get());
+        QCOMPARE(marks.size(), 2);
+        QCOMPARE(FullMarks::of(marks, QStringLiteral("语文")), 150.0);
+        QCOMPARE(FullMarks::of(marks, QStringLiteral("体育")), 40.0);
+        QCOMPARE(FullMarks::of(marks, QStringLiteral("数学")), 100.0);
+    }
+
+    void olderDatabaseGetsTheTableWhenOpened()
+    {
+        TestEnv env;
+        env.prepare();
+        env.exec({ QStringLiteral("drop table 科目满分") });
+        // Without the table every subject has 100 and storing is refused, not half done.
+        QCOMPARE(FullMarks::of(gCurrentDb.get(), QStringLiteral("语文")), 100.0);
+        QVERIFY_THROWS_EXCEPTION(DbError, FullMarks::store(gCurrentDb.get(), { { QStringLiteral("语文"), 150.0 } }));
+        ClearGlobals();
+        QVERIFY(gCurrentDb->isOpen());
+        FullMarks::store(gCurrentDb.get(), { { QStringLiteral("语文"), 150.0 } });
+        QCOMPARE(FullMarks::of(gCurrentDb.get(), QStringLiteral("语文")), 150.0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFullMarks)
+#include "tst_fullmarks.moc"
