@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The text of a file as spreadsheet programs write it: UTF-8 with or without a byte-order
+// mark, UTF-16 with its mark, or the Chinese GB18030 (GBK) that fails as UTF-8. encoding, when
+// given, receives the name of the encoding found.
+QString decodeSpreadsheetText(const QByteArray& bytes, QString* encoding = nullptr);
+
+// Delimited text read row by row: fields split at the separator; a field that begins with a
+// quote runs to its closing quote and may hold separators, line breaks and doubled quotes; rows
+// end at CRLF, LF or CR, and a line break at the very end adds no row.
+class CsvParser
+{
+public:
+    CsvParser(const QString& text, QChar separator);
+
+    // The next row into fields; false when the text is used up.
+    bool next(QStringList* fields);
+    // How far the parser has come, in characters of the text.
+    qsizetype position() const { return m_pos; }
+    qsizetype size() const { return m_text.size(); }
+
+    // The separator of the first line: tab, then ";" or "," whichever occurs more (outside
+    // quotes); "," when the line has none of them.
+    static QChar detectSeparator(const QString& text);
+
+private:
+    QString m_text;
+    QChar m_separator;
+    qsizetype m_pos = 0;
+};
+
+// Every row of the text at once.
+QList<QStringList> parseDelimited(const QString& text, QChar separator);
