@@ -3,6 +3,7 @@
 #include "maintenance/RecordEditWindow.h"
 #include "maintenance/RecordKinds.h"
 #include "maintenance/RecordListWindow.h"
+#include "maintenance/ScoreEntryWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/WindowOpeners.h"
 
@@ -44,4 +45,10 @@ void registerMaintenanceWindows()
         if (code != QStringLiteral("glyxx"))
             registerMenuOpener(QStringLiteral("mnu%1Edit").arg(code), [&kind] { sharedEditWindow(kind)->exec(); });
     }
+    registerMenuOpener(QStringLiteral("mnuScoreEntry"), [] {
+        static QPointer<ScoreEntryWindow> window;
+        if (!window)
+            window = new ScoreEntryWindow;
+        MainWindow::instance()->showChild(window);
+    });
 }

@@ -1,0 +1,232 @@
+#include "maintenance/ScoreEntryWindow.h"
+
+#include "data/DbError.h"
+#include "data/FullMarks.h"
+#include "data/Value.h"
+#include "maintenance/DataCombo.h"
+#include "maintenance/FullMarksDialog.h"
+#include "maintenance/ScoreGridModel.h"
+#include "maintenance/ScoreGridView.h"
+#include "maintenance/ScoreSavePlan.h"
+#include "shell/BusyCursor.h"
+#include "shell/FormRegistry.h"
+#include "shell/Globals.h"
+#include "shell/Guard.h"
+#include "shell/Messages.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kAllSubjects = QStringLiteral("（全部科目）");
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+} // namespace
+
+ScoreEntryWindow::ScoreEntryWindow(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmScoreEntry"));
+    setWindowTitle(QStringLiteral("成绩批量录入"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    cboClass = new DataCombo(this);
+    cboClass->setObjectName(QStringLiteral("cboClass"));
+    cboClass->setDataSource(QStringLiteral("select 班级名称 from 班级信息"));
+    cboTerm = new DataCombo(this);
+    cboTerm->setObjectName(QStringLiteral("cboTerm"));
+    cboTerm->setDataSource(QStringLiteral("select 学期名称 from 学期信息"));
+    cboSubject = new QComboBox(this);
+    cboSubject->setObjectName(QStringLiteral("cboSubject"));
+    cmdLoad = button(this, "cmdLoad", QStringLiteral("载入(&L)"));
+    cmdSave = button(this, "cmdSave", QStringLiteral("保存(&S)"));
+    cmdFullMarks = button(this, "cmdFullMarks", QStringLiteral("满分设置"));
+    lblStatus = new QLabel(this);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    m_model = new ScoreGridModel(this);
+    m_grid = new ScoreGridView(this);
+    m_grid->setObjectName(QStringLiteral("gridScores"));
+    m_grid->setGridModel(m_model);
+
+    auto* top = new QHBoxLayout;
+    for (auto [caption, control] :
+        { std::pair<const char*, QWidget*> { "班级", cboClass }, { "学期", cboTerm }, { "科目", cboSubject } }) {
+        top->addWidget(new QLabel(QString::fromUtf8(caption), this));
+        control->setMinimumWidth(150);
+        top->addWidget(control);
+    }
+    top->addWidget(cmdLoad);
+    top->addStretch();
+    top->addWidget(cmdFullMarks);
+    top->addWidget(cmdSave);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(m_grid, 1);
+    layout->addWidget(lblStatus);
+
+    connect(cmdLoad, &QPushButton::clicked, this, [this] { guarded([this] { cmdLoad_Click(); }); });
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(cmdFullMarks, &QPushButton::clicked, this, [this] { guarded([this] { cmdFullMarks_Click(); }); });
+    connect(m_model, &ScoreGridModel::cellsChanged, this, &ScoreEntryWindow::updateStatus);
+    registerForm(this);
+    updateStatus();
+}
+
+void ScoreEntryWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    guarded([this] { fillSubjects(); });
+}
+
+void ScoreEntryWindow::fillSubjects()
+{
+    const QString current = cboSubject->currentText();
+    const RecordsetPtr rs = gCurrentDb->OpenRecordset(QStringLiteral("select 科目名称 from 科目信息 order by ID"));
+    cboSubject->clear();
+    cboSubject->addItem(kAllSubjects);
+    for (int i = 0; i < rs->RecordCount(); ++i)
+        cboSubject->addItem(Value::text(rs->valueAt(i, 0)));
+    cboSubject->setCurrentIndex(std::max(0, cboSubject->findText(current)));
+}
+
+void ScoreEntryWindow::cmdLoad_Click()
+{
+    if (cboClass->Text().trimmed().isEmpty() || cboTerm->Text().trimmed().isEmpty()) {
+        ShowMsg(QStringLiteral("请选择班级和学期!"), MsgStyle::Information);
+        return;
+    }
+    if (!settleUnsavedChanges())
+        return;
+    const QString subject = cboSubject->currentIndex() > 0 ? cboSubject->currentText() : QString();
+    BusyCursor busy;
+    m_model->setContent(
+        loadScoreGrid(gCurrentDb.get(), cboClass->Text().trimmed(), cboTerm->Text().trimmed(), subject));
+    m_grid->resizeColumnsToContents();
+    if (m_model->rowCount() > 0)
+        m_grid->setCurrentIndex(m_model->index(0, ScoreGridModel::kFirstScoreColumn));
+    m_grid->setFocus();
+}
+
+bool ScoreEntryWindow::cmdSave_Click()
+{
+    bool saved = false;
+    guarded([this, &saved] { saved = save(); });
+    return saved;
+}
+
+bool ScoreEntryWindow::save()
+{
+    if (const int bad = m_model->notNumberCount(); bad > 0) {
+        ShowMsg(QStringLiteral("有 %1 个成绩不是数字（红色格子），请改正后再保存。没有保存任何成绩。").arg(bad),
+            MsgStyle::Information);
+        return false;
+    }
+    const ScoreGridContent& c = m_model->content();
+    ScoreSavePlan plan = planScoreSave(*m_model, readStoredScores(gCurrentDb.get(), c.className, c.term));
+    if (plan.isEmpty()) {
+        ShowMsg(QStringLiteral("没有需要保存的修改。"), MsgStyle::Information);
+        return true;
+    }
+    if (plan.conflicts.isEmpty() && plan.removed > 0
+        && ShowMsg(QStringLiteral("将删除 %1 个已保存的成绩（清空的格子），是否继续?").arg(plan.removed),
+               MsgStyle::Question)
+            != MsgStyle::Yes)
+        return false;
+    if (plan.conflicts.isEmpty()) {
+        BusyCursor busy;
+        gCurrentDb->BeginTrans();
+        try {
+            // Read again inside the transaction: what was asked about must still be what is written.
+            plan = planScoreSave(*m_model, readStoredScores(gCurrentDb.get(), c.className, c.term));
+            if (plan.conflicts.isEmpty()) {
+                for (const QString& statement : plan.statements)
+                    gCurrentDb->ExeSql(statement);
+                gCurrentDb->CommitTrans();
+            } else {
+                gCurrentDb->RollbackTrans();
+            }
+        } catch (const DbError&) {
+            gCurrentDb->RollbackTrans();
+            throw;
+        }
+    }
+    if (!plan.conflicts.isEmpty()) {
+        QStringList lines;
+        for (const ScoreSavePlan::Conflict& k : std::as_const(plan.conflicts)) {
+            m_model->markChangedElsewhere(k.row, k.column, k.now);
+            if (lines.size() < 10)
+                lines << QStringLiteral("%1 %2 %3")
+                             .arg(m_model->text(k.row, 0), m_model->text(k.row, 1), m_model->subject(k.column));
+        }
+        if (plan.conflicts.size() > lines.size())
+            lines << QStringLiteral("……");
+        ShowMsg(QStringLiteral("有 %1 个成绩在载入之后已被别人修改，没有保存任何成绩：\n%2\n"
+                               "这些格子已用紫色标出，提示中是现在保存的值。核对后再按“保存”，将以表格中的值为准。")
+                    .arg(plan.conflicts.size())
+                    .arg(lines.join(u'\n')),
+            MsgStyle::Information);
+        updateStatus();
+        return false;
+    }
+    ShowMsg(QStringLiteral("保存完成：新增 %1 个、修改 %2 个、删除 %3 个成绩。")
+                .arg(plan.added)
+                .arg(plan.changed)
+                .arg(plan.removed),
+        MsgStyle::Information);
+    const QModelIndex at = m_grid->currentIndex();
+    ScoreGridContent reloaded = c;
+    reloaded.stored = readStoredScores(gCurrentDb.get(), c.className, c.term);
+    m_model->setContent(std::move(reloaded));
+    m_grid->setCurrentIndex(at.isValid() ? m_model->index(at.row(), at.column()) : QModelIndex());
+    return true;
+}
+
+bool ScoreEntryWindow::settleUnsavedChanges()
+{
+    if (m_model->changedCount() == 0)
+        return true;
+    if (ShowMsg(
+            QStringLiteral("有 %1 个成绩已修改但没有保存，是否保存?").arg(m_model->changedCount()), MsgStyle::Question)
+        != MsgStyle::Yes)
+        return true;
+    return cmdSave_Click();
+}
+
+void ScoreEntryWindow::closeEvent(QCloseEvent* event)
+{
+    if (!settleUnsavedChanges()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+void ScoreEntryWindow::cmdFullMarks_Click()
+{
+    FullMarksDialog dialog(this);
+    if (dialog.exec() == QDialog::Accepted)
+        m_model->setFullMarks(FullMarks::all(gCurrentDb.get()));
+}
+
+void ScoreEntryWindow::updateStatus()
+{
+    QStringList parts;
+    parts << QStringLiteral("%1 名学生，%2 个科目").arg(m_model->rowCount()).arg(m_model->content().subjects.size());
+    if (const int n = m_model->changedCount())
+        parts << QStringLiteral("已修改 %1 格，未保存").arg(n);
+    if (const int n = m_model->notNumberCount())
+        parts << QStringLiteral("%1 格不是数字").arg(n);
+    if (const int n = m_model->outOfRangeCount())
+        parts << QStringLiteral("%1 格超出满分").arg(n);
+    lblStatus->setText(parts.join(QStringLiteral("；")));
+}

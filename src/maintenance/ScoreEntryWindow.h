@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QWidget>
+
+class DataCombo;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class ScoreGridModel;
+class ScoreGridView;
+
+// Whole-class score entry: pick a class, a term and one subject or all, and the grid shows one
+// row per student and one column per subject. 保存 writes every changed cell in one transaction;
+// cells changed by someone else meanwhile are reported and left as they are stored.
+class ScoreEntryWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ScoreEntryWindow(QWidget* parent = nullptr);
+
+    ScoreGridModel* model() const { return m_model; }
+    ScoreGridView* grid() const { return m_grid; }
+
+    // Loads the grid for the chosen class, term and subject, asking first about unsaved changes.
+    void cmdLoad_Click();
+    // Saves; true when everything changed is stored (or nothing was changed).
+    bool cmdSave_Click();
+    void cmdFullMarks_Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool save();
+    // Asks whether to save unsaved changes; false when they could not be saved.
+    bool settleUnsavedChanges();
+    void fillSubjects();
+    void updateStatus();
+
+    DataCombo* cboClass;
+    DataCombo* cboTerm;
+    QComboBox* cboSubject;
+    QPushButton* cmdLoad;
+    QPushButton* cmdSave;
+    QPushButton* cmdFullMarks;
+    QLabel* lblStatus;
+    ScoreGridModel* m_model;
+    ScoreGridView* m_grid;
+};

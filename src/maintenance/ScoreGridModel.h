@@ -1,0 +1,78 @@
+#pragma once
+
+#include "maintenance/ScoreCellCheck.h"
+#include "maintenance/ScoreGridData.h"
+
+#include <QAbstractTableModel>
+#include <QUndoStack>
+
+#include <functional>
+
+// A change of one score cell's text, as an edit, a paste or a fill makes it.
+struct CellEdit
+{
+    int row, column;
+    QString text;
+};
+
+// The entry grid's cells: columns 学号 and 姓名, then one per subject; one row per student.
+// Each score cell starts as the stored score (blank where none is stored) and is checked as it
+// changes. A cell with two stored rows is a conflict and cannot be edited. Every change goes
+// through the undo stack, one step per edit, paste or fill.
+class ScoreGridModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    static constexpr int kFirstScoreColumn = 2;
+
+    explicit ScoreGridModel(QObject* parent = nullptr);
+
+    void setContent(ScoreGridContent content);
+    // New full marks: the cells are checked again, texts and undo steps stay.
+    void setFullMarks(const QHash<QString, double>& marks);
+    const ScoreGridContent& content() const { return m_content; }
+    QUndoStack* undoStack() { return &m_undo; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+    bool isScoreCell(int row, int column) const;
+    bool isEditable(int row, int column) const;
+    QString text(int row, int column) const;
+    // The rows stored for a cell when the grid was loaded.
+    QList<StoredScore> loaded(int row, int column) const;
+    QString subject(int column) const { return m_content.subjects.value(column - kFirstScoreColumn); }
+    double fullMark(int column) const;
+    ScoreCellCheck check(int row, int column) const;
+    bool isChanged(int row, int column) const;
+
+    // Changes the texts of editable cells as one undo step named label; unchanged cells are
+    // left out; nothing is pushed when no cell changes.
+    void edit(const QList<CellEdit>& edits, const QString& label);
+    // Sets texts without an undo step (the undo commands use it).
+    void applyTexts(const QList<CellEdit>& edits);
+
+    // A cell someone else changed since the grid was loaded: marked with the value found now.
+    void markChangedElsewhere(int row, int column, const QList<StoredScore>& now);
+
+    int changedCount() const;
+    int notNumberCount() const;
+    int outOfRangeCount() const;
+
+signals:
+    void cellsChanged();
+
+private:
+    int slot(int row, int column) const { return row * int(m_content.subjects.size()) + column - kFirstScoreColumn; }
+    QString conflictNote(int row, int column) const;
+    int countCells(const std::function<bool(int, int)>& counts) const;
+
+    ScoreGridContent m_content;
+    QVector<QString> m_texts;
+    QHash<int, QString> m_changedElsewhere; // slot -> note
+    QUndoStack m_undo;
+};

@@ -1,0 +1,43 @@
+#include "maintenance/ScoreSavePlan.h"
+
+#include "data/SqlDialect.h"
+#include "maintenance/ScoreGridModel.h"
+
+ScoreSavePlan planScoreSave(const ScoreGridModel& grid, const StoredScores& now)
+{
+    ScoreSavePlan plan;
+    const ScoreGridContent& c = grid.content();
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        for (int col = ScoreGridModel::kFirstScoreColumn; col < grid.columnCount(); ++col) {
+            if (!grid.isChanged(r, col))
+                continue;
+            const ScoreCellCheck value = grid.check(r, col);
+            if (!value.storable())
+                continue;
+            const QString number = c.students[r].number, subject = grid.subject(col);
+            const QList<StoredScore> was = grid.loaded(r, col);
+            const QList<StoredScore> is = now.value({ number, subject });
+            if (is != was) {
+                plan.conflicts.append({ r, col, is });
+                continue;
+            }
+            const bool blank = value.state == ScoreCellCheck::Blank;
+            if (was.isEmpty()) {
+                plan.statements << QStringLiteral(
+                    "Insert into 成绩信息 (学号,科目名称,学期信息,分数) values (%1,%2,%3,%4)")
+                                       .arg(SqlText(number), SqlText(subject), SqlText(c.term),
+                                           SqlText(scoreText(value.value)));
+                ++plan.added;
+            } else if (blank) {
+                plan.statements << QStringLiteral("Delete from 成绩信息 where ID = %1").arg(was.first().id);
+                ++plan.removed;
+            } else {
+                plan.statements << QStringLiteral("Update 成绩信息 set 分数 = %1 where ID = %2")
+                                       .arg(SqlText(scoreText(value.value)))
+                                       .arg(was.first().id);
+                ++plan.changed;
+            }
+        }
+    }
+    return plan;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "maintenance/ScoreGridData.h"
+
+#include <QList>
+#include <QStringList>
+
+class ScoreGridModel;
+
+// What saving the entry grid writes: one statement per changed cell (insert where no row was
+// stored, update the one stored row, delete where a stored score was cleared), and the cells
+// that cannot be written because the stored rows are no longer those the grid was loaded with.
+struct ScoreSavePlan
+{
+    struct Conflict
+    {
+        int row, column;
+        QList<StoredScore> now;
+    };
+
+    QStringList statements;
+    int added = 0, changed = 0, removed = 0;
+    QList<Conflict> conflicts;
+
+    bool isEmpty() const { return statements.isEmpty() && conflicts.isEmpty(); }
+};
+
+// Compares every changed cell of the grid with the rows stored now. Cells that are not numbers
+// must have been refused before; they are left out here. Every text value goes through SqlText.
+ScoreSavePlan planScoreSave(const ScoreGridModel& grid, const StoredScores& now);

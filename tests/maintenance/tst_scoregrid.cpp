@@ -1,0 +1,366 @@
+#include "MaintenanceFixture.h"
+
+#include "data/FullMarks.h"
+#include "data/Value.h"
+#include "maintenance/ScoreEntryWindow.h"
+#include "maintenance/ScoreGridModel.h"
+#include "maintenance/ScoreGridView.h"
+#include "shell/Globals.h"
+
+#include <QClipboard>
+#include <QComboBox>
+
+// The whole-class entry grid driven by keys and a real clipboard: editing, paste, fill, undo,
+// the marks of the checks, and what one save writes.
+class TestScoreGrid : public QObject
+{
+    Q_OBJECT
+    MaintenanceFixture fx;
+    QPointer<ScoreEntryWindow> w;
+    ScoreGridModel* m = nullptr;
+    ScoreGridView* v = nullptr;
+
+    // Column of a subject in the grid with all subjects: 数学, 语文, 英语.
+    static constexpr int kMath = 2, kChinese = 3, kEnglish = 4;
+
+    void load(const QString& subject = QString())
+    {
+        w->findChild<DataCombo*>(QStringLiteral("cboClass"))->setText(QStringLiteral("一班"));
+        w->findChild<DataCombo*>(QStringLiteral("cboTerm"))->setText(QStringLiteral("第一学期"));
+        auto* subjects = w->findChild<QComboBox*>(QStringLiteral("cboSubject"));
+        subjects->setCurrentIndex(subject.isEmpty() ? 0 : subjects->findText(subject));
+        w->cmdLoad_Click();
+    }
+
+    void go(int row, int column) { v->setCurrentIndex(m->index(row, column)); }
+
+    void select(int top, int left, int bottom, int right)
+    {
+        go(top, left);
+        v->selectionModel()->select(
+            QItemSelection(m->index(top, left), m->index(bottom, right)), QItemSelectionModel::ClearAndSelect);
+    }
+
+    static QWidget* focused() { return QApplication::focusWidget(); }
+
+    void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(focused(), Qt::Key(k), mods); }
+
+    // Types text into the current cell as a user does: the first key opens the editor.
+    void type(const QString& text)
+    {
+        for (const QChar ch : text)
+            QTest::keyClick(focused(), ch.toLatin1());
+    }
+
+    void paste(const QString& clipboard)
+    {
+        QApplication::clipboard()->setText(clipboard);
+        key(Qt::Key_V, Qt::ControlModifier);
+    }
+
+    QString stored(const QString& number, const QString& subject)
+    {
+        RecordsetPtr rs = gCurrentDb->OpenRecordset(QStringLiteral(
+            "select 分数 from 成绩信息 where 学号='%1' and 科目名称='%2' and 学期信息='第一学期' order by ID")
+                                                        .arg(number, subject));
+        QStringList out;
+        for (int i = 0; i < rs->RecordCount(); ++i)
+            out << Value::text(rs->valueAt(i, 0));
+        return rs->RecordCount() == 0 ? QStringLiteral("-") : out.join(u',');
+    }
+
+    QStringList column(int c)
+    {
+        QStringList out;
+        for (int r = 0; r < m->rowCount(); ++r)
+            out << m->text(r, c);
+        return out;
+    }
+
+private slots:
+    void init()
+    {
+        fx.setUp();
+        fx.env->exec({
+            "Insert into 学生信息 (学号,姓名,所属班级) values ('103','王五','一班')",
+            "Insert into 学生信息 (学号,姓名,所属班级) values ('102','李四','一班')",
+            "Insert into 学生信息 (学号,姓名,所属班级) values ('201','赵六','二班')",
+            "Insert into 科目信息 (科目名称) values ('语文')",
+            "Insert into 科目信息 (科目名称) values ('英语')",
+            "Insert into 成绩信息 (学号,科目名称,学期信息,分数) values ('102','语文','第一学期',120)",
+            "Insert into 成绩信息 (学号,科目名称,学期信息,分数) values ('102','数学','第二学期',99)",
+            "Insert into 成绩信息 (学号,科目名称,学期信息,分数) values ('201','数学','第一学期',70)",
+        });
+        FullMarks::store(gCurrentDb.get(), { { QStringLiteral("语文"), 150.0 } });
+        openWindow();
+    }
+
+    void openWindow()
+    {
+        w = new ScoreEntryWindow;
+        m = w->model();
+        v = w->grid();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        load();
+        v->setFocus();
+    }
+
+    void cleanup()
+    {
+        delete w.data();
+        fx.tearDown();
+    }
+
+    void showsTheClassInStudentNumberOrder()
+    {
+        QCOMPARE(m->rowCount(), 3);
+        QCOMPARE(column(0), (QStringList { "101", "102", "103" }));
+        QCOMPARE(column(1), (QStringList { "张三", "李四", "王五" }));
+        QCOMPARE(m->headerData(kChinese, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("语文"));
+        QCOMPARE(column(kMath), (QStringList { "85", "", "" })); // other terms and classes stay out
+        QCOMPARE(column(kChinese), (QStringList { "", "120", "" }));
+        load(QStringLiteral("语文"));
+        QCOMPARE(m->columnCount(), 3);
+        QCOMPARE(column(2), (QStringList { "", "120", "" }));
+    }
+
+    void typingAndMovingLikeASpreadsheet()
+    {
+        go(0, kMath);
+        type("90"); // replaces 85
+        key(Qt::Key_Return);
+        QCOMPARE(m->text(0, kMath), QStringLiteral("90"));
+        QCOMPARE(v->currentIndex(), m->index(1, kMath)); // Enter moved down
+        type("7");
+        key(Qt::Key_Tab);
+        QCOMPARE(m->text(1, kMath), QStringLiteral("7"));
+        QCOMPARE(v->currentIndex(), m->index(1, kChinese));
+        key(Qt::Key_F2); // edits: the typed digit joins the stored text
+        type("5");
+        key(Qt::Key_Return);
+        QCOMPARE(m->text(1, kChinese), QStringLiteral("1205"));
+        QCOMPARE(v->currentIndex(), m->index(2, kChinese));
+        key(Qt::Key_Backtab);
+        QCOMPARE(v->currentIndex(), m->index(2, kMath));
+        key(Qt::Key_Up);
+        key(Qt::Key_End);
+        QCOMPARE(v->currentIndex(), m->index(1, kEnglish));
+        key(Qt::Key_Home);
+        QCOMPARE(v->currentIndex().column(), 0);
+        select(0, kMath, 1, kChinese);
+        key(Qt::Key_Delete);
+        QCOMPARE(column(kMath), (QStringList { "", "", "" }));
+        QCOMPARE(column(kChinese), (QStringList { "", "", "" }));
+        QCOMPARE(m->changedCount(), 2); // 101 数学 and 102 语文 were stored; 102 数学 was never
+    }
+
+    void pasteOfABlockFromASpreadsheet()
+    {
+        go(0, kChinese);
+        paste(QStringLiteral("100\t\"8\"\"0\"\r\n\"95\"\t60\r\n"));
+        QCOMPARE(column(kChinese), (QStringList { "100", "95", "" }));
+        QCOMPARE(column(kEnglish), (QStringList { "8\"0", "60", "" }));
+        QCOMPARE(m->check(0, kEnglish).state, ScoreCellCheck::NotNumber);
+        key(Qt::Key_Z, Qt::ControlModifier); // the whole paste is one step
+        QCOMPARE(column(kChinese), (QStringList { "", "120", "" }));
+        QCOMPARE(column(kEnglish), (QStringList { "", "", "" }));
+        key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(column(kChinese), (QStringList { "100", "95", "" }));
+
+        // LF rows and a quoted cell with a line break, at the last row: one row too many.
+        fx.ui->clear();
+        go(2, kEnglish);
+        paste(QStringLiteral("1\n\"2\n3\"\n"));
+        QCOMPARE(fx.ui->prompts(),
+            QStringList { QStringLiteral("粘贴的内容有 2 行 1 列，从当前格子起只放得下 1 行 1 列。没有粘贴。") });
+        QCOMPARE(m->text(2, kEnglish), QString());
+
+        // One value fills a selection.
+        select(0, kMath, 2, kMath);
+        paste(QStringLiteral("66\r\n"));
+        QCOMPARE(column(kMath), (QStringList { "66", "66", "66" }));
+    }
+
+    void fillDownCopyAndUndo()
+    {
+        select(0, kMath, 2, kChinese);
+        key(Qt::Key_D, Qt::ControlModifier);
+        QCOMPARE(column(kMath), (QStringList { "85", "85", "85" }));
+        QCOMPARE(column(kChinese), (QStringList { "", "", "" }));
+        key(Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("85\t\n85\t\n85\t\n"));
+        key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(column(kMath), (QStringList { "85", "", "" }));
+        QCOMPARE(column(kChinese), (QStringList { "", "120", "" }));
+        QVERIFY(!m->undoStack()->canUndo());
+    }
+
+    void marksAsTyped_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("tooltip");
+        QTest::newRow("number") << int(kMath) << "92.5" << int(ScoreCellCheck::Valid) << QString();
+        QTest::newRow("two points") << int(kMath) << "1.2.3" << int(ScoreCellCheck::NotNumber) << "必须填写数字!";
+        QTest::newRow("signs only") << int(kMath) << "+-" << int(ScoreCellCheck::NotNumber) << "必须填写数字!";
+        QTest::newRow("letter") << int(kMath) << "8a" << int(ScoreCellCheck::NotNumber) << "必须填写数字!";
+        QTest::newRow("above 100") << int(kMath) << "101" << int(ScoreCellCheck::OutOfRange) << "超出满分";
+        QTest::newRow("negative") << int(kMath) << "-1" << int(ScoreCellCheck::OutOfRange) << "超出满分";
+        QTest::newRow("within 150") << int(kChinese) << "150" << int(ScoreCellCheck::Valid) << QString();
+        QTest::newRow("above 150") << int(kChinese) << "150.5" << int(ScoreCellCheck::OutOfRange) << "应在 0 到 150";
+    }
+
+    void marksAsTyped()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, text);
+        QFETCH(int, state);
+        QFETCH(QString, tooltip);
+        go(2, column);
+        type(text);
+        key(Qt::Key_Return);
+        QCOMPARE(m->text(2, column), text);
+        QCOMPARE(int(m->check(2, column).state), state);
+        const QString tip = m->data(m->index(2, column), Qt::ToolTipRole).toString();
+        QCOMPARE(tip.isEmpty(), tooltip.isEmpty());
+        QVERIFY2(tip.contains(tooltip), qPrintable(tip));
+        QCOMPARE(m->data(m->index(2, column), Qt::BackgroundRole).isValid(), !tooltip.isEmpty());
+    }
+
+    void oneSaveWritesEveryChange()
+    {
+        go(0, kMath);
+        key(Qt::Key_Delete); // 101 数学 85 removed
+        go(1, kChinese);
+        type("130"); // 102 语文 120 -> 130
+        key(Qt::Key_Return);
+        go(2, kMath);
+        paste(QStringLiteral("0\t88\r\n")); // 103 数学 0 and 语文 88 added: 0 is a score, blank is none
+        fx.ui->clear();
+        fx.ui->answerMessages({ MsgStyle::Yes, MsgStyle::Ok });
+        QVERIFY(w->cmdSave_Click());
+        QCOMPARE(fx.ui->prompts(),
+            (QStringList { QStringLiteral("将删除 1 个已保存的成绩（清空的格子），是否继续?"),
+                QStringLiteral("保存完成：新增 2 个、修改 1 个、删除 1 个成绩。") }));
+        QCOMPARE(stored("101", "数学"), QStringLiteral("-"));
+        QCOMPARE(stored("102", "语文"), QStringLiteral("130"));
+        QCOMPARE(stored("103", "数学"), QStringLiteral("0"));
+        QCOMPARE(stored("103", "语文"), QStringLiteral("88"));
+        QCOMPARE(stored("103", "英语"), QStringLiteral("-"));
+        QCOMPARE(m->changedCount(), 0); // the grid now shows what is stored
+        QCOMPARE(m->text(2, kMath), QStringLiteral("0"));
+    }
+
+    void saveIsAllOrNothing()
+    {
+        // Answering No to the removal writes nothing.
+        go(0, kMath);
+        key(Qt::Key_Delete);
+        go(1, kMath);
+        type("60");
+        key(Qt::Key_Return);
+        fx.ui->answerMessages({ MsgStyle::No });
+        QVERIFY(!w->cmdSave_Click());
+        QCOMPARE(stored("101", "数学"), QStringLiteral("85"));
+        QCOMPARE(stored("102", "数学"), QStringLiteral("-"));
+
+        // A failure in the middle of the writes leaves everything as it was.
+        fx.env->exec({ "CREATE TRIGGER refuse103 BEFORE INSERT ON 成绩信息 WHEN NEW.学号 = '103' BEGIN "
+                       "SELECT RAISE(ABORT, '不许写 103'); END" });
+        go(2, kMath);
+        type("70");
+        key(Qt::Key_Return);
+        fx.ui->clear();
+        fx.ui->answerMessages({ MsgStyle::Yes });
+        QVERIFY(!w->cmdSave_Click());
+        QCOMPARE(fx.ui->prompts().size(), 2);
+        QVERIFY2(fx.ui->prompts().last().contains(QStringLiteral("不许写 103")), qPrintable(fx.ui->prompts().last()));
+        QCOMPARE(stored("101", "数学"), QStringLiteral("85"));
+        QCOMPARE(stored("102", "数学"), QStringLiteral("-"));
+        QCOMPARE(m->changedCount(), 3); // the edits are still there to correct
+
+        // Cells that are not numbers refuse the save before anything is asked.
+        fx.ui->clear();
+        go(2, kEnglish);
+        type("x");
+        key(Qt::Key_Return);
+        QVERIFY(!w->cmdSave_Click());
+        QCOMPARE(fx.ui->prompts(),
+            QStringList { QStringLiteral("有 1 个成绩不是数字（红色格子），请改正后再保存。没有保存任何成绩。") });
+    }
+
+    void changesBySomeoneElseAreReportedNotOverwritten()
+    {
+        go(0, kMath);
+        type("90");
+        key(Qt::Key_Return);
+        go(2, kEnglish);
+        type("77");
+        key(Qt::Key_Return);
+        fx.env->exec({ "Update 成绩信息 set 分数 = 60 where 学号 = '101' and 科目名称 = '数学'" });
+        fx.ui->clear();
+        QVERIFY(!w->cmdSave_Click());
+        QCOMPARE(fx.ui->prompts().size(), 1);
+        QVERIFY(fx.ui->prompts().first().startsWith(
+            QStringLiteral("有 1 个成绩在载入之后已被别人修改，没有保存任何成绩：\n101 张三 数学")));
+        QCOMPARE(stored("101", "数学"), QStringLiteral("60"));
+        QCOMPARE(stored("103", "英语"), QStringLiteral("-")); // nothing at all was written
+        QVERIFY(m->data(m->index(0, kMath), Qt::ToolTipRole)
+                    .toString()
+                    .contains(QStringLiteral("载入后已被别人修改：85 → 60")));
+        // Saving again, having seen it, writes the grid's value.
+        fx.ui->clear();
+        QVERIFY(w->cmdSave_Click());
+        QCOMPARE(fx.ui->prompts(), QStringList { QStringLiteral("保存完成：新增 1 个、修改 1 个、删除 0 个成绩。") });
+        QCOMPARE(stored("101", "数学"), QStringLiteral("90"));
+        QCOMPARE(stored("103", "英语"), QStringLiteral("77"));
+    }
+
+    void twoRowsForOneScoreAreAConflictCell()
+    {
+        fx.env->exec({ "Insert into 成绩信息 (学号,科目名称,学期信息,分数) values ('101','数学','第一学期',88)" });
+        load();
+        QCOMPARE(m->text(0, kMath), QStringLiteral("85 / 88"));
+        QVERIFY(!(m->flags(m->index(0, kMath)) & Qt::ItemIsEditable));
+        QVERIFY(m->data(m->index(0, kMath), Qt::ToolTipRole)
+                    .toString()
+                    .startsWith(QStringLiteral("冲突：此学生此科目本学期有 2 条成绩")));
+        go(0, kMath);
+        paste(QStringLiteral("1\t2\r\n"));
+        go(0, kMath);
+        key(Qt::Key_Delete);
+        QCOMPARE(m->text(0, kChinese), QStringLiteral("2"));
+        fx.ui->answerMessages({ MsgStyle::Ok });
+        QVERIFY(w->cmdSave_Click());
+        QCOMPARE(stored("101", "数学"), QStringLiteral("85,88")); // never merged
+        QCOMPARE(stored("101", "语文"), QStringLiteral("2"));
+    }
+
+    void closingWithUnsavedChangesAsks()
+    {
+        go(2, kEnglish);
+        type("50");
+        key(Qt::Key_Return);
+        fx.ui->answerMessages({ MsgStyle::No });
+        QVERIFY(w->close());
+        QCOMPARE(fx.ui->prompts(), QStringList { QStringLiteral("有 1 个成绩已修改但没有保存，是否保存?") });
+        QCOMPARE(stored("103", "英语"), QStringLiteral("-"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!w);
+
+        openWindow();
+        go(2, kEnglish);
+        type("50");
+        key(Qt::Key_Return);
+        fx.ui->clear();
+        fx.ui->answerMessages({ MsgStyle::Yes, MsgStyle::Ok });
+        QVERIFY(w->close());
+        QCOMPARE(fx.ui->prompts().size(), 2);
+        QCOMPARE(stored("103", "英语"), QStringLiteral("50"));
+    }
+};
+
+QTEST_MAIN(TestScoreGrid)
+#include "tst_scoregrid.moc"
