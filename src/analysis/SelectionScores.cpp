@@ -1,6 +1,6 @@
 #include "analysis/SelectionScores.h"
 
-#include "analysis/FullMarks.h"
+#include "data/FullMarks.h"
 #include "data/SqlDialect.h"
 #include "data/Value.h"
 #include "shell/Globals.h"

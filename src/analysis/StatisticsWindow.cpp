@@ -4,13 +4,13 @@
 #include "analysis/CompetitionRanks.h"
 #include "analysis/CopyableTable.h"
 #include "analysis/DialogBuilder.h"
-#include "analysis/FullMarks.h"
 #include "analysis/MultiLineTextBox.h"
 #include "analysis/ReportListView.h"
 #include "analysis/ReportSettings.h"
 #include "analysis/ScoreTally.h"
 #include "analysis/SelectionScores.h"
 #include "analysis/TotalRanking.h"
+#include "data/FullMarks.h"
 #include "data/SqlDialect.h"
 #include "data/Value.h"
 #include "maintenance/DataCombo.h"
@@ -238,7 +238,7 @@ void StatisticsWindow::showSelectionFigures()
     const QString term = m_term->Text();
     const QString subject = Option1->isChecked() ? m_subject->Text() : QString();
     const SelectionScores grade = SelectionScores::read({ QString(), className, term, QString(), true });
-    const FullMarks marks = FullMarks::read();
+    const FullMarks marks = FullMarks::read(gCurrentDb.get());
     const Thresholds thresholds = ReportSettings::thresholds();
 
     QList<StudentResult> inClass;

@@ -5,30 +5,24 @@
 #include "data/SqlDialect.h"
 #include "data/Value.h"
 
-namespace FullMarks {
-
-QHash<QString, double> all(Database& db)
+FullMarks FullMarks::read(Database& db)
 {
-    QHash<QString, double> out;
+    FullMarks marks;
     RecordsetPtr rs;
     try {
-        rs = db.OpenRecordset(QStringLiteral("select 科目名称, 满分 from 科目满分"));
+        rs = db.OpenRecordset(QStringLiteral("SELECT 科目名称, 满分 FROM 科目满分"));
     } catch (const DbError&) {
-        return out; // no table: every subject has the default
+        return marks; // a database made before full marks were kept
     }
     for (int i = 0; i < rs->RecordCount(); ++i) {
         const QVariant mark = rs->valueAt(i, 1);
         if (Value::isNumber(mark) && mark.toDouble() > 0)
-            out.insert(Value::text(rs->valueAt(i, 0)), mark.toDouble());
+            marks.set(Value::text(rs->valueAt(i, 0)), mark.toDouble());
     }
-    return out;
+    return marks;
 }
 
-double of(const QHash<QString, double>& marks, const QString& subject) { return marks.value(subject, kDefault); }
-
-double of(Database& db, const QString& subject) { return of(all(db), subject); }
-
-void store(Database& db, const QHash<QString, double>& marks)
+void FullMarks::store(Database& db, const QHash<QString, double>& marks)
 {
     db.BeginTrans();
     try {
@@ -43,5 +37,3 @@ void store(Database& db, const QHash<QString, double>& marks)
         throw;
     }
 }
-
-} // namespace FullMarks

@@ -5,22 +5,24 @@
 
 class Database;
 
-// Full marks per subject, kept in the table 科目满分. A subject without a row, or a database
+// The full mark of each subject from the table 科目满分; a subject without a row, or a database
 // without the table (one made before it existed, a server not yet given it), has 100.
-namespace FullMarks {
+class FullMarks
+{
+public:
+    static constexpr double kDefault = 100.0;
 
-constexpr double kDefault = 100.0;
+    // Reads the table in one statement; a missing table reads as no rows.
+    static FullMarks read(Database& db);
 
-// Every stored full mark by subject; empty when the table is missing.
-QHash<QString, double> all(Database& db);
+    // Stores the full marks of the given subjects in one transaction, replacing their rows.
+    // Raises DbError (nothing written) when the table is missing or a statement fails.
+    static void store(Database& db, const QHash<QString, double>& marks);
 
-// The full mark of one subject.
-double of(Database& db, const QString& subject);
-// The same from marks already read with all().
-double of(const QHash<QString, double>& marks, const QString& subject);
+    double of(const QString& subject) const { return m_marks.value(subject, kDefault); }
+    void set(const QString& subject, double mark) { m_marks.insert(subject, mark); }
+    const QHash<QString, double>& stored() const { return m_marks; }
 
-// Stores the full marks of the given subjects in one transaction, replacing their rows.
-// Raises DbError (nothing written) when the table is missing or a statement fails.
-void store(Database& db, const QHash<QString, double>& marks);
-
-} // namespace FullMarks
+private:
+    QHash<QString, double> m_marks;
+};

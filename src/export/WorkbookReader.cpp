@@ -6,6 +6,8 @@
 
 #include <unzip.h>
 
+#include <cmath>
+
 struct WorkbookReader::Zip
 {
     unzFile file = nullptr;
@@ -72,7 +74,13 @@ QString numberText(const QString& stored)
 {
     bool ok = false;
     const double d = stored.toDouble(&ok);
-    return ok ? QString::number(d, 'g', 15) : stored;
+    if (!ok)
+        return stored;
+    // Whole numbers in full (student numbers, large counts), others to 15 digits so that the
+    // binary noise of a stored 0.30000000000000004 does not show.
+    if (std::trunc(d) == d && std::fabs(d) < 1e18)
+        return QString::number(qint64(d));
+    return QString::number(d, 'g', 15);
 }
 
 } // namespace

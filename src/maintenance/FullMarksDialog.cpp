@@ -39,7 +39,7 @@ FullMarksDialog::FullMarksDialog(QWidget* parent)
 
 void FullMarksDialog::load()
 {
-    const QHash<QString, double> marks = FullMarks::all(gCurrentDb.get());
+    const FullMarks marks = FullMarks::read(gCurrentDb.get());
     const RecordsetPtr rs = gCurrentDb->OpenRecordset(QStringLiteral("select 科目名称 from 科目信息 order by ID"));
     for (int i = 0; i < rs->RecordCount(); ++i) {
         const QString subject = Value::text(rs->valueAt(i, 0));
@@ -48,7 +48,7 @@ void FullMarksDialog::load()
         auto* name = new QTableWidgetItem(subject);
         name->setFlags(name->flags() & ~Qt::ItemIsEditable);
         m_table->setItem(row, 0, name);
-        m_table->setItem(row, 1, new QTableWidgetItem(scoreText(FullMarks::of(marks, subject))));
+        m_table->setItem(row, 1, new QTableWidgetItem(scoreText(marks.of(subject))));
     }
 }
 

@@ -215,7 +215,7 @@ void ScoreEntryWindow::cmdFullMarks_Click()
 {
     FullMarksDialog dialog(this);
     if (dialog.exec() == QDialog::Accepted)
-        m_model->setFullMarks(FullMarks::all(gCurrentDb.get()));
+        m_model->setFullMarks(FullMarks::read(gCurrentDb.get()));
 }
 
 void ScoreEntryWindow::updateStatus()

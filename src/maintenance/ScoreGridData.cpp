@@ -54,6 +54,6 @@ ScoreGridContent loadScoreGrid(Database& db, const QString& className, const QSt
         others.sort();
         c.subjects += others;
     }
-    c.fullMarks = FullMarks::all(db);
+    c.fullMarks = FullMarks::read(db);
     return c;
 }

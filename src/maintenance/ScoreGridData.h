@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/FullMarks.h"
+
 #include <QHash>
 #include <QList>
 #include <QPair>
@@ -32,7 +34,7 @@ struct ScoreGridContent
     QList<GridStudent> students; // in student-number order, each number once
     QStringList subjects;
     StoredScores stored;
-    QHash<QString, double> fullMarks;
+    FullMarks fullMarks;
 };
 
 // Reads the class's students, the subjects (one, or every subject of 科目信息 followed by any

@@ -1,7 +1,5 @@
 #include "maintenance/ScoreGridModel.h"
 
-#include "data/FullMarks.h"
-
 #include <QBrush>
 #include <QColor>
 #include <QFont>
@@ -57,7 +55,7 @@ void ScoreGridModel::setContent(ScoreGridContent content)
     emit cellsChanged();
 }
 
-void ScoreGridModel::setFullMarks(const QHash<QString, double>& marks)
+void ScoreGridModel::setFullMarks(const FullMarks& marks)
 {
     m_content.fullMarks = marks;
     if (rowCount() > 0 && columnCount() > 0)
@@ -109,7 +107,7 @@ QString ScoreGridModel::text(int row, int column) const
     return m_texts[slot(row, column)];
 }
 
-double ScoreGridModel::fullMark(int column) const { return FullMarks::of(m_content.fullMarks, subject(column)); }
+double ScoreGridModel::fullMark(int column) const { return m_content.fullMarks.of(subject(column)); }
 
 ScoreCellCheck ScoreGridModel::check(int row, int column) const
 {

@@ -29,7 +29,7 @@ public:
 
     void setContent(ScoreGridContent content);
     // New full marks: the cells are checked again, texts and undo steps stay.
-    void setFullMarks(const QHash<QString, double>& marks);
+    void setFullMarks(const FullMarks& marks);
     const ScoreGridContent& content() const { return m_content; }
     QUndoStack* undoStack() { return &m_undo; }
 

@@ -1,8 +1,8 @@
 #include "analysis/CompetitionRanks.h"
-#include "analysis/FullMarks.h"
 #include "analysis/ScoreFigures.h"
 #include "analysis/SelectionScores.h"
 #include "analysis/TotalRanking.h"
+#include "data/FullMarks.h"
 #include "data/Schema.h"
 #include "data/SettingsFile.h"
 #include "data/SqlDialect.h"
@@ -252,7 +252,8 @@ private slots:
         QCOMPARE(read.students().size(), 7); // 四班 is of another major
 
         // Without the table every subject counts of 100: 120 and 100 are excellent.
-        ScoreFigures f = computeFigures(read.results("T1", QStringLiteral("数学"), FullMarks::read()), {});
+        ScoreFigures f
+            = computeFigures(read.results("T1", QStringLiteral("数学"), FullMarks::read(gCurrentDb.get())), {});
         QCOMPARE(f.counted, 4);
         QCOMPARE(f.absent, 3);
         QCOMPARE(f.excellentCount, 2); // 120 and 100; 84.5 and 80 are below 85
@@ -261,7 +262,7 @@ private slots:
         env->exec({ QStringLiteral("CREATE TABLE IF NOT EXISTS 科目满分 (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
                                    "科目名称 TEXT NOT NULL UNIQUE, 满分 REAL NOT NULL DEFAULT 100)"),
             QStringLiteral("INSERT INTO 科目满分 (科目名称, 满分) VALUES ('数学', 150)") });
-        const FullMarks marks = FullMarks::read();
+        const FullMarks marks = FullMarks::read(gCurrentDb.get());
         QCOMPARE(marks.of(QStringLiteral("数学")), 150.0);
         QCOMPARE(marks.of(QStringLiteral("语文")), 100.0);
         // Of 150: pass 90 (120, 100), excellent 127.5 (none).

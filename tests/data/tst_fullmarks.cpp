@@ -15,14 +15,14 @@ private slots:
     {
         TestEnv env;
         env.prepare();
-        QCOMPARE(FullMarks::of(gCurrentDb.get(), QStringLiteral("语文")), FullMarks::kDefault);
+        QCOMPARE(FullMarks::read(gCurrentDb.get()).of(QStringLiteral("语文")), FullMarks::kDefault);
         FullMarks::store(gCurrentDb.get(), { { QStringLiteral("语文"), 150.0 }, { QStringLiteral("体育"), 30.0 } });
         FullMarks::store(gCurrentDb.get(), { { QStringLiteral("体育"), 40.0 } }); // replaces, no second row
-        const QHash<QString, double> marks = FullMarks::all(gCurrentDb.get());
-        QCOMPARE(marks.size(), 2);
-        QCOMPARE(FullMarks::of(marks, QStringLiteral("语文")), 150.0);
-        QCOMPARE(FullMarks::of(marks, QStringLiteral("体育")), 40.0);
-        QCOMPARE(FullMarks::of(marks, QStringLiteral("数学")), 100.0);
+        const FullMarks marks = FullMarks::read(gCurrentDb.get());
+        QCOMPARE(marks.stored().size(), 2);
+        QCOMPARE(marks.of(QStringLiteral("语文")), 150.0);
+        QCOMPARE(marks.of(QStringLiteral("体育")), 40.0);
+        QCOMPARE(marks.of(QStringLiteral("数学")), 100.0);
     }
 
     void olderDatabaseGetsTheTableWhenOpened()
@@ -31,12 +31,12 @@ private slots:
         env.prepare();
         env.exec({ QStringLiteral("drop table 科目满分") });
         // Without the table every subject has 100 and storing is refused, not half done.
-        QCOMPARE(FullMarks::of(gCurrentDb.get(), QStringLiteral("语文")), 100.0);
+        QCOMPARE(FullMarks::read(gCurrentDb.get()).of(QStringLiteral("语文")), 100.0);
         QVERIFY_THROWS_EXCEPTION(DbError, FullMarks::store(gCurrentDb.get(), { { QStringLiteral("语文"), 150.0 } }));
         ClearGlobals();
         QVERIFY(gCurrentDb->isOpen());
         FullMarks::store(gCurrentDb.get(), { { QStringLiteral("语文"), 150.0 } });
-        QCOMPARE(FullMarks::of(gCurrentDb.get(), QStringLiteral("语文")), 150.0);
+        QCOMPARE(FullMarks::read(gCurrentDb.get()).of(QStringLiteral("语文")), 150.0);
     }
 };
 
