@@ -107,7 +107,6 @@ StatisticsWindow::StatisticsWindow(QWidget* parent)
 
     MSChart1 = place<BandChart>(this, QStringLiteral("MSChart1"), 120, 1320, 7215, 7695);
     Text1 = place<MultiLineTextBox>(this, QStringLiteral("Text1"), 8160, 240, 4215, 2775);
-    Text1->setText(QStringLiteral("Text1"));
     m_figures = place<CopyableTable>(this, QStringLiteral("FiguresTable"), 8040, 3120, 4335, 2295);
     m_tabs = place<QTabWidget>(this, QStringLiteral("RankingTabs"), 8040, 5520, 4335, 6015);
     ListView1 = new ReportListView;

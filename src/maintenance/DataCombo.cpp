@@ -91,12 +91,7 @@ void DataCombo::TextDataShow()
 bool DataCombo::textPassesCheck() const
 {
     const QString text = Text();
-    if (text.isEmpty())
-        return true;
-    QString joined;
-    for (const QString& item : items())
-        joined += item + u'|';
-    return joined.contains(text);
+    return text.isEmpty() || items().contains(text);
 }
 
 namespace {

@@ -17,7 +17,7 @@ signals:
 };
 
 // An editable drop-down whose list is filled from the query in DataSource each time
-// the control is shown. Leaving it with a text found nowhere in its joined list is
+// the control is shown. Leaving it with a text that is not one of its entries is
 // refused; Enter moves the focus on to the next control; it is always 300 twips high.
 class DataCombo : public QWidget
 {
@@ -44,7 +44,7 @@ public:
     // Puts the first value DataSource yields into the text; the list is not touched.
     void TextDataShow();
 
-    // The leave check: true when the text is empty or occurs in the joined list.
+    // The leave check: true when the text is empty or equals one entry (exactly, case-sensitive).
     bool textPassesCheck() const;
 
 signals:

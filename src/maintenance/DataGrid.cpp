@@ -3,6 +3,7 @@
 #include "maintenance/RecordsetModel.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -33,12 +34,27 @@ DataGrid::DataGrid(QWidget* parent)
     m_view->horizontalHeader()->setSectionsClickable(true);
     m_view->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     setFocusProxy(m_view);
+    m_view->installEventFilter(this);
     layout->addWidget(m_view);
 
     connect(m_view, &QTableView::clicked, this, [this] { emit Click(); });
     connect(m_view, &QTableView::doubleClicked, this, [this] { emit DblClick(); });
     connect(m_view->horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::HeadClick);
     connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { emit RowColChange(); });
+}
+
+bool DataGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    // Enter and F2 on the current cell open it as a double-click on it does.
+    if (watched == m_view && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool opens = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_F2;
+        if (opens && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && m_view->currentIndex().isValid()) {
+            emit DblClick();
+            return true;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 void DataGrid::setCaption(const QString& caption) { m_caption->setText(caption); }

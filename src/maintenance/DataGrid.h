@@ -33,9 +33,13 @@ public:
 
 signals:
     void Click();
+    // A double-click on a cell, or Enter or F2 on the current one.
     void DblClick();
     void HeadClick(int column);
     void RowColChange();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QLabel* m_caption;

@@ -121,7 +121,7 @@ void RecordEditWindow::showEvent(QShowEvent* event)
         return;
     // Loading when shown, not on each activation: coming back from a message box or another
     // program must not overwrite what the user typed. The combos have filled their lists by now.
-    cmdClose->setFocus(Qt::OtherFocusReason);
+    m_controls.first()->setFocus(Qt::OtherFocusReason);
     if (m_tag.isEmpty()) {
         cmdSave->setEnabled(false);
         cmdDelData->setEnabled(false);

@@ -40,7 +40,8 @@ bool CheckRequired(QWidget* form)
     for (QWidget* control : formControls(form)) {
         if (!isTextControl(control) || control->property("Tag").toString() != QStringLiteral("1"))
             continue;
-        if (controlText(control).isEmpty()) {
+        // Blanks alone are no value: the stored text is trimmed.
+        if (controlText(control).trimmed().isEmpty()) {
             ShowMsg(QStringLiteral("必填项,不允许为空!"), MsgStyle::Information);
             control->setFocus(Qt::OtherFocusReason);
             return false;

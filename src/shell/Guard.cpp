@@ -1,6 +1,7 @@
 #include "shell/Guard.h"
 
 #include "data/DbError.h"
+#include "data/DbErrorCause.h"
 #include "shell/Messages.h"
 
 #include <exception>
@@ -11,7 +12,9 @@ bool guarded(const std::function<void()>& body)
         body();
         return true;
     } catch (const DbError& e) {
-        ShowMsg(QStringLiteral("数据库操作失败：") + e.description(), MsgStyle::Information);
+        const QString cause = dbErrorCause(e.description());
+        ShowMsg(QStringLiteral("数据库操作失败：") + (cause.isEmpty() ? QString() : cause + u'\n') + e.description(),
+            MsgStyle::Information);
     } catch (const std::exception& e) {
         ShowMsg(QStringLiteral("操作失败：") + QString::fromUtf8(e.what()), MsgStyle::Information);
     }

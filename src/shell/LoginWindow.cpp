@@ -14,6 +14,7 @@
 #include "shell/UiGateway.h"
 #include "shell/WindowPlacement.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -81,9 +82,24 @@ LoginWindow::LoginWindow(QWidget* parent)
     registerForm(this);
     SetTopMost(this, TopMost::Above);
     MarkFormCaptions();
+    fitTitle();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     move(screen.x() + (screen.width() - frameGeometry().width()) / 2,
         screen.y() + (screen.height() - frameGeometry().height()) / 4);
+}
+
+void LoginWindow::fitTitle()
+{
+    // The designed width cuts the title with its banner: widen the window to what the title bar
+    // needs beside its icon and buttons, and keep the controls in the middle.
+    const QFontMetrics metrics(QApplication::font());
+    const int needed = metrics.horizontalAdvance(windowTitle()) + 4 * metrics.height();
+    const int extra = needed - width();
+    if (extra <= 0)
+        return;
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        child->move(child->x() + extra / 2, child->y());
+    setFixedSize(needed, height());
 }
 
 void LoginWindow::showEvent(QShowEvent* event)

@@ -29,6 +29,7 @@ private:
     bool checkLogin();
     void unload();
     void selectPassword();
+    void fitTitle();
 
     QLabel* m_lblUser0;
     QLabel* m_lblUser1;

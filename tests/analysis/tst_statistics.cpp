@@ -98,7 +98,7 @@ private slots:
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         QVERIFY(control<QRadioButton>("Option1")->isChecked());
         QCOMPARE(control<QRadioButton>("Option2")->text(), QStringLiteral("总成绩"));
-        QCOMPARE(control<MultiLineTextBox>("Text1")->Text(), QStringLiteral("Text1"));
+        QCOMPARE(control<MultiLineTextBox>("Text1")->Text(), QString());
         QCOMPARE(box("科目名称")->items(), QStringList({ "数学", "语文", "英语" }));
         QCOMPARE(ranking()->columnCount(), 0);
         QVERIFY(chart()->values().isEmpty());

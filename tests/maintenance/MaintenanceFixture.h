@@ -93,6 +93,14 @@ inline void whenEditWindowOpens(QObject* context, std::function<void(RecordEditW
 
 inline QWidget* field(QWidget* form, const QString& name) { return form->findChild<QWidget*>(name); }
 
+// The widget that holds the keyboard focus when a control has it (a combo's inner box).
+inline QWidget* focusTarget(QWidget* control)
+{
+    while (control && control->focusProxy())
+        control = control->focusProxy();
+    return control;
+}
+
 // Types text key by key; QTest::keyClicks only knows Latin-1.
 inline void typeText(QWidget* target, const QString& text)
 {

@@ -111,16 +111,17 @@ private slots:
         QCOMPARE(host.combo->items().size(), 2);
     }
 
-    // Leaving with a text found nowhere in the joined list "a|b|" is refused.
+    // Leaving passes an empty text or one equal to an entry; fragments and near misses are refused.
     void leaveCheck_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("passes");
         QTest::newRow("an entry") << "第二学期" << true;
         QTest::newRow("empty") << "" << true;
-        QTest::newRow("fragment") << "二学" << true;
-        QTest::newRow("across the separator") << "学期|第" << true;
-        QTest::newRow("separator alone") << "|" << true;
+        QTest::newRow("fragment") << "二学" << false;
+        QTest::newRow("prefix") << "第一" << false;
+        QTest::newRow("across two entries") << "学期|第" << false;
+        QTest::newRow("separator alone") << "|" << false;
         QTest::newRow("nowhere") << "第三学期" << false;
         QTest::newRow("entry with a blank") << "第一学期 " << false;
     }

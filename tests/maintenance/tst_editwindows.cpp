@@ -148,7 +148,7 @@ private slots:
             QCOMPARE(fieldText(w, i), expectedTexts[i]);
         QVERIFY(w->findChild<QPushButton*>(QStringLiteral("cmdSave"))->isEnabled());
         QVERIFY(w->findChild<QPushButton*>(QStringLiteral("cmdDelData"))->isEnabled());
-        QCOMPARE(QApplication::focusWidget(), w->findChild<QWidget*>(QStringLiteral("cmdClose")));
+        QCOMPARE(QApplication::focusWidget(), focusTarget(field(w, QStringLiteral("Text2"))));
     }
 
     // Each window as designed: name, caption, client size (twips ÷ 15), the labels in field order and
@@ -206,6 +206,7 @@ private slots:
         QCOMPARE(lblNote != nullptr, note);
         if (lblNote)
             QCOMPARE(lblNote->text(), QStringLiteral("(*)为必填项"));
+        QCOMPARE(QApplication::focusWidget(), focusTarget(field(w, QStringLiteral("Text2"))));
         for (int i = 0; i < labels.size(); ++i) {
             QCOMPARE(fieldText(w, i), QString());
             QCOMPARE(w->findChild<QLabel*>(QStringLiteral("Label%1").arg(i + 2))->text(), labels[i]);
@@ -241,6 +242,13 @@ private slots:
         QTest::newRow("subject empty") << "kmxx" << QString() << QStringList { "" } << "cmdAddNew"
                                        << "必填项,不允许为空!"
                                        << "Text2";
+        QTest::newRow("subject of blanks") << "kmxx" << QString() << QStringList { "   " } << "cmdAddNew"
+                                           << "必填项,不允许为空!"
+                                           << "Text2";
+        QTest::newRow("student name of blanks")
+            << "xsxx" << QString() << QStringList { "103", " \u3000 " } << "cmdAddNew"
+            << "必填项,不允许为空!"
+            << "Text3";
         QTest::newRow("term empty") << "xqxx" << QString() << QStringList { "" } << "cmdAddNew"
                                     << "必填项,不允许为空!"
                                     << "Text2";

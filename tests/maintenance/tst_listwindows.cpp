@@ -355,6 +355,37 @@ private slots:
         QCOMPARE(valueBox(w)->text(), QStringLiteral("班"));
     }
 
+    // Enter and F2 on a row open it as a double-click on that cell does.
+    void keyboardOpensTheRow_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("expectedTag");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << 2 << " ID=2";
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << 1 << " ID=2";
+        QTest::newRow("F2") << int(Qt::Key_F2) << 3 << " ID=2";
+        QTest::newRow("Enter in the first column, as a double-click there") << int(Qt::Key_Return) << 0 << "";
+    }
+
+    void keyboardOpensTheRow()
+    {
+        QFETCH(int, key);
+        QFETCH(int, column);
+        QFETCH(QString, expectedTag);
+        RecordListWindow* w = showList(QStringLiteral("xsxx"));
+        QTableView* view = grid(w);
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(1, column));
+        QString seenTag;
+        whenEditWindowOpens(this, [&](RecordEditWindow* edit) {
+            seenTag = edit->Tag();
+            edit->close();
+        });
+        QTest::keyClick(view, Qt::Key(key));
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(seenTag, expectedTag);
+    }
+
     void doubleClickInFirstColumnOpensNothing()
     {
         RecordListWindow* w = showList(QStringLiteral("xsxx"));

@@ -45,6 +45,12 @@ private slots:
         ScriptedGateway gw;
         QVERIFY(openLogin());
         QCOMPARE(m_login->windowTitle(), QStringLiteral("用户登陆-") + GetAppTitle());
+        // The title bar holds the whole title beside the icon and the close button.
+        const QFontMetrics titleFont(QApplication::font());
+        QVERIFY2(m_login->width() >= titleFont.horizontalAdvance(m_login->windowTitle()) + 3 * titleFont.height(),
+            qPrintable(QStringLiteral("%1 px for a title of %2 px")
+                           .arg(m_login->width())
+                           .arg(titleFont.horizontalAdvance(m_login->windowTitle()))));
         QVERIFY(m_login->windowFlags() & Qt::WindowStaysOnTopHint);
         QCOMPARE(edit("txtUser")->text(), QStringLiteral("admin"));
         QCOMPARE(edit("txtPws")->text(), QStringLiteral("mosel"));

@@ -1,9 +1,11 @@
+#include "data/DbError.h"
 #include "data/SettingsFile.h"
 #include "data/Value.h"
 #include "shell/AppIcon.h"
 #include "shell/FormControls.h"
 #include "shell/FormRegistry.h"
 #include "shell/Globals.h"
+#include "shell/Guard.h"
 #include "shell/Messages.h"
 #include "shell/NumberText.h"
 #include "support/ScriptedGateway.h"
@@ -123,10 +125,18 @@ private slots:
         form.setProperty("Tag", " ID=5");
         form.show();
 
-        first->setText(QStringLiteral("   ")); // blanks count as filled
+        // A text of blanks (a full-width one among them) is as empty as no text.
+        first->setText(QStringLiteral(" \u3000\t "));
         QVERIFY(!CheckRequired(&form));
         QCOMPARE(gw.prompts(), QStringList { "必填项,不允许为空!" });
         QCOMPARE(gw.messages[0].style, 64);
+        QTRY_VERIFY(first->hasFocus());
+
+        first->setText(QStringLiteral(" a "));
+        second->setEditText(QStringLiteral("  "));
+        gw.clear();
+        QVERIFY(!CheckRequired(&form));
+        QCOMPARE(gw.prompts(), QStringList { "必填项,不允许为空!" });
         QTRY_VERIFY(second->hasFocus());
 
         second->setEditText(QStringLiteral("x"));
@@ -143,6 +153,49 @@ private slots:
         QVERIFY(!check->isChecked());
         QCOMPARE(first->property("Tag").toString(), QStringLiteral("1"));
         QCOMPARE(form.property("Tag").toString(), QStringLiteral(" ID=5"));
+    }
+
+    // A database error is explained in Chinese for the common causes, then the database's own text.
+    void databaseErrorsExplained_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("explanation");
+        const QString busy = QStringLiteral("数据库正被另一个程序使用（已锁定），请稍后再试。");
+        const QString readOnly = QStringLiteral("数据库是只读的，无法写入。请检查数据库文件或数据库的写入权限。");
+        const QString full = QStringLiteral("磁盘已满（或数据库已达到大小上限），无法写入。");
+        const QString number = QStringLiteral("输入的值不是数字。");
+        const QString unreachable = QStringLiteral("无法连接数据库服务器，请检查网络和服务器名。");
+        const QString login = QStringLiteral("数据库服务器拒绝登录，请检查用户名和密码。");
+        QTest::newRow("sqlite busy") << 5 << "database is locked Unable to fetch row" << busy;
+        QTest::newRow("sqlite table locked") << 6 << "database table is locked" << busy;
+        QTest::newRow("server lock timeout")
+            << 1222 << "[FreeTDS][SQL Server]Lock request time out period exceeded." << busy;
+        QTest::newRow("sqlite read-only") << 8 << "attempt to write a readonly database" << readOnly;
+        QTest::newRow("server read-only")
+            << 3906 << "Failed to update database \"DataResult\" because the database is read-only." << readOnly;
+        QTest::newRow("sqlite full") << 13 << "database or disk is full" << full;
+        QTest::newRow("server full") << 1105 << "Could not allocate space for object 'dbo.成绩信息'" << full;
+        QTest::newRow("score check") << 275 << "CHECK constraint failed: 分数必须是数字" << number;
+        QTest::newRow("server conversion") << 8114 << "Error converting data type varchar to float." << number;
+        QTest::newRow("server unreachable")
+            << 0 << "[FreeTDS][SQL Server]Unable to connect to data source" << unreachable;
+        QTest::newRow("link lost") << 0 << "[unixODBC][FreeTDS][SQL Server]Communication link failure" << unreachable;
+        QTest::newRow("login refused") << 18456 << "[FreeTDS][SQL Server]Login failed for user 'sa'." << login;
+        QTest::newRow("other") << 1 << "no such table: 班级信息" << QString();
+    }
+
+    void databaseErrorsExplained()
+    {
+        QFETCH(int, number);
+        QFETCH(QString, text);
+        QFETCH(QString, explanation);
+        ScriptedGateway gw;
+        QVERIFY(!guarded([&] { throw DbError(number, text); }));
+        const QString expected = explanation.isEmpty()
+            ? QStringLiteral("数据库操作失败：") + text
+            : QStringLiteral("数据库操作失败：") + explanation + u'\n' + text;
+        QCOMPARE(gw.prompts(), QStringList { expected });
     }
 
     void markFormCaptionsOnce()

@@ -1,0 +1,44 @@
+#include "data/DbErrorCause.h"
+
+#include <QList>
+#include <QStringList>
+
+namespace {
+
+struct Cause
+{
+    QString explanation;
+    QStringList phrases; // any of them in the engine's text, case ignored
+};
+
+// The first cause whose phrase occurs wins; the login refusal comes before the unreachable
+// server because a refused login also says it could not connect.
+const QList<Cause>& causes()
+{
+    static const QList<Cause> list = {
+        { QStringLiteral("数据库正被另一个程序使用（已锁定），请稍后再试。"),
+            { "database is locked", "database table is locked", "lock request time out", "deadlock" } },
+        { QStringLiteral("数据库是只读的，无法写入。请检查数据库文件或数据库的写入权限。"),
+            { "readonly database", "read-only", "read only" } },
+        { QStringLiteral("磁盘已满（或数据库已达到大小上限），无法写入。"),
+            { "database or disk is full", "could not allocate space", "disk is full", "log for database" } },
+        { QStringLiteral("输入的值不是数字。"),
+            { "分数必须是数字", "error converting data type", "conversion failed", "datatype mismatch" } },
+        { QStringLiteral("数据库服务器拒绝登录，请检查用户名和密码。"), { "login failed" } },
+        { QStringLiteral("无法连接数据库服务器，请检查网络和服务器名。"),
+            { "unable to connect", "communication link failure", "server does not exist", "could not open a connection",
+                "server was not found", "connection refused", "adaptive server connection failed" } },
+    };
+    return list;
+}
+
+} // namespace
+
+QString dbErrorCause(const QString& databaseText)
+{
+    for (const Cause& cause : causes())
+        for (const QString& phrase : cause.phrases)
+            if (databaseText.contains(phrase, Qt::CaseInsensitive))
+                return cause.explanation;
+    return QString();
+}
