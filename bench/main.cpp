@@ -34,7 +34,13 @@ public:
     {
         return (style & MsgStyle::ButtonMask) == MsgStyle::YesNoButtons ? MsgStyle::Yes : MsgStyle::Ok;
     }
+    int choiceBox(const QString&, const QStringList& buttons, int, const QString&) override
+    {
+        return int(buttons.size()) - 1;
+    }
+    QString saveFileName(const QString&, const QString&, const QString&) override { return QString(); }
     QString inputBox(const QString&, const QString&, const QString& d) override { return d; }
+    bool canOpenDocument(const QString&) override { return true; }
     bool openDocument(const QString& path) override
     {
         QFile::remove(path);

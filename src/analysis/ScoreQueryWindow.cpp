@@ -93,10 +93,11 @@ void ScoreQueryWindow::cmdPrint_Click()
     if (ShowMsg(QStringLiteral("是否打印?"), MsgStyle::Question) == MsgStyle::No)
         return;
     guarded([&] {
+        // The workbook is named after what it holds: the class and term, or the student and term.
         if (!ListView1->isHidden())
-            ListViewPrintInExcel(ListView1);
+            ListViewPrintInExcel(ListView1, m_class->Text() + u'-' + Text4->Text());
         else if (const RecordsetPtr rs = gridRecordset())
-            RecordsetPrintInExcel(rs);
+            RecordsetPrintInExcel(rs, Text2->Text() + u'-' + Text4->Text());
     });
 }
 

@@ -1,6 +1,8 @@
 #include "export/WorkbookExport.h"
 
 #include "data/Value.h"
+#include "export/ExportDestination.h"
+#include "export/ExportResult.h"
 #include "shell/BusyCursor.h"
 #include "shell/Messages.h"
 #include "shell/UiGateway.h"
@@ -9,7 +11,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QProgressDialog>
-#include <QTemporaryFile>
 #include <QTreeWidget>
 
 #include <xlsxwriter.h>
@@ -23,15 +24,6 @@ namespace {
 constexpr int kSheetRows = 1048576; // rows one worksheet holds, the header row included
 constexpr int kProgressThreshold = 5000; // exports shorter than this finish before anyone waits
 constexpr int kProgressStep = 1000;
-
-QString newWorkbookPath()
-{
-    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/Scorebook-XXXXXX.xlsx"));
-    file.setAutoRemove(false);
-    if (!file.open())
-        return QString();
-    return file.fileName();
-}
 
 void writeCell(lxw_worksheet* sheet, int row, int col, const QVariant& v)
 {
@@ -86,11 +78,20 @@ std::unique_ptr<QProgressDialog> progressFor(int rows)
 
 } // namespace
 
-QString writeWorkbook(const QStringList& headers, int rowCount, const std::function<QVariant(int, int)>& cell)
+QString writeWorkbook(
+    const QStringList& headers, int rowCount, const std::function<QVariant(int, int)>& cell, const QString& name)
 {
-    const QString path = newWorkbookPath();
+    const QString folder = exportFolder();
+    if (folder.isEmpty()) {
+        ShowMsg(QStringLiteral("临时文件夹和文档文件夹都不可用，导出未完成。"), MsgStyle::Information);
+        return QString();
+    }
+    // Declared before the workbook, so that a workbook closed on the way out is removed after.
+    PendingWorkbook pending(folder);
+    const QString& path = pending.path();
     if (path.isEmpty()) {
-        ShowMsg(QStringLiteral("无法在临时文件夹中建立工作簿文件，导出未完成。"), MsgStyle::Information);
+        ShowMsg(QStringLiteral("无法在文件夹“%1”中建立工作簿文件，导出未完成。").arg(QDir::toNativeSeparators(folder)),
+            MsgStyle::Information);
         return QString();
     }
     lxw_workbook_options options = {};
@@ -126,48 +127,57 @@ QString writeWorkbook(const QStringList& headers, int rowCount, const std::funct
             MsgStyle::Information);
         return QString();
     }
+    const QString fileName = proposedWorkbookName(name, QDate::currentDate());
+    const QString finalPath = unusedPath(folder, fileName);
+    if (!pending.keepAs(finalPath)) {
+        ShowMsg(QStringLiteral("无法保存工作簿文件“%1”，导出未完成。").arg(QDir::toNativeSeparators(finalPath)),
+            MsgStyle::Information);
+        return QString();
+    }
     if (written < rowCount)
         ShowMsg(
             QStringLiteral("一张工作表最多容纳 %1 行数据，只导出了前 %1 行（共 %2 行）。").arg(written).arg(rowCount),
             MsgStyle::Information);
-    if (!gateway().openDocument(path))
-        ShowMsg(
-            QStringLiteral("无法用电子表格程序打开导出的工作簿，文件保存在：%1").arg(QDir::toNativeSeparators(path)),
-            MsgStyle::Information);
-    return path;
+    return presentWorkbook(finalPath, fileName);
 }
 
-void RecordsetPrintInExcel(const RecordsetPtr& rs)
+void RecordsetPrintInExcel(const RecordsetPtr& rs, const QString& name)
 {
     if (rs->RecordCount() == 0)
         return;
     QStringList headers;
     for (int i = 0; i < rs->fieldCount(); ++i)
         headers << rs->field(i).name;
-    writeWorkbook(headers, rs->RecordCount(), [&](int r, int c) {
-        const QVariant v = rs->valueAt(r, c);
-        if (v.metaType().id() == QMetaType::QDateTime || v.metaType().id() == QMetaType::QDate)
-            return QVariant(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-        return v;
-    });
+    writeWorkbook(
+        headers, rs->RecordCount(),
+        [&](int r, int c) {
+            const QVariant v = rs->valueAt(r, c);
+            if (v.metaType().id() == QMetaType::QDateTime || v.metaType().id() == QMetaType::QDate)
+                return QVariant(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+            return v;
+        },
+        name);
     rs->MoveLast();
     rs->MoveNext();
 }
 
-void ListViewPrintInExcel(QTreeWidget* list)
+void ListViewPrintInExcel(QTreeWidget* list, const QString& name)
 {
     QStringList headers;
     if (QTreeWidgetItem* header = list->headerItem())
         for (int c = 0; c < list->columnCount(); ++c)
             headers << header->text(c);
-    writeWorkbook(headers, list->topLevelItemCount(), [&](int r, int c) {
-        // Cell texts as shown. A text that is plainly a number ("85", "86.5", "580") goes in as a
-        // number, so that the sheet's scores can be summed; "007" or "1e5" stay text as they are.
-        const QString text = list->topLevelItem(r)->text(c);
-        bool ok = false;
-        const double number = text.toDouble(&ok);
-        if (ok && Value::text(QVariant(number)) == text)
-            return QVariant(number);
-        return QVariant(text);
-    });
+    writeWorkbook(
+        headers, list->topLevelItemCount(),
+        [&](int r, int c) {
+            // Cell texts as shown. A text that is plainly a number ("85", "86.5", "580") goes in as a
+            // number, so that the sheet's scores can be summed; "007" or "1e5" stay text as they are.
+            const QString text = list->topLevelItem(r)->text(c);
+            bool ok = false;
+            const double number = text.toDouble(&ok);
+            if (ok && Value::text(QVariant(number)) == text)
+                return QVariant(number);
+            return QVariant(text);
+        },
+        name);
 }

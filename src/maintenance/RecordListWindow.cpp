@@ -143,7 +143,7 @@ void RecordListWindow::cmdPrint_Click()
         if (ShowMsg(QStringLiteral("是否打印?"), MsgStyle::Question) == MsgStyle::No)
             return;
         if (rs)
-            RecordsetPrintInExcel(rs);
+            RecordsetPrintInExcel(rs, QString::fromUtf8(m_kind.table));
     });
 }
 

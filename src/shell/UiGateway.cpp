@@ -5,8 +5,10 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
 
 namespace {
@@ -26,6 +28,21 @@ QWidget* dialogParent()
         return w;
     return QApplication::activeWindow();
 }
+QMessageBox::Icon iconOf(int style)
+{
+    switch (style & MsgStyle::IconMask) {
+    case MsgStyle::CriticalIcon:
+        return QMessageBox::Critical;
+    case MsgStyle::QuestionIcon:
+        return QMessageBox::Question;
+    case MsgStyle::ExclamationIcon:
+        return QMessageBox::Warning;
+    case MsgStyle::InformationIcon:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
 } // namespace
 
 UiGateway& gateway()
@@ -42,22 +59,7 @@ int DesktopGateway::messageBox(const QString& prompt, int style, const QString& 
     QMessageBox box(dialogParent());
     box.setWindowTitle(title);
     box.setText(prompt);
-    switch (style & MsgStyle::IconMask) {
-    case MsgStyle::CriticalIcon:
-        box.setIcon(QMessageBox::Critical);
-        break;
-    case MsgStyle::QuestionIcon:
-        box.setIcon(QMessageBox::Question);
-        break;
-    case MsgStyle::ExclamationIcon:
-        box.setIcon(QMessageBox::Warning);
-        break;
-    case MsgStyle::InformationIcon:
-        box.setIcon(QMessageBox::Information);
-        break;
-    default:
-        break;
-    }
+    box.setIcon(iconOf(style));
     // The buttons' Chinese (是(&Y), 否(&N), 确定) comes from Qt's translations (QtTranslations.h).
     if ((style & MsgStyle::ButtonMask) == MsgStyle::YesNoButtons) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
@@ -70,6 +72,31 @@ int DesktopGateway::messageBox(const QString& prompt, int style, const QString& 
     return MsgStyle::Ok;
 }
 
+int DesktopGateway::choiceBox(const QString& prompt, const QStringList& buttons, int icon, const QString& title)
+{
+    const NormalCursor normal;
+    QMessageBox box(dialogParent());
+    box.setWindowTitle(title);
+    box.setText(prompt);
+    box.setIcon(iconOf(icon));
+    QList<QPushButton*> pushButtons;
+    for (const QString& caption : buttons)
+        pushButtons << box.addButton(caption, QMessageBox::ActionRole);
+    if (pushButtons.isEmpty())
+        pushButtons << box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    box.setDefaultButton(pushButtons.first());
+    box.setEscapeButton(pushButtons.last());
+    box.exec();
+    const auto pressed = pushButtons.indexOf(static_cast<QPushButton*>(box.clickedButton()));
+    return pressed >= 0 ? int(pressed) : int(pushButtons.size()) - 1;
+}
+
+QString DesktopGateway::saveFileName(const QString& title, const QString& proposedPath, const QString& filter)
+{
+    const NormalCursor normal;
+    return QFileDialog::getSaveFileName(dialogParent(), title, proposedPath, filter);
+}
+
 QString DesktopGateway::inputBox(const QString& prompt, const QString& title, const QString& defaultText)
 {
     const NormalCursor normal;
@@ -79,6 +106,8 @@ QString DesktopGateway::inputBox(const QString& prompt, const QString& title, co
     dialog.setTextValue(defaultText);
     return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }
+
+bool DesktopGateway::canOpenDocument(const QString& path) { return Platform::hasProgramFor(path); }
 
 bool DesktopGateway::openDocument(const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
 

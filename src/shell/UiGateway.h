@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -16,10 +17,21 @@ public:
     // MsgStyle::Ok, Yes or No.
     virtual int messageBox(const QString& prompt, int style, const QString& title) = 0;
 
+    // A message box with buttons of the given captions, the first the default, the last also
+    // taken by Esc and the close box. Returns the index of the button pressed.
+    virtual int choiceBox(const QString& prompt, const QStringList& buttons, int icon, const QString& title) = 0;
+
+    // A dialog that asks where to save a file, starting at proposedPath; the empty text when cancelled.
+    virtual QString saveFileName(const QString& title, const QString& proposedPath, const QString& filter) = 0;
+
     // An input box; Cancel yields the empty text.
     virtual QString inputBox(const QString& prompt, const QString& title, const QString& defaultText) = 0;
 
-    // Opens a written file with the desktop's program for it; false when that fails.
+    // Whether the desktop has a program that opens this file (asked before opening it: on some
+    // desktops opening reports success even when no program is there).
+    virtual bool canOpenDocument(const QString& path) = 0;
+
+    // Opens a written file (or a folder) with the desktop's program for it; false when that fails.
     virtual bool openDocument(const QString& path) = 0;
 
     // Starts an executable as a new process; false when it cannot be started.
@@ -39,7 +51,10 @@ class DesktopGateway : public UiGateway
 {
 public:
     int messageBox(const QString& prompt, int style, const QString& title) override;
+    int choiceBox(const QString& prompt, const QStringList& buttons, int icon, const QString& title) override;
+    QString saveFileName(const QString& title, const QString& proposedPath, const QString& filter) override;
     QString inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
+    bool canOpenDocument(const QString& path) override;
     bool openDocument(const QString& path) override;
     bool startProcess(const QString& program) override;
     void endProcess(int exitCode) override;

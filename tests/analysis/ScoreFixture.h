@@ -9,6 +9,7 @@
 #include "support/TestEnv.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QHeaderView>
 #include <QList>
 #include <QStringList>
@@ -144,6 +145,9 @@ public:
     {
         window.reset();
         env.reset();
+        if (gw)
+            for (const QString& path : gw->openedDocuments)
+                QFile::remove(path);
         gw.reset();
         QCOMPARE(QApplication::topLevelWidgets().size(), 0); // no window leaked
     }

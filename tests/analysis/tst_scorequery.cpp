@@ -311,6 +311,11 @@ private slots:
         QCOMPARE(cells.size(), 5);
         QCOMPARE(cells[0], QStringList({ "学号", "姓名", "A", "A|B", "数学▼", "语文", "总分" }));
         QCOMPARE(cells[1], QStringList({ "002", "李四", "0", "0", "90", "0", "90" }));
+        // Named after the class and term, and later the student and term, with the day.
+        const QString day = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        QVERIFY(QFileInfo(gw->openedDocuments[1])
+                    .fileName()
+                    .startsWith("计算机1班-2023上-" + day)); // " (2)" beside another
 
         // With the sheet hidden, the grid's result set.
         box("Text2")->setText(QStringLiteral("002"));
@@ -321,6 +326,7 @@ private slots:
         QCOMPARE(cells.size(), 4);
         QCOMPARE(cells[0], QStringList({ "ID", "学号", "科目名称", "学期信息", "分数" }));
         QCOMPARE(cells[1].mid(1), QStringList({ "002", "数学", "2023上", "90" }));
+        QVERIFY(QFileInfo(gw->openedDocuments[2]).fileName().startsWith("002-2023上-" + day));
     }
 
     void menuOpensTheWindowModally()

@@ -1,6 +1,9 @@
 #include "data/AdoType.h"
+#include "data/DbError.h"
 #include "data/Value.h"
+#include "export/ExportDestination.h"
 #include "export/WorkbookExport.h"
+#include "shell/Messages.h"
 #include "support/ScriptedGateway.h"
 #include "support/XlsxReader.h"
 
@@ -8,12 +11,14 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
 #include <limits>
+#include <memory>
 
 // The spreadsheet export, read back from the written workbook.
 class TestExport : public QObject
@@ -45,13 +50,40 @@ class TestExport : public QObject
         return rows;
     }
 
+    // Every file in a folder, hidden ones included.
+    static QStringList filesIn(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    static QString workbookName(const char* name)
+    {
+        return QString::fromUtf8(name) + u'-' + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))
+            + QStringLiteral(".xlsx");
+    }
+
+    std::unique_ptr<QTemporaryDir> exportDir; // the temporary folder the exports see
+    QByteArray m_tmpdir;
+    QWidget m_owner;
+
 private slots:
-    void init() { ui = new ScriptedGateway; }
+    void init()
+    {
+        ui = new ScriptedGateway;
+        m_tmpdir = qgetenv("TMPDIR");
+        exportDir = std::make_unique<QTemporaryDir>();
+        qputenv("TMPDIR", QFile::encodeName(exportDir->path()));
+    }
     void cleanup()
     {
         for (const QString& path : ui->openedDocuments)
             QFile::remove(path);
         delete ui;
+        if (m_tmpdir.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", m_tmpdir);
+        exportDir.reset();
     }
 
     void recordsetRows()
@@ -160,16 +192,134 @@ private slots:
         QCOMPARE(ui->messages.first().style, 64);
     }
 
-    // When no program opens the workbook the user is told where it lies.
+    // Without a program for .xlsx (or when it fails to start) the export ends in a message that
+    // names the saved workbook and offers its folder and 另存为…; nothing is opened for it.
+    void unopenedWorkbookIsNamed_data()
+    {
+        QTest::addColumn<bool>("hasProgram");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("no program for .xlsx") << false << "本机没有可以打开 .xlsx 工作簿的程序。";
+        QTest::newRow("the program fails") << true << "无法用电子表格程序打开导出的工作簿。";
+    }
+
     void unopenedWorkbookIsNamed()
     {
+        QFETCH(bool, hasProgram);
+        QFETCH(QString, why);
+        ui->canOpenDocumentResult = hasProgram;
         ui->onOpenDocument = [](const QString&) { return false; };
-        RecordsetPrintInExcel(students());
-        const QString path = ui->openedDocuments.value(0);
-        QVERIFY(QFile::exists(path));
+        RecordsetPrintInExcel(students(), QStringLiteral("学生信息"));
+        const QString path = QDir(exportDir->path()).filePath(workbookName("学生信息"));
+        QCOMPARE(ui->openedDocuments, hasProgram ? QStringList { path } : QStringList {});
+        QCOMPARE(ui->choices.size(), 1);
+        QCOMPARE(ui->choices[0].prompt, why + "\n工作簿保存在：\n" + QDir::toNativeSeparators(path));
+        QCOMPARE(ui->choices[0].buttons, (QStringList { "打开文件夹", "另存为…", "确定" }));
+        QCOMPARE(ui->choices[0].icon, 64);
+        QCOMPARE(ui->choices[0].title, GetAppTitle());
+        QCOMPARE(filesIn(exportDir->path()), QStringList { workbookName("学生信息") });
+        QVector<QStringList> rows;
+        QVERIFY(readFirstSheet(path, &rows));
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(ui->prompts(), QStringList {});
+    }
+
+    void openFolderButton()
+    {
+        ui->canOpenDocumentResult = false;
+        ui->answerChoices({ 0 });
+        RecordsetPrintInExcel(students(), QStringLiteral("学生信息"));
+        QCOMPARE(ui->openedDocuments, QStringList { QFileInfo(exportDir->path()).absoluteFilePath() });
+        QCOMPARE(ui->choices.size(), 1);
+
+        // A folder that does not open either is said so.
+        ui->clear();
+        ui->onOpenDocument = [](const QString&) { return false; };
+        ui->answerChoices({ 0 });
+        ListViewPrintInExcel(new QTreeWidget(&m_owner), QStringLiteral("空表"));
         QCOMPARE(ui->prompts(),
-            QStringList { "无法用电子表格程序打开导出的工作簿，文件保存在：" + QDir::toNativeSeparators(path) });
-        QCOMPARE(exportedSheet().size(), 4);
+            QStringList { "无法打开文件夹“" + QDir::toNativeSeparators(QFileInfo(exportDir->path()).absoluteFilePath())
+                + "”。" });
+    }
+
+    // 另存为… asks in the documents folder with the proposed name, moves the workbook where the user
+    // chose (".xlsx" added when left out) and names the new place; a cancelled dialog keeps it where it was.
+    void saveAs()
+    {
+        ui->canOpenDocumentResult = false;
+        QTemporaryDir chosen;
+        const QString target = QDir(chosen.path()).filePath(QStringLiteral("一班成绩"));
+        ui->answerChoices({ 1, 1, 2 });
+        ui->answerSaveFileNames({ QString(), target });
+        RecordsetPrintInExcel(students(), QStringLiteral("成绩信息"));
+        const QString proposed = QDir(documentsFolder()).filePath(workbookName("成绩信息"));
+        QCOMPARE(ui->saveRequests.size(), 2);
+        QCOMPARE(ui->saveRequests[0].title, QStringLiteral("另存为"));
+        QCOMPARE(ui->saveRequests[0].proposedPath, proposed);
+        QCOMPARE(ui->saveRequests[0].filter, QStringLiteral("Excel 工作簿 (*.xlsx)"));
+        QCOMPARE(ui->choices.size(), 3);
+        const QString first = QDir(exportDir->path()).filePath(workbookName("成绩信息"));
+        QVERIFY(ui->choices[1].prompt.endsWith(QDir::toNativeSeparators(first))); // cancelled: still there
+        QVERIFY(ui->choices[2].prompt.endsWith(QDir::toNativeSeparators(target + ".xlsx")));
+        QCOMPARE(filesIn(exportDir->path()), QStringList {});
+        QVector<QStringList> rows;
+        QVERIFY(readFirstSheet(target + ".xlsx", &rows));
+        QCOMPARE(rows.size(), 4);
+    }
+
+    // Names come from the window and the day; a second export the same day does not replace the
+    // first; characters a file name cannot hold become "_".
+    void workbookNames()
+    {
+        RecordsetPrintInExcel(students(), QStringLiteral("成绩信息"));
+        RecordsetPrintInExcel(students(), QStringLiteral("成绩信息"));
+        RecordsetPrintInExcel(students(), QStringLiteral("一班/二班: 期末?"));
+        RecordsetPrintInExcel(students());
+        const QString day = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        QStringList names;
+        for (const QString& path : ui->openedDocuments)
+            names << QFileInfo(path).fileName();
+        QCOMPARE(names,
+            (QStringList { "成绩信息-" + day + ".xlsx", "成绩信息-" + day + " (2).xlsx",
+                "一班_二班_ 期末_-" + day + ".xlsx", "导出-" + day + ".xlsx" }));
+        for (const QString& path : ui->openedDocuments)
+            QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(exportDir->path()).absoluteFilePath());
+    }
+
+    // With no temporary folder the workbook goes to the user's documents folder.
+    void noTemporaryFolder()
+    {
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/.config"));
+        qputenv("TMPDIR", QFile::encodeName(exportDir->path() + "/missing"));
+        RecordsetPrintInExcel(students(), QStringLiteral("成绩信息"));
+        const QString documents = documentsFolder();
+        qputenv("HOME", oldHome);
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+        QVERIFY(documents.startsWith(home.path()));
+        QCOMPARE(ui->openedDocuments, QStringList { QDir(documents).filePath(workbookName("成绩信息")) });
+        QVERIFY(QFile::exists(ui->openedDocuments.value(0)));
+        QVERIFY(!QFileInfo::exists(exportDir->path() + "/missing"));
+    }
+
+    // An export that fails part-way (here a result set that raises while read) leaves no file.
+    void failedExportLeavesNothing()
+    {
+        bool raised = false;
+        try {
+            writeWorkbook({ QStringLiteral("n") }, 10, [](int r, int) {
+                if (r == 3)
+                    throw DbError(-1, QStringLiteral("连接中断"));
+                return QVariant(r);
+            });
+        } catch (const DbError&) {
+            raised = true;
+        }
+        QVERIFY(raised);
+        QCOMPARE(filesIn(exportDir->path()), QStringList {});
+        QCOMPARE(ui->openedDocuments, QStringList {});
+        QCOMPARE(ui->choices.size(), 0);
     }
 
     // A long export shows its progress while it writes.

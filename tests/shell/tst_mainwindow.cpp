@@ -98,6 +98,25 @@ private slots:
         QCOMPARE(m_main->mdiArea()->background().color(), QColor(128, 128, 128));
     }
 
+    // The window menu's leading separator shows as a line, not as an empty gap.
+    void windowMenuSeparatorIsDrawn()
+    {
+        auto* menu = m_main->findChild<QMenu*>(QStringLiteral("mnuWindowTop"));
+        menu->popup(m_main->mapToGlobal(QPoint(0, 0)));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QAction* separator = menu->actions().first();
+        const QRect row = menu->actionGeometry(separator);
+        QVERIFY(row.height() > 0);
+        const QImage image = menu->grab(row).toImage();
+        const QRgb background = menu->grab(menu->actionGeometry(menu->actions().at(1))).toImage().pixel(1, 1);
+        int drawn = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                drawn += image.pixel(x, y) != background;
+        menu->hide();
+        QVERIFY2(drawn >= row.width() / 2, qPrintable(QStringLiteral("%1 pixels drawn").arg(drawn)));
+    }
+
     void listWindowOpensOnceAndComesToFront()
     {
         ScriptedGateway gw;

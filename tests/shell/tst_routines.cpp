@@ -8,13 +8,16 @@
 #include "shell/Guard.h"
 #include "shell/Messages.h"
 #include "shell/NumberText.h"
+#include "shell/Platform.h"
 #include "support/ScriptedGateway.h"
 #include "support/TestEnv.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 // The shared routines and the settings file.
@@ -196,6 +199,60 @@ private slots:
             ? QStringLiteral("数据库操作失败：") + text
             : QStringLiteral("数据库操作失败：") + explanation + u'\n' + text;
         QCOMPARE(gw.prompts(), QStringList { expected });
+    }
+
+    // Whether the desktop can open a workbook is asked of xdg-mime (a stand-in here) for the
+    // type's default program, whose .desktop entry must be there too.
+    void programForWorkbooks_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<bool>("entryInstalled");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("default program installed") << "calc.desktop" << 0 << true << true;
+        QTest::newRow("default program's entry missing") << "calc.desktop" << 0 << false << false;
+        QTest::newRow("no default program") << "" << 0 << true << false;
+        QTest::newRow("xdg-mime fails") << "calc.desktop" << 4 << true << false;
+    }
+
+    void programForWorkbooks()
+    {
+        QFETCH(QString, answer);
+        QFETCH(int, exitCode);
+        QFETCH(bool, entryInstalled);
+        QFETCH(bool, expected);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("bin")));
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("data/applications")));
+        QFile script(dir.path() + QStringLiteral("/bin/xdg-mime"));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        // Answers only the question for the workbook type.
+        script.write(QStringLiteral("#!/bin/sh\n"
+                                    "[ \"$1 $2 $3\" = \"query default "
+                                    "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet\" ] || exit 2\n"
+                                    "echo '%1'\nexit %2\n")
+                         .arg(answer)
+                         .arg(exitCode)
+                         .toUtf8());
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        if (entryInstalled) {
+            QFile entry(dir.path() + QStringLiteral("/data/applications/calc.desktop"));
+            QVERIFY(entry.open(QIODevice::WriteOnly));
+            entry.write("[Desktop Entry]\nType=Application\nName=Calc\nExec=calc %f\n");
+        }
+        const QByteArray path = qgetenv("PATH"), home = qgetenv("XDG_DATA_HOME"), dirs = qgetenv("XDG_DATA_DIRS");
+        qputenv("PATH", QFile::encodeName(dir.path() + QStringLiteral("/bin:")) + path);
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dir.path() + QStringLiteral("/data")));
+        // The system's folders stay behind it: the types of files are known from there.
+        qputenv("XDG_DATA_DIRS",
+            QFile::encodeName(dir.path() + QStringLiteral("/none:"))
+                + (dirs.isEmpty() ? QByteArray("/usr/local/share:/usr/share") : dirs));
+        const bool found = Platform::hasProgramFor(dir.path() + QStringLiteral("/成绩信息-2026-12-24.xlsx"));
+        qputenv("PATH", path);
+        qputenv("XDG_DATA_HOME", home);
+        qputenv("XDG_DATA_DIRS", dirs);
+        QCOMPARE(found, expected);
     }
 
     void markFormCaptionsOnce()

@@ -16,11 +16,15 @@ QStringList ScriptedGateway::prompts() const
 void ScriptedGateway::clear()
 {
     messages.clear();
+    choices.clear();
+    saveRequests.clear();
     inputs.clear();
     openedDocuments.clear();
     startedProcesses.clear();
     endRequests.clear();
     m_messageAnswers.clear();
+    m_choiceAnswers.clear();
+    m_saveAnswers.clear();
     m_inputAnswers.clear();
 }
 
@@ -41,6 +45,22 @@ int ScriptedGateway::messageBox(const QString& prompt, int style, const QString&
         qWarning("scripted answer %d is no button of a Yes/No box", answer);
     return answer;
 }
+
+int ScriptedGateway::choiceBox(const QString& prompt, const QStringList& buttons, int icon, const QString& title)
+{
+    choices.append({ prompt, buttons, icon, title });
+    if (!m_choiceAnswers.isEmpty())
+        return m_choiceAnswers.takeFirst();
+    return int(buttons.size()) - 1;
+}
+
+QString ScriptedGateway::saveFileName(const QString& title, const QString& proposedPath, const QString& filter)
+{
+    saveRequests.append({ title, proposedPath, filter });
+    return m_saveAnswers.isEmpty() ? QString() : m_saveAnswers.takeFirst();
+}
+
+bool ScriptedGateway::canOpenDocument(const QString&) { return canOpenDocumentResult; }
 
 QString ScriptedGateway::inputBox(const QString& prompt, const QString& title, const QString& defaultText)
 {

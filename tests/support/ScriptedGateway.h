@@ -8,10 +8,11 @@
 
 #include <functional>
 
-// A gateway for tests: records every message box, input box, opened document and
-// process request, and answers from a script. As a real box, a box with OK alone answers OK (1);
-// a Yes/No box takes the next scripted answer, Yes (6) when none is left. Unscripted input boxes
-// accept their default text.
+// A gateway for tests: records every message box, choice box, save-file dialog, input box,
+// opened document and process request, and answers from a script. As a real box, a box with OK
+// alone answers OK (1); a Yes/No box takes the next scripted answer, Yes (6) when none is left.
+// Unscripted input boxes accept their default text, unscripted choice boxes take their last button,
+// unscripted save-file dialogs are cancelled.
 class ScriptedGateway : public UiGateway
 {
 public:
@@ -20,6 +21,19 @@ public:
         QString prompt;
         int style;
         QString title;
+    };
+    struct Choice
+    {
+        QString prompt;
+        QStringList buttons;
+        int icon;
+        QString title;
+    };
+    struct SaveRequest
+    {
+        QString title;
+        QString proposedPath;
+        QString filter;
     };
     struct Input
     {
@@ -35,12 +49,19 @@ public:
     void answerMessages(const QList<int>& answers) { m_messageAnswers += answers; }
     // Answers for the next input boxes, in order; a null QString() stands for Cancel.
     void answerInputs(const QStringList& answers) { m_inputAnswers += answers; }
+    // Answers for the next choice boxes, in order (the button's index); unscripted ones take the last button.
+    void answerChoices(const QList<int>& answers) { m_choiceAnswers += answers; }
+    // Answers for the next save-file dialogs; unscripted ones, or a null QString(), cancel.
+    void answerSaveFileNames(const QStringList& answers) { m_saveAnswers += answers; }
     // Called with each message as it is shown (for example to inspect the window behind it).
     std::function<void(const Message&)> onMessage;
     std::function<bool(const QString&)> onOpenDocument;
     bool startProcessResult = true;
+    bool canOpenDocumentResult = true;
 
     QList<Message> messages;
+    QList<Choice> choices;
+    QList<SaveRequest> saveRequests;
     QList<Input> inputs;
     QStringList openedDocuments;
     QStringList startedProcesses;
@@ -50,12 +71,17 @@ public:
     void clear();
 
     int messageBox(const QString& prompt, int style, const QString& title) override;
+    int choiceBox(const QString& prompt, const QStringList& buttons, int icon, const QString& title) override;
+    QString saveFileName(const QString& title, const QString& proposedPath, const QString& filter) override;
     QString inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
+    bool canOpenDocument(const QString& path) override;
     bool openDocument(const QString& path) override;
     bool startProcess(const QString& program) override;
     void endProcess(int exitCode) override;
 
 private:
     QList<int> m_messageAnswers;
+    QList<int> m_choiceAnswers;
+    QStringList m_saveAnswers;
     QStringList m_inputAnswers;
 };

@@ -1,0 +1,66 @@
+#include "export/ExportResult.h"
+
+#include "export/ExportDestination.h"
+#include "shell/MessageStyle.h"
+#include "shell/Messages.h"
+#include "shell/UiGateway.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+enum Choice { OpenFolder, SaveAs, Done };
+
+// Moves the workbook to the place the user chose; the save dialog has already asked about
+// replacing a file that is there. Returns the workbook's path afterwards.
+QString moveWorkbook(const QString& from, QString to)
+{
+    if (QFileInfo(to).suffix().compare(QStringLiteral("xlsx"), Qt::CaseInsensitive) != 0)
+        to += QStringLiteral(".xlsx");
+    if (QFileInfo(to).absoluteFilePath() == QFileInfo(from).absoluteFilePath())
+        return from;
+    if (QFileInfo::exists(to) && !QFile::remove(to)) {
+        ShowMsg(QStringLiteral("无法替换文件“%1”，工作簿仍在原处。").arg(QDir::toNativeSeparators(to)),
+            MsgStyle::Information);
+        return from;
+    }
+    if (!QFile::rename(from, to)) {
+        ShowMsg(QStringLiteral("无法把工作簿保存到“%1”，工作簿仍在原处。").arg(QDir::toNativeSeparators(to)),
+            MsgStyle::Information);
+        return from;
+    }
+    return to;
+}
+
+} // namespace
+
+QString presentWorkbook(const QString& path, const QString& proposedName)
+{
+    const bool hasProgram = gateway().canOpenDocument(path);
+    if (hasProgram && gateway().openDocument(path))
+        return path;
+    const QString why = hasProgram ? QStringLiteral("无法用电子表格程序打开导出的工作簿。")
+                                   : QStringLiteral("本机没有可以打开 .xlsx 工作簿的程序。");
+    QString where = path;
+    for (;;) {
+        const int pressed
+            = gateway().choiceBox(why + QStringLiteral("\n工作簿保存在：\n") + QDir::toNativeSeparators(where),
+                { QStringLiteral("打开文件夹"), QStringLiteral("另存为…"), QStringLiteral("确定") },
+                MsgStyle::InformationIcon, GetAppTitle());
+        if (pressed == OpenFolder) {
+            const QString folder = QFileInfo(where).absolutePath();
+            if (!gateway().openDocument(folder))
+                ShowMsg(QStringLiteral("无法打开文件夹“%1”。").arg(QDir::toNativeSeparators(folder)),
+                    MsgStyle::Information);
+            return where;
+        }
+        if (pressed != SaveAs)
+            return where;
+        const QString target = gateway().saveFileName(QStringLiteral("另存为"),
+            QDir(documentsFolder()).filePath(proposedName), QStringLiteral("Excel 工作簿 (*.xlsx)"));
+        if (!target.isEmpty())
+            where = moveWorkbook(where, target);
+    }
+}
