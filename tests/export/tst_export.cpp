@@ -166,7 +166,8 @@ private slots:
     }
 
     // A workbook that cannot be written is reported, and nothing is opened. The file is taken
-    // away while the rows are written: a folder of that name stands in its place.
+    // away while the rows are written: a folder of that name stands in its place (the file being
+    // written is a hidden one until it is complete).
     void unwritableWorkbookIsReported()
     {
         QTemporaryDir temp;
@@ -175,7 +176,7 @@ private slots:
         qputenv("TMPDIR", QFile::encodeName(temp.path()));
         writeWorkbook({ QStringLiteral("n") }, 3, [&](int r, int) {
             if (r == 0)
-                for (const QFileInfo& f : QDir(temp.path()).entryInfoList(QDir::Files)) {
+                for (const QFileInfo& f : QDir(temp.path()).entryInfoList(QDir::Files | QDir::Hidden)) {
                     QFile::remove(f.filePath());
                     QDir().mkdir(f.filePath());
                 }
