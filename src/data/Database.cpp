@@ -129,6 +129,9 @@ void Database::openEmbedded(const ConnectionSettings& settings)
     if (!m_db.open())
         throw DbError(m_db.lastError().nativeErrorCode().toInt(),
             QStringLiteral("无法打开数据库文件“%1”：%2").arg(path, m_db.lastError().text()));
+    // Readers never wait for a writer in write-ahead logging, and writers only for each other. A file
+    // that cannot switch now (another program holds it) stays as it is; the next start tries again.
+    QSqlQuery(m_db).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     // A new file (or one left empty) gets the schema and the first administrator; the check looks
     // at the tables, not at the file, which SQLite creates empty as soon as it opens it.
     if (!Schema::createSqlite(m_db, ReadOnlySettings::loginUser(), ReadOnlySettings::loginPassword()))
@@ -232,6 +235,12 @@ void Database::ExeSql(const QString& statement)
 void Database::BeginTrans()
 {
     ensureOpen();
+    if (m_db.driverName() == QLatin1String("QSQLITE")) {
+        QSqlQuery q(m_db);
+        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            raise(q.lastError());
+        return;
+    }
     if (!m_db.transaction())
         raise(m_db.lastError());
 }

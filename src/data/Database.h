@@ -48,7 +48,9 @@ public:
     // Runs a statement without result (INSERT, UPDATE, DELETE) exactly as given.
     void ExeSql(const QString& statement);
 
-    // One transaction around statements that must be written together.
+    // One transaction around statements that must be written together. On the embedded
+    // database it takes the write lock at once (waiting up to the busy timeout), so what it
+    // reads stays true until it commits.
     void BeginTrans();
     void CommitTrans();
     void RollbackTrans();
@@ -76,4 +78,33 @@ private:
     QString m_connectionName;
     QSqlDatabase m_db;
     SqlDialect m_dialect = SqlDialect::Sqlite;
+};
+
+// A transaction for one block: commit() ends it; leaving the block otherwise (a DbError
+// included) rolls it back, so nothing is written half.
+class DbTransaction
+{
+public:
+    explicit DbTransaction(Database& db)
+        : m_db(db)
+    {
+        m_db.BeginTrans();
+    }
+    ~DbTransaction()
+    {
+        if (m_open)
+            m_db.RollbackTrans();
+    }
+    DbTransaction(const DbTransaction&) = delete;
+    DbTransaction& operator=(const DbTransaction&) = delete;
+
+    void commit()
+    {
+        m_db.CommitTrans();
+        m_open = false;
+    }
+
+private:
+    Database& m_db;
+    bool m_open = true;
 };

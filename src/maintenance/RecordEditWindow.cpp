@@ -1,5 +1,6 @@
 #include "maintenance/RecordEditWindow.h"
 
+#include "data/Database.h"
 #include "data/PasswordHash.h"
 #include "data/Value.h"
 #include "maintenance/DataCombo.h"
@@ -133,17 +134,25 @@ void RecordEditWindow::showEvent(QShowEvent* event)
 
 void RecordEditWindow::loadRecord()
 {
-    RecordsetPtr rs
-        = gCurrentDb->OpenRecordset(RecordSql::load(m_kind, m_tag), CursorType::Keyset, LockType::Optimistic);
-    if (!rs->Eof() && !rs->Bof()) {
-        QStringList values;
-        for (const FieldSpec& f : m_kind.fields)
-            values << Value::text(rs->value(QString::fromUtf8(f.column))).trimmed();
+    QStringList values;
+    if (readStored(&values))
         for (int i = 0; i < m_controls.size(); ++i)
             if (!m_kind.fields[i].secret)
                 setControlText(m_controls[i], values[i]);
-    }
+    m_loaded = values;
+}
+
+bool RecordEditWindow::readStored(QStringList* texts) const
+{
+    texts->clear();
+    RecordsetPtr rs
+        = gCurrentDb->OpenRecordset(RecordSql::load(m_kind, m_tag), CursorType::Keyset, LockType::Optimistic);
+    const bool found = !rs->Eof() && !rs->Bof();
+    if (found)
+        for (const FieldSpec& f : m_kind.fields)
+            *texts << Value::text(rs->value(QString::fromUtf8(f.column))).trimmed();
     rs->Close();
+    return found;
 }
 
 bool RecordEditWindow::isChkValuse()
@@ -184,35 +193,97 @@ QStringList RecordEditWindow::storedValues() const
 void RecordEditWindow::cmdSave_Click()
 {
     guarded([this] {
-        if (!isChkValuse())
-            return;
-        gCurrentDb->ExeSql(RecordSql::update(m_kind, storedValues(), m_tag));
-        cmdClose_Click();
+        if (isChkValuse() && saveOverStored())
+            cmdClose_Click();
     });
+}
+
+bool RecordEditWindow::saveOverStored()
+{
+    while (true) {
+        QStringList current;
+        bool found = false;
+        {
+            DbTransaction tx(gCurrentDb.get());
+            found = readStored(&current);
+            if (found && current == m_loaded) {
+                gCurrentDb->ExeSql(RecordSql::update(m_kind, storedValues(), m_tag));
+                tx.commit();
+                return true;
+            }
+        } // rolled back before asking: no lock is held while the user reads
+        if (!found) {
+            if (ShowMsg(QStringLiteral("该记录已被他人删除。\r\n是否将您填写的内容保存为新记录?"), MsgStyle::Question)
+                == MsgStyle::Yes) {
+                m_tag.clear();
+                cmdSave->setEnabled(false);
+                cmdDelData->setEnabled(false);
+                addRecord();
+            }
+            return false;
+        }
+        if (ShowMsg(QStringLiteral("该记录在您打开之后已被他人修改。\r\n是否用您填写的内容覆盖?"
+                                   "（选“否”放弃您的修改，重新读取该记录）"),
+                MsgStyle::Question)
+            == MsgStyle::No) {
+            loadRecord();
+            return false;
+        }
+        m_loaded = current; // the user has seen the change and overwrites it
+    }
 }
 
 void RecordEditWindow::cmdAddNew_Click()
 {
     guarded([this] {
-        if (!isChkValuse())
-            return;
-        if (m_kind.rule == RecordKind::Score) {
-            const QString stored = Value::text(QueryValue(ScoreSql::existing(m_values)));
-            if (!stored.isEmpty()) {
-                if (ShowMsg(ScoreSql::overwriteQuestion(m_values, stored), MsgStyle::Question) == MsgStyle::Yes) {
-                    gCurrentDb->ExeSql(ScoreSql::overwrite(m_values));
-                    cmdClose_Click();
-                }
+        if (isChkValuse())
+            addRecord();
+    });
+}
+
+void RecordEditWindow::addRecord()
+{
+    if (m_kind.rule == RecordKind::Score)
+        addScore();
+    else
+        insertRecord();
+}
+
+void RecordEditWindow::addScore()
+{
+    QString agreed; // the stored score the user agreed to overwrite
+    while (true) {
+        QString stored;
+        {
+            DbTransaction tx(gCurrentDb.get());
+            stored = Value::text(QueryValue(ScoreSql::existing(m_values)));
+            if (stored.isEmpty()) {
+                gCurrentDb->ExeSql(RecordSql::insert(m_kind, storedValues()));
+                tx.commit();
+                afterInsert();
                 return;
             }
-        }
-        insertRecord();
-    });
+            if (!agreed.isNull() && stored == agreed) {
+                gCurrentDb->ExeSql(ScoreSql::overwrite(m_values));
+                tx.commit();
+                cmdClose_Click();
+                return;
+            }
+        } // rolled back before asking; a score changed meanwhile is asked about again
+        if (ShowMsg(ScoreSql::overwriteQuestion(m_values, stored), MsgStyle::Question) == MsgStyle::No)
+            return;
+        agreed = stored;
+    }
 }
 
 void RecordEditWindow::insertRecord()
 {
     gCurrentDb->ExeSql(RecordSql::insert(m_kind, storedValues()));
+    afterInsert();
+}
+
+void RecordEditWindow::afterInsert()
+{
     if (ShowMsg(QStringLiteral("新增记录成功,是否继续新增?"), MsgStyle::Question) == MsgStyle::Yes)
         ClearControls(this);
     else

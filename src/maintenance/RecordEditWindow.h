@@ -36,7 +36,17 @@ protected:
 
 private:
     void loadRecord();
+    // The stored texts of the record the Tag selects, in field order; false when it is gone.
+    bool readStored(QStringList* texts) const;
+    // Rewrites the record if it is still as loaded; otherwise tells the user and lets them
+    // choose. True when the record was written.
+    bool saveOverStored();
+    void addRecord();
+    // Adds a score, or overwrites the stored one for its student, subject and term once the
+    // user has agreed to overwrite exactly the score that is stored at the time of writing.
+    void addScore();
     void insertRecord();
+    void afterInsert();
     // The values as stored: a secret value becomes its hash.
     QStringList storedValues() const;
 
@@ -48,4 +58,5 @@ private:
     QPushButton* cmdDelData;
     QString m_tag;
     QStringList m_values;
+    QStringList m_loaded; // the record's stored texts when it was loaded
 };

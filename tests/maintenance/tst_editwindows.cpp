@@ -2,6 +2,7 @@
 
 #include "data/PasswordHash.h"
 #include "data/Value.h"
+#include "shell/Globals.h"
 #include "shell/QueryValue.h"
 #include "shell/Twips.h"
 
@@ -43,8 +44,11 @@ private slots:
                         const QStringList& saveInputs, const QString& update, const char* table) {
             const QString c = QString::fromLatin1(code);
             QTest::addRow("%s add", code) << c << QString() << addInputs << no << "cmdAddNew" << added << false;
+            // 保存 reads the record again first: it writes only over what it loaded.
             QTest::addRow("%s save", code)
-                << c << id1 << saveInputs << QList<int> {} << "cmdSave" << QStringList { update } << false;
+                << c << id1 << saveInputs << QList<int> {} << "cmdSave"
+                << QStringList { QStringLiteral("select * from  %1 where  ID=1").arg(QString::fromUtf8(table)), update }
+                << false;
             QTest::addRow("%s delete", code)
                 << c << id1 << keep << yes << "cmdDelData"
                 << QStringList { QStringLiteral("delete   from %1 where  ID=1").arg(QString::fromUtf8(table)) }
@@ -225,7 +229,9 @@ private slots:
         QCOMPARE(fieldText(w, 0), QString());
         QCOMPARE(w->Tag(), QStringLiteral(" ID=1"));
         typeFields(w, { "英语" });
-        QCOMPARE(clickRecorded(w, "cmdSave"), QStringList { "Update 科目信息 set 科目名称 ='英语'  where  ID=1" });
+        QCOMPARE(clickRecorded(w, "cmdSave"),
+            (QStringList {
+                "select * from  科目信息 where  ID=1", "Update 科目信息 set 科目名称 ='英语'  where  ID=1" }));
         QVERIFY(!w);
         QCOMPARE(
             QueryValue(QStringLiteral("select count(*) from 科目信息 where 科目名称 in ('英语','语文')")).toInt(), 2);
@@ -318,7 +324,7 @@ private slots:
 
         w = showEditWindow(QStringLiteral("xsxx"), QStringLiteral(" ID=") + Value::text(id));
         QCOMPARE(fieldText(w, 1), value);
-        QCOMPARE(clickRecorded(w, "cmdSave").size(), 1);
+        QCOMPARE(clickRecorded(w, "cmdSave").size(), 2); // the record read again, then rewritten
         QCOMPARE(
             Value::text(QueryValue(QStringLiteral("select 姓名 from 学生信息 where ID=") + Value::text(id))), value);
     }
@@ -348,6 +354,57 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(w));
         QCOMPARE(fieldText(w, 3), QStringLiteral("77"));
         QCOMPARE(fx.env->statements, QStringList {});
+    }
+
+    // Another program deletes or changes the record while it is open: 保存 says so and keeps the
+    // user's values (as a new record, or over the other change) or reloads at the user's choice.
+    void saveAfterAnotherProgram_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QStringList>("prompts");
+        QTest::addColumn<QStringList>("stored"); // the subjects afterwards
+        QTest::addColumn<QString>("shown"); // the window's text afterwards; null when it closed
+        const QString gone = QStringLiteral("该记录已被他人删除。\r\n是否将您填写的内容保存为新记录?");
+        const QString changed = QStringLiteral("该记录在您打开之后已被他人修改。\r\n是否用您填写的内容覆盖?"
+                                               "（选“否”放弃您的修改，重新读取该记录）");
+        const QString del = QStringLiteral("delete from 科目信息 where ID=1");
+        const QString upd = QStringLiteral("update 科目信息 set 科目名称='化学' where ID=1");
+        QTest::newRow("unchanged") << QString() << QList<int> {} << QStringList {} << QStringList { "物理" }
+                                   << QString();
+        QTest::newRow("deleted, saved as new")
+            << del << QList<int> { 6, 7 } << QStringList { gone, "新增记录成功,是否继续新增?" }
+            << QStringList { "物理" } << QString();
+        QTest::newRow("deleted, kept in the window")
+            << del << QList<int> { 7 } << QStringList { gone } << QStringList {} << "物理";
+        QTest::newRow("changed, overwritten")
+            << upd << QList<int> { 6 } << QStringList { changed } << QStringList { "物理" } << QString();
+        QTest::newRow("changed, reloaded")
+            << upd << QList<int> { 7 } << QStringList { changed } << QStringList { "化学" } << "化学";
+    }
+
+    void saveAfterAnotherProgram()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(QList<int>, answers);
+        QFETCH(QStringList, prompts);
+        QFETCH(QStringList, stored);
+        QFETCH(QString, shown);
+        QPointer<RecordEditWindow> w = showEditWindow(QStringLiteral("kmxx"), QStringLiteral(" ID=1"));
+        typeFields(w, { "物理" });
+        if (!meanwhile.isEmpty())
+            fx.env->exec({ meanwhile });
+        fx.ui->answerMessages(answers);
+        clickRecorded(w, "cmdSave");
+        QCOMPARE(fx.ui->prompts(), prompts);
+        QStringList subjects;
+        RecordsetPtr rs = gCurrentDb->OpenRecordset(QStringLiteral("select 科目名称 from 科目信息 order by ID"));
+        for (; !rs->Eof(); rs->MoveNext())
+            subjects << Value::text(rs->value(0));
+        QCOMPARE(subjects, stored);
+        QCOMPARE(!w.isNull() && w->isVisible(), !shown.isNull());
+        if (!shown.isNull())
+            QCOMPARE(fieldText(w, 0), shown);
     }
 
     // A failing statement is reported with the provider's description; the window keeps the typed values.

@@ -347,7 +347,8 @@ private slots:
         QCOMPARE(seenText, QStringLiteral("李四"));
         QVERIFY(modal);
         QCOMPARE(fx.env->statements,
-            (QStringList { "Update 学生信息 set 学号 ='102' ,姓名 ='李小四' ,所属班级 ='二班'  where  ID=2",
+            (QStringList { "select * from  学生信息 where  ID=2",
+                "Update 学生信息 set 学号 ='102' ,姓名 ='李小四' ,所属班级 ='二班'  where  ID=2",
                 "select * from [学生信息]" }));
         QCOMPARE(column(w, 2), (QStringList { "张三", "李小四", "O'Brien", "王五" }));
         QCOMPARE(w->recordset()->Filter(), QString());

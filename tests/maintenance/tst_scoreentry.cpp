@@ -129,8 +129,9 @@ private slots:
         QCOMPARE(fx.ui->prompts(), QStringList { "101第一学期 数学 成绩已经存在为 85是否覆盖!" });
         QCOMPARE(fx.ui->messages.first().style, 36);
         if (answer == 6) {
+            // Looked up again when writing: the score is still the one the question showed.
             QCOMPARE(statements,
-                (QStringList { lookupFirstTerm,
+                (QStringList { lookupFirstTerm, lookupFirstTerm,
                     "Update 成绩信息 set  分数 ='90' where 科目名称 ='数学'and  学期信息 ='第一学期' and 学号 "
                     "='101'" }));
             QVERIFY(!w);
@@ -140,6 +141,45 @@ private slots:
             QCOMPARE(fieldText(w, 3), QStringLiteral("90"));
             QCOMPARE(fieldText(w, 0), QStringLiteral("101"));
         }
+        QCOMPARE(scores(QStringLiteral("第一学期")), expectedScores);
+    }
+
+    // Another program changes the score while the question is open: 是 overwrites only the score
+    // the question showed; a changed one is asked about again, a deleted one is simply added.
+    void overwriteComparesWithTheShownScore_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QStringList>("prompts");
+        QTest::addColumn<QStringList>("expectedScores");
+        const QString asked85 = QStringLiteral("101第一学期 数学 成绩已经存在为 85是否覆盖!");
+        const QString asked70 = QStringLiteral("101第一学期 数学 成绩已经存在为 70是否覆盖!");
+        const QString changed = QStringLiteral(
+            "Update 成绩信息 set 分数=70 where 学号='101' and 科目名称='数学' and 学期信息='第一学期'");
+        QTest::newRow("changed, then kept")
+            << changed << QList<int> { 6, 7 } << QStringList { asked85, asked70 } << QStringList { "70" };
+        QTest::newRow("changed, then overwritten")
+            << changed << QList<int> { 6, 6 } << QStringList { asked85, asked70 } << QStringList { "90" };
+        QTest::newRow("deleted") << QStringLiteral("delete from 成绩信息 where 学号='101'") << QList<int> { 6, 7 }
+                                 << QStringList { asked85, "新增记录成功,是否继续新增?" } << QStringList { "90" };
+    }
+
+    void overwriteComparesWithTheShownScore()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(QList<int>, answers);
+        QFETCH(QStringList, prompts);
+        QFETCH(QStringList, expectedScores);
+        QPointer<RecordEditWindow> w = showEditWindow(QStringLiteral("cjxx"), QString());
+        typeFields(w, { "101", "数学", "第一学期", "90" });
+        fx.ui->answerMessages(answers);
+        fx.ui->onMessage = [&](const ScriptedGateway::Message&) {
+            if (fx.ui->messages.size() == 1)
+                fx.env->exec({ meanwhile });
+        };
+        click(w, "cmdAddNew");
+        fx.ui->onMessage = nullptr;
+        QCOMPARE(fx.ui->prompts(), prompts);
         QCOMPARE(scores(QStringLiteral("第一学期")), expectedScores);
     }
 
@@ -168,7 +208,7 @@ private slots:
             QCOMPARE(fieldText(w, i), QString());
     }
 
-    // In edit mode 添加 follows the add rule and finds the row being edited; 保存 never looks.
+    // In edit mode 添加 follows the add rule and finds the row being edited; 保存 looks only at its own row.
     void editModeRules()
     {
         QPointer<RecordEditWindow> w = showEditWindow(QStringLiteral("cjxx"), QStringLiteral(" ID=1"));
@@ -181,8 +221,8 @@ private slots:
             "Insert into 成绩信息 (学号,科目名称,学期信息,分数) values ('101','数学','第二学期',50)") });
         typeFields(w, { QString(), QString(), "第二学期", QString() });
         QCOMPARE(click(w, "cmdSave"),
-            QStringList {
-                "Update 成绩信息 set 学号 ='101' ,科目名称 ='数学' ,学期信息 ='第二学期' ,分数 ='99'  where  ID=1" });
+            (QStringList { "select * from  成绩信息 where  ID=1",
+                "Update 成绩信息 set 学号 ='101' ,科目名称 ='数学' ,学期信息 ='第二学期' ,分数 ='99'  where  ID=1" }));
         QVERIFY(!w);
         QCOMPARE(scores(QStringLiteral("第二学期")), (QStringList { "99", "50" }));
     }
