@@ -9,7 +9,7 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   cmake make g++ pkg-config \
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev \
   libqt6sql6-sqlite libqt6sql6-odbc \
-  libxlsxwriter-dev libminizip-dev libsodium-dev \
+  libxlsxwriter-dev libminizip-dev libsodium-dev libsqlite3-dev \
   unixodbc unixodbc-dev tdsodbc libsqliteodbc \
   xvfb xauth xdotool x11-utils fonts-wqy-microhei \
   xdg-utils qt6-translations-l10n >/dev/null

@@ -160,6 +160,11 @@ void Database::openOdbc(const ConnectionSettings& settings)
 
 bool Database::isOpen() const { return m_db.isValid() && m_db.isOpen(); }
 
+QString Database::embeddedFile() const
+{
+    return m_db.isValid() && m_db.driverName() == QLatin1String("QSQLITE") ? m_db.databaseName() : QString();
+}
+
 void Database::ensureOpen() const
 {
     if (!isOpen())

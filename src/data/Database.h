@@ -56,6 +56,8 @@ public:
     void RollbackTrans();
 
     bool isOpen() const;
+    // The embedded database's file; empty on a server.
+    QString embeddedFile() const;
     SqlDialect dialect() const { return m_dialect; }
 
     // Every statement sent to the database, as sent (tests read it).

@@ -70,6 +70,14 @@ QString insertAdmin(const QString& name, const QString& password, SqlDialect dia
 
 } // namespace
 
+QStringList tableNames()
+{
+    QStringList names;
+    for (const Table& t : tables())
+        names << QString::fromUtf8(t.name);
+    return names;
+}
+
 QStringList sqliteStatements()
 {
     QStringList out;

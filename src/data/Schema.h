@@ -7,6 +7,9 @@
 // the indexes the windows' look-ups use.
 namespace Schema {
 
+// The tables every score database has (a restored file must have them all).
+QStringList tableNames();
+
 // Statements that create the schema on SQLite, in order.
 QStringList sqliteStatements();
 

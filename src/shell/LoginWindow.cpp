@@ -5,6 +5,7 @@
 #include "data/PasswordHash.h"
 #include "data/SqlDialect.h"
 #include "data/Value.h"
+#include "shell/DatabaseBackupCommands.h"
 #include "shell/FormRegistry.h"
 #include "shell/Globals.h"
 #include "shell/Guard.h"
@@ -163,6 +164,7 @@ void LoginWindow::cmdOK_Click()
     if (ok) {
         gUserName = txtUser->text();
         txtPws->clear(); // the password is not kept once it has been checked
+        takeDailyBackupIfDue();
         unload();
         return;
     }

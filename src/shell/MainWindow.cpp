@@ -3,6 +3,7 @@
 #include "data/ConnectionSettings.h"
 #include "data/DbError.h"
 #include "data/SettingsFile.h"
+#include "shell/DatabaseBackupCommands.h"
 #include "shell/FormRegistry.h"
 #include "shell/Globals.h"
 #include "shell/Guard.h"
@@ -42,7 +43,8 @@ const QList<TopMenu>& menuTree()
 {
     static const QList<TopMenu> tree = {
         { "mnu_SysTem", "系统设置(&F)",
-            { { "mnu_UserSetting", "用户管理(&U)" }, { "mnu_LoginAgain", "重新登陆(&R)" },
+            { { "mnu_UserSetting", "用户管理(&U)" }, { "mnu_LoginAgain", "重新登陆(&R)" }, { "mnuSysSep1", "-" },
+                { "mnuBackupDb", "备份数据库" }, { "mnuRestoreDb", "恢复数据库" }, { "mnuSysSep2", "-" },
                 { "mnu_Exit", "退出系统(&X)" } } },
         { "mnuAdmin", "学生信息(&A)",
             { { "mnubjxxEdit", "班级信息添加" }, { "mnubjxxManage", "班级信息管理" }, { "mnu4", "-" },
@@ -96,6 +98,11 @@ void MainWindow::buildMenus()
                 continue;
             if (name == QStringLiteral("mnu_LoginAgain")) {
                 connect(action, &QAction::triggered, this, &MainWindow::mnu_LoginAgain_Click);
+            } else if (name == QStringLiteral("mnuBackupDb")) {
+                connect(action, &QAction::triggered, this, [] { guarded(backupDatabaseCommand); });
+            } else if (name == QStringLiteral("mnuRestoreDb")) {
+                connect(action, &QAction::triggered, this,
+                    [this] { guarded([this] { restoreDatabaseCommand([this] { return closeAllChildWindows(); }); }); });
             } else if (name == QStringLiteral("mnu_Exit")) {
                 connect(action, &QAction::triggered, this, &MainWindow::mnu_Exit_Click);
             } else if (auto open = menuOpener(name)) {
@@ -169,6 +176,25 @@ void MainWindow::mnCloseAc_Click()
 {
     if (QMdiSubWindow* active = m_area->activeSubWindow())
         active->close();
+}
+
+bool MainWindow::closeAllChildWindows()
+{
+    for (QWidget* form : loadedForms()) {
+        if (form == this)
+            continue;
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget()); sub && !sub->close())
+            continue;
+        if (!form->close())
+            continue;
+        form->hide();
+        form->deleteLater();
+    }
+    m_area->closeAllSubWindows();
+    for (QMdiSubWindow* sub : m_area->subWindowList())
+        if (sub->isVisible())
+            return false;
+    return true;
 }
 
 void MainWindow::mnuCloseOtherAc_Click()

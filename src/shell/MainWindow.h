@@ -30,6 +30,8 @@ public slots:
 private:
     explicit MainWindow(QWidget* parent = nullptr);
     void buildMenus();
+    // Unloads every child window; false when one stays open.
+    bool closeAllChildWindows();
     void refreshWindowList();
 
     QMdiArea* m_area;

@@ -53,6 +53,8 @@ UiGateway& gateway()
 
 void setGateway(UiGateway* gateway) { g_gateway = gateway; }
 
+QString UiGateway::openFileName(const QString&, const QString&, const QString&) { return QString(); }
+
 int DesktopGateway::messageBox(const QString& prompt, int style, const QString& title)
 {
     const NormalCursor normal;
@@ -108,6 +110,12 @@ QString DesktopGateway::inputBox(const QString& prompt, const QString& title, co
 }
 
 bool DesktopGateway::canOpenDocument(const QString& path) { return Platform::hasProgramFor(path); }
+
+QString DesktopGateway::openFileName(const QString& title, const QString& folder, const QString& filter)
+{
+    const NormalCursor normal;
+    return QFileDialog::getOpenFileName(dialogParent(), title, folder, filter);
+}
 
 bool DesktopGateway::openDocument(const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
 

@@ -31,6 +31,10 @@ public:
     // desktops opening reports success even when no program is there).
     virtual bool canOpenDocument(const QString& path) = 0;
 
+    // A file dialog for choosing an existing file, opening in folder; filter as QFileDialog
+    // takes it. Cancel yields the empty text, as does a gateway that shows no file dialogs.
+    virtual QString openFileName(const QString& title, const QString& folder, const QString& filter);
+
     // Opens a written file (or a folder) with the desktop's program for it; false when that fails.
     virtual bool openDocument(const QString& path) = 0;
 
@@ -55,6 +59,7 @@ public:
     QString saveFileName(const QString& title, const QString& proposedPath, const QString& filter) override;
     QString inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
     bool canOpenDocument(const QString& path) override;
+    QString openFileName(const QString& title, const QString& folder, const QString& filter) override;
     bool openDocument(const QString& path) override;
     bool startProcess(const QString& program) override;
     void endProcess(int exitCode) override;

@@ -26,6 +26,8 @@ void ScriptedGateway::clear()
     m_choiceAnswers.clear();
     m_saveAnswers.clear();
     m_inputAnswers.clear();
+    fileRequests.clear();
+    m_fileAnswers.clear();
 }
 
 int ScriptedGateway::messageBox(const QString& prompt, int style, const QString& title)
@@ -70,6 +72,12 @@ QString ScriptedGateway::inputBox(const QString& prompt, const QString& title, c
         return a.isNull() ? QString() : a;
     }
     return defaultText;
+}
+
+QString ScriptedGateway::openFileName(const QString& title, const QString& folder, const QString& filter)
+{
+    fileRequests.append({ title, folder, filter });
+    return m_fileAnswers.isEmpty() ? QString() : m_fileAnswers.takeFirst();
 }
 
 bool ScriptedGateway::openDocument(const QString& path)

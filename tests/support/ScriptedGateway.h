@@ -53,6 +53,16 @@ public:
     void answerChoices(const QList<int>& answers) { m_choiceAnswers += answers; }
     // Answers for the next save-file dialogs; unscripted ones, or a null QString(), cancel.
     void answerSaveFileNames(const QStringList& answers) { m_saveAnswers += answers; }
+    // Answers for the next file dialogs, in order; unscripted ones are cancelled.
+    void answerFiles(const QStringList& answers) { m_fileAnswers += answers; }
+    struct FileRequest
+    {
+        QString title;
+        QString folder;
+        QString filter;
+    };
+    QList<FileRequest> fileRequests;
+
     // Called with each message as it is shown (for example to inspect the window behind it).
     std::function<void(const Message&)> onMessage;
     std::function<bool(const QString&)> onOpenDocument;
@@ -75,6 +85,7 @@ public:
     QString saveFileName(const QString& title, const QString& proposedPath, const QString& filter) override;
     QString inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
     bool canOpenDocument(const QString& path) override;
+    QString openFileName(const QString& title, const QString& folder, const QString& filter) override;
     bool openDocument(const QString& path) override;
     bool startProcess(const QString& program) override;
     void endProcess(int exitCode) override;
@@ -84,4 +95,5 @@ private:
     QList<int> m_choiceAnswers;
     QStringList m_saveAnswers;
     QStringList m_inputAnswers;
+    QStringList m_fileAnswers;
 };

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+// Backups of the embedded database file. Copies are taken with SQLite's online backup API on
+// connections of their own, so a copy is consistent while the program (or another one) goes on
+// writing, and a restore goes through SQLite's own locking and journal instead of overwriting a
+// file that a connection, its journal or its write-ahead log still refers to. Errors are raised
+// as DbError with a Chinese description.
+namespace DatabaseBackup {
+
+constexpr int kAutomaticBackupsKept = 14;
+
+// What a backup file is for; the kind ends its name.
+enum class Kind { Manual, Automatic, BeforeRestore };
+
+// The folder "backup" beside the database file.
+QString folderFor(const QString& databaseFile);
+
+// "<database>-<yyyyMMdd-HHmmss>[-auto|-before-restore].db"; a second backup within the same
+// second gets "-2", "-3", … before the kind.
+QString fileNameFor(const QString& databaseFile, const QDateTime& when, Kind kind);
+
+// PRAGMA integrity_check of a database file, opened read-only: empty when it passes, else
+// SQLite's findings (or why the file could not be read as a database).
+QString integrityProblems(const QString& file);
+
+// Copies databaseFile into a new file of the backup folder named for when and kind, checks the
+// copy and returns its full name. A copy that fails the check is removed.
+QString takeBackup(const QString& databaseFile, Kind kind, const QDateTime& when = QDateTime::currentDateTime());
+
+// Refuses (DbError) a file that is no sound database of this program: unreadable, failing the
+// integrity check, or lacking any of tables.
+void checkRestorable(const QString& file, const QStringList& tables);
+
+// Replaces the contents of databaseFile with those of source (checked first) and checks the
+// result; the program's own connection must be closed. Returns the backup of the replaced
+// database, taken first.
+QString restore(const QString& source, const QString& databaseFile, const QStringList& tables,
+    const QDateTime& when = QDateTime::currentDateTime());
+
+// Takes the day's automatic backup unless one of that date exists, then keeps the last
+// kAutomaticBackupsKept. Returns the new backup's name, or empty when one existed.
+QString takeDailyBackup(const QString& databaseFile, const QDateTime& now = QDateTime::currentDateTime());
+
+} // namespace DatabaseBackup

@@ -1,0 +1,103 @@
+#include "shell/DatabaseBackupCommands.h"
+
+#include "data/DatabaseBackup.h"
+#include "data/DbError.h"
+#include "data/Schema.h"
+#include "shell/BusyCursor.h"
+#include "shell/Globals.h"
+#include "shell/Messages.h"
+#include "shell/UiGateway.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+
+// The embedded database's file, or empty after telling the user that the server keeps its own backups.
+QString embeddedFileOrExplain(const QString& serverAdvice)
+{
+    const QString file = gCurrentDb->embeddedFile();
+    if (file.isEmpty())
+        ShowMsg(QStringLiteral("数据库在 SQL Server 上，由服务器自己的备份保护，本程序不备份也不恢复它。\r\n")
+                + serverAdvice,
+            MsgStyle::Information);
+    return file;
+}
+
+} // namespace
+
+void backupDatabaseCommand()
+{
+    const QString file = embeddedFileOrExplain(QStringLiteral(
+        "请由数据库管理员用 SQL Server 的备份（BACKUP DATABASE 或 Management Studio 的“备份”）保存它。"));
+    if (file.isEmpty())
+        return;
+    QString taken;
+    {
+        const BusyCursor busy;
+        taken = DatabaseBackup::takeBackup(file, DatabaseBackup::Kind::Manual);
+    }
+    ShowMsg(QStringLiteral("数据库已备份（已通过完整性检查）到：\r\n%1").arg(native(taken)), MsgStyle::Information);
+}
+
+void restoreDatabaseCommand(const std::function<bool()>& closeWindows)
+{
+    const QString current = embeddedFileOrExplain(QStringLiteral(
+        "请由数据库管理员用 SQL Server 的还原（RESTORE DATABASE 或 Management Studio 的“还原”）恢复它。"));
+    if (current.isEmpty())
+        return;
+    const QString chosen = gateway().openFileName(QStringLiteral("恢复数据库"), DatabaseBackup::folderFor(current),
+        QStringLiteral("数据库备份 (*.db);;所有文件 (*)"));
+    if (chosen.isEmpty())
+        return;
+    if (QFileInfo(chosen) == QFileInfo(current)) {
+        ShowMsg(QStringLiteral("这是正在使用的数据库本身，请选择一个备份文件。"), MsgStyle::Information);
+        return;
+    }
+    {
+        const BusyCursor busy;
+        DatabaseBackup::checkRestorable(chosen, Schema::tableNames());
+    }
+    if (ShowMsg(QStringLiteral("用“%1”替换当前的数据库吗？\r\n当前的数据库会先保存为备份，打开的窗口将被关闭。")
+                    .arg(native(chosen)),
+            MsgStyle::Question)
+        != MsgStyle::Yes)
+        return;
+    if (!closeWindows()) {
+        ShowMsg(QStringLiteral("还有窗口没有关闭，数据库没有恢复。请先关闭所有窗口再试。"), MsgStyle::Information);
+        return;
+    }
+    QString kept;
+    QString failure;
+    {
+        const BusyCursor busy;
+        gCurrentDb.release(); // the file is replaced with no connection of the program open on it
+        try {
+            kept = DatabaseBackup::restore(chosen, current, Schema::tableNames());
+        } catch (const DbError& e) {
+            failure = e.description();
+        }
+        gCurrentDb.get(); // reconnect, to the restored database or the unchanged one
+    }
+    if (!failure.isEmpty()) {
+        ShowMsg(QStringLiteral("数据库没有恢复，仍是原来的数据库：\r\n%1").arg(failure), MsgStyle::ExclamationIcon);
+        return;
+    }
+    ShowMsg(QStringLiteral("数据库已从“%1”恢复。\r\n替换前的数据库已保存为：\r\n%2").arg(native(chosen), native(kept)),
+        MsgStyle::Information);
+}
+
+void takeDailyBackupIfDue()
+{
+    const QString file = gCurrentDb->embeddedFile();
+    if (file.isEmpty())
+        return;
+    try {
+        const BusyCursor busy;
+        DatabaseBackup::takeDailyBackup(file);
+    } catch (const DbError& e) {
+        ShowMsg(QStringLiteral("今天的自动备份没有完成：\r\n%1").arg(e.description()), MsgStyle::ExclamationIcon);
+    }
+}
