@@ -247,6 +247,12 @@ quint16 FakeTdsServer::listen()
     return m_port;
 }
 
+void FakeTdsServer::dropConnection()
+{
+    m_stop = true;
+    wait(); // the thread's socket and listener are gone with it
+}
+
 FakeTdsServer::Login FakeTdsServer::login() const
 {
     QMutexLocker lock(&m_mutex);

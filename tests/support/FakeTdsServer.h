@@ -51,6 +51,8 @@ public:
 
     // Starts listening; returns the port.
     quint16 listen();
+    // The server goes away: the connection is closed when this returns; nothing more is answered.
+    void dropConnection();
 
     Login login() const;
     QStringList batches() const;
