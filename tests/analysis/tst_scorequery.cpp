@@ -1,4 +1,5 @@
 #include "ScoreFixture.h"
+#include "support/LayoutChecks.h"
 
 #include "analysis/ReportListView.h"
 #include "analysis/ScoreQueryWindow.h"
@@ -91,6 +92,8 @@ private slots:
                 { "ListView1", 240, 1200, 8655, 4935 },
             });
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        QCOMPARE(controlsOutsideTheirParent(w), QStringList {});
+        QCOMPARE(cutCaptions(w), QStringList {});
         QCOMPARE(control<QLabel>("Label3")->text(), QStringLiteral("所属专业(*)"));
         QCOMPARE(control<QPushButton>("Command2")->text(), QStringLiteral("全部成绩查询"));
         QCOMPARE(box("Text2")->DataSource(), QStringLiteral("Select 学号 from 学生信息"));
@@ -184,8 +187,7 @@ private slots:
             { "004", "钱七", "0", "0", "70", "0", "70" },
         };
         QCOMPARE(rows(sheet()), expected);
-        for (int c = 0; c < sheet()->columnCount(); ++c)
-            QCOMPARE(sheet()->columnWidth(c), tw(800));
+        QCOMPARE(cutColumns(sheet()), QStringList {});
         QVERIFY(sheet()->FullRowSelect() && sheet()->GridLines());
         QVERIFY(sheet()->editTriggers() == QAbstractItemView::NoEditTriggers);
 

@@ -1,4 +1,5 @@
 #include "ScoreFixture.h"
+#include "support/LayoutChecks.h"
 
 #include "analysis/BandChart.h"
 #include "analysis/CopyableTable.h"
@@ -96,6 +97,8 @@ private slots:
                 { "RankingTabs", 8040, 5520, 4335, 6015 },
             });
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        QCOMPARE(controlsOutsideTheirParent(w), QStringList {});
+        QCOMPARE(cutCaptions(w), QStringList {});
         QVERIFY(control<QRadioButton>("Option1")->isChecked());
         QCOMPARE(control<QRadioButton>("Option2")->text(), QStringLiteral("总成绩"));
         QCOMPARE(control<MultiLineTextBox>("Text1")->Text(), QString());
@@ -191,8 +194,7 @@ private slots:
         const QList<QStringList> expected = { { "1", "001", "张三", "95" }, { "2", "002", "李四", "80" },
             { "2", "003", "王五", "80" }, { "", "004", "赵六", "" } };
         QCOMPARE(rows(ranking()), expected);
-        for (int c = 0; c < 4; ++c)
-            QCOMPARE(ranking()->columnWidth(c), tw(800));
+        QCOMPARE(cutColumns(ranking()), QStringList {});
         QVERIFY(ranking()->FullRowSelect() && ranking()->GridLines());
         QVERIFY(ranking()->editTriggers() == QAbstractItemView::NoEditTriggers);
     }

@@ -1,4 +1,5 @@
 #include "MaintenanceFixture.h"
+#include "support/LayoutChecks.h"
 
 #include "data/PasswordHash.h"
 #include "data/Value.h"
@@ -216,6 +217,8 @@ private slots:
             QCOMPARE(w->findChild<QLabel*>(QStringLiteral("Label%1").arg(i + 2))->text(), labels[i]);
         }
         QVERIFY(!field(w, QStringLiteral("Text%1").arg(labels.size() + 2)));
+        QCOMPARE(controlsOutsideTheirParent(w), QStringList {});
+        QCOMPARE(cutCaptions(w), QStringList {});
         delete w;
     }
 

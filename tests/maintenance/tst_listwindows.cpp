@@ -1,4 +1,5 @@
 #include "MaintenanceFixture.h"
+#include "support/LayoutChecks.h"
 
 #include "data/AdoType.h"
 #include "maintenance/DataGrid.h"
@@ -447,6 +448,32 @@ private slots:
         QVector<QStringList> rows;
         QVERIFY(readFirstSheet(fx.ui->openedDocuments.value(0), &rows));
         QCOMPARE(rows, (QVector<QStringList> { { "ID", "管理员名称", "密码" }, { "1", "admin", "******" } }));
+    }
+
+    // The designed window (pixels worked out from the designed twips, 15 to a pixel): the tool
+    // row's places, the tab order and whole captions.
+    void designedLayout()
+    {
+        RecordListWindow* w = showList(QStringLiteral("kmxx"));
+        QCOMPARE(w->size(), QSize(830, 461));
+        const QList<std::pair<const char*, QRect>> places = {
+            { "Text1", QRect(200, 8, 217, 19) },
+            { "cmdBack", QRect(520, 3, 66, 24) },
+            { "cmdClose", QRect(680, 3, 66, 24) },
+            { "Combo1", QRect(80, 6, 105, 21) },
+            { "cmdPrint", QRect(600, 3, 66, 24) },
+            { "cmdFilter", QRect(440, 3, 66, 24) },
+        };
+        for (const auto& [name, place] : places)
+            QCOMPARE(w->findChild<QWidget*>(QString::fromLatin1(name))->geometry(), place);
+        QCOMPARE(w->findChild<QLabel*>(QStringLiteral("Label1"))->pos(), QPoint(16, 14));
+        QCOMPARE(w->findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("查询筛选"));
+        // Tab from the value box: 返回, 关闭, the field box, the grid, 打印, 筛选 and round again
+        // (listed from the control that reads first).
+        QCOMPARE(
+            tabOrder(w), (QStringList { "Combo1", "DG", "cmdPrint", "cmdFilter", "Text1", "cmdBack", "cmdClose" }));
+        QCOMPARE(controlsOutsideTheirParent(w), QStringList {});
+        QCOMPARE(cutCaptions(w), QStringList {});
     }
 
     // At every size the grid lies inside its window; where there is room it takes the whole width

@@ -4,6 +4,7 @@
 #include "shell/LoginWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/Messages.h"
+#include "support/LayoutChecks.h"
 #include "support/ScriptedGateway.h"
 #include "support/TestEnv.h"
 
@@ -88,6 +89,18 @@ private slots:
         QVERIFY(PasswordHash::matches(rs->value(1).toString(), QStringLiteral("s3cret")));
         QCOMPARE(ReadIni(QStringLiteral("LoginUser")), QStringLiteral("王老师"));
         QCOMPARE(ReadIni(QStringLiteral("LoginPassword")), QStringLiteral("s3cret"));
+    }
+
+    // Every control inside the window with its caption whole; Tab goes round in reading order.
+    void layoutReads()
+    {
+        TestEnv env;
+        ScriptedGateway gw;
+        QVERIFY(openLogin());
+        QCOMPARE(controlsOutsideTheirParent(m_login), QStringList {});
+        QCOMPARE(cutCaptions(m_login), QStringList {});
+        QCOMPARE(tabOrder(m_login), (QStringList { "txtUser", "txtPws", "cmdOK", "cmdCancel" }));
+        QCOMPARE(tabOrder(m_login), readingOrder(m_login));
     }
 
     void tenFailuresEndTheProgram()

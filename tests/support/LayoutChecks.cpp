@@ -1,0 +1,167 @@
+#include "support/LayoutChecks.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+QString nameOf(const QWidget* w)
+{
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
+
+bool isControl(const QWidget* w, const QWidget* window)
+{
+    if (!w->isVisibleTo(window) || w->isWindow())
+        return false;
+    const QString name = w->objectName();
+    if (name.startsWith(QLatin1String("qt_")))
+        return false;
+    return !name.isEmpty() || w->parentWidget() == window;
+}
+
+QList<const QWidget*> controls(const QWidget* window)
+{
+    QList<const QWidget*> out;
+    for (const QWidget* w : window->findChildren<const QWidget*>())
+        if (isControl(w, window))
+            out << w;
+    return out;
+}
+
+// The outermost control a focus widget belongs to (a combo's line edit belongs to the combo).
+const QWidget* owningControl(const QWidget* focus, const QWidget* window)
+{
+    const QWidget* owner = nullptr;
+    for (const QWidget* x = focus; x && x != window; x = x->parentWidget())
+        if (isControl(x, window) && !x->objectName().isEmpty())
+            owner = x;
+    return owner;
+}
+
+// Tab-reachable controls, each once, in focus-chain order from the window.
+QList<const QWidget*> focusChain(const QWidget* window)
+{
+    QList<const QWidget*> out;
+    const QWidget* w = window->nextInFocusChain();
+    for (int guard = 0; w && w != window && guard < 10000; ++guard, w = w->nextInFocusChain()) {
+        if (!w->isVisibleTo(window) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (const QWidget* owner = owningControl(w, window); owner && !out.contains(owner))
+            out << owner;
+    }
+    return out;
+}
+
+QRect inWindow(const QWidget* w, const QWidget* window) { return QRect(w->mapTo(window, QPoint(0, 0)), w->size()); }
+
+QList<const QWidget*> sortedForReading(QList<const QWidget*> list, const QWidget* window)
+{
+    // Top to bottom; a control whose vertical extent overlaps the row's first control by more
+    // than half of the smaller height stands on that row, and a row reads left to right.
+    std::stable_sort(list.begin(), list.end(),
+        [window](const QWidget* a, const QWidget* b) { return inWindow(a, window).top() < inWindow(b, window).top(); });
+    QList<const QWidget*> out;
+    for (qsizetype first = 0; first < list.size();) {
+        const QRect head = inWindow(list[first], window);
+        qsizetype end = first + 1;
+        for (; end < list.size(); ++end) {
+            const QRect r = inWindow(list[end], window);
+            const int overlap = std::min(head.bottom(), r.bottom()) - std::max(head.top(), r.top()) + 1;
+            if (overlap * 2 <= std::min(head.height(), r.height()))
+                break;
+        }
+        QList<const QWidget*> row = list.mid(first, end - first);
+        std::stable_sort(row.begin(), row.end(), [window](const QWidget* a, const QWidget* b) {
+            return inWindow(a, window).left() < inWindow(b, window).left();
+        });
+        out += row;
+        first = end;
+    }
+    return out;
+}
+
+QString visibleText(QString text)
+{
+    // "保存(&S)" shows as "保存(S)" with the S underlined; "&&" is one "&".
+    text.replace(QLatin1String("&&"), QChar(0x1));
+    text.remove(u'&');
+    text.replace(QChar(0x1), u'&');
+    return text;
+}
+
+} // namespace
+
+QStringList controlsOutsideTheirParent(const QWidget* window)
+{
+    QStringList out;
+    for (const QWidget* w : controls(window))
+        if (!w->parentWidget()->rect().contains(w->geometry()))
+            out << nameOf(w);
+    return out;
+}
+
+QStringList cutCaptions(const QWidget* window)
+{
+    QStringList out;
+    for (const QWidget* w : controls(window)) {
+        QString text;
+        QSize room = w->size();
+        int besides = 0; // the width the control needs next to its caption
+        if (const auto* label = qobject_cast<const QLabel*>(w)) {
+            if (label->wordWrap() || label->textFormat() == Qt::RichText)
+                continue;
+            text = label->buddy() ? visibleText(label->text()) : label->text();
+            room = label->contentsRect().size();
+        } else if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
+            text = visibleText(button->text());
+            if (qobject_cast<const QRadioButton*>(w) || qobject_cast<const QCheckBox*>(w)) {
+                const QSize whole = w->sizeHint();
+                besides = whole.width() - button->fontMetrics().horizontalAdvance(text);
+            } else if (qobject_cast<const QPushButton*>(w)) {
+                besides = 6; // a little room on either side for the button's frame
+            }
+        } else {
+            continue;
+        }
+        if (text.isEmpty())
+            continue;
+        // The glyphs as drawn: the caption's advance across, its ink top to bottom.
+        const QFontMetrics fm(w->font());
+        const QSize needed(fm.horizontalAdvance(text) + besides, fm.tightBoundingRect(text).height());
+        if (needed.width() > room.width() || needed.height() > room.height())
+            out << QStringLiteral("%1 (%2×%3 in %4×%5)")
+                       .arg(nameOf(w))
+                       .arg(needed.width())
+                       .arg(needed.height())
+                       .arg(room.width())
+                       .arg(room.height());
+    }
+    return out;
+}
+
+QStringList tabOrder(const QWidget* window)
+{
+    QList<const QWidget*> chain = focusChain(window);
+    const QList<const QWidget*> reading = sortedForReading(chain, window);
+    if (!reading.isEmpty())
+        std::rotate(chain.begin(), chain.begin() + chain.indexOf(reading.first()), chain.end());
+    QStringList out;
+    for (const QWidget* w : chain)
+        out << nameOf(w);
+    return out;
+}
+
+QStringList readingOrder(const QWidget* window)
+{
+    QStringList out;
+    for (const QWidget* w : sortedForReading(focusChain(window), window))
+        out << nameOf(w);
+    return out;
+}

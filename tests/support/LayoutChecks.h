@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QStringList>
+
+class QWidget;
+
+// What a user would see wrong in a window's layout, worked out from the widgets as shown.
+// Each returns the names of the controls at fault (empty when there is none), so that a
+// failure names them. A control is a visible widget with an object name, or any visible
+// widget placed directly on the window.
+
+// Controls that do not lie wholly inside the widget they stand on.
+QStringList controlsOutsideTheirParent(const QWidget* window);
+
+// Labels, buttons, radio buttons and check boxes whose caption does not fit their size.
+QStringList cutCaptions(const QWidget* window);
+
+// The controls that Tab reaches, in the order Tab reaches them, starting at the first one in
+// reading order (top to bottom; on one row, left to right).
+QStringList tabOrder(const QWidget* window);
+// The same controls in reading order.
+QStringList readingOrder(const QWidget* window);
