@@ -6,6 +6,7 @@
 #include "analysis/ReportListView.h"
 #include "data/AdoType.h"
 #include "data/DemoData.h"
+#include "data/PasswordHash.h"
 #include "data/Recordset.h"
 #include "data/Schema.h"
 #include "data/SettingsFile.h"
@@ -120,6 +121,20 @@ int main(int argc, char* argv[])
         [&] { buildClassScoreSheet(&sheet, QStringLiteral("计算机2401班"), QStringLiteral("2024-2025学年第一学期")); });
     report("class score sheet, 35 students x 6 subjects", sheetMs, double(sheet.topLevelItemCount()), "rows");
     ClearGlobals();
+
+    // A login's check: a wrong password for an existing name and any password for an unknown
+    // name take one verification each, so the same time.
+    {
+        const QString stored = PasswordHash::hash(QStringLiteral("mosel"));
+        constexpr int kChecks = 20;
+        double known = 0, unknown = 0;
+        for (int i = 0; i < kChecks; ++i) { // alternating, so that both see the same machine
+            known += millis([&] { PasswordHash::matches(stored, QStringLiteral("wrong")); });
+            unknown += millis([&] { PasswordHash::verifyNothing(QStringLiteral("wrong")); });
+        }
+        std::printf("login check: wrong password %.1f ms, unknown name %.1f ms, ratio %.2f\n", known / kChecks,
+            unknown / kChecks, unknown / known);
+    }
     setGateway(nullptr);
     return 0;
 }

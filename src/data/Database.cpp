@@ -24,6 +24,16 @@ constexpr int kConnectionClosed = 3709;
 int g_busyTimeoutMs = 5000;
 
 // SQLite's "database is busy" and "table is locked": another program holds the lock.
+// The file holds the administrators' password hashes: a new one is for its owner's eyes only from
+// its first byte on. SQLite gives its journal and write-ahead log files the database file's mode.
+// On Windows the folder's access rules apply to the new file, as they do to every file there.
+void createOwnerOnly(const QString& path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 bool isLockedByAnother(const DbError& e)
 {
     const int primary = e.number() & 0xff;
@@ -126,6 +136,7 @@ void Database::openEmbedded(const ConnectionSettings& settings)
         m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     m_db.setDatabaseName(path);
     m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(g_busyTimeoutMs));
+    createOwnerOnly(path);
     if (!m_db.open())
         throw DbError(m_db.lastError().nativeErrorCode().toInt(),
             QStringLiteral("无法打开数据库文件“%1”：%2").arg(path, m_db.lastError().text()));

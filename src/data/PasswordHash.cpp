@@ -7,6 +7,19 @@
 namespace PasswordHash {
 
 namespace {
+
+// The hash of a random password nobody knows, with the limits of every hash this module writes.
+const char* const kNobodysHash
+    = "$argon2id$v=19$m=65536,t=2,p=1$8Ga21VjG8p2Xfcb/w5g/KQ$NswBHkdJjlmuMD8tOgYpnlgEhNMlz8uvp2LkbpmKNGs";
+int g_verifications = 0;
+
+bool verify(const QByteArray& hash, const QString& typed)
+{
+    ++g_verifications;
+    const QByteArray t = typed.toUtf8();
+    return crypto_pwhash_str_verify(hash.constData(), t.constData(), static_cast<unsigned long long>(t.size())) == 0;
+}
+
 void ensureSodium()
 {
     static const bool ready = sodium_init() >= 0;
@@ -31,12 +44,21 @@ bool isHash(const QString& stored) { return stored.startsWith(QLatin1String(cryp
 
 bool matches(const QString& stored, const QString& typed)
 {
-    if (!isHash(stored))
-        return stored == typed;
     ensureSodium();
-    const QByteArray s = stored.toLatin1();
-    const QByteArray t = typed.toUtf8();
-    return crypto_pwhash_str_verify(s.constData(), t.constData(), static_cast<unsigned long long>(t.size())) == 0;
+    if (isHash(stored))
+        return verify(stored.toLatin1(), typed);
+    // A plain stored password takes a verification's time too, and is compared in constant time.
+    verifyNothing(typed);
+    const QByteArray a = stored.toUtf8(), b = typed.toUtf8();
+    return a.size() == b.size() && sodium_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
 }
+
+void verifyNothing(const QString& typed)
+{
+    ensureSodium();
+    verify(QByteArray(kNobodysHash), typed);
+}
+
+int verificationCount() { return g_verifications; }
 
 } // namespace PasswordHash

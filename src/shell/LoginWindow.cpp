@@ -2,6 +2,7 @@
 
 #include "data/ConnectionSettings.h"
 #include "data/DbError.h"
+#include "data/LoginAttempts.h"
 #include "data/PasswordHash.h"
 #include "data/SqlDialect.h"
 #include "data/Value.h"
@@ -139,10 +140,12 @@ bool LoginWindow::checkLogin()
     RecordsetPtr rs
         = gCurrentDb->OpenRecordset(QStringLiteral("Select * From 管理员信息 Where 管理员名称=") + SqlText(name),
             CursorType::Keyset, LockType::Optimistic);
-    if (rs->RecordCount() != 1)
+    const QVariant stored = rs->RecordCount() == 1 ? rs->value(QStringLiteral("密码")) : Value::null();
+    if (Value::isNull(stored)) {
+        PasswordHash::verifyNothing(typed); // as slow as a wrong password
         return false;
-    const QVariant stored = rs->value(QStringLiteral("密码"));
-    if (Value::isNull(stored) || !PasswordHash::matches(stored.toString(), typed))
+    }
+    if (!PasswordHash::matches(stored.toString(), typed))
         return false;
     if (!PasswordHash::isHash(stored.toString())) {
         // A plain password from a database made elsewhere: keep its hash from now on. An account
@@ -156,11 +159,28 @@ bool LoginWindow::checkLogin()
     return true;
 }
 
+bool LoginWindow::mustWait(const QString& name)
+{
+    const qint64 wait = LoginAttempts::waitSeconds(name);
+    if (wait > 0)
+        ShowMsg(QStringLiteral("用户名“%1”已连续%2次登录失败,请%3秒后再试!")
+                    .arg(name, QString::number(LoginAttempts::failures(name)), QString::number(wait)),
+            MsgStyle::Information);
+    return wait > 0;
+}
+
 void LoginWindow::cmdOK_Click()
 {
+    const QString name = txtUser->text();
+    if (mustWait(name))
+        return; // not checked, so not counted
     bool ok = false;
     if (!guarded([&] { ok = checkLogin(); }))
         return; // a database error: reported, the window stays for another try
+    if (ok)
+        LoginAttempts::recordSuccess(name);
+    else
+        LoginAttempts::recordFailure(name);
     if (ok) {
         gUserName = txtUser->text();
         txtPws->clear(); // the password is not kept once it has been checked

@@ -7,7 +7,8 @@ class QLineEdit;
 class QPushButton;
 
 // The start-up window: asks for an administrator's name and password, allows ten
-// failed attempts per run, and on success opens the main window.
+// failed attempts per run (and makes a name wait once it has failed too often across runs,
+// LoginAttempts), and on success opens the main window.
 class LoginWindow : public QWidget
 {
     Q_OBJECT
@@ -27,6 +28,8 @@ protected:
 
 private:
     bool checkLogin();
+    // True (after saying so) while the name's remembered failures keep it waiting.
+    bool mustWait(const QString& name);
     void unload();
     void selectPassword();
     void fitTitle();

@@ -12,6 +12,7 @@
 #include "support/TestEnv.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -50,6 +51,15 @@ private slots:
                 "[UserDefault]\r\nSqlUser=sa\r\nSqlPSW=\r\nSqlServer=(local)\r\nSqlDataBase=DataResult\r\n"));
         QCOMPARE(f.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
         QVERIFY(QFile::exists(env.databaseFile()));
+        // The database holds the password hashes: it and its log files are for the owner only.
+        for (const char* suffix : { "", "-wal", "-shm" }) {
+            const QFileInfo file(env.databaseFile() + QString::fromLatin1(suffix));
+            QVERIFY2(file.exists(), qPrintable(file.fileName()));
+            QCOMPARE(int(file.permissions()
+                         & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+                             | QFileDevice::WriteOther)),
+                0);
+        }
 
         // The initial administrator exists with a hashed password.
         RecordsetPtr rs = gCurrentDb->OpenRecordset(QStringLiteral("select * from [管理员信息]"));

@@ -1,3 +1,4 @@
+#include "data/LoginAttempts.h"
 #include "data/PasswordHash.h"
 #include "data/SettingsFile.h"
 #include "shell/Globals.h"
@@ -9,6 +10,7 @@
 #include "support/TestEnv.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -162,7 +164,10 @@ private slots:
         QVERIFY(openLogin());
         edit("txtUser")->setText(name);
         edit("txtPws")->setText(password);
+        const int verifications = PasswordHash::verificationCount();
         QTest::mouseClick(button("cmdOK"), Qt::LeftButton);
+        // One verification whatever the name: a name that does not exist answers no sooner.
+        QCOMPARE(PasswordHash::verificationCount() - verifications, 1);
         QCOMPARE(gUserName.isEmpty(), !admitted);
         QCOMPARE(gw.messages.isEmpty(), admitted);
         if (admitted) {
@@ -172,6 +177,75 @@ private slots:
             QVERIFY(PasswordHash::isHash(rs->value(0).toString()));
             QVERIFY(PasswordHash::matches(rs->value(0).toString(), password));
         }
+    }
+
+    void delayGrowsAfterTheTenthFailure_data()
+    {
+        QTest::addColumn<int>("failures");
+        QTest::addColumn<qint64>("seconds");
+        QTest::newRow("nine") << 9 << qint64(0);
+        QTest::newRow("ten") << 10 << qint64(5);
+        QTest::newRow("eleven") << 11 << qint64(10);
+        QTest::newRow("twelve") << 12 << qint64(20);
+        QTest::newRow("nineteen") << 19 << qint64(2560);
+        QTest::newRow("twenty: at most an hour") << 20 << qint64(3600);
+        QTest::newRow("a million") << 1000000 << qint64(3600);
+    }
+
+    void delayGrowsAfterTheTenthFailure()
+    {
+        QFETCH(int, failures);
+        QFETCH(qint64, seconds);
+        QCOMPARE(LoginAttempts::delayAfter(failures), seconds);
+    }
+
+    // Failures per name outlive the run: after ten, the next check waits, and longer after each failure.
+    void failuresAreRememberedAcrossRuns()
+    {
+        TestEnv env;
+        ScriptedGateway gw;
+        env.prepare();
+        QDateTime clock(QDate(2026, 1, 5), QTime(8, 0), Qt::UTC);
+        LoginAttempts::setClock([&] { return clock; });
+        const auto attempt = [&](const QString& name, const QString& password) {
+            gw.clear();
+            edit("txtUser")->setText(name);
+            edit("txtPws")->setText(password);
+            QTest::mouseClick(button("cmdOK"), Qt::LeftButton);
+            return gw.prompts().value(0);
+        };
+        QVERIFY(openLogin());
+        for (int i = 0; i < 9; ++i)
+            attempt(QStringLiteral("admin"), QStringLiteral("wrong"));
+        QVERIFY(
+            attempt(QStringLiteral("admin"), QStringLiteral("wrong")).startsWith(QStringLiteral("连续10没输入正确")));
+        delete m_login;
+
+        QVERIFY(openLogin()); // the next run, at once: even the right password waits, unchecked and uncounted
+        const int verifications = PasswordHash::verificationCount();
+        QCOMPARE(attempt(QStringLiteral("admin"), QStringLiteral("mosel")),
+            QStringLiteral("用户名“admin”已连续10次登录失败,请5秒后再试!"));
+        QCOMPARE(PasswordHash::verificationCount(), verifications);
+        QCOMPARE(m_login->failureCount(), 0);
+        QCOMPARE(attempt(QStringLiteral("nobody"), QStringLiteral("x")),
+            QStringLiteral("您输入的用户或密码不正确,请重新输入!\r\n还有9机会!")); // another name is not held up
+
+        clock = clock.addSecs(5);
+        QCOMPARE(attempt(QStringLiteral("admin"), QStringLiteral("wrong")),
+            QStringLiteral("您输入的用户或密码不正确,请重新输入!\r\n还有8机会!"));
+        QCOMPARE(attempt(QStringLiteral("admin"), QStringLiteral("mosel")),
+            QStringLiteral("用户名“admin”已连续11次登录失败,请10秒后再试!"));
+        clock = clock.addSecs(9);
+        QCOMPARE(attempt(QStringLiteral("admin"), QStringLiteral("mosel")),
+            QStringLiteral("用户名“admin”已连续11次登录失败,请1秒后再试!"));
+        clock = clock.addSecs(1);
+        QCOMPARE(attempt(QStringLiteral("admin"), QStringLiteral("mosel")), QString());
+        QCOMPARE(gUserName, QStringLiteral("admin"));
+        QCOMPARE(LoginAttempts::failures(QStringLiteral("admin")), 0); // a success forgets them
+        QCOMPARE(LoginAttempts::failures(QStringLiteral("nobody")), 1);
+        const QFileInfo stored(env.folder() + QStringLiteral("/LoginAttempts.ini"));
+        QCOMPARE(int(stored.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)), 0);
+        LoginAttempts::setClock({});
     }
 
     void emptyNameMatchOpensNothing()
