@@ -21,3 +21,5 @@ $SUDO apt-get install -y -qq --no-install-recommends \
 # tests through [SQLite3]. Debian registers both on install unless its debconf answer said no.
 odbcinst -q -d -n FreeTDS >/dev/null 2>&1 || $SUDO odbcinst -i -d -f /usr/share/tdsodbc/odbcinst.ini >/dev/null
 odbcinst -q -d -n SQLite3 >/dev/null 2>&1 || $SUDO odbcinst -i -d -f /usr/share/sqliteodbc/unixodbc.ini >/dev/null
+# Printing: the tests read written PDFs back (pdftotext, pdfinfo, pdffonts) and render pages (pdftoppm).
+$SUDO apt-get install -y -qq --no-install-recommends poppler-utils >/dev/null

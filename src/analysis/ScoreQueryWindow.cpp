@@ -4,6 +4,8 @@
 #include "analysis/DialogBuilder.h"
 #include "analysis/ReportListView.h"
 #include "data/SqlDialect.h"
+#include "export/PrintOutput.h"
+#include "export/PrintTables.h"
 #include "export/WorkbookExport.h"
 #include "maintenance/DataCombo.h"
 #include "maintenance/RecordsetModel.h"
@@ -50,10 +52,13 @@ ScoreQueryWindow::ScoreQueryWindow(QWidget* parent)
     Label3 = placeLabel(this, QStringLiteral("Label3"), QStringLiteral("所属专业(*)"), 240, 600);
     Command2 = placeButton(this, QStringLiteral("Command2"), QStringLiteral("全部成绩查询"), 6480, 600, 1230, 360);
     ListView1 = place<ReportListView>(this, QStringLiteral("ListView1"), 240, 1200, 8655, 4935);
+    // Beside the result area, so it may come last in the focus chain.
+    cmdPreview = placeButton(this, QStringLiteral("cmdPreview"), QStringLiteral("打印预览(&V)"), 7800, 600, 990, 360);
 
     connect(Command1, &QPushButton::clicked, this, &ScoreQueryWindow::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &ScoreQueryWindow::Command2_Click);
     connect(cmdPrint, &QPushButton::clicked, this, &ScoreQueryWindow::cmdPrint_Click);
+    connect(cmdPreview, &QPushButton::clicked, this, &ScoreQueryWindow::cmdPreview_Click);
     connect(m_major, &DataCombo::Click, this, &ScoreQueryWindow::专业_Click);
     connect(ListView1, &ReportListView::ColumnClick, this, &ScoreQueryWindow::ListView1_ColumnClick);
 
@@ -71,6 +76,8 @@ void ScoreQueryWindow::Command1_Click()
         strSql = QStringLiteral("select * from [成绩信息] where 学号=") + SqlText(Text2->Text())
             + QStringLiteral(" and 学期信息=") + SqlText(Text4->Text());
         m_gridModel->setRecordset(gCurrentDb->OpenRecordset(strSql, CursorType::Keyset, LockType::Optimistic));
+        m_shownNumber = Text2->Text();
+        m_shownTerm = Text4->Text();
     });
 }
 
@@ -86,6 +93,8 @@ void ScoreQueryWindow::Printlsit()
 {
     const BusyCursor busy;
     buildClassScoreSheet(ListView1, m_class->Text(), Text4->Text());
+    m_shownClass = m_class->Text();
+    m_shownTerm = Text4->Text();
 }
 
 void ScoreQueryWindow::cmdPrint_Click()
@@ -99,6 +108,22 @@ void ScoreQueryWindow::cmdPrint_Click()
         else if (const RecordsetPtr rs = gridRecordset())
             RecordsetPrintInExcel(rs, Text2->Text() + u'-' + Text4->Text());
     });
+}
+
+void ScoreQueryWindow::cmdPreview_Click()
+{
+    PrintDocument doc;
+    if (!ListView1->isHidden() && ListView1->columnCount() > 0) {
+        doc = { QStringLiteral("班级成绩单"), { QStringLiteral("班级：%1    学期：%2").arg(m_shownClass, m_shownTerm) },
+            { listViewTable(ListView1) } };
+    } else if (const RecordsetPtr rs = gridRecordset(); rs && ListView1->isHidden()) {
+        doc = { QStringLiteral("学生成绩"), { QStringLiteral("学号：%1    学期：%2").arg(m_shownNumber, m_shownTerm) },
+            { recordsetTable(rs) } };
+    } else {
+        ShowMsg(QStringLiteral("请先查询成绩!"), MsgStyle::Information);
+        return;
+    }
+    previewDocument(doc);
 }
 
 void ScoreQueryWindow::专业_Click()

@@ -25,6 +25,8 @@ public:
     void Command1_Click();
     void Command2_Click();
     void cmdPrint_Click();
+    // The shown score sheet or student scores in the print preview (print on paper or as PDF).
+    void cmdPreview_Click();
     void 专业_Click();
     void ListView1_ColumnClick(int column);
 
@@ -38,6 +40,7 @@ private:
     DataCombo* Text4;
     QPushButton* Command1;
     QPushButton* cmdPrint;
+    QPushButton* cmdPreview;
     QLabel* Label3;
     DataCombo* m_major;
     QLabel* Label1;
@@ -48,4 +51,8 @@ private:
     ReportListView* ListView1;
 
     QString strSql;
+    // What the grid or the sheet shows, for the printout's head line.
+    QString m_shownNumber;
+    QString m_shownClass;
+    QString m_shownTerm;
 };

@@ -5,6 +5,7 @@
 #include "analysis/CopyableTable.h"
 #include "analysis/DialogBuilder.h"
 #include "analysis/MultiLineTextBox.h"
+#include "analysis/ReportCards.h"
 #include "analysis/ReportListView.h"
 #include "analysis/ReportSettings.h"
 #include "analysis/ScoreTally.h"
@@ -13,6 +14,8 @@
 #include "data/FullMarks.h"
 #include "data/SqlDialect.h"
 #include "data/Value.h"
+#include "export/PrintOutput.h"
+#include "export/PrintTables.h"
 #include "maintenance/DataCombo.h"
 #include "shell/FormRegistry.h"
 #include "shell/Globals.h"
@@ -116,7 +119,20 @@ StatisticsWindow::StatisticsWindow(QWidget* parent)
     m_totalRanking->setObjectName(QStringLiteral("TotalRanking"));
     tabPage(m_tabs, m_totalRanking, QStringLiteral("总分排名"));
 
+    cmdPreview = placeButton(this, QStringLiteral("cmdPreview"), QStringLiteral("打印预览(&V)"), 120, 9240, 1335, 360);
+    cmdPdf = placeButton(this, QStringLiteral("cmdPdf"), QStringLiteral("导出PDF"), 1560, 9240, 1335, 360);
+    cmdCards = placeButton(this, QStringLiteral("cmdCards"), QStringLiteral("打印成绩单"), 3000, 9240, 1335, 360);
+
     connect(Command2, &QPushButton::clicked, this, &StatisticsWindow::Command2_Click);
+    connect(cmdPreview, &QPushButton::clicked, this, [this] {
+        if (hasRun())
+            previewDocument(printout());
+    });
+    connect(cmdPdf, &QPushButton::clicked, this, [this] {
+        if (hasRun())
+            exportDocumentPdf(printout());
+    });
+    connect(cmdCards, &QPushButton::clicked, this, &StatisticsWindow::cmdCards_Click);
     connect(m_major, &DataCombo::Click, this, &StatisticsWindow::专业_Click);
     connect(m_class, &DataCombo::Click, this, &StatisticsWindow::班级_Click);
 
@@ -245,6 +261,9 @@ void StatisticsWindow::showSelectionFigures()
         if (r.className == className)
             inClass << r;
     m_lastFigures = computeFigures(inClass, thresholds);
+    m_runCaption
+        = QStringLiteral("班级：%1    学期：%2    %3")
+              .arg(className, term, subject.isEmpty() ? QStringLiteral("总成绩") : QStringLiteral("科目：") + subject);
     m_figures->setContents({ QStringLiteral("项目"), QStringLiteral("数值") }, figureRows(m_lastFigures, thresholds));
 
     resetList(m_totalRanking);
@@ -255,6 +274,47 @@ void StatisticsWindow::showSelectionFigures()
         for (int c = 1; c < cells.size(); ++c)
             row->setText(c, cells[c]);
     }
+}
+
+bool StatisticsWindow::hasRun() const
+{
+    if (ListView1->columnCount() > 0)
+        return true;
+    ShowMsg(QStringLiteral("请先生成排名!"), MsgStyle::Information);
+    return false;
+}
+
+PrintDocument StatisticsWindow::printout() const
+{
+    PrintDocument doc { windowTitle(), { m_runCaption }, {} };
+    doc.blocks << PrintBlock::picture(MSChart1->grab().toImage()) << PrintBlock::heading(QStringLiteral("统计"));
+    for (const QString& line : Text1->Text().split(kCrLf))
+        if (!line.isEmpty())
+            doc.blocks << PrintBlock::line(line);
+    doc.blocks << PrintBlock::table(m_figures->headers(), m_figures->rows())
+               << PrintBlock::heading(QStringLiteral("排名")) << listViewTable(ListView1)
+               << PrintBlock::heading(QStringLiteral("总分排名")) << listViewTable(m_totalRanking);
+    return doc;
+}
+
+void StatisticsWindow::cmdCards_Click()
+{
+    const QString className = m_class->Text();
+    const QString term = m_term->Text();
+    if (className.isEmpty() || term.isEmpty()) {
+        ShowMsg(QStringLiteral("打印成绩单必须选择班级和学期!"), MsgStyle::Information);
+        return;
+    }
+    guarded([&] {
+        PrintDocument cards = reportCards(SelectionScores::read({ QString(), className, term, QString(), true }),
+            className, term, ReportSettings::schoolName());
+        if (cards.blocks.isEmpty()) {
+            ShowMsg(QStringLiteral("该班级没有学生!"), MsgStyle::Information);
+            return;
+        }
+        cards.title = QStringLiteral("成绩单 %1 %2").arg(className, term);
+        previewDocument(cards);
+    });
 }
 
 void StatisticsWindow::PrintChart()

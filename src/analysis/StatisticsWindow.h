@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/ScoreFigures.h"
+#include "export/PrintDocument.h"
 
 #include <QDialog>
 
@@ -32,6 +33,10 @@ public:
 
     void Command2_Click();
     void 专业_Click();
+    // Report cards of the chosen class and term, one page per student, in the print preview.
+    void cmdCards_Click();
+    // The last run as printed: chart, text, figures, both rankings.
+    PrintDocument printout() const;
     void 班级_Click();
 
     QString bandCounts() const { return strBandCounts; }
@@ -43,6 +48,8 @@ private:
     void writeFigures(const QString& filter);
     void fillRanking(const QString& filter);
     void showSelectionFigures();
+    // True after a run; otherwise the user is told to run first.
+    bool hasRun() const;
 
     QLabel* Label3;
     DataCombo* m_major;
@@ -61,7 +68,11 @@ private:
     CopyableTable* m_figures;
     QTabWidget* m_tabs;
     ReportListView* m_totalRanking;
+    QPushButton* cmdPreview;
+    QPushButton* cmdPdf;
+    QPushButton* cmdCards;
     ScoreFigures m_lastFigures;
+    QString m_runCaption;
 
     QString strBandCounts;
     qint64 vTotalCount = 0;

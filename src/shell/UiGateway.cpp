@@ -3,12 +3,17 @@
 #include "shell/MessageStyle.h"
 #include "shell/Platform.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPageLayout>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
+#include <QToolBar>
 #include <QUrl>
 
 namespace {
@@ -122,3 +127,27 @@ bool DesktopGateway::openDocument(const QString& path) { return QDesktopServices
 bool DesktopGateway::startProcess(const QString& program) { return Platform::startDetached(program); }
 
 void DesktopGateway::endProcess(int exitCode) { Platform::endProcessNow(exitCode); }
+
+void UiGateway::printPreview(
+    const QString&, const std::function<void(QPrinter*)>&, const std::function<void()>&, const QPageLayout&)
+{
+}
+
+void DesktopGateway::printPreview(const QString& title, const std::function<void(QPrinter*)>& paint,
+    const std::function<void()>& exportPdf, const QPageLayout& layout)
+{
+    const NormalCursor normal;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(layout);
+    printer.setDocName(title);
+    QPrintPreviewDialog dialog(&printer, dialogParent());
+    dialog.setWindowTitle(QStringLiteral("打印预览 - ") + title);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* p) { paint(p); });
+    if (auto* toolBar = dialog.findChild<QToolBar*>()) {
+        QAction* pdf = toolBar->addAction(QStringLiteral("导出PDF"));
+        pdf->setObjectName(QStringLiteral("actionExportPdf"));
+        QObject::connect(pdf, &QAction::triggered, &dialog, [&] { exportPdf(); });
+    }
+    dialog.resize(900, 760);
+    dialog.exec();
+}

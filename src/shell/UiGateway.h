@@ -3,6 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QPageLayout;
+class QPrinter;
 class QWidget;
 
 // Every message box, input box, opened document and process request of the
@@ -44,6 +48,12 @@ public:
     // Ends this process at once: no window receives its closing events.
     // Callers return right after this call; a test gateway records the request instead.
     virtual void endProcess(int exitCode) = 0;
+
+    // A print preview on the given page layout: paint draws every page on the printer (for
+    // the preview and again for printing on paper); exportPdf runs when the user asks for a PDF.
+    // A gateway without a screen shows nothing.
+    virtual void printPreview(const QString& title, const std::function<void(QPrinter*)>& paint,
+        const std::function<void()>& exportPdf, const QPageLayout& layout);
 };
 
 UiGateway& gateway();
@@ -63,4 +73,6 @@ public:
     bool openDocument(const QString& path) override;
     bool startProcess(const QString& program) override;
     void endProcess(int exitCode) override;
+    void printPreview(const QString& title, const std::function<void(QPrinter*)>& paint,
+        const std::function<void()>& exportPdf, const QPageLayout& layout) override;
 };

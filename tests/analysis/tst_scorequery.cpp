@@ -5,12 +5,14 @@
 #include "analysis/ScoreQueryWindow.h"
 #include "maintenance/DataCombo.h"
 #include "shell/Twips.h"
+#include "support/PdfReader.h"
 #include "support/XlsxReader.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 
 using namespace fixture;
 
@@ -107,7 +109,7 @@ private slots:
 
         // Tab walks the controls in their designed order, starting in the term box.
         const QStringList order
-            = { "Text4", "Text2", "Command1", "DG", "cmdPrint", "专业", "班级", "Command2", "ListView1" };
+            = { "Text4", "Text2", "Command1", "DG", "cmdPrint", "专业", "班级", "Command2", "ListView1", "cmdPreview" };
         auto owner = [&](QWidget* focus) {
             for (QWidget* x = focus; x && x != w; x = x->parentWidget())
                 if (order.contains(x->objectName()))
@@ -329,6 +331,41 @@ private slots:
         QCOMPARE(cells[0], QStringList({ "ID", "学号", "科目名称", "学期信息", "分数" }));
         QCOMPARE(cells[1].mid(1), QStringList({ "002", "数学", "2023上", "90" }));
         QVERIFY(QFileInfo(gw->openedDocuments[2]).fileName().startsWith("002-2023上-" + day));
+    }
+
+    // The preview prints what shows: the sheet as sorted, or the grid's rows.
+    void previewPrintsWhatShows()
+    {
+        open();
+        click("cmdPreview");
+        QCOMPARE(gw->prompts(), QStringList { "请先查询成绩!" });
+        QVERIFY(gw->previews.isEmpty());
+
+        runSheet(QStringLiteral("计算机1班"), QStringLiteral("2023上"));
+        clickHeader(sheet(), 4);
+        click("cmdPreview");
+        QCOMPARE(gw->previews.size(), 1);
+        QTemporaryDir dir;
+        gw->previews[0].printTo(dir.filePath(QStringLiteral("sheet.pdf")));
+        const QStringList lines = PdfReader::pageTexts(dir.filePath(QStringLiteral("sheet.pdf"))).value(0).split(u'\n');
+        QStringList squeezed;
+        for (const QString& line : lines)
+            if (!line.trimmed().isEmpty())
+                squeezed << line.simplified();
+        QCOMPARE(squeezed.mid(0, 4),
+            QStringList({ "班级成绩单", "班级：计算机1班 学期：2023上", "学号 姓名 A A|B 数学▼ 语文 总分",
+                "002 李四 0 0 90 0 90" }));
+
+        box("Text2")->setText(QStringLiteral("002"));
+        click("Command1");
+        click("cmdPreview");
+        QCOMPARE(gw->previews.size(), 2);
+        QCOMPARE(gw->previews[1].title, QStringLiteral("学生成绩"));
+        gw->previews[1].printTo(dir.filePath(QStringLiteral("grid.pdf")));
+        const QString grid = PdfReader::pageTexts(dir.filePath(QStringLiteral("grid.pdf"))).value(0).simplified();
+        QVERIFY2(grid.contains(QStringLiteral("学号：002 学期：2023上")), qPrintable(grid));
+        QVERIFY(grid.contains(QStringLiteral("ID 学号 科目名称 学期信息 分数")));
+        QVERIFY(grid.contains(QStringLiteral("002 数学 2023上 90")));
     }
 
     void menuOpensTheWindowModally()

@@ -9,6 +9,7 @@
 #include "data/SettingsFile.h"
 #include "maintenance/DataCombo.h"
 #include "shell/Twips.h"
+#include "support/PdfReader.h"
 
 #include <QApplication>
 #include <QChart>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 using namespace fixture;
 
@@ -427,6 +429,45 @@ private slots:
             = { { "1", "1", "002", "李四", "225", "3", "" }, { "1", "1", "003", "王五", "225", "3", "" },
                   { "3", "3", "001", "张三", "224", "3", "" }, { "-", "-", "004", "赵六", "0", "0", "缺考3科" } };
         QCOMPARE(rows(totals), expected);
+    }
+
+    // The last run printed: chart, text, figures and both rankings; report cards one page a student.
+    void printoutAndReportCards()
+    {
+        open();
+        QTest::mouseClick(control<QPushButton>("cmdPreview"), Qt::LeftButton);
+        QCOMPARE(gw->prompts(), QStringList { "请先生成排名!" });
+        QVERIFY(gw->previews.isEmpty());
+
+        run(QStringLiteral("计算机1班"), QStringLiteral("2023上"), QStringLiteral("数学"));
+        const PrintDocument doc = window->printout();
+        QCOMPARE(doc.headLines, QStringList { "班级：计算机1班    学期：2023上    科目：数学" });
+        QCOMPARE(doc.blocks[0].kind, PrintBlock::Image);
+        QVERIFY(doc.blocks[0].image.width() > 100);
+        QTemporaryDir dir;
+        gw->answerSaveFileNames({ dir.filePath(QStringLiteral("排名.pdf")) });
+        QTest::mouseClick(control<QPushButton>("cmdPdf"), Qt::LeftButton);
+        QCOMPARE(gw->openedDocuments, QStringList { dir.filePath(QStringLiteral("排名.pdf")) });
+        const QString text = PdfReader::pageTexts(gw->openedDocuments[0]).join(u'\n').remove(u' ');
+        for (const char* expected :
+            { "排名分析", "科目名称:数学", "总人数:4总分数:255平均分:63.75", "标准差7.07", "2003王五80", "总分排名" })
+            QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+
+        WriteIni(QStringLiteral("SchoolName"), QStringLiteral("第一中学"));
+        gw->clear();
+        QTest::mouseClick(control<QPushButton>("cmdCards"), Qt::LeftButton);
+        QVERIFY(gw->messages.isEmpty());
+        QCOMPARE(gw->previews.size(), 1);
+        QCOMPARE(gw->previews[0].title, QStringLiteral("成绩单 计算机1班 2023上"));
+        gw->previews[0].printTo(dir.filePath(QStringLiteral("cards.pdf")));
+        const QStringList pages = PdfReader::pageTexts(dir.filePath(QStringLiteral("cards.pdf")));
+        QCOMPARE(pages.size(), 4); // 001 to 004
+        const QString first = QString(pages[0]).remove(u' ');
+        for (const char* expected :
+            { "第一中学", "学生成绩单", "班级：计算机1班学期：2023上", "学号：001姓名：张三", "数学95", "英语缺考",
+                "语文58", "总分153（缺考1科）", "班级排名：-年级排名：-", "评语：", "班主任签字：", "家长签字：" })
+            QVERIFY2(first.contains(QString::fromUtf8(expected)), expected);
+        QVERIFY(QString(pages[3]).remove(u' ').contains(QStringLiteral("学号：004姓名：赵六")));
     }
 
     void menuOpensTheWindowModally()

@@ -1,5 +1,7 @@
 #include "support/ScriptedGateway.h"
 
+#include <QPrinter>
+
 #include "shell/MessageStyle.h"
 
 ScriptedGateway::ScriptedGateway() { setGateway(this); }
@@ -22,6 +24,7 @@ void ScriptedGateway::clear()
     openedDocuments.clear();
     startedProcesses.clear();
     endRequests.clear();
+    previews.clear();
     m_messageAnswers.clear();
     m_choiceAnswers.clear();
     m_saveAnswers.clear();
@@ -93,3 +96,18 @@ bool ScriptedGateway::startProcess(const QString& program)
 }
 
 void ScriptedGateway::endProcess(int exitCode) { endRequests.append(exitCode); }
+
+void ScriptedGateway::Preview::printTo(const QString& pdfPath) const
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdfPath);
+    printer.setPageLayout(layout);
+    paint(&printer);
+}
+
+void ScriptedGateway::printPreview(const QString& title, const std::function<void(QPrinter*)>& paint,
+    const std::function<void()>& exportPdf, const QPageLayout& layout)
+{
+    previews.append({ title, paint, exportPdf, layout });
+}

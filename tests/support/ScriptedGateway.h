@@ -3,6 +3,7 @@
 #include "shell/UiGateway.h"
 
 #include <QList>
+#include <QPageLayout>
 #include <QString>
 #include <QStringList>
 
@@ -76,6 +77,17 @@ public:
     QStringList openedDocuments;
     QStringList startedProcesses;
     QList<int> endRequests;
+    // Each print preview: its title, the routine that draws its pages and its PDF export.
+    struct Preview
+    {
+        QString title;
+        std::function<void(QPrinter*)> paint;
+        std::function<void()> exportPdf;
+        QPageLayout layout;
+        // Prints the preview's pages into a PDF file on its page layout, as its printer would.
+        void printTo(const QString& pdfPath) const;
+    };
+    QList<Preview> previews;
 
     QStringList prompts() const;
     void clear();
@@ -89,6 +101,8 @@ public:
     bool openDocument(const QString& path) override;
     bool startProcess(const QString& program) override;
     void endProcess(int exitCode) override;
+    void printPreview(const QString& title, const std::function<void(QPrinter*)>& paint,
+        const std::function<void()>& exportPdf, const QPageLayout& layout) override;
 
 private:
     QList<int> m_messageAnswers;

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "export/PrintDocument.h"
+
+#include <QFont>
+
+class QPagedPaintDevice;
+
+// The one routine that lays out and draws a document on a paged device: the print preview's
+// printer, a real printer and a PDF writer alike. Every page carries the title, the head lines
+// and "第 n 页 / 共 m 页"; a table's header row repeats on each page it runs onto and a row that
+// does not fit on a page moves whole to the next. Returns the number of pages drawn.
+int paintDocument(QPagedPaintDevice& device, const PrintDocument& document);
+
+// The printout's font: a CJK face where one is installed, so the characters are drawn and embedded.
+QFont printFont(qreal pointSize, bool bold = false);

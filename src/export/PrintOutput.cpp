@@ -1,0 +1,82 @@
+#include "export/PrintOutput.h"
+
+#include "export/DocumentPainter.h"
+#include "shell/BusyCursor.h"
+#include "shell/Messages.h"
+#include "shell/UiGateway.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPageLayout>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QStandardPaths>
+
+namespace {
+
+const QPageLayout& a4Portrait()
+{
+    static const QPageLayout layout(
+        QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+    return layout;
+}
+
+// A file name from the title: characters a file system refuses become "_".
+QString fileNameFor(const QString& title)
+{
+    QString name = title.isEmpty() ? QStringLiteral("成绩") : title;
+    for (QChar& c : name)
+        if (QStringLiteral("\\/:*?\"<>|").contains(c))
+            c = u'_';
+    return name + QStringLiteral(".pdf");
+}
+
+} // namespace
+
+void previewDocument(const PrintDocument& document)
+{
+    gateway().printPreview(
+        document.title,
+        [document](QPrinter* printer) {
+            const BusyCursor busy;
+            paintDocument(*printer, document);
+        },
+        [document] { exportDocumentPdf(document); }, a4Portrait());
+}
+
+bool writeDocumentPdf(const PrintDocument& document, const QString& path)
+{
+    {
+        QPdfWriter pdf(path);
+        pdf.setTitle(document.title);
+        pdf.setCreator(GetAppTitle());
+        pdf.setResolution(300);
+        pdf.setPageLayout(a4Portrait());
+        if (paintDocument(pdf, document) == 0) {
+            QFile::remove(path);
+            return false;
+        }
+    }
+    return QFile::exists(path);
+}
+
+QString exportDocumentPdf(const PrintDocument& document)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString path = gateway().saveFileName(QStringLiteral("导出PDF"),
+        QDir(folder.isEmpty() ? QDir::tempPath() : folder).filePath(fileNameFor(document.title)),
+        QStringLiteral("PDF 文件 (*.pdf)"));
+    if (path.isEmpty())
+        return QString();
+    bool written = false;
+    {
+        const BusyCursor busy;
+        written = writeDocumentPdf(document, path);
+    }
+    if (!written) {
+        ShowMsg(QStringLiteral("无法写入PDF文件“%1”，请换一个位置。").arg(QDir::toNativeSeparators(path)));
+        return QString();
+    }
+    gateway().openDocument(path);
+    return path;
+}

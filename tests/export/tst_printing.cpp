@@ -1,0 +1,142 @@
+#include "export/DocumentPainter.h"
+#include "export/PrintOutput.h"
+#include "support/PdfReader.h"
+#include "support/ScriptedGateway.h"
+
+#include <QApplication>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Printed pages through the one painter routine, read back from the PDF they make.
+class TestPrinting : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    ScriptedGateway* gw = nullptr;
+
+    static PrintDocument sheet(int rowCount)
+    {
+        PrintDocument doc { QStringLiteral("班级成绩单"), { QStringLiteral("班级：一班    学期：2023上") }, {} };
+        QList<QStringList> rows;
+        for (int i = 1; i <= rowCount; ++i)
+            rows << QStringList { QStringLiteral("S%1").arg(i, 4, 10, QChar(u'0')), QStringLiteral("学生%1").arg(i),
+                QString::number(50 + i % 50) };
+        doc.blocks << PrintBlock::heading(QStringLiteral("成绩"))
+                   << PrintBlock::table({ "学号", "姓名", "分数" }, rows);
+        return doc;
+    }
+
+    QString file(const QString& name) const { return dir.filePath(name); }
+
+private slots:
+    void init() { gw = new ScriptedGateway; }
+    void cleanup()
+    {
+        delete gw;
+        gw = nullptr;
+    }
+
+    // A long table runs onto several pages: title, head line and header row on each, every row
+    // whole on exactly one page, pages numbered, Chinese text read back, the CJK font embedded.
+    void longTableOnA4()
+    {
+        const QString path = file(QStringLiteral("sheet.pdf"));
+        QVERIFY(writeDocumentPdf(sheet(150), path));
+        const int pages = PdfReader::pageCount(path);
+        QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
+        const QStringList texts = PdfReader::pageTexts(path);
+        QCOMPARE(texts.size(), pages);
+
+        QList<int> seen(151, 0);
+        const QRegularExpression row(QStringLiteral("S(\\d{4})\\s+学生(\\d+)\\s+(\\d+)"));
+        for (int p = 0; p < pages; ++p) {
+            const QString& page = texts[p];
+            const QString squeezed = QString(page).remove(u' ');
+            QVERIFY2(page.contains(QStringLiteral("班级成绩单")), qPrintable(page.left(200)));
+            QVERIFY(squeezed.contains(QStringLiteral("班级：一班学期：2023上")));
+            QVERIFY(QRegularExpression(QStringLiteral("学号\\s+姓名\\s+分数")).match(page).hasMatch());
+            QVERIFY(squeezed.contains(QStringLiteral("第%1页/共%2页").arg(p + 1).arg(pages)));
+            for (auto it = row.globalMatch(page); it.hasNext();) {
+                const auto m = it.next();
+                const int n = m.captured(1).toInt();
+                QCOMPARE(m.captured(2).toInt(), n); // number and name of one row on one line
+                QCOMPARE(m.captured(3).toInt(), 50 + n % 50);
+                ++seen[n];
+            }
+        }
+        for (int n = 1; n <= 150; ++n)
+            QVERIFY2(seen[n] == 1, qPrintable(QStringLiteral("row %1 seen %2 times").arg(n).arg(seen[n])));
+
+        const QStringList fonts = PdfReader::fonts(path);
+        QVERIFY(!fonts.isEmpty());
+        for (const QString& font : fonts)
+            QVERIFY2(font.contains(QStringLiteral(" yes ")), qPrintable(font)); // every font embedded
+        QVERIFY2(fonts.join(u'\n').contains(QStringLiteral("WenQuanYi")), qPrintable(fonts.join(u'\n')));
+    }
+
+    // One card per page; blocks that would run over the foot move to the next page whole.
+    void pageBreaksAndPictures()
+    {
+        PrintDocument cards;
+        for (int i = 1; i <= 3; ++i) {
+            if (i > 1)
+                cards.blocks << PrintBlock::pageBreak();
+            cards.blocks << PrintBlock::title(QStringLiteral("成绩单 %1").arg(i))
+                         << PrintBlock::table({ "科目", "分数" }, { { "语文", "90" } })
+                         << PrintBlock::fillIn(QStringLiteral("评语："));
+        }
+        QImage chart(800, 600, QImage::Format_RGB32);
+        chart.fill(Qt::white);
+        cards.blocks << PrintBlock::picture(chart) << PrintBlock::picture(chart);
+        const QString path = file(QStringLiteral("cards.pdf"));
+        QVERIFY(writeDocumentPdf(cards, path));
+        // Three cards; the pictures are three quarters of the page's width high (135 mm on A4): the
+        // first fits under the third card, the second moves to a page of its own.
+        QCOMPARE(PdfReader::pageCount(path), 4);
+        const QStringList texts = PdfReader::pageTexts(path);
+        for (int i = 1; i <= 3; ++i) {
+            QVERIFY(texts[i - 1].contains(QStringLiteral("成绩单 %1").arg(i)));
+            QVERIFY(texts[i - 1].contains(QStringLiteral("评语：")));
+        }
+    }
+
+    // The preview draws the same pages on its printer; its PDF action asks where, writes and opens.
+    void previewAndExport()
+    {
+        previewDocument(sheet(40));
+        QCOMPARE(gw->previews.size(), 1);
+        QCOMPARE(gw->previews[0].title, QStringLiteral("班级成绩单"));
+
+        const QPageLayout& layout = gw->previews[0].layout;
+        QCOMPARE(layout.pageSize().id(), QPageSize::A4);
+        QCOMPARE(layout.orientation(), QPageLayout::Portrait);
+        gw->previews[0].printTo(file(QStringLiteral("printed.pdf")));
+        QVERIFY(
+            PdfReader::pageTexts(file(QStringLiteral("printed.pdf"))).join(u'\f').contains(QStringLiteral("学生40")));
+
+        gw->previews[0].exportPdf(); // cancelled: nothing written, nothing opened
+        QVERIFY(gw->openedDocuments.isEmpty());
+        gw->answerSaveFileNames({ file(QStringLiteral("export.pdf")) });
+        gw->previews[0].exportPdf();
+        QCOMPARE(gw->saveRequests.size(), 2);
+        QCOMPARE(gw->saveRequests[1].title, QStringLiteral("导出PDF"));
+        QVERIFY(gw->saveRequests[1].proposedPath.endsWith(QStringLiteral("/班级成绩单.pdf")));
+        QCOMPARE(gw->openedDocuments, QStringList { file(QStringLiteral("export.pdf")) });
+        // 40 rows take two pages, on the preview's printer as in the PDF.
+        QCOMPARE(PdfReader::pageCount(file(QStringLiteral("export.pdf"))), 2);
+        QCOMPARE(PdfReader::pageCount(file(QStringLiteral("printed.pdf"))), 2);
+        QVERIFY(gw->messages.isEmpty());
+
+        // A folder that cannot be written: told, nothing opened.
+        gw->answerSaveFileNames({ file(QStringLiteral("missing/folder/x.pdf")) });
+        QCOMPARE(exportDocumentPdf(sheet(1)), QString());
+        QCOMPARE(gw->messages.size(), 1);
+        QVERIFY(gw->messages[0].prompt.startsWith(QStringLiteral("无法写入PDF文件")));
+        QCOMPARE(gw->openedDocuments.size(), 1);
+    }
+};
+
+QTEST_MAIN(TestPrinting)
+#include "tst_printing.moc"
