@@ -1,5 +1,6 @@
 #include "maintenance/MaintenanceWindows.h"
 
+#include "maintenance/ImportWizard.h"
 #include "maintenance/RecordEditWindow.h"
 #include "maintenance/RecordKinds.h"
 #include "maintenance/RecordListWindow.h"
@@ -51,4 +52,7 @@ void registerMaintenanceWindows()
             window = new ScoreEntryWindow;
         MainWindow::instance()->showChild(window);
     });
+    for (const bool students : { false, true })
+        registerMenuOpener(students ? QStringLiteral("mnuStudentImport") : QStringLiteral("mnuScoreImport"),
+            [students] { ImportWizard(students, MainWindow::instance()).exec(); });
 }

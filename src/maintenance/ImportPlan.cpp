@@ -1,0 +1,262 @@
+#include "maintenance/ImportPlan.h"
+
+#include "data/Database.h"
+#include "data/DbError.h"
+#include "data/SqlDialect.h"
+#include "data/Value.h"
+#include "maintenance/ScoreCellCheck.h"
+
+#include <cmath>
+
+namespace {
+
+// Rows per INSERT: one statement for many rows is what makes a large import fast.
+constexpr int kRowsPerInsert = 200;
+
+QSet<QString> names(Database& db, const QString& sql)
+{
+    QSet<QString> out;
+    const RecordsetPtr rs = db.OpenRecordset(sql);
+    for (int i = 0; i < rs->RecordCount(); ++i)
+        out.insert(Value::text(rs->valueAt(i, 0)));
+    return out;
+}
+
+QString cell(const QStringList& cells, int column) { return column < 0 ? QString() : cells.value(column).trimmed(); }
+
+// The class score sheet shows each score as a whole number and 0 where there is none: a cell
+// that shows the stored state that way is no change (a sheet printed and imported back as it is
+// must not add zeros nor round the stored scores).
+QString asTheSheetShowsIt(const QList<QPair<qint64, QString>>& stored, double cell)
+{
+    if (stored.isEmpty())
+        return cell == 0 ? QStringLiteral("成绩表中的 0 表示没有成绩，不导入") : QString();
+    bool ok = false;
+    const double s = stored.first().second.toDouble(&ok);
+    if (ok && s != cell && std::nearbyint(s) == cell)
+        return QStringLiteral("成绩表中显示为取整的 %1，保留原值").arg(stored.first().second);
+    return QString();
+}
+
+void appendInserts(QStringList* out, const QString& head, const QStringList& rows)
+{
+    for (qsizetype i = 0; i < rows.size(); i += kRowsPerInsert)
+        *out << head + rows.mid(i, kRowsPerInsert).join(u',');
+}
+
+} // namespace
+
+ImportPlan::ImportPlan(Database& db, ImportKind kind, const QString& term, bool createMissing)
+    : m_kind(kind)
+    , m_term(term.trimmed())
+    , m_createMissing(createMissing)
+{
+    const RecordsetPtr students = db.OpenRecordset(QStringLiteral("select ID, 学号, 姓名, 所属班级 from 学生信息"));
+    for (int i = 0; i < students->RecordCount(); ++i)
+        m_students[Value::text(students->valueAt(i, 1))].append({ students->valueAt(i, 0).toLongLong(),
+            { Value::text(students->valueAt(i, 2)), Value::text(students->valueAt(i, 3)) } });
+    m_classes = names(db, QStringLiteral("select 班级名称 from 班级信息"));
+    if (kind == ImportKind::Students)
+        return;
+    m_subjects = names(db, QStringLiteral("select 科目名称 from 科目信息"));
+    m_terms = names(db, QStringLiteral("select 学期名称 from 学期信息"));
+    m_fullMarks = FullMarks::read(db);
+    const RecordsetPtr scores
+        = db.OpenRecordset(QStringLiteral("select ID, 学号, 科目名称, 学期信息, 分数 from 成绩信息"));
+    m_scores.reserve(scores->RecordCount());
+    for (int i = 0; i < scores->RecordCount(); ++i) {
+        const QString key = Value::text(scores->valueAt(i, 1)) + u'\x1f' + Value::text(scores->valueAt(i, 2)) + u'\x1f'
+            + Value::text(scores->valueAt(i, 3));
+        m_scores[key].append({ scores->valueAt(i, 0).toLongLong(), Value::text(scores->valueAt(i, 4)) });
+    }
+}
+
+void ImportPlan::setColumns(const QStringList& headers, const QList<int>& columns)
+{
+    m_headers = headers;
+    m_columns = columns;
+    if (m_kind == ImportKind::ClassSheet)
+        m_subjectColumns = classSheetSubjectColumns(headers);
+}
+
+QString ImportPlan::refusal(const QSet<QString>& names, const QString& name, const QString& what) const
+{
+    return names.contains(name) || m_createMissing ? QString() : QStringLiteral("%1不存在：%2").arg(what, name);
+}
+
+QString ImportPlan::creation(
+    const QSet<QString>& names, QStringList& toCreate, const QString& name, const QString& what)
+{
+    if (names.contains(name))
+        return QString();
+    if (!toCreate.contains(name))
+        toCreate << name;
+    return QStringLiteral("将新建%1“%2”").arg(what, name);
+}
+
+void ImportPlan::addRow(const QStringList& cells, int line)
+{
+    const auto field = [&](int i) { return cell(cells, m_columns.value(i, -1)); };
+    switch (m_kind) {
+    case ImportKind::Students:
+        addStudent(cells, line, field(0), field(1), field(2));
+        break;
+    case ImportKind::ScoresLong:
+        addScore(cells, line, field(0), field(1), field(2), field(3));
+        break;
+    case ImportKind::ClassSheet:
+        for (int column : std::as_const(m_subjectColumns))
+            if (!cell(cells, column).isEmpty())
+                addScore(cells, line, field(0), m_headers[column], m_term, cell(cells, column));
+        break;
+    }
+}
+
+void ImportPlan::addScore(const QStringList& cells, int line, const QString& number, const QString& subject,
+    const QString& term, const QString& score)
+{
+    ImportItem item;
+    item.line = line;
+    item.number = number;
+    item.second = subject;
+    item.third = term;
+    item.newValue = score;
+    const QString key = number + u'\x1f' + subject + u'\x1f' + term;
+    const ScoreCellCheck value = checkScoreText(score, m_fullMarks.of(subject));
+    const QList<QPair<qint64, QString>> stored = m_scores.value(key);
+    if (number.isEmpty() || subject.isEmpty() || term.isEmpty() || score.isEmpty()) {
+        item.reason = QStringLiteral("缺少%1").arg(number.isEmpty() ? QStringLiteral("学号")
+                : subject.isEmpty()                                 ? QStringLiteral("科目名称")
+                : term.isEmpty()                                    ? QStringLiteral("学期信息")
+                                                                    : QStringLiteral("分数"));
+    } else if (!m_students.contains(number)) {
+        item.reason = QStringLiteral("学号不存在：%1").arg(number);
+    } else if (!value.storable()) {
+        item.reason = QStringLiteral("分数不是数字：%1").arg(score);
+    } else if (m_firstLine.contains(key)) {
+        item.reason = QStringLiteral("文件中重复（同第 %1 行）").arg(m_firstLine.value(key));
+    } else if (const QString r = refusal(m_subjects, subject, QStringLiteral("科目")); !r.isEmpty()) {
+        item.reason = r;
+    } else if (const QString r = refusal(m_terms, term, QStringLiteral("学期")); !r.isEmpty()) {
+        item.reason = r;
+    } else if (stored.size() > 1) {
+        item.reason = QStringLiteral("库中已有 %1 条此成绩，不合并").arg(stored.size());
+    } else {
+        m_firstLine.insert(key, line);
+        item.newValue = scoreText(value.value);
+        item.status = stored.isEmpty()                ? ImportItem::New
+            : sameScore(stored.first().second, score) ? ImportItem::Unchanged
+                                                      : ImportItem::Change;
+        if (!stored.isEmpty()) {
+            item.id = stored.first().first;
+            item.oldValue = stored.first().second;
+        }
+        const QString sheetNote = m_kind == ImportKind::ClassSheet ? asTheSheetShowsIt(stored, value.value) : QString();
+        if (!sheetNote.isEmpty())
+            item.status = ImportItem::Unchanged;
+        QStringList notes = { sheetNote, creation(m_subjects, m_newSubjects, subject, QStringLiteral("科目")),
+            creation(m_terms, m_newTerms, term, QStringLiteral("学期")) };
+        if (value.state == ScoreCellCheck::OutOfRange)
+            notes << value.reason;
+        notes.removeAll(QString());
+        item.reason = notes.join(QStringLiteral("；"));
+    }
+    push(std::move(item), cells);
+}
+
+void ImportPlan::addStudent(
+    const QStringList& cells, int line, const QString& number, const QString& name, const QString& className)
+{
+    ImportItem item;
+    item.line = line;
+    item.number = number;
+    item.second = name;
+    item.third = className;
+    item.newValue = name + QStringLiteral(" / ") + className;
+    const QList<QPair<qint64, QPair<QString, QString>>> stored = m_students.value(number);
+    if (number.isEmpty() || name.isEmpty() || className.isEmpty()) {
+        item.reason = QStringLiteral("缺少%1").arg(number.isEmpty() ? QStringLiteral("学号")
+                : name.isEmpty()                                    ? QStringLiteral("姓名")
+                                                                    : QStringLiteral("所属班级"));
+    } else if (m_firstLine.contains(number)) {
+        item.reason = QStringLiteral("文件中重复（同第 %1 行）").arg(m_firstLine.value(number));
+    } else if (stored.size() > 1) {
+        item.reason = QStringLiteral("库中已有 %1 个学号为 %2 的学生，不合并").arg(stored.size()).arg(number);
+    } else if (const QString r = refusal(m_classes, className, QStringLiteral("班级")); !r.isEmpty()) {
+        item.reason = r;
+    } else {
+        m_firstLine.insert(number, line);
+        item.reason = creation(m_classes, m_newClasses, className, QStringLiteral("班级"));
+        if (stored.isEmpty()) {
+            item.status = ImportItem::New;
+        } else {
+            item.id = stored.first().first;
+            item.oldValue = stored.first().second.first + QStringLiteral(" / ") + stored.first().second.second;
+            item.status
+                = stored.first().second == qMakePair(name, className) ? ImportItem::Unchanged : ImportItem::Change;
+        }
+    }
+    push(std::move(item), cells);
+}
+
+void ImportPlan::push(ImportItem item, const QStringList& cells)
+{
+    ++m_counts[item.status];
+    if (item.status == ImportItem::Refused) {
+        const auto at = m_refusedIndex.constFind(item.line);
+        if (at == m_refusedIndex.cend()) {
+            m_refusedIndex.insert(item.line, int(m_refused.size()));
+            m_refused.append({ cells, item.reason });
+        } else {
+            m_refused[*at].second += QStringLiteral("；") + item.second + u'：' + item.reason;
+        }
+    }
+    m_items.append(std::move(item));
+}
+
+QList<QPair<QStringList, QString>> ImportPlan::refusedRows() const { return m_refused; }
+
+QStringList ImportPlan::statements() const
+{
+    QStringList out;
+    for (const QString& c : m_newClasses)
+        out << QStringLiteral("Insert into 班级信息 (班级名称) values (%1)").arg(SqlText(c));
+    for (const QString& s : m_newSubjects)
+        out << QStringLiteral("Insert into 科目信息 (科目名称) values (%1)").arg(SqlText(s));
+    for (const QString& t : m_newTerms)
+        out << QStringLiteral("Insert into 学期信息 (学期名称) values (%1)").arg(SqlText(t));
+    QStringList inserts;
+    for (const ImportItem& i : m_items) {
+        if (i.status == ImportItem::New) {
+            QString row = QStringLiteral("(%1,%2,%3").arg(SqlText(i.number), SqlText(i.second), SqlText(i.third));
+            if (m_kind != ImportKind::Students)
+                row += u',' + SqlText(i.newValue);
+            inserts << row + u')';
+        } else if (i.status == ImportItem::Change) {
+            out << (m_kind == ImportKind::Students
+                    ? QStringLiteral("Update 学生信息 set 姓名 = %1, 所属班级 = %2 where ID = %3")
+                          .arg(SqlText(i.second), SqlText(i.third))
+                          .arg(i.id)
+                    : QStringLiteral("Update 成绩信息 set 分数 = %1 where ID = %2").arg(SqlText(i.newValue)).arg(i.id));
+        }
+    }
+    appendInserts(&out,
+        m_kind == ImportKind::Students ? QStringLiteral("Insert into 学生信息 (学号,姓名,所属班级) values ")
+                                       : QStringLiteral("Insert into 成绩信息 (学号,科目名称,学期信息,分数) values "),
+        inserts);
+    return out;
+}
+
+void writeImport(Database& db, const ImportPlan& plan)
+{
+    const QStringList statements = plan.statements();
+    db.BeginTrans();
+    try {
+        for (const QString& s : statements)
+            db.ExeSql(s);
+        db.CommitTrans();
+    } catch (const DbError&) {
+        db.RollbackTrans();
+        throw;
+    }
+}

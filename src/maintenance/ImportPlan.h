@@ -1,0 +1,86 @@
+#pragma once
+
+#include "data/FullMarks.h"
+#include "maintenance/ImportColumns.h"
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QSet>
+#include <QStringList>
+
+class Database;
+
+// One imported value and what importing it does. For scores: 学号, subject, term and the score;
+// for students: 学号, 姓名 and class, the values as "姓名 / 班级".
+struct ImportItem
+{
+    enum Status { New, Change, Unchanged, Refused };
+    int line = 0;
+    Status status = Refused;
+    QString number, second, third;
+    QString oldValue, newValue;
+    QString reason; // why refused, or a note (a class, subject or term to be created, above full mark)
+    qint64 id = 0; // the stored row a change updates
+};
+
+// The preview of an import: every row of the source classified against the database as it was
+// read when the plan was made, and the statements that write the new and changed rows. Nothing
+// is written while the plan is made.
+class ImportPlan
+{
+public:
+    // Reads the students, classes, subjects, terms and (for scores) stored scores once.
+    // term is the term of a class sheet; createMissing lets unknown classes, subjects and terms
+    // be created instead of refusing their rows. Raises DbError.
+    ImportPlan(Database& db, ImportKind kind, const QString& term, bool createMissing);
+
+    ImportKind kind() const { return m_kind; }
+    // The source's header and, for each of importFields(kind), the column holding it (-1: none).
+    void setColumns(const QStringList& headers, const QList<int>& columns);
+    QStringList headers() const { return m_headers; }
+
+    void addRow(const QStringList& cells, int line);
+
+    const QList<ImportItem>& items() const { return m_items; }
+    int count(ImportItem::Status status) const { return m_counts[status]; }
+
+    // The refused rows as they were read, each with its reasons, in the order of the source.
+    QList<QPair<QStringList, QString>> refusedRows() const;
+
+    // Everything the import writes: the classes, subjects and terms to create, then the rows.
+    // Every text value goes through SqlText.
+    QStringList statements() const;
+
+private:
+    void addScore(const QStringList& cells, int line, const QString& number, const QString& subject,
+        const QString& term, const QString& score);
+    void addStudent(
+        const QStringList& cells, int line, const QString& number, const QString& name, const QString& className);
+    void push(ImportItem item, const QStringList& cells);
+    // Why a row naming an unknown class, subject or term is refused; empty when it is known or may be created.
+    QString refusal(const QSet<QString>& names, const QString& name, const QString& what) const;
+    // Notes a name to be created; the note for the row, empty when the name is known.
+    QString creation(const QSet<QString>& names, QStringList& toCreate, const QString& name, const QString& what);
+
+    ImportKind m_kind;
+    QString m_term;
+    bool m_createMissing;
+    QStringList m_headers;
+    QList<int> m_columns, m_subjectColumns;
+
+    QHash<QString, QList<QPair<qint64, QPair<QString, QString>>>> m_students; // 学号 -> (ID, (姓名, 班级))
+    QSet<QString> m_classes, m_subjects, m_terms;
+    QHash<QString, QList<QPair<qint64, QString>>> m_scores; // key -> (ID, score text)
+    FullMarks m_fullMarks;
+
+    QHash<QString, int> m_firstLine; // key -> the line it was first met on
+    QStringList m_newClasses, m_newSubjects, m_newTerms;
+    QList<ImportItem> m_items;
+    int m_counts[4] = {};
+    QList<QPair<QStringList, QString>> m_refused;
+    QHash<int, int> m_refusedIndex; // line -> index in m_refused
+};
+
+// Writes the plan in one transaction: all of it, or (on an error, which is raised) nothing.
+void writeImport(Database& db, const ImportPlan& plan);

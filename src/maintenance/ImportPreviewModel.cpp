@@ -1,0 +1,85 @@
+#include "maintenance/ImportPreviewModel.h"
+
+#include "maintenance/ImportPlan.h"
+
+#include <QBrush>
+#include <QColor>
+
+void ImportPreviewModel::setPlan(const ImportPlan* plan)
+{
+    beginResetModel();
+    m_plan = plan;
+    endResetModel();
+}
+
+int ImportPreviewModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() || !m_plan ? 0 : int(m_plan->items().size());
+}
+
+int ImportPreviewModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 8; }
+
+QString ImportPreviewModel::statusText(int status)
+{
+    switch (status) {
+    case ImportItem::New:
+        return QStringLiteral("新增");
+    case ImportItem::Change:
+        return QStringLiteral("修改");
+    case ImportItem::Unchanged:
+        return QStringLiteral("不变");
+    default:
+        return QStringLiteral("拒绝");
+    }
+}
+
+QVariant ImportPreviewModel::data(const QModelIndex& index, int role) const
+{
+    if (!m_plan || !index.isValid() || index.row() >= rowCount())
+        return {};
+    const ImportItem& i = m_plan->items()[index.row()];
+    if (role == Qt::BackgroundRole) {
+        switch (i.status) {
+        case ImportItem::Refused:
+            return QBrush(QColor(255, 190, 190));
+        case ImportItem::New:
+            return QBrush(QColor(210, 245, 210));
+        case ImportItem::Change:
+            return QBrush(QColor(255, 230, 170));
+        default:
+            return {};
+        }
+    }
+    if (role != Qt::DisplayRole)
+        return {};
+    switch (index.column()) {
+    case 0:
+        return i.line;
+    case 1:
+        return statusText(i.status);
+    case 2:
+        return i.number;
+    case 3:
+        return i.second;
+    case 4:
+        return i.third;
+    case 5:
+        return i.oldValue;
+    case 6:
+        return i.newValue;
+    default:
+        return i.reason;
+    }
+}
+
+QVariant ImportPreviewModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const bool students = m_plan && m_plan->kind() == ImportKind::Students;
+    const QStringList captions = { QStringLiteral("行"), QStringLiteral("结果"), QStringLiteral("学号"),
+        students ? QStringLiteral("姓名") : QStringLiteral("科目名称"),
+        students ? QStringLiteral("所属班级") : QStringLiteral("学期信息"), QStringLiteral("原值"),
+        QStringLiteral("新值"), QStringLiteral("原因") };
+    return captions.value(section);
+}

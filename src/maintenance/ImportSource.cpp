@@ -1,0 +1,122 @@
+#include "maintenance/ImportSource.h"
+
+#include "export/CsvParser.h"
+#include "export/WorkbookReader.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+bool isBlank(const QStringList& cells)
+{
+    for (const QString& c : cells)
+        if (!c.trimmed().isEmpty())
+            return false;
+    return true;
+}
+
+// Hands the first non-blank row to headers and the rest to row.
+class RowSplitter
+{
+public:
+    RowSplitter(QStringList* headers, const std::function<bool(const QStringList&, int)>& row)
+        : m_headers(headers)
+        , m_row(row)
+    {
+    }
+    bool operator()(const QStringList& cells, int line)
+    {
+        if (isBlank(cells))
+            return true;
+        if (!m_haveHeader) {
+            m_haveHeader = true;
+            *m_headers = cells;
+            for (QString& h : *m_headers)
+                h = h.trimmed();
+            return true;
+        }
+        return m_row(cells, line);
+    }
+
+private:
+    QStringList* m_headers;
+    const std::function<bool(const QStringList&, int)>& m_row;
+    bool m_haveHeader = false;
+};
+
+} // namespace
+
+ImportSource ImportSource::fromFile(const QString& path)
+{
+    ImportSource s;
+    s.m_path = path;
+    s.m_workbook = QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0;
+    return s;
+}
+
+ImportSource ImportSource::fromText(const QString& text)
+{
+    ImportSource s;
+    s.m_text = text;
+    return s;
+}
+
+QStringList ImportSource::sheetNames() const
+{
+    if (!m_workbook)
+        return {};
+    WorkbookReader reader;
+    return reader.open(m_path) ? reader.sheetNames() : QStringList();
+}
+
+bool ImportSource::read(QStringList* headers, const std::function<bool(const QStringList&, int)>& row,
+    const std::function<bool(double)>& progress, QString* error) const
+{
+    headers->clear();
+    RowSplitter split(headers, row);
+    bool stopped = false;
+    if (m_workbook) {
+        WorkbookReader reader;
+        if (!reader.open(m_path)) {
+            *error = reader.errorString();
+            return false;
+        }
+        const bool ok = reader.readSheet(
+            m_sheet,
+            [&](const SheetRow& r) {
+                if (!split(r.cells, r.number + 1) || stopped)
+                    return false;
+                return true;
+            },
+            [&](double share) {
+                if (progress && !progress(share))
+                    stopped = true;
+            });
+        if (!ok)
+            *error = reader.errorString();
+        return ok;
+    }
+    QString text = m_text;
+    if (!m_path.isEmpty()) {
+        QFile f(m_path);
+        if (!f.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("无法打开文件“%1”：%2").arg(m_path, f.errorString());
+            return false;
+        }
+        text = decodeSpreadsheetText(f.readAll());
+    }
+    CsvParser parser(text, CsvParser::detectSeparator(text));
+    QStringList cells;
+    int line = 0;
+    while (parser.next(&cells)) {
+        ++line;
+        if (!split(cells, line))
+            return true;
+        if (progress && line % 1000 == 0 && !progress(double(parser.position()) / double(parser.size())))
+            return true;
+    }
+    if (progress)
+        progress(1.0);
+    return true;
+}

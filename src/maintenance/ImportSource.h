@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Where imported rows come from: an .xlsx workbook (one of its sheets), a delimited text file
+// (.csv, .txt: UTF-8 with or without BOM, GB18030; the separator found in its first line) or
+// text pasted from a spreadsheet. The first row that is not blank is the header.
+class ImportSource
+{
+public:
+    static ImportSource fromFile(const QString& path);
+    static ImportSource fromText(const QString& text);
+
+    bool isWorkbook() const { return m_workbook; }
+    QString path() const { return m_path; }
+    // The workbook's sheets (empty for text); read() reads the chosen one.
+    QStringList sheetNames() const;
+    void setSheet(int index) { m_sheet = index; }
+
+    // Reads the header into headers, then calls row for every further row that has a cell
+    // (line is its row number in the sheet or its record number in the text, from 1).
+    // row or progress (the share read, 0..1) returning false stops. False with error set when
+    // the source cannot be read.
+    bool read(QStringList* headers, const std::function<bool(const QStringList& cells, int line)>& row,
+        const std::function<bool(double)>& progress, QString* error) const;
+
+private:
+    QString m_path, m_text;
+    bool m_workbook = false;
+    int m_sheet = 0;
+};

@@ -1,0 +1,355 @@
+#include "maintenance/ImportWizard.h"
+
+#include "export/WorkbookExport.h"
+#include "maintenance/DataCombo.h"
+#include "maintenance/ImportPlan.h"
+#include "maintenance/ImportPreviewModel.h"
+#include "shell/BusyCursor.h"
+#include "shell/Globals.h"
+#include "shell/Guard.h"
+#include "shell/Messages.h"
+#include "shell/UiGateway.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+} // namespace
+
+ImportWizard::ImportWizard(bool students, QWidget* parent)
+    : QDialog(parent)
+    , m_students(students)
+{
+    setObjectName(students ? QStringLiteral("frmImportStudents") : QStringLiteral("frmImportScores"));
+    setWindowTitle(students ? QStringLiteral("导入学生") : QStringLiteral("导入成绩"));
+    m_previewModel = new ImportPreviewModel(this);
+    m_pages = new QStackedWidget(this);
+    m_pages->addWidget(buildSourcePage());
+    m_pages->addWidget(buildMappingPage());
+    m_pages->addWidget(buildPreviewPage());
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_pages);
+    resize(900, 600);
+}
+
+ImportWizard::~ImportWizard() = default;
+
+QWidget* ImportWizard::buildSourcePage()
+{
+    auto* page = new QWidget(this);
+    auto* grid = new QGridLayout(page);
+    txtFile = new QLineEdit(page);
+    txtFile->setObjectName(QStringLiteral("txtFile"));
+    QPushButton* browse = button(page, "cmdBrowse", QStringLiteral("浏览…"));
+    connect(browse, &QPushButton::clicked, this, &ImportWizard::cmdBrowse_Click);
+    grid->addWidget(new QLabel(QStringLiteral("文件（.xlsx、.csv）："), page), 0, 0);
+    grid->addWidget(txtFile, 0, 1);
+    grid->addWidget(browse, 0, 2);
+    cboSheet = new QComboBox(page);
+    cboSheet->setObjectName(QStringLiteral("cboSheet"));
+    grid->addWidget(new QLabel(QStringLiteral("工作表："), page), 1, 0);
+    grid->addWidget(cboSheet, 1, 1);
+    txtPaste = new QPlainTextEdit(page);
+    txtPaste->setObjectName(QStringLiteral("txtPaste"));
+    txtPaste->setPlaceholderText(QStringLiteral("或者把从电子表格复制的内容（含标题行）粘贴在这里"));
+    grid->addWidget(new QLabel(QStringLiteral("粘贴的内容："), page), 2, 0, Qt::AlignTop);
+    grid->addWidget(txtPaste, 2, 1, 1, 2);
+    cboLayout = new QComboBox(page);
+    cboLayout->setObjectName(QStringLiteral("cboLayout"));
+    cboTerm = new DataCombo(page);
+    cboTerm->setObjectName(QStringLiteral("cboTerm"));
+    cboTerm->setDataSource(QStringLiteral("select 学期名称 from 学期信息"));
+    if (m_students) {
+        cboLayout->addItem(QStringLiteral("学号、姓名、所属班级"));
+        cboTerm->hide();
+    } else {
+        cboLayout->addItem(QStringLiteral("每行一个成绩：学号、科目名称、学期信息、分数"));
+        cboLayout->addItem(QStringLiteral("班级成绩表：学号、姓名、每科一列（学期在下面选）"));
+        grid->addWidget(new QLabel(QStringLiteral("班级成绩表的学期："), page), 4, 0);
+        grid->addWidget(cboTerm, 4, 1);
+    }
+    grid->addWidget(new QLabel(QStringLiteral("格式："), page), 3, 0);
+    grid->addWidget(cboLayout, 3, 1);
+    chkCreate = new QCheckBox(
+        m_students ? QStringLiteral("新建不存在的班级") : QStringLiteral("新建不存在的科目和学期"), page);
+    chkCreate->setObjectName(QStringLiteral("chkCreate"));
+    grid->addWidget(chkCreate, 5, 1);
+    QPushButton* next = button(page, "cmdNext", QStringLiteral("下一步"));
+    connect(next, &QPushButton::clicked, this, [this] { guarded([this] { cmdNext_Click(); }); });
+    grid->addWidget(next, 6, 2);
+    connect(txtFile, &QLineEdit::editingFinished, this, [this] {
+        cboSheet->clear();
+        cboSheet->addItems(source().sheetNames());
+    });
+    return page;
+}
+
+QWidget* ImportWizard::buildMappingPage()
+{
+    auto* page = new QWidget(this);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(new QLabel(QStringLiteral("文件的标题与所需的列不一致，请为每一项选择文件中的列："), page));
+    m_mappingGrid = new QGridLayout;
+    layout->addLayout(m_mappingGrid);
+    layout->addStretch();
+    auto* buttons = new QHBoxLayout;
+    QPushButton* back = button(page, "cmdMappingBack", QStringLiteral("上一步"));
+    QPushButton* next = button(page, "cmdMappingNext", QStringLiteral("下一步"));
+    connect(back, &QPushButton::clicked, this, [this] { m_pages->setCurrentIndex(0); });
+    connect(next, &QPushButton::clicked, this, [this] {
+        for (int i = 0; i < m_mappingCombos.size(); ++i)
+            m_columns[i] = m_mappingCombos[i]->currentIndex() - 1;
+        if (m_columns.contains(-1)) {
+            ShowMsg(QStringLiteral("每一项都要选一列!"), MsgStyle::Information);
+            return;
+        }
+        guarded([this] { buildPreview(); });
+    });
+    buttons->addStretch();
+    buttons->addWidget(back);
+    buttons->addWidget(next);
+    layout->addLayout(buttons);
+    return page;
+}
+
+QWidget* ImportWizard::buildPreviewPage()
+{
+    auto* page = new QWidget(this);
+    auto* layout = new QVBoxLayout(page);
+    lblCounts = new QLabel(page);
+    lblCounts->setObjectName(QStringLiteral("lblCounts"));
+    layout->addWidget(lblCounts);
+    auto* progressRow = new QHBoxLayout;
+    m_progress = new QProgressBar(page);
+    m_progress->setObjectName(QStringLiteral("progress"));
+    m_progress->setRange(0, 1000);
+    cmdCancel = button(page, "cmdCancel", QStringLiteral("取消"));
+    connect(cmdCancel, &QPushButton::clicked, this, &ImportWizard::cancel);
+    progressRow->addWidget(m_progress);
+    progressRow->addWidget(cmdCancel);
+    layout->addLayout(progressRow);
+    m_preview = new QTableView(page);
+    m_preview->setObjectName(QStringLiteral("gridPreview"));
+    m_preview->setModel(m_previewModel);
+    m_preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_preview->horizontalHeader()->setStretchLastSection(true);
+    m_preview->verticalHeader()->hide();
+    layout->addWidget(m_preview, 1);
+    auto* buttons = new QHBoxLayout;
+    QPushButton* back = button(page, "cmdPreviewBack", QStringLiteral("上一步"));
+    connect(back, &QPushButton::clicked, this, [this] {
+        if (!m_running)
+            m_pages->setCurrentIndex(0);
+    });
+    cmdSaveRefused = button(page, "cmdSaveRefused", QStringLiteral("保存被拒绝的行…"));
+    connect(cmdSaveRefused, &QPushButton::clicked, this, [this] { guarded([this] { cmdSaveRefused_Click(); }); });
+    cmdImport = button(page, "cmdImport", QStringLiteral("导入"));
+    connect(cmdImport, &QPushButton::clicked, this, [this] { guarded([this] { cmdImport_Click(); }); });
+    QPushButton* close = button(page, "cmdClose", QStringLiteral("关闭"));
+    connect(close, &QPushButton::clicked, this, [this] {
+        if (!m_running)
+            reject();
+    });
+    buttons->addWidget(back);
+    buttons->addStretch();
+    buttons->addWidget(cmdSaveRefused);
+    buttons->addWidget(cmdImport);
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+    return page;
+}
+
+ImportKind ImportWizard::kind() const
+{
+    if (m_students)
+        return ImportKind::Students;
+    return cboLayout->currentIndex() == 1 ? ImportKind::ClassSheet : ImportKind::ScoresLong;
+}
+
+ImportSource ImportWizard::source() const
+{
+    const QString path = txtFile->text().trimmed();
+    ImportSource s = path.isEmpty() ? ImportSource::fromText(txtPaste->toPlainText()) : ImportSource::fromFile(path);
+    s.setSheet(std::max(0, cboSheet->currentIndex()));
+    return s;
+}
+
+void ImportWizard::cmdBrowse_Click()
+{
+    const QString path = gateway().openFileName(QStringLiteral("选择要导入的文件"),
+        QStringLiteral("Excel 工作簿或 CSV 文件 (*.xlsx *.csv *.txt);;所有文件 (*)"));
+    if (path.isEmpty())
+        return;
+    txtFile->setText(path);
+    cboSheet->clear();
+    cboSheet->addItems(source().sheetNames());
+}
+
+void ImportWizard::cmdNext_Click()
+{
+    const QString path = txtFile->text().trimmed();
+    if (path.isEmpty() && txtPaste->toPlainText().trimmed().isEmpty()) {
+        ShowMsg(QStringLiteral("请选择文件或粘贴要导入的内容!"), MsgStyle::Information);
+        return;
+    }
+    if (!path.isEmpty() && !QFileInfo(path).isFile()) {
+        ShowMsg(QStringLiteral("找不到文件“%1”!").arg(path), MsgStyle::Information);
+        return;
+    }
+    if (kind() == ImportKind::ClassSheet && cboTerm->Text().trimmed().isEmpty()) {
+        ShowMsg(QStringLiteral("请选择班级成绩表的学期!"), MsgStyle::Information);
+        return;
+    }
+    if (cboSheet->count() == 0 && source().isWorkbook())
+        cboSheet->addItems(source().sheetNames());
+    QString error;
+    m_headers.clear();
+    if (!source().read(
+            &m_headers, [](const QStringList&, int) { return false; }, {}, &error)) {
+        ShowMsg(error, MsgStyle::Information);
+        return;
+    }
+    if (m_headers.isEmpty()) {
+        ShowMsg(QStringLiteral("没有可以导入的内容（找不到标题行）!"), MsgStyle::Information);
+        return;
+    }
+    const QStringList fields = importFields(kind());
+    m_columns = matchColumns(fields, m_headers);
+    if (kind() == ImportKind::ClassSheet && classSheetSubjectColumns(m_headers).isEmpty()) {
+        ShowMsg(QStringLiteral("班级成绩表中没有科目列!"), MsgStyle::Information);
+        return;
+    }
+    if (!m_columns.contains(-1)) {
+        buildPreview();
+        return;
+    }
+    // The mapping step: one choice of column per field.
+    while (QLayoutItem* item = m_mappingGrid->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_mappingCombos.clear();
+    for (int i = 0; i < fields.size(); ++i) {
+        auto* combo = new QComboBox(m_pages->widget(1));
+        combo->setObjectName(QStringLiteral("cboColumn%1").arg(i));
+        combo->addItem(QStringLiteral("（请选择）"));
+        combo->addItems(m_headers);
+        combo->setCurrentIndex(m_columns[i] + 1);
+        m_mappingGrid->addWidget(new QLabel(fields[i], m_pages->widget(1)), i, 0);
+        m_mappingGrid->addWidget(combo, i, 1);
+        m_mappingCombos << combo;
+    }
+    m_pages->setCurrentIndex(1);
+}
+
+void ImportWizard::buildPreview()
+{
+    m_pages->setCurrentIndex(2);
+    m_previewModel->setPlan(nullptr);
+    m_plan.reset();
+    auto plan = std::make_unique<ImportPlan>(gCurrentDb.get(), kind(), cboTerm->Text(), chkCreate->isChecked());
+    plan->setColumns(m_headers, m_columns);
+    m_cancelled = false;
+    m_running = true;
+    cmdImport->setEnabled(false);
+    cmdSaveRefused->setEnabled(false);
+    cmdCancel->setEnabled(true);
+    m_progress->setValue(0);
+    lblCounts->setText(QStringLiteral("正在读取……"));
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    QStringList headers;
+    QString error;
+    const bool read = source().read(
+        &headers,
+        [&](const QStringList& cells, int line) {
+            plan->addRow(cells, line);
+            return !m_cancelled;
+        },
+        [&](double share) {
+            m_progress->setValue(int(share * 1000));
+            if (sinceEvents.elapsed() > 50) { // the window stays live and the cancel button works
+                QApplication::processEvents();
+                sinceEvents.restart();
+            }
+            return !m_cancelled;
+        },
+        &error);
+    m_running = false;
+    cmdCancel->setEnabled(false);
+    if (m_cancelled || !read) {
+        lblCounts->setText(m_cancelled ? QStringLiteral("已取消，没有导入任何内容。") : error);
+        if (!read)
+            ShowMsg(error, MsgStyle::Information);
+        return;
+    }
+    m_progress->setValue(1000);
+    m_plan = std::move(plan);
+    m_previewModel->setPlan(m_plan.get());
+    m_preview->resizeColumnsToContents();
+    showCounts();
+    cmdImport->setEnabled(m_plan->count(ImportItem::New) + m_plan->count(ImportItem::Change) > 0);
+    cmdSaveRefused->setEnabled(m_plan->count(ImportItem::Refused) > 0);
+}
+
+void ImportWizard::showCounts()
+{
+    lblCounts->setText(QStringLiteral("新增 %1，修改 %2，不变 %3，拒绝 %4")
+                           .arg(m_plan->count(ImportItem::New))
+                           .arg(m_plan->count(ImportItem::Change))
+                           .arg(m_plan->count(ImportItem::Unchanged))
+                           .arg(m_plan->count(ImportItem::Refused)));
+}
+
+void ImportWizard::cmdImport_Click()
+{
+    if (!m_plan)
+        return;
+    {
+        BusyCursor busy;
+        writeImport(gCurrentDb.get(), *m_plan);
+    }
+    cmdImport->setEnabled(false); // written: a second press would add the new rows twice
+    ShowMsg(QStringLiteral("导入完成：新增 %1 条、修改 %2 条；%3 条不变，%4 条被拒绝，没有导入。")
+                .arg(m_plan->count(ImportItem::New))
+                .arg(m_plan->count(ImportItem::Change))
+                .arg(m_plan->count(ImportItem::Unchanged))
+                .arg(m_plan->count(ImportItem::Refused)),
+        MsgStyle::Information);
+}
+
+void ImportWizard::cmdSaveRefused_Click()
+{
+    if (!m_plan)
+        return;
+    const QList<QPair<QStringList, QString>> rows = m_plan->refusedRows();
+    QStringList headers = m_plan->headers();
+    const int width = int(headers.size());
+    headers << QStringLiteral("原因");
+    // Written and shown like every export, to be corrected and imported again.
+    writeWorkbook(headers, int(rows.size()), [&](int r, int c) -> QVariant {
+        return c < width ? QVariant(rows[r].first.value(c)) : QVariant(rows[r].second);
+    });
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "maintenance/ImportColumns.h"
+#include "maintenance/ImportSource.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class DataCombo;
+class ImportPlan;
+class ImportPreviewModel;
+class QCheckBox;
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class QTableView;
+
+// Imports students or scores from a workbook, a CSV file or pasted text: choose the source (and
+// for scores the layout), match the columns where the headers differ, then a preview of every
+// row; only 导入 writes, in one transaction. Refused rows can be saved as a workbook.
+class ImportWizard : public QDialog
+{
+    Q_OBJECT
+public:
+    // students: 学号, 姓名, 所属班级; otherwise scores in either layout.
+    explicit ImportWizard(bool students, QWidget* parent = nullptr);
+    ~ImportWizard() override;
+
+    ImportKind kind() const;
+    const ImportPlan* plan() const { return m_plan.get(); }
+
+    void cmdBrowse_Click();
+    // From the source page: reads the header, then the mapping page or straight to the preview.
+    void cmdNext_Click();
+    // Classifies every row (progress shown, cancellable); nothing is written.
+    void buildPreview();
+    void cmdImport_Click();
+    void cmdSaveRefused_Click();
+    void cancel() { m_cancelled = true; }
+
+private:
+    QWidget* buildSourcePage();
+    QWidget* buildMappingPage();
+    QWidget* buildPreviewPage();
+    ImportSource source() const;
+    void showCounts();
+
+    bool m_students;
+    QStackedWidget* m_pages;
+    QLineEdit* txtFile;
+    QPlainTextEdit* txtPaste;
+    QComboBox* cboSheet;
+    QComboBox* cboLayout;
+    DataCombo* cboTerm;
+    QCheckBox* chkCreate;
+    QGridLayout* m_mappingGrid;
+    QList<QComboBox*> m_mappingCombos;
+    QLabel* lblCounts;
+    QTableView* m_preview;
+    QProgressBar* m_progress;
+    QPushButton* cmdCancel;
+    QPushButton* cmdImport;
+    QPushButton* cmdSaveRefused;
+
+    ImportPreviewModel* m_previewModel;
+    std::unique_ptr<ImportPlan> m_plan;
+    QStringList m_headers;
+    QList<int> m_columns;
+    bool m_cancelled = false;
+    bool m_running = false;
+};

@@ -1,0 +1,357 @@
+#include "MaintenanceFixture.h"
+
+#include "analysis/ClassScoreSheet.h"
+#include "analysis/ReportListView.h"
+#include "data/DbError.h"
+#include "data/Value.h"
+#include "export/WorkbookExport.h"
+#include "maintenance/ImportPlan.h"
+#include "maintenance/ImportSource.h"
+#include "maintenance/ImportWizard.h"
+#include "shell/Globals.h"
+#include "support/XlsxReader.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
+#include <xlsxwriter.h>
+
+// Importing students and scores: every row classified before anything is written, the
+// sources and encodings, the class sheet the program prints, and the one transaction.
+class TestImport : public QObject
+{
+    Q_OBJECT
+    MaintenanceFixture fx;
+    QTemporaryDir dir;
+
+    QString file(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return QString();
+        f.write(bytes);
+        return path;
+    }
+
+    QString workbook(const QString& name, const QList<QStringList>& rows)
+    {
+        const QString path = dir.filePath(name);
+        lxw_workbook* wb = workbook_new(path.toUtf8().constData());
+        lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+        for (int r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < rows[r].size(); ++c) {
+                bool number = false;
+                const double d = rows[r][c].toDouble(&number);
+                if (number)
+                    worksheet_write_number(ws, r, c, d, nullptr);
+                else if (!rows[r][c].isEmpty())
+                    worksheet_write_string(ws, r, c, rows[r][c].toUtf8().constData(), nullptr);
+            }
+        return workbook_close(wb) == LXW_NO_ERROR ? path : QString();
+    }
+
+    // Reads a source through a plan, as the wizard's preview does: the header first, then the rows.
+    std::unique_ptr<ImportPlan> preview(
+        const ImportSource& source, ImportKind kind, bool create = false, const QString& term = QString())
+    {
+        QStringList headers;
+        QString error;
+        if (!source.read(
+                &headers, [](const QStringList&, int) { return false; }, {}, &error))
+            qWarning("%s", qPrintable(error));
+        auto plan = std::make_unique<ImportPlan>(gCurrentDb.get(), kind, term, create);
+        plan->setColumns(headers, matchColumns(importFields(kind), headers));
+        source.read(
+            &headers,
+            [&](const QStringList& cells, int line) {
+                plan->addRow(cells, line);
+                return true;
+            },
+            {}, &error);
+        return plan;
+    }
+
+    static QStringList described(const ImportPlan& plan)
+    {
+        QStringList out;
+        for (const ImportItem& i : plan.items())
+            out << QStringLiteral("%1 %2 %3|%4|%5 %6>%7 %8")
+                       .arg(i.line)
+                       .arg(QStringList { "new", "change", "same", "refused" }[i.status])
+                       .arg(i.number, i.second, i.third, i.oldValue, i.newValue, i.reason)
+                       .trimmed();
+        return out;
+    }
+
+    QStringList scoresOf(const QString& number)
+    {
+        RecordsetPtr rs = gCurrentDb->OpenRecordset(QStringLiteral(
+            "select 科目名称, 学期信息, 分数 from 成绩信息 where 学号 = '%1' order by 科目名称, 学期信息, ID")
+                                                        .arg(number));
+        QStringList out;
+        for (int i = 0; i < rs->RecordCount(); ++i)
+            out << Value::text(rs->valueAt(i, 0)) + u' ' + Value::text(rs->valueAt(i, 1)) + u' '
+                    + Value::text(rs->valueAt(i, 2));
+        return out;
+    }
+
+    const QString longCsv = QStringLiteral("学号,科目名称,学期信息,分数\n"
+                                           "101,数学,第一学期,85\n"
+                                           "101,数学,第二学期,90\n"
+                                           "102,数学,第一学期,45\n"
+                                           "103,语文,第一学期,\"70\"\n"
+                                           "101,数学,第一学期,88\n"
+                                           "999,数学,第一学期,50\n"
+                                           "102,物理,第一学期,60\n"
+                                           "102,数学,第三学期,60\n"
+                                           "103,数学,第一学期,1.2.3\n"
+                                           "103,,第一学期,60\n"
+                                           "103,英语,第一学期,77\n"
+                                           "102,语文,第一学期,101\n");
+
+private slots:
+    void init()
+    {
+        fx.setUp();
+        fx.env->exec({
+            "Insert into 学生信息 (学号,姓名,所属班级) values ('102','李四','一班')",
+            "Insert into 学生信息 (学号,姓名,所属班级) values ('103','王五','一班')",
+            "Insert into 科目信息 (科目名称) values ('语文')",
+            "Insert into 科目信息 (科目名称) values ('英语')",
+            "Insert into 成绩信息 (学号,科目名称,学期信息,分数) values ('102','数学','第一学期',40)",
+            "Insert into 成绩信息 (学号,科目名称,学期信息,分数) values ('103','英语','第一学期',60)",
+            "Insert into 成绩信息 (学号,科目名称,学期信息,分数) values ('103','英语','第一学期',61)",
+        });
+    }
+    void cleanup() { fx.tearDown(); }
+
+    void everyRowClassifiedThenWrittenAtOnce()
+    {
+        const auto plan = preview(ImportSource::fromText(longCsv), ImportKind::ScoresLong);
+        QCOMPARE(described(*plan),
+            (QStringList {
+                "2 same 101|数学|第一学期 85>85",
+                "3 new 101|数学|第二学期 >90",
+                "4 change 102|数学|第一学期 40>45",
+                "5 new 103|语文|第一学期 >70",
+                "6 refused 101|数学|第一学期 >88 文件中重复（同第 2 行）",
+                "7 refused 999|数学|第一学期 >50 学号不存在：999",
+                "8 refused 102|物理|第一学期 >60 科目不存在：物理",
+                "9 refused 102|数学|第三学期 >60 学期不存在：第三学期",
+                "10 refused 103|数学|第一学期 >1.2.3 分数不是数字：1.2.3",
+                "11 refused 103||第一学期 >60 缺少科目名称",
+                "12 refused 103|英语|第一学期 >77 库中已有 2 条此成绩，不合并",
+                "13 new 102|语文|第一学期 >101 超出满分：应在 0 到 100 之间",
+            }));
+        QCOMPARE(plan->count(ImportItem::New), 3);
+        QCOMPARE(plan->count(ImportItem::Refused), 7);
+        QCOMPARE(scoresOf("101"), QStringList { "数学 第一学期 85" }); // nothing written by the preview
+
+        writeImport(gCurrentDb.get(), *plan);
+        QCOMPARE(scoresOf("101"), (QStringList { "数学 第一学期 85", "数学 第二学期 90" }));
+        QCOMPARE(scoresOf("102"), (QStringList { "数学 第一学期 45", "语文 第一学期 101" }));
+        QCOMPARE(scoresOf("103"), (QStringList { "英语 第一学期 60", "英语 第一学期 61", "语文 第一学期 70" }));
+    }
+
+    void unknownNamesCreatedWhenTicked()
+    {
+        const auto plan = preview(ImportSource::fromText(QStringLiteral("学号\t科目\t学期\t成绩\r\n"
+                                                                        "101\t物理\t第三学期\t66\r\n"
+                                                                        "102\t物理\t第一学期\t67\r\n")),
+            ImportKind::ScoresLong, true);
+        QCOMPARE(described(*plan),
+            (QStringList { "2 new 101|物理|第三学期 >66 将新建科目“物理”；将新建学期“第三学期”",
+                "3 new 102|物理|第一学期 >67 将新建科目“物理”" }));
+        writeImport(gCurrentDb.get(), *plan);
+        QCOMPARE(
+            gCurrentDb->OpenRecordset(QStringLiteral("select * from 科目信息 where 科目名称='物理'"))->RecordCount(),
+            1);
+        QCOMPARE(gCurrentDb->OpenRecordset(QStringLiteral("select * from 学期信息 where 学期名称='第三学期'"))
+                     ->RecordCount(),
+            1);
+        QCOMPARE(scoresOf("102"), (QStringList { "数学 第一学期 40", "物理 第一学期 67" }));
+    }
+
+    void everySourceAndEncoding_data()
+    {
+        const QString csv
+            = QStringLiteral("学号,科目名称,学期信息,分数\r\n101,数学,第一学期,85\r\n\"102\",语文,第一学期,92.5\r\n");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("UTF-8") << "csv" << csv.toUtf8();
+        QTest::newRow("UTF-8 BOM") << "csv" << QByteArray("\xEF\xBB\xBF") + csv.toUtf8();
+        QStringEncoder gb("GB18030");
+        QTest::newRow("GB18030") << "csv" << QByteArray(gb(csv));
+        QTest::newRow("semicolons") << "csv" << QString(csv).replace(u',', u';').toUtf8();
+        QTest::newRow("workbook") << "xlsx" << csv.toUtf8();
+        QTest::newRow("pasted") << "text" << QString(csv).replace(u',', u'\t').toUtf8();
+    }
+
+    void everySourceAndEncoding()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, content);
+        ImportSource source = ImportSource::fromText(QString::fromUtf8(content));
+        if (kind == QStringLiteral("csv")) {
+            source = ImportSource::fromFile(file(QStringLiteral("scores.csv"), content));
+        } else if (kind == QStringLiteral("xlsx")) {
+            QList<QStringList> rows;
+            for (const QString& line : QString::fromUtf8(content).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+                rows << QString(line).remove(u'"').split(u',');
+            source = ImportSource::fromFile(workbook(QStringLiteral("scores.xlsx"), rows));
+            QVERIFY(source.isWorkbook());
+        }
+        const auto plan = preview(source, ImportKind::ScoresLong);
+        QCOMPARE(described(*plan), (QStringList { "2 same 101|数学|第一学期 85>85", "3 new 102|语文|第一学期 >92.5" }));
+    }
+
+    void classSheetPrintedByTheProgramComesBack()
+    {
+        fx.env->exec({ "Insert into 成绩信息 (学号,科目名称,学期信息,分数) values ('102','语文','第一学期',92.5)" });
+        ReportListView sheet;
+        buildClassScoreSheet(&sheet, QStringLiteral("一班"), QStringLiteral("第一学期"));
+        ListViewPrintInExcel(&sheet);
+        QCOMPARE(fx.ui->openedDocuments.size(), 1);
+        QVector<QStringList> rows;
+        QVERIFY(readFirstSheet(fx.ui->openedDocuments.first(), &rows));
+        QCOMPARE(rows.first().mid(0, 2), (QStringList { "学号", "姓名" }));
+        QVERIFY(rows.first().contains(QStringLiteral("总分")));
+
+        // As printed: nothing to write (zeros stand for no score, whole numbers for the stored ones).
+        ImportSource printed = ImportSource::fromFile(fx.ui->openedDocuments.first());
+        auto plan = preview(printed, ImportKind::ClassSheet, false, QStringLiteral("第一学期"));
+        QCOMPARE(plan->count(ImportItem::New) + plan->count(ImportItem::Change), 0);
+        QVERIFY(plan->count(ImportItem::Unchanged) >= 4);
+        QCOMPARE(plan->count(ImportItem::Refused), 1); // 103's two 英语 rows are never merged
+        QCOMPARE(plan->refusedRows().first().second, QStringLiteral("库中已有 2 条此成绩，不合并"));
+
+        // Edited in a spreadsheet: one score changed, one added.
+        QList<QStringList> edited;
+        for (QStringList r : rows) {
+            const int math = int(rows.first().indexOf(QStringLiteral("数学")));
+            if (r.value(0) == QStringLiteral("101"))
+                r[math] = QStringLiteral("95");
+            if (r.value(0) == QStringLiteral("103"))
+                r[math] = QStringLiteral("70");
+            edited << r;
+        }
+        plan = preview(ImportSource::fromFile(workbook(QStringLiteral("edited.xlsx"), edited)), ImportKind::ClassSheet,
+            false, QStringLiteral("第一学期"));
+        QCOMPARE(plan->count(ImportItem::Change), 1);
+        QCOMPARE(plan->count(ImportItem::New), 1);
+        writeImport(gCurrentDb.get(), *plan);
+        QCOMPARE(scoresOf("101"), QStringList { "数学 第一学期 95" });
+        QVERIFY(scoresOf("103").contains(QStringLiteral("数学 第一学期 70")));
+        QVERIFY(scoresOf("102").contains(QStringLiteral("语文 第一学期 92.5"))); // not rounded
+    }
+
+    void studentsImport()
+    {
+        const auto plan = preview(ImportSource::fromText(QStringLiteral("姓名\t学号\t班级\n"
+                                                                        "张三\t101\t一班\n"
+                                                                        "李四\t102\t二班\n"
+                                                                        "孙七\t104\t一班\n"
+                                                                        "周八\t104\t一班\n"
+                                                                        "吴九\t105\t三班\n"
+                                                                        "\t106\t一班\n")),
+            ImportKind::Students);
+        QCOMPARE(described(*plan),
+            (QStringList { "2 same 101|张三|一班 张三 / 一班>张三 / 一班",
+                "3 refused 102|李四|二班 >李四 / 二班 班级不存在：二班", "4 new 104|孙七|一班 >孙七 / 一班",
+                "5 refused 104|周八|一班 >周八 / 一班 文件中重复（同第 4 行）",
+                "6 refused 105|吴九|三班 >吴九 / 三班 班级不存在：三班", "7 refused 106||一班 > / 一班 缺少姓名" }));
+        fx.env->exec({ "Insert into 班级信息 (班级名称) values ('二班')" });
+        const auto again
+            = preview(ImportSource::fromText(QStringLiteral("学号,姓名,所属班级\n102,李四,二班\n105,吴九,三班\n")),
+                ImportKind::Students, true);
+        QCOMPARE(described(*again),
+            (QStringList { "2 change 102|李四|二班 李四 / 一班>李四 / 二班",
+                "3 new 105|吴九|三班 >吴九 / 三班 将新建班级“三班”" }));
+        writeImport(gCurrentDb.get(), *again);
+        RecordsetPtr rs = gCurrentDb->OpenRecordset(
+            QStringLiteral("select 学号, 所属班级 from 学生信息 where 学号 in ('102','105') order by 学号"));
+        QCOMPARE(rs->RecordCount(), 2);
+        QCOMPARE(Value::text(rs->valueAt(0, 1)), QStringLiteral("二班"));
+        QCOMPARE(Value::text(rs->valueAt(1, 1)), QStringLiteral("三班"));
+        QCOMPARE(
+            gCurrentDb->OpenRecordset(QStringLiteral("select * from 班级信息 where 班级名称='三班'"))->RecordCount(),
+            1);
+    }
+
+    void failureInTheMiddleWritesNothing()
+    {
+        fx.env->exec({ "CREATE TRIGGER refuse103 BEFORE INSERT ON 成绩信息 WHEN NEW.学号 = '103' BEGIN "
+                       "SELECT RAISE(ABORT, '不许写 103'); END" });
+        const auto plan = preview(ImportSource::fromText(longCsv), ImportKind::ScoresLong);
+        QVERIFY_THROWS_EXCEPTION(DbError, writeImport(gCurrentDb.get(), *plan));
+        QCOMPARE(scoresOf("101"), QStringList { "数学 第一学期 85" });
+        QCOMPARE(
+            scoresOf("102"), QStringList { "数学 第一学期 40" }); // the update before the failing insert is gone too
+    }
+
+    void previewOfALargeFileCanBeCancelled()
+    {
+        QString csv = QStringLiteral("学号,科目名称,学期信息,分数\n");
+        for (int i = 0; i < 5000; ++i)
+            csv += QStringLiteral("101,数学,T%1,%2\n").arg(i).arg(i % 100);
+        ImportWizard wizard(false);
+        wizard.show();
+        wizard.findChild<QLineEdit*>(QStringLiteral("txtFile"))->setText(file(QStringLiteral("big.csv"), csv.toUtf8()));
+        auto* progress = wizard.findChild<QProgressBar*>(QStringLiteral("progress"));
+        QList<int> seen;
+        connect(progress, &QProgressBar::valueChanged, &wizard, [&](int v) {
+            seen << v;
+            if (v > 0)
+                wizard.cancel(); // as the cancel button does, at the first progress
+        });
+        wizard.cmdNext_Click();
+        QVERIFY(!wizard.plan());
+        QVERIFY(seen.size() >= 2 && seen.last() > 0 && seen.last() < 1000);
+        QCOMPARE(wizard.findChild<QLabel*>(QStringLiteral("lblCounts"))->text(),
+            QStringLiteral("已取消，没有导入任何内容。"));
+        QVERIFY(!wizard.findChild<QPushButton*>(QStringLiteral("cmdImport"))->isEnabled());
+    }
+
+    void wizardPreviewsMapsAndSavesRefusedRows()
+    {
+        ImportWizard wizard(false);
+        wizard.show();
+        // Headers that match no field name: the mapping step.
+        wizard.findChild<QPlainTextEdit*>(QStringLiteral("txtPaste"))
+            ->setPlainText(QStringLiteral("编号\t课程\t考期\t得分\n101\t数学\t第二学期\t77\n999\t数学\t第二学期\t5\n"));
+        wizard.cmdNext_Click();
+        QVERIFY(!wizard.plan());
+        for (int i = 0; i < 4; ++i)
+            wizard.findChild<QComboBox*>(QStringLiteral("cboColumn%1").arg(i))->setCurrentIndex(i + 1);
+        QTest::mouseClick(wizard.findChild<QPushButton*>(QStringLiteral("cmdMappingNext")), Qt::LeftButton);
+        QVERIFY(wizard.plan());
+        QCOMPARE(wizard.findChild<QLabel*>(QStringLiteral("lblCounts"))->text(),
+            QStringLiteral("新增 1，修改 0，不变 0，拒绝 1"));
+        QCOMPARE(scoresOf("101"), QStringList { "数学 第一学期 85" }); // nothing yet
+
+        QTest::mouseClick(wizard.findChild<QPushButton*>(QStringLiteral("cmdSaveRefused")), Qt::LeftButton);
+        QCOMPARE(fx.ui->openedDocuments.size(), 1);
+        QVector<QStringList> rows;
+        QVERIFY(readFirstSheet(fx.ui->openedDocuments.first(), &rows));
+        QCOMPARE(rows,
+            (QVector<QStringList> {
+                { "编号", "课程", "考期", "得分", "原因" }, { "999", "数学", "第二学期", "5", "学号不存在：999" } }));
+
+        fx.ui->clear();
+        QTest::mouseClick(wizard.findChild<QPushButton*>(QStringLiteral("cmdImport")), Qt::LeftButton);
+        QCOMPARE(fx.ui->prompts(),
+            QStringList { QStringLiteral("导入完成：新增 1 条、修改 0 条；0 条不变，1 条被拒绝，没有导入。") });
+        QCOMPARE(scoresOf("101"), (QStringList { "数学 第一学期 85", "数学 第二学期 77" }));
+        QVERIFY(!wizard.findChild<QPushButton*>(QStringLiteral("cmdImport"))->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestImport)
+#include "tst_import.moc"
