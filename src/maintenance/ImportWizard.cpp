@@ -349,7 +349,10 @@ void ImportWizard::cmdSaveRefused_Click()
     const int width = int(headers.size());
     headers << QStringLiteral("原因");
     // Written and shown like every export, to be corrected and imported again.
-    writeWorkbook(headers, int(rows.size()), [&](int r, int c) -> QVariant {
-        return c < width ? QVariant(rows[r].first.value(c)) : QVariant(rows[r].second);
-    });
+    writeWorkbook(
+        headers, int(rows.size()),
+        [&](int r, int c) -> QVariant {
+            return c < width ? QVariant(rows[r].first.value(c)) : QVariant(rows[r].second);
+        },
+        windowTitle() + QStringLiteral("-被拒绝的行"));
 }
