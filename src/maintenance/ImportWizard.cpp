@@ -198,7 +198,7 @@ ImportSource ImportWizard::source() const
 
 void ImportWizard::cmdBrowse_Click()
 {
-    const QString path = gateway().openFileName(QStringLiteral("选择要导入的文件"),
+    const QString path = gateway().openFileName(QStringLiteral("选择要导入的文件"), QString(),
         QStringLiteral("Excel 工作簿或 CSV 文件 (*.xlsx *.csv *.txt);;所有文件 (*)"));
     if (path.isEmpty())
         return;

@@ -124,14 +124,6 @@ QString DesktopGateway::openFileName(const QString& title, const QString& folder
 
 bool DesktopGateway::openDocument(const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
 
-QString UiGateway::openFileName(const QString&, const QString&) { return QString(); }
-
-QString DesktopGateway::openFileName(const QString& caption, const QString& filter)
-{
-    const NormalCursor normal;
-    return QFileDialog::getOpenFileName(dialogParent(), caption, QString(), filter);
-}
-
 bool DesktopGateway::startProcess(const QString& program) { return Platform::startDetached(program); }
 
 void DesktopGateway::endProcess(int exitCode) { Platform::endProcessNow(exitCode); }

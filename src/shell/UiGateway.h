@@ -42,10 +42,6 @@ public:
     // Opens a written file (or a folder) with the desktop's program for it; false when that fails.
     virtual bool openDocument(const QString& path) = 0;
 
-    // Asks for an existing file to open; the empty text when the user cancels. filter is in the
-    // form "工作簿 (*.xlsx);;文本 (*.csv)". Not every gateway asks: the default answers empty.
-    virtual QString openFileName(const QString& caption, const QString& filter);
-
     // Starts an executable as a new process; false when it cannot be started.
     virtual bool startProcess(const QString& program) = 0;
 
@@ -75,7 +71,6 @@ public:
     bool canOpenDocument(const QString& path) override;
     QString openFileName(const QString& title, const QString& folder, const QString& filter) override;
     bool openDocument(const QString& path) override;
-    QString openFileName(const QString& caption, const QString& filter) override;
     bool startProcess(const QString& program) override;
     void endProcess(int exitCode) override;
     void printPreview(const QString& title, const std::function<void(QPrinter*)>& paint,

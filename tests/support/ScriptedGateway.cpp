@@ -89,12 +89,6 @@ bool ScriptedGateway::openDocument(const QString& path)
     return onOpenDocument ? onOpenDocument(path) : true;
 }
 
-QString ScriptedGateway::openFileName(const QString& caption, const QString&)
-{
-    fileRequests.append(caption);
-    return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
-}
-
 bool ScriptedGateway::startProcess(const QString& program)
 {
     startedProcesses.append(program);

@@ -75,9 +75,6 @@ public:
     QList<SaveRequest> saveRequests;
     QList<Input> inputs;
     QStringList openedDocuments;
-    // Answers for the next file choices, in order; none left answers as a cancel.
-    QStringList fileAnswers;
-    QStringList fileRequests; // the captions asked
     QStringList startedProcesses;
     QList<int> endRequests;
     // Each print preview: its title, the routine that draws its pages and its PDF export.
@@ -102,7 +99,6 @@ public:
     bool canOpenDocument(const QString& path) override;
     QString openFileName(const QString& title, const QString& folder, const QString& filter) override;
     bool openDocument(const QString& path) override;
-    QString openFileName(const QString& caption, const QString& filter) override;
     bool startProcess(const QString& program) override;
     void endProcess(int exitCode) override;
     void printPreview(const QString& title, const std::function<void(QPrinter*)>& paint,
