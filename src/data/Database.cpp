@@ -63,6 +63,8 @@ Database::Database(ConnectionUi& ui)
     : m_connectionName(nextConnectionName())
 {
     try {
+        if (const QString problem = settingsFileProblem(); !problem.isEmpty())
+            throw DbError(-1, problem);
         ConnectionSettings s;
         s.user = ReadIni(QStringLiteral("SqlUser"));
         s.password = ReadIni(QStringLiteral("SqlPSW"));

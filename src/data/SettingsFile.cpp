@@ -2,10 +2,13 @@
 
 #include "data/DataLocations.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QStringList>
 
 namespace {
@@ -28,17 +31,60 @@ bool isSectionHeader(const QString& line, QString* name)
     return true;
 }
 
-QStringList readLines(const QString& path)
+// What one settings file held when it was last read or written: a file is read once, and again
+// only when it changed on disk since (another program's editor).
+struct CachedFile
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    qint64 size = -1;
+    QDateTime modified;
+    QStringList lines;
+    bool tooLarge = false;
+};
+
+QHash<QString, CachedFile>& cache()
+{
+    static QHash<QString, CachedFile> files;
+    return files;
+}
+
+bool writeLines(const QString& path, const QStringList& lines)
+{
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    out.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+    return out.commit();
+}
+
+void remember(const QString& path, const QStringList& lines)
+{
+    const QFileInfo info(path);
+    cache()[path] = { info.size(), info.lastModified(), lines, false };
+}
+
+CachedFile readFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
         return {};
-    QString text = QString::fromUtf8(f.readAll());
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QStringList lines = text.split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
+    const auto it = cache().constFind(path);
+    if (it != cache().constEnd() && it->size == info.size() && it->modified == info.lastModified())
+        return *it;
+    CachedFile file { info.size(), info.lastModified(), {}, info.size() > kMaxSettingsFileBytes };
+    QFile f(path);
+    if (!file.tooLarge && f.open(QIODevice::ReadOnly)) {
+        bool converted = false;
+        file.lines = settingsLines(f.read(kMaxSettingsFileBytes), &converted);
+        f.close();
+        // Rewritten once as UTF-8, so that every later read and write agrees on the text.
+        if (converted && writeLines(path, file.lines)) {
+            const QFileInfo rewritten(path);
+            file.size = rewritten.size();
+            file.modified = rewritten.lastModified();
+        }
+    }
+    cache()[path] = file;
+    return file;
 }
 
 // Finds the key's line in our section: -1 when absent; *sectionEnd is where a new key goes.
@@ -92,27 +138,63 @@ QString AppPath()
     return folder;
 }
 
+QStringList settingsLines(const QByteArray& bytes, bool* wasConverted)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(bytes);
+    const bool converted = utf8.hasError();
+    if (converted) {
+        QStringDecoder gb18030("GB18030");
+        text = gb18030.isValid() ? QString(gb18030.decode(bytes)) : QString::fromLatin1(bytes);
+    }
+    if (wasConverted)
+        *wasConverted = converted;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QStringList lines = text.split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QString settingsValue(const QStringList& lines, const QString& key)
+{
+    int start = 0, end = 0;
+    const int at = findKey(lines, key, &start, &end);
+    if (at < 0)
+        return QString();
+    return lines[at].mid(lines[at].indexOf(u'=') + 1).trimmed().left(kMaxValueLength).trimmed();
+}
+
+QString settingsFileProblem(const QVariant& file)
+{
+    const QString path = fileArgument(file);
+    if (!readFile(path).tooLarge)
+        return QString();
+    return QStringLiteral(
+        "设置文件“%1”太大（%2 字节，最多 %3 字节），没有读取。请删除它或换成正确的设置文件后重新启动程序。")
+        .arg(QDir::toNativeSeparators(path), QString::number(QFileInfo(path).size()),
+            QString::number(kMaxSettingsFileBytes));
+}
+
 QString ReadIni(const QString& key, const QVariant& defaultValue, const QVariant& file)
 {
     const QString path = fileArgument(file);
-    const QStringList lines = readLines(path);
-    int start = 0, end = 0;
-    const int at = findKey(lines, key, &start, &end);
-    QString value;
-    if (at >= 0)
-        value = lines[at].mid(lines[at].indexOf(u'=') + 1).trimmed().left(kMaxValueLength);
+    const QString value = settingsValue(readFile(path).lines, key);
     if (defaultValue.isValid() && value.isEmpty()) {
         WriteIni(key, defaultValue.toString(), path);
         return defaultValue.toString();
     }
-    return value.trimmed();
+    return value;
 }
 
 void WriteIni(const QString& key, const QString& value, const QVariant& file)
 {
     const QString path = fileArgument(file);
     const bool existed = QFileInfo::exists(path);
-    QStringList lines = readLines(path);
+    const CachedFile current = readFile(path);
+    if (current.tooLarge)
+        return; // not ours to overwrite: the user is told (settingsFileProblem)
+    QStringList lines = current.lines;
     int start = 0, end = 0;
     const int at = findKey(lines, key, &start, &end);
     const QString line = key + u'=' + value;
@@ -132,9 +214,6 @@ void WriteIni(const QString& key, const QString& value, const QVariant& file)
         created.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         created.close();
     }
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return;
-    out.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
-    out.commit();
+    if (writeLines(path, lines))
+        remember(path, lines);
 }

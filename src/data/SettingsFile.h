@@ -5,7 +5,21 @@
 
 // The settings file "UserDefault.ini", read and written with the semantics of
 // a profile file: one section "UserDefault", keys kept in the order they were
-// first written, other lines left as they are, UTF-8.
+// first written, other lines left as they are, UTF-8. A file that is not valid UTF-8
+// (an old Windows editor's GBK) is read as GB18030 and rewritten as UTF-8. Each file is
+// read once and then again only when it changed on disk; one beyond a megabyte is not read.
+
+constexpr qint64 kMaxSettingsFileBytes = 1024 * 1024;
+
+// The lines of a settings file's bytes: UTF-8, or GB18030 where they are not valid UTF-8
+// (*wasConverted then true).
+QStringList settingsLines(const QByteArray& bytes, bool* wasConverted = nullptr);
+
+// The key's value in section "UserDefault" of those lines, as ReadIni returns it.
+QString settingsValue(const QStringList& lines, const QString& key);
+
+// Why the file (the settings file when none is given) cannot be used, as a message; empty when it can.
+QString settingsFileProblem(const QVariant& file = QVariant());
 
 // Returns the value of key in section "UserDefault" of file (the settings file when
 // none is given), trimmed of spaces and cut to 253 characters. When a default is given

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -290,6 +291,109 @@ private slots:
         QVERIFY(text.endsWith(QStringLiteral("Missing=dflt\r\n")));
         QVERIFY(AppPath().endsWith(QDir::separator()));
         QCOMPARE(AppPath().count(QDir::separator() + QString(QDir::separator())), 0);
+    }
+
+    // A settings file from an old Windows editor (GBK, a subset of GB18030) keeps its values and is
+    // rewritten as UTF-8; a UTF-8 one stays byte for byte.
+    void iniFileEncodings_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<bool>("rewritten");
+        QTest::newRow("UTF-8") << QByteArray("[UserDefault]\r\nSqlUser=sa\r\nSqlDataBase=成绩库\r\n") << "成绩库"
+                               << "sa" << false;
+        QTest::newRow("UTF-8 with a byte order mark")
+            << QByteArray("\xef\xbb\xbf[UserDefault]\r\nSqlUser=sa\r\nSqlDataBase=成绩库\r\n") << "成绩库"
+            << "sa" << false;
+        QTest::newRow("GBK") << QByteArray("[UserDefault]\r\nSqlUser=\xd5\xc5\xc0\xcf\xca\xa6\r\nSqlDataBase="
+                                           "\xb3\xc9\xbc\xa8\xbf\xe2\r\n")
+                             << "成绩库"
+                             << "张老师" << true;
+        QTest::newRow("GB18030 four-byte character")
+            << QByteArray("[UserDefault]\r\nSqlUser=\x95\x32\x82\x36\r\nSqlDataBase=\xb3\xc9\xbc\xa8\xbf\xe2\r\n")
+            << "成绩库" << QStringLiteral("\U00020000") << true;
+    }
+
+    void iniFileEncodings()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, database);
+        QFETCH(QString, user);
+        QFETCH(bool, rewritten);
+        TestEnv env;
+        {
+            QFile f(env.settingsFile());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        QCOMPARE(ReadIni(QStringLiteral("SqlDataBase")), database);
+        QCOMPARE(ReadIni(QStringLiteral("SqlUser")), user);
+        QFile f(env.settingsFile());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray after = f.readAll();
+        if (rewritten)
+            QCOMPARE(after,
+                (QStringLiteral("[UserDefault]\r\nSqlUser=") + user + QStringLiteral("\r\nSqlDataBase=") + database
+                    + QStringLiteral("\r\n"))
+                    .toUtf8());
+        else
+            QCOMPARE(after, bytes);
+    }
+
+    // A settings file beyond a megabyte is neither read nor overwritten, and the start says why.
+    void iniFileSizeBound_data()
+    {
+        QTest::addColumn<qint64>("padding");
+        QTest::addColumn<bool>("read");
+        const qint64 content = QByteArray("\r\n[UserDefault]\r\nSqlUser=sa\r\nSqlServer=(local)\r\n").size();
+        QTest::newRow("a megabyte") << kMaxSettingsFileBytes - content << true;
+        QTest::newRow("a byte more") << kMaxSettingsFileBytes - content + 1 << false;
+        QTest::newRow("fifty megabytes") << 50 * kMaxSettingsFileBytes << false;
+    }
+
+    void iniFileSizeBound()
+    {
+        QFETCH(qint64, padding);
+        QFETCH(bool, read);
+        TestEnv env;
+        ScriptedGateway gw;
+        {
+            QFile f(env.settingsFile());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(padding, ';'));
+            f.write("\r\n[UserDefault]\r\nSqlUser=sa\r\nSqlServer=(local)\r\n");
+        }
+        const qint64 size = QFileInfo(env.settingsFile()).size();
+        QCOMPARE(ReadIni(QStringLiteral("SqlUser")), read ? QStringLiteral("sa") : QString());
+        QCOMPARE(gCurrentDb->isOpen(), read);
+        if (read) {
+            QVERIFY(gw.messages.isEmpty());
+            return;
+        }
+        QCOMPARE(gw.messages.size(), 1);
+        QVERIFY2(gw.messages[0].prompt.contains(QStringLiteral("太大")), qPrintable(gw.messages[0].prompt));
+        QVERIFY(gw.inputs.isEmpty()); // no prompts for settings that are there but too large to read
+        QCOMPARE(QFileInfo(env.settingsFile()).size(), size); // not emptied, not rewritten
+    }
+
+    // Read once: a key read again comes from memory unless the file changed on disk.
+    void iniFileReadOnce()
+    {
+        TestEnv env;
+        WriteIni(QStringLiteral("SqlUser"), QStringLiteral("sa"));
+        const QDateTime written = QFileInfo(env.settingsFile()).lastModified();
+        QFile f(env.settingsFile());
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.write("[UserDefault]\r\nSqlUser=xy\r\n"));
+        QVERIFY(f.flush());
+        QVERIFY(f.setFileTime(written, QFileDevice::FileModificationTime)); // same size, same time
+        f.close();
+        QCOMPARE(ReadIni(QStringLiteral("SqlUser")), QStringLiteral("sa"));
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(written.addSecs(1), QFileDevice::FileModificationTime)); // another editor's save
+        f.close();
+        QCOMPARE(ReadIni(QStringLiteral("SqlUser")), QStringLiteral("xy"));
     }
 
     // The drawing's rendered sizes are built into the program (no theme icon is installed here).
