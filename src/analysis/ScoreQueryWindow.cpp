@@ -14,6 +14,7 @@
 #include "shell/Globals.h"
 #include "shell/Guard.h"
 #include "shell/Messages.h"
+#include "shell/WindowGrowth.h"
 
 #include <QHeaderView>
 #include <QPushButton>
@@ -54,6 +55,9 @@ ScoreQueryWindow::ScoreQueryWindow(QWidget* parent)
     ListView1 = place<ReportListView>(this, QStringLiteral("ListView1"), 240, 1200, 8655, 4935);
     // Beside the result area, so it may come last in the focus chain.
     cmdPreview = placeButton(this, QStringLiteral("cmdPreview"), QStringLiteral("打印预览(&V)"), 7800, 600, 990, 360);
+
+    // Enlarged, the result area (grid or sheet) takes all the extra space.
+    letWindowGrow(this, { { DG, 0, 0, 1, 1 }, { ListView1, 0, 0, 1, 1 } });
 
     connect(Command1, &QPushButton::clicked, this, &ScoreQueryWindow::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &ScoreQueryWindow::Command2_Click);

@@ -22,6 +22,7 @@
 #include "shell/Guard.h"
 #include "shell/Messages.h"
 #include "shell/NumberText.h"
+#include "shell/WindowGrowth.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -122,6 +123,15 @@ StatisticsWindow::StatisticsWindow(QWidget* parent)
     cmdPreview = placeButton(this, QStringLiteral("cmdPreview"), QStringLiteral("打印预览(&V)"), 120, 9240, 1335, 360);
     cmdPdf = placeButton(this, QStringLiteral("cmdPdf"), QStringLiteral("导出PDF"), 1560, 9240, 1335, 360);
     cmdCards = placeButton(this, QStringLiteral("cmdCards"), QStringLiteral("打印成绩单"), 3000, 9240, 1335, 360);
+
+    // Enlarged, the chart takes most of the extra width and all the extra height; the text, the
+    // figures and the rankings on the right move along and share the rest, the rankings growing down;
+    // the print buttons under the chart move down with it.
+    constexpr double kChartShare = 0.6;
+    letWindowGrow(this,
+        { { MSChart1, 0, 0, kChartShare, 1 }, { Text1, kChartShare, 0, 1 - kChartShare, 0 },
+            { m_figures, kChartShare, 0, 1 - kChartShare, 0 }, { m_tabs, kChartShare, 0, 1 - kChartShare, 1 },
+            { cmdPreview, 0, 1 }, { cmdPdf, 0, 1 }, { cmdCards, 0, 1 } });
 
     connect(Command2, &QPushButton::clicked, this, &StatisticsWindow::Command2_Click);
     connect(cmdPreview, &QPushButton::clicked, this, [this] {

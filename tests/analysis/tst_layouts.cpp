@@ -1,0 +1,242 @@
+#include "analysis/ScoreQueryWindow.h"
+#include "analysis/StatisticsWindow.h"
+#include "maintenance/MaintenanceWindows.h"
+#include "maintenance/RecordEditWindow.h"
+#include "maintenance/RecordKinds.h"
+#include "maintenance/RecordListWindow.h"
+#include "maintenance/ScoreEntryWindow.h"
+#include "shell/Globals.h"
+#include "shell/LoginWindow.h"
+#include "shell/MainWindow.h"
+#include "shell/QtTranslations.h"
+#include "shell/Twips.h"
+#include "support/ScriptedGateway.h"
+#include "support/TestEnv.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyleOptionButton>
+#include <QTest>
+#include <QtCharts/QChartView>
+
+#include <functional>
+
+namespace {
+
+using Opener = std::function<QWidget*()>;
+
+QString withoutMnemonic(QString text)
+{
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(u'&');
+    return text.replace(u'\x01', u'&');
+}
+
+// Why a control's caption does not fit its control, or empty.
+QString cutCaption(QWidget* control)
+{
+    const QFontMetrics fm = control->fontMetrics();
+    QRect room;
+    QString text;
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+        if (label->text().isEmpty() || label->wordWrap() || label->textFormat() == Qt::RichText)
+            return QString();
+        text = withoutMnemonic(label->text());
+        room = label->contentsRect();
+    } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+        if (button->text().isEmpty())
+            return QString();
+        text = withoutMnemonic(button->text());
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const QStyle::SubElement contents = qobject_cast<QRadioButton*>(button) ? QStyle::SE_RadioButtonContents
+            : qobject_cast<QCheckBox*>(button)                                  ? QStyle::SE_CheckBoxContents
+                                                                                : QStyle::SE_PushButtonContents;
+        room = button->style()->subElementRect(contents, &option, button);
+    } else {
+        return QString();
+    }
+    const QSize needed(fm.horizontalAdvance(text), fm.height());
+    if (needed.width() <= room.width() && needed.height() <= room.height())
+        return QString();
+    return QStringLiteral("%1 “%2” needs %3x%4, has %5x%6")
+        .arg(control->objectName(), text)
+        .arg(needed.width())
+        .arg(needed.height())
+        .arg(room.width())
+        .arg(room.height());
+}
+
+// The grids and charts of a window: the controls that should take extra space.
+QList<QWidget*> grids(QWidget* window)
+{
+    QList<QWidget*> out;
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if ((qobject_cast<QAbstractItemView*>(w) || qobject_cast<QChartView*>(w)) && w->isVisibleTo(window))
+            out << w;
+    return out;
+}
+
+QList<QWidget*> directControls(QWidget* window)
+{
+    QList<QWidget*> out;
+    for (QWidget* w : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w->isVisibleTo(window) && !w->isWindow())
+            out << w;
+    return out;
+}
+
+} // namespace
+
+// The windows at the scale CTest runs this suite with (QT_SCALE_FACTOR 1 to 2): their designed size,
+// captions that fit, and growth when enlarged.
+class TestLayouts : public QObject
+{
+    Q_OBJECT
+
+    TestEnv* m_env = nullptr;
+    ScriptedGateway* m_gw = nullptr;
+    QPointer<QWidget> m_window;
+
+    QWidget* open(const QString& which)
+    {
+        if (which == QLatin1String("login"))
+            m_window = new LoginWindow;
+        else if (which == QLatin1String("statistics"))
+            m_window = new StatisticsWindow;
+        else if (which == QLatin1String("query"))
+            m_window = new ScoreQueryWindow;
+        else if (which == QLatin1String("score entry"))
+            m_window = new ScoreEntryWindow;
+        else if (which.startsWith(QLatin1String("list ")))
+            m_window = sharedListWindow(recordKind(which.mid(5)));
+        else if (which.startsWith(QLatin1String("edit ")))
+            m_window = sharedEditWindow(recordKind(which.mid(5)));
+        m_window->show();
+        if (!QTest::qWaitForWindowExposed(m_window))
+            return nullptr;
+        return m_window;
+    }
+
+    static const RecordKind& recordKind(const QString& code)
+    {
+        for (const RecordKind& k : recordKinds())
+            if (QString::fromLatin1(k.code) == code)
+                return k;
+        qFatal("unknown kind");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        installQtTranslations();
+        m_env = new TestEnv;
+        m_gw = new ScriptedGateway;
+        m_env->prepare();
+    }
+    void cleanupTestCase()
+    {
+        delete m_gw;
+        delete m_env;
+    }
+    void cleanup() { delete m_window; }
+
+    void captionsFit_data()
+    {
+        QTest::addColumn<QString>("window");
+        for (const char* w : { "login", "statistics", "query", "score entry" })
+            QTest::newRow(w) << QString::fromLatin1(w);
+        for (const RecordKind& k : recordKinds()) {
+            QTest::newRow(qPrintable(QStringLiteral("list %1").arg(k.code))) << QStringLiteral("list %1").arg(k.code);
+            QTest::newRow(qPrintable(QStringLiteral("edit %1").arg(k.code))) << QStringLiteral("edit %1").arg(k.code);
+        }
+    }
+    void captionsFit()
+    {
+        QFETCH(QString, window);
+        QWidget* w = open(window);
+        QVERIFY(w);
+        QStringList cut;
+        for (QWidget* control : w->findChildren<QWidget*>())
+            if (control->isVisibleTo(w)) {
+                const QString why = cutCaption(control);
+                if (!why.isEmpty())
+                    cut << why;
+            }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+    }
+
+    // The designed size in logical pixels (what 96 dpi shows; Qt scales it for the screen).
+    void designedSize_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("statistics") << "statistics" << QSize(tw(12480), tw(11640));
+        QTest::newRow("query") << "query" << QSize(tw(9060), tw(6210));
+        QTest::newRow("login") << "login" << QSize(tw(3585), tw(1185));
+    }
+    void designedSize()
+    {
+        QFETCH(QString, window);
+        QFETCH(QSize, size);
+        QWidget* w = open(window);
+        QVERIFY(w);
+        QCOMPARE(w->size().height(), size.height());
+        QVERIFY(w->width() >= size.width()); // the login window widens for a long banner
+    }
+
+    // Enlarged, the grids and charts take the extra space, nothing else overlaps or leaves the
+    // window, and back at the designed size every control is where it was.
+    void growsWithTheWindow_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("statistics") << "statistics";
+        QTest::newRow("query") << "query";
+        QTest::newRow("list cjxx") << "list cjxx";
+    }
+    void growsWithTheWindow()
+    {
+        QFETCH(QString, window);
+        QWidget* w = open(window);
+        QVERIFY(w);
+        const QSize designed = w->size();
+        QCOMPARE(w->minimumSize().expandedTo(designed), designed); // not smaller than designed
+        QHash<QWidget*, QRect> before;
+        const QList<QWidget*> growing = grids(w);
+        for (QWidget* c : directControls(w) + growing)
+            before[c] = c->geometry();
+        QVERIFY(!growing.isEmpty());
+
+        w->resize(designed + QSize(400, 300));
+        QTRY_COMPARE(w->size(), designed + QSize(400, 300));
+        int grownWidth = 0;
+        int grownHeight = 0;
+        for (QWidget* g : growing) {
+            grownWidth = std::max(grownWidth, g->width() - before[g].width());
+            grownHeight = std::max(grownHeight, g->height() - before[g].height());
+        }
+        QVERIFY2(grownWidth >= 200 && grownHeight >= 250,
+            qPrintable(QStringLiteral("grew by %1x%2").arg(grownWidth).arg(grownHeight)));
+        const QList<QWidget*> controls = directControls(w);
+        for (QWidget* a : controls) {
+            QVERIFY2(w->rect().contains(a->geometry()), qPrintable(a->objectName()));
+            for (QWidget* b : controls)
+                if (a < b && !before[a].intersects(before[b]))
+                    QVERIFY2(
+                        !a->geometry().intersects(b->geometry()), qPrintable(a->objectName() + u'/' + b->objectName()));
+        }
+
+        w->resize(designed);
+        QTRY_COMPARE(w->size(), designed);
+        for (QWidget* c : controls)
+            QCOMPARE(c->geometry(), before[c]);
+    }
+};
+
+QTEST_MAIN(TestLayouts)
+#include "tst_layouts.moc"
