@@ -2,6 +2,8 @@
 // filtering and sorting it on the client, and writing it to a workbook. Prints wall times and
 // rates measured in one run; compare runs on the same machine only.
 
+#include "BenchTiming.h"
+#include "EntryImportBench.h"
 #include "analysis/ClassScoreSheet.h"
 #include "analysis/ReportListView.h"
 #include "data/AdoType.h"
@@ -50,19 +52,6 @@ public:
     bool startProcess(const QString&) override { return false; }
     void endProcess(int) override { }
 };
-
-template <typename Fn> double millis(Fn fn)
-{
-    QElapsedTimer t;
-    t.start();
-    fn();
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-void report(const char* what, double ms, double items, const char* unit)
-{
-    std::printf("%-46s %9.1f ms  %12.0f %s/s\n", what, ms, items / (ms / 1000.0), unit);
-}
 
 } // namespace
 
@@ -135,6 +124,7 @@ int main(int argc, char* argv[])
         std::printf("login check: wrong password %.1f ms, unknown name %.1f ms, ratio %.2f\n", known / kChecks,
             unknown / kChecks, unknown / known);
     }
+    benchEntryAndImport(dir.path());
     setGateway(nullptr);
     return 0;
 }

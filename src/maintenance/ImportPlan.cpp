@@ -4,6 +4,7 @@
 #include "data/DbError.h"
 #include "data/SqlDialect.h"
 #include "data/Value.h"
+#include "maintenance/ImportSource.h"
 #include "maintenance/ScoreCellCheck.h"
 
 #include <cmath>
@@ -245,6 +246,18 @@ QStringList ImportPlan::statements() const
                                        : QStringLiteral("Insert into 成绩信息 (学号,科目名称,学期信息,分数) values "),
         inserts);
     return out;
+}
+
+bool readInto(ImportPlan& plan, const ImportSource& source, const std::function<bool(double)>& progress, QString* error)
+{
+    QStringList headers;
+    return source.read(
+        &headers,
+        [&plan](const QStringList& cells, int line) {
+            plan.addRow(cells, line);
+            return true;
+        },
+        progress, error);
 }
 
 void writeImport(Database& db, const ImportPlan& plan)

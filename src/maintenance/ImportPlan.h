@@ -9,7 +9,10 @@
 #include <QSet>
 #include <QStringList>
 
+#include <functional>
+
 class Database;
+class ImportSource;
 
 // One imported value and what importing it does. For scores: 学号, subject, term and the score;
 // for students: 学号, 姓名 and class, the values as "姓名 / 班级".
@@ -81,6 +84,11 @@ private:
     QList<QPair<QStringList, QString>> m_refused;
     QHash<int, int> m_refusedIndex; // line -> index in m_refused
 };
+
+// Reads every row of the source after its header into the plan (whose columns are set);
+// progress as ImportSource::read takes it. False with error when the source cannot be read.
+bool readInto(
+    ImportPlan& plan, const ImportSource& source, const std::function<bool(double)>& progress, QString* error);
 
 // Writes the plan in one transaction: all of it, or (on an error, which is raised) nothing.
 void writeImport(Database& db, const ImportPlan& plan);

@@ -62,6 +62,12 @@ ImportSource ImportSource::fromText(const QString& text)
     return s;
 }
 
+bool ImportSource::readHeader(QStringList* headers, QString* error) const
+{
+    return read(
+        headers, [](const QStringList&, int) { return false; }, {}, error);
+}
+
 QStringList ImportSource::sheetNames() const
 {
     if (!m_workbook)

@@ -27,6 +27,9 @@ public:
     bool read(QStringList* headers, const std::function<bool(const QStringList& cells, int line)>& row,
         const std::function<bool(double)>& progress, QString* error) const;
 
+    // The header alone.
+    bool readHeader(QStringList* headers, QString* error) const;
+
 private:
     QString m_path, m_text;
     bool m_workbook = false;

@@ -226,8 +226,7 @@ void ImportWizard::cmdNext_Click()
         cboSheet->addItems(source().sheetNames());
     QString error;
     m_headers.clear();
-    if (!source().read(
-            &m_headers, [](const QStringList&, int) { return false; }, {}, &error)) {
+    if (!source().readHeader(&m_headers, &error)) {
         ShowMsg(error, MsgStyle::Information);
         return;
     }
@@ -280,14 +279,9 @@ void ImportWizard::buildPreview()
     lblCounts->setText(QStringLiteral("正在读取……"));
     QElapsedTimer sinceEvents;
     sinceEvents.start();
-    QStringList headers;
     QString error;
-    const bool read = source().read(
-        &headers,
-        [&](const QStringList& cells, int line) {
-            plan->addRow(cells, line);
-            return !m_cancelled;
-        },
+    const bool read = readInto(
+        *plan, source(),
         [&](double share) {
             m_progress->setValue(int(share * 1000));
             if (sinceEvents.elapsed() > 50) { // the window stays live and the cancel button works

@@ -63,18 +63,12 @@ class TestImport : public QObject
     {
         QStringList headers;
         QString error;
-        if (!source.read(
-                &headers, [](const QStringList&, int) { return false; }, {}, &error))
+        if (!source.readHeader(&headers, &error))
             qWarning("%s", qPrintable(error));
         auto plan = std::make_unique<ImportPlan>(gCurrentDb.get(), kind, term, create);
         plan->setColumns(headers, matchColumns(importFields(kind), headers));
-        source.read(
-            &headers,
-            [&](const QStringList& cells, int line) {
-                plan->addRow(cells, line);
-                return true;
-            },
-            {}, &error);
+        if (!readInto(*plan, source, {}, &error))
+            qWarning("%s", qPrintable(error));
         return plan;
     }
 
