@@ -6,6 +6,25 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 
+namespace {
+
+// A cell that sorts numbers by value ("9" before "10") and other texts as text.
+class TableItem : public QTableWidgetItem
+{
+public:
+    using QTableWidgetItem::QTableWidgetItem;
+    bool operator<(const QTableWidgetItem& other) const override
+    {
+        bool a = false;
+        bool b = false;
+        const double x = text().toDouble(&a);
+        const double y = other.text().toDouble(&b);
+        return a && b ? x < y : text() < other.text();
+    }
+};
+
+} // namespace
+
 CopyableTable::CopyableTable(QWidget* parent)
     : QTableWidget(parent)
 {
@@ -21,14 +40,19 @@ CopyableTable::CopyableTable(QWidget* parent)
 
 void CopyableTable::setContents(const QStringList& headers, const QList<QStringList>& rows)
 {
+    setSortingEnabled(false);
     clear();
     setColumnCount(int(headers.size()));
     setHorizontalHeaderLabels(headers);
     setRowCount(int(rows.size()));
     for (int r = 0; r < rows.size(); ++r)
         for (int c = 0; c < rows[r].size() && c < headers.size(); ++c)
-            setItem(r, c, new QTableWidgetItem(rows[r][c]));
+            setItem(r, c, new TableItem(rows[r][c]));
     resizeColumnsToContents();
+    if (m_sortable) {
+        horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder); // the given order first
+        setSortingEnabled(true);
+    }
 }
 
 QStringList CopyableTable::headers() const

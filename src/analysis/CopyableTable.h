@@ -10,7 +10,10 @@ class CopyableTable : public QTableWidget
 public:
     explicit CopyableTable(QWidget* parent = nullptr);
 
+    // Replaces headers and rows; a sortable table shows them in the given order until the user
+    // clicks a header (numbers then compare as numbers).
     void setContents(const QStringList& headers, const QList<QStringList>& rows);
+    void setSortable(bool on) { m_sortable = on; }
     QStringList headers() const;
     QList<QStringList> rows() const;
 
@@ -20,4 +23,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool m_sortable = false;
 };

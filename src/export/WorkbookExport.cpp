@@ -161,6 +161,21 @@ void RecordsetPrintInExcel(const RecordsetPtr& rs, const QString& name)
     rs->MoveNext();
 }
 
+namespace {
+
+// A cell text as shown. A text that is plainly a number ("85", "86.5", "580") goes in as a
+// number, so that the sheet's scores can be summed; "007" or "1e5" stay text as they are.
+QVariant shownCell(const QString& text)
+{
+    bool ok = false;
+    const double number = text.toDouble(&ok);
+    if (ok && Value::text(QVariant(number)) == text)
+        return QVariant(number);
+    return QVariant(text);
+}
+
+} // namespace
+
 void ListViewPrintInExcel(QTreeWidget* list, const QString& name)
 {
     QStringList headers;
@@ -168,16 +183,12 @@ void ListViewPrintInExcel(QTreeWidget* list, const QString& name)
         for (int c = 0; c < list->columnCount(); ++c)
             headers << header->text(c);
     writeWorkbook(
-        headers, list->topLevelItemCount(),
-        [&](int r, int c) {
-            // Cell texts as shown. A text that is plainly a number ("85", "86.5", "580") goes in as a
-            // number, so that the sheet's scores can be summed; "007" or "1e5" stay text as they are.
-            const QString text = list->topLevelItem(r)->text(c);
-            bool ok = false;
-            const double number = text.toDouble(&ok);
-            if (ok && Value::text(QVariant(number)) == text)
-                return QVariant(number);
-            return QVariant(text);
-        },
+        headers, list->topLevelItemCount(), [&](int r, int c) { return shownCell(list->topLevelItem(r)->text(c)); },
         name);
+}
+
+void TablePrintInExcel(const QStringList& headers, const QList<QStringList>& rows, const QString& name)
+{
+    writeWorkbook(
+        headers, int(rows.size()), [&](int r, int c) { return shownCell(rows[r].value(c)); }, name);
 }

@@ -20,6 +20,9 @@ void RecordsetPrintInExcel(const RecordsetPtr& rs, const QString& name = QString
 // display order, cell texts unchanged. An empty list view still opens a sheet.
 void ListViewPrintInExcel(QTreeWidget* list, const QString& name = QString());
 
+// Writes a table of texts into a new workbook the same way: captions, then the rows.
+void TablePrintInExcel(const QStringList& headers, const QList<QStringList>& rows, const QString& name);
+
 // The workbook writer under both: rows × columns cells from cell(row, column), into the export
 // folder (exportFolder) under the name proposed for name, then shown to the user. Returns where
 // the workbook is, or an empty text when it could not be written (the user has been told); an

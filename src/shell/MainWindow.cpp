@@ -57,7 +57,9 @@ const QList<TopMenu>& menuTree()
             { { "mnukmxxEdit", "科目信息添加" }, { "mnukmxxManage", "科目信息管理" }, { "mnu3", "-" },
                 { "mnuxqxxEdit", "学期信息添加" }, { "mnuxqxxManage", "学期信息管理" }, { "mnu5", "-" },
                 { "mnuzyxxEdit", "专业信息添加" }, { "mnuzyxxManage", "专业信息管理" } } },
-        { "mnu6", "查询分析(&P)", { { "mnuSystemmaintenance", "基础查询" }, { "mnuDataBak", "统计分析" } } },
+        { "mnu6", "查询分析(&P)",
+            { { "mnuSystemmaintenance", "基础查询" }, { "mnuDataBak", "统计分析" }, { "mnuCompare", "班级对比" },
+                { "mnuTrend", "成绩趋势" } } },
     };
     return tree;
 }

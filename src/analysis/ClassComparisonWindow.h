@@ -1,0 +1,44 @@
+#pragma once
+
+#include "export/PrintDocument.h"
+
+#include <QDialog>
+
+class CopyableTable;
+class DataCombo;
+class QBarSeries;
+class QChartView;
+class QPushButton;
+class QRadioButton;
+
+// The classes of a major (or every class) compared for a term and one subject or the total:
+// a row per class with its figures and place by mean, a grouped bar chart of the subjects'
+// means per class; exported to a workbook, previewed, printed or saved as PDF.
+class ClassComparisonWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit ClassComparisonWindow(QWidget* parent = nullptr);
+
+    void cmdCompare_Click();
+    PrintDocument printout() const;
+    QBarSeries* chartSeries() const { return m_series; }
+
+private:
+    void compare();
+    bool hasRun() const;
+
+    DataCombo* m_major;
+    DataCombo* m_term;
+    DataCombo* m_subject;
+    QRadioButton* Option1;
+    QRadioButton* Option2;
+    QPushButton* cmdCompare;
+    QPushButton* cmdExport;
+    QPushButton* cmdPreview;
+    QPushButton* cmdPdf;
+    CopyableTable* m_table;
+    QChartView* m_chart;
+    QBarSeries* m_series;
+    QString m_caption;
+};

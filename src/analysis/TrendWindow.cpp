@@ -1,0 +1,158 @@
+#include "analysis/TrendWindow.h"
+
+#include "analysis/CopyableTable.h"
+#include "analysis/DialogBuilder.h"
+#include "analysis/ScoreFigures.h"
+#include "analysis/ScoreTrend.h"
+#include "analysis/SelectionScores.h"
+#include "analysis/TotalRanking.h"
+#include "data/SqlDialect.h"
+#include "data/Value.h"
+#include "maintenance/DataCombo.h"
+#include "shell/BusyCursor.h"
+#include "shell/FormRegistry.h"
+#include "shell/Globals.h"
+#include "shell/Guard.h"
+#include "shell/Messages.h"
+
+#include <QBarCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QValueAxis>
+
+namespace {
+
+QStringList termsInOrder()
+{
+    RecordsetPtr rs = gCurrentDb->OpenRecordset(QStringLiteral("Select 学期名称 from 学期信息 order by ID"));
+    QStringList out;
+    for (int i = 0; i < rs->RecordCount(); ++i, rs->MoveNext())
+        out << Value::text(rs->value(0));
+    rs->Close();
+    return out;
+}
+
+} // namespace
+
+TrendWindow::TrendWindow(QWidget* parent)
+    : QDialog(parent)
+{
+    setUpDialog(this, QStringLiteral("frmTrend"), QStringLiteral("成绩趋势"), 12480, 9150);
+    placeLabel(this, QStringLiteral("Label1"), QStringLiteral("所属班级(*)"), 120, 300);
+    m_class = placeCombo(
+        this, QStringLiteral("班级"), QStringLiteral("Select 班级名称 from 班级信息"), 1200, 240, 1575, 300);
+    placeLabel(this, QStringLiteral("Label2"), QStringLiteral("学号"), 3000, 300);
+    m_student
+        = placeCombo(this, QStringLiteral("学号"), QStringLiteral("Select 学号 from 学生信息"), 3720, 240, 1575, 300);
+    placeLabel(this, QStringLiteral("Label3"), QStringLiteral("科目名称"), 120, 780);
+    m_subject = placeCombo(
+        this, QStringLiteral("科目名称"), QStringLiteral("Select 科目名称 from 科目信息"), 1200, 720, 1575, 300);
+    Option1
+        = placeCaptioned<QRadioButton>(this, QStringLiteral("Option1"), QStringLiteral("单科"), 3000, 780, 1000, 255);
+    Option1->setChecked(true);
+    Option2
+        = placeCaptioned<QRadioButton>(this, QStringLiteral("Option2"), QStringLiteral("总成绩"), 4200, 780, 1200, 255);
+    cmdQuery = placeButton(this, QStringLiteral("cmdQuery"), QStringLiteral("查询"), 5520, 240, 1215, 360);
+
+    m_table = place<CopyableTable>(this, QStringLiteral("TrendTable"), 120, 1200, 4800, 7830);
+    m_table->setSortable(true);
+    m_chart = place<QChartView>(this, QStringLiteral("TrendChart"), 5040, 1200, 7320, 7830);
+    m_chart->setRenderHint(QPainter::Antialiasing);
+
+    connect(cmdQuery, &QPushButton::clicked, this, &TrendWindow::cmdQuery_Click);
+    connect(m_class, &DataCombo::Click, this, [this] {
+        guarded([&] {
+            narrowList(
+                m_student, QStringLiteral(" Select 学号 from 学生信息 where 所属班级=") + SqlText(m_class->Text()));
+            narrowList(m_subject,
+                QStringLiteral(" Select 科目名称 from V班级对应科目 where 所属班级=") + SqlText(m_class->Text()));
+        });
+    });
+    registerForm(this);
+}
+
+QList<QLineSeries*> TrendWindow::chartSeries() const
+{
+    QList<QLineSeries*> out;
+    for (QAbstractSeries* s : m_chart->chart()->series())
+        out << static_cast<QLineSeries*>(s);
+    return out;
+}
+
+void TrendWindow::cmdQuery_Click()
+{
+    if (m_class->Text().isEmpty()) {
+        ShowMsg(QStringLiteral("成绩趋势必须选择班级!"), MsgStyle::Information);
+        return;
+    }
+    if (Option1->isChecked() && m_subject->Text().isEmpty()) {
+        ShowMsg(QStringLiteral("单科趋势必须选择科目!"), MsgStyle::Information);
+        return;
+    }
+    guarded([&] { query(); });
+}
+
+void TrendWindow::query()
+{
+    const BusyCursor busy;
+    const QString className = m_class->Text();
+    const QString number = m_student->Text();
+    const QString subject = Option1->isChecked() ? m_subject->Text() : QString();
+    // Two statements: the terms in order and every score row of the class.
+    const QStringList order = termsInOrder();
+    const SelectionScores scores = SelectionScores::read({ QString(), className, QString(), subject });
+    const QList<TrendPoint> points = scoreTrend(scores, order, number, subject);
+
+    QList<QStringList> rows;
+    for (const TrendPoint& p : points)
+        rows << QStringList { p.term, p.mark.isEmpty() || number.isEmpty() ? figureText(p.score) : p.mark,
+            rankText(p.classRank), figureText(p.classMean) };
+    m_table->setContents(
+        { QStringLiteral("学期"), QStringLiteral("分数"), QStringLiteral("班级排名"), QStringLiteral("班级平均分") },
+        rows);
+
+    QChart* chart = m_chart->chart();
+    chart->removeAllSeries();
+    for (QAbstractAxis* axis : chart->axes()) {
+        chart->removeAxis(axis);
+        delete axis;
+    }
+    chart->setTitle(QStringLiteral("%1 %2").arg(className, subject.isEmpty() ? QStringLiteral("总成绩") : subject));
+    auto* student = new QLineSeries;
+    student->setName(number.isEmpty() ? QStringLiteral("学生分数") : QStringLiteral("%1 分数").arg(number));
+    auto* mean = new QLineSeries;
+    mean->setName(QStringLiteral("班级平均分"));
+    QStringList terms;
+    qreal top = 0;
+    for (int i = 0; i < points.size(); ++i) {
+        terms << points[i].term;
+        if (points[i].score) {
+            student->append(i, *points[i].score);
+            top = std::max(top, qreal(*points[i].score));
+        }
+        if (points[i].classMean) {
+            mean->append(i, *points[i].classMean);
+            top = std::max(top, qreal(*points[i].classMean));
+        }
+    }
+    for (QLineSeries* s : { student, mean }) {
+        s->setPointsVisible(true);
+        s->setPointLabelsVisible(true);
+        s->setPointLabelsFormat(QStringLiteral("@yPoint"));
+        chart->addSeries(s);
+    }
+    auto* x = new QBarCategoryAxis;
+    x->append(terms);
+    auto* y = new QValueAxis;
+    y->setRange(0, top > 0 ? top * 1.15 : 100);
+    y->setLabelFormat(QStringLiteral("%.0f"));
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    for (QLineSeries* s : { student, mean }) {
+        s->attachAxis(x);
+        s->attachAxis(y);
+    }
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDialog>
+
+class CopyableTable;
+class DataCombo;
+class QChartView;
+class QLineSeries;
+class QPushButton;
+class QRadioButton;
+
+// A student's score and class rank, and the class's mean, term by term (in the order of
+// 学期信息's ID unless the user sorts the table) for one subject or the total: a table and a
+// line chart.
+class TrendWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TrendWindow(QWidget* parent = nullptr);
+
+    void cmdQuery_Click();
+    QList<QLineSeries*> chartSeries() const;
+
+private:
+    void query();
+
+    DataCombo* m_class;
+    DataCombo* m_student;
+    DataCombo* m_subject;
+    QRadioButton* Option1;
+    QRadioButton* Option2;
+    QPushButton* cmdQuery;
+    CopyableTable* m_table;
+    QChartView* m_chart;
+};

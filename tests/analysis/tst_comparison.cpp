@@ -1,0 +1,254 @@
+#include "ScoreFixture.h"
+
+#include "analysis/ClassComparisonWindow.h"
+#include "analysis/CopyableTable.h"
+#include "analysis/TrendWindow.h"
+#include "support/PdfReader.h"
+#include "support/XlsxReader.h"
+
+#include <QBarSeries>
+#include <QBarSet>
+#include <QHeaderView>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+using namespace fixture;
+
+namespace {
+
+// A grade of three classes and an empty one (major 高一) beside a class of 高二. The terms'
+// IDs run 秋学期 then 春学期, the other way round from their names.
+//   秋学期 数学: 一班 80, 90, 缺考 (a row without score); 二班 80, 90; 三班 105; 四班 99
+//   秋学期 语文: 一班 70, 60; 二班 75, 65; 三班 95
+//   春学期 数学: 一班 95, 95, 70
+QStringList gradeRows()
+{
+    return {
+        major("高一"),
+        major("高二"),
+        schoolClass("一班", "高一"),
+        schoolClass("二班", "高一"),
+        schoolClass("三班", "高一"),
+        schoolClass("空班", "高一"),
+        schoolClass("四班", "高二"),
+        term("秋学期"),
+        term("春学期"),
+        subject("数学"),
+        subject("语文"),
+        student("A1", "甲一", "一班"),
+        student("A2", "甲二", "一班"),
+        student("A3", "甲三", "一班"),
+        student("B1", "乙一", "二班"),
+        student("B2", "乙二", "二班"),
+        student("C1", "丙一", "三班"),
+        student("D1", "丁一", "四班"),
+        score("A1", "数学", "秋学期", "80"),
+        score("A2", "数学", "秋学期", "90"),
+        score("A3", "数学", "秋学期", "NULL"),
+        score("B1", "数学", "秋学期", "80"),
+        score("B2", "数学", "秋学期", "90"),
+        score("C1", "数学", "秋学期", "105"),
+        score("D1", "数学", "秋学期", "99"),
+        score("A1", "语文", "秋学期", "70"),
+        score("A2", "语文", "秋学期", "60"),
+        score("B1", "语文", "秋学期", "75"),
+        score("B2", "语文", "秋学期", "65"),
+        score("C1", "语文", "秋学期", "95"),
+        score("A1", "数学", "春学期", "95"),
+        score("A2", "数学", "春学期", "95"),
+        score("A3", "数学", "春学期", "70"),
+    };
+}
+
+QList<QStringList> barValues(QBarSeries* series)
+{
+    QList<QStringList> out;
+    for (QBarSet* set : series->barSets()) {
+        QStringList values = { set->label() };
+        for (int i = 0; i < set->count(); ++i)
+            values << QString::number(set->at(i), 'g', 4);
+        out << values;
+    }
+    return out;
+}
+
+} // namespace
+
+// The class comparison: one row per class with its figures and place by mean, a grouped chart.
+class TestComparison : public QObject, public WindowFixture<ClassComparisonWindow>
+{
+    Q_OBJECT
+
+    void compare(const QString& major, const QString& term, const QString& subject)
+    {
+        box("专业")->setText(major);
+        box("学期信息")->setText(term);
+        box("科目名称")->setText(subject);
+        QTest::mouseClick(control<QRadioButton>(subject.isEmpty() ? "Option2" : "Option1"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>("cmdCompare"), Qt::LeftButton);
+    }
+
+private slots:
+    void init() { start(gradeRows()); }
+    void cleanup() { stop(); }
+
+    void oneSubjectPerClass()
+    {
+        open();
+        env->recordStatements();
+        compare(QStringLiteral("高一"), QStringLiteral("秋学期"), QStringLiteral("数学"));
+        QVERIFY(gw->messages.isEmpty());
+        QCOMPARE(env->statements.size(), 3); // classes, the score rows, the full marks
+        auto* table = control<CopyableTable>("CompareTable");
+        QCOMPARE(table->headers(),
+            QStringList({ "班级", "人数", "缺考", "平均分", "中位数", "标准差", "最高分", "最低分", "及格率", "优秀率",
+                "名次" }));
+        // Means 85, 105, 85: the tie shares place 2; the empty class has no figures and no place.
+        const QList<QStringList> expected = {
+            { "一班", "2", "1", "85", "85", "5", "90", "80", "100.00%", "50.00%", "2" },
+            { "三班", "1", "0", "105", "105", "0", "105", "105", "100.00%", "100.00%", "1" },
+            { "二班", "2", "0", "85", "85", "5", "90", "80", "100.00%", "50.00%", "2" },
+            { "空班", "0", "0", "-", "-", "-", "-", "-", "-", "-", "-" },
+        };
+        QCOMPARE(table->rows(), expected);
+        QCOMPARE(barValues(window->chartSeries()), QList<QStringList>({ { "数学", "85", "105", "85", "0" } }));
+
+        // Every class: 四班 of the other major joins.
+        compare(QString(), QStringLiteral("秋学期"), QStringLiteral("数学"));
+        QCOMPARE(table->rowCount(), 5);
+        QVERIFY(table->rows().contains(
+            QStringList({ "四班", "1", "0", "99", "99", "0", "99", "99", "100.00%", "100.00%", "2" })));
+    }
+
+    void totalGroupsTheSubjects()
+    {
+        open();
+        compare(QStringLiteral("高一"), QStringLiteral("秋学期"), QString());
+        // Totals 150, 150 and 甲三 缺考; 155, 155; 200.
+        const QList<QStringList> rows = control<CopyableTable>("CompareTable")->rows();
+        QCOMPARE(rows[0].mid(0, 4), QStringList({ "一班", "2", "1", "150" }));
+        QCOMPARE(rows[1].mid(0, 4), QStringList({ "三班", "1", "0", "200" }));
+        QCOMPARE(rows[2].mid(0, 4), QStringList({ "二班", "2", "0", "155" }));
+        QCOMPARE(rows[0].last(), QStringLiteral("3"));
+        QCOMPARE(barValues(window->chartSeries()),
+            QList<QStringList>({ { "数学", "85", "105", "85", "0" }, { "语文", "65", "95", "70", "0" } }));
+    }
+
+    void messagesExportAndPrint()
+    {
+        open();
+        QTest::mouseClick(control<QPushButton>("cmdPreview"), Qt::LeftButton);
+        compare(QString(), QString(), QStringLiteral("数学"));
+        compare(QString(), QStringLiteral("秋学期"), QString());
+        QTest::mouseClick(control<QRadioButton>("Option1"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>("cmdCompare"), Qt::LeftButton);
+        QCOMPARE(gw->prompts(), QStringList({ "请先对比!", "学期信息必选!", "单科对比必须选择科目!" }));
+        QVERIFY(gw->previews.isEmpty());
+        gw->clear();
+
+        compare(QStringLiteral("高一"), QStringLiteral("秋学期"), QStringLiteral("数学"));
+        QTest::mouseClick(control<QPushButton>("cmdExport"), Qt::LeftButton);
+        QCOMPARE(gw->openedDocuments.size(), 1);
+        QVector<QStringList> cells;
+        QVERIFY(readFirstSheet(gw->openedDocuments[0], &cells));
+        QCOMPARE(cells.size(), 5);
+        QCOMPARE(cells[1].mid(0, 4), QStringList({ "一班", "2", "1", "85" }));
+
+        QTest::mouseClick(control<QPushButton>("cmdPreview"), Qt::LeftButton);
+        QCOMPARE(gw->previews.size(), 1);
+        QTemporaryDir dir;
+        gw->previews[0].printTo(dir.filePath(QStringLiteral("compare.pdf")));
+        const QString text = PdfReader::pageTexts(dir.filePath(QStringLiteral("compare.pdf"))).join(u'\n').simplified();
+        for (const char* expected : { "班级对比", "专业：高一 学期：秋学期 科目：数学",
+                 "班级 人数 缺考 平均分 中位数 标准差 最高分 最低分 及格率 优秀率 名次",
+                 "三班 1 0 105 105 0 105 105 100.00% 100.00% 1" })
+            QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+    }
+
+    void menuOpensTheWindowModally()
+    {
+        QCOMPARE(modalWindowOf(QStringLiteral("mnuCompare")), QStringLiteral("frmCompare|班级对比"));
+        QCOMPARE(modalWindowOf(QStringLiteral("mnuTrend")), QStringLiteral("frmTrend|成绩趋势"));
+        QTRY_COMPARE(QApplication::topLevelWidgets().size(), 0);
+    }
+};
+
+// The trend of a student and the class's mean, term by term.
+class TestTrend : public QObject, public WindowFixture<TrendWindow>
+{
+    Q_OBJECT
+
+    // The class picked as the user does (which narrows the student and subject lists), then the rest.
+    void query(const QString& className, const QString& number, const QString& subject)
+    {
+        if (className.isEmpty())
+            box("班级")->setText(className);
+        else
+            QVERIFY(pick(box("班级"), className));
+        box("学号")->setText(number);
+        box("科目名称")->setText(subject);
+        QTest::mouseClick(control<QRadioButton>(subject.isEmpty() ? "Option2" : "Option1"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>("cmdQuery"), Qt::LeftButton);
+    }
+    static QStringList points(QLineSeries* s)
+    {
+        QStringList out;
+        for (const QPointF& p : s->points())
+            out << QStringLiteral("%1:%2").arg(p.x()).arg(p.y(), 0, 'g', 4);
+        return out;
+    }
+
+private slots:
+    void init() { start(gradeRows()); }
+    void cleanup() { stop(); }
+
+    void termsInTheirOrder()
+    {
+        open();
+        env->recordStatements();
+        query(QStringLiteral("一班"), QStringLiteral("A1"), QStringLiteral("数学"));
+        QVERIFY2(gw->messages.isEmpty(), qPrintable(gw->prompts().join(u'|')));
+        QCOMPARE(box("学号")->items(), QStringList({ "A1", "A2", "A3" }));
+        QCOMPARE(box("科目名称")->items(), QStringList({ "数学", "语文" }));
+        // The cascade's two lists, then the terms in order and the class's score rows.
+        QCOMPARE(env->statements.size(), 4);
+        auto* table = control<CopyableTable>("TrendTable");
+        QCOMPARE(table->headers(), QStringList({ "学期", "分数", "班级排名", "班级平均分" }));
+        // 秋学期 80 of 80, 90, 缺考: rank 2, mean 85; 春学期 95 of 95, 95, 70: rank 1, mean 86.67.
+        const QList<QStringList> expected = { { "秋学期", "80", "2", "85" }, { "春学期", "95", "1", "86.67" } };
+        QCOMPARE(table->rows(), expected);
+        const QList<QLineSeries*> series = window->chartSeries();
+        QCOMPARE(series.size(), 2);
+        QCOMPARE(points(series[0]), QStringList({ "0:80", "1:95" }));
+        QCOMPARE(points(series[1]), QStringList({ "0:85", "1:86.67" }));
+
+        // The user sorts: by the class mean, highest first.
+        table->horizontalHeader()->setSortIndicator(3, Qt::DescendingOrder);
+        table->sortByColumn(3, Qt::DescendingOrder);
+        QCOMPARE(table->rows().first().first(), QStringLiteral("春学期"));
+    }
+
+    void totalsAndMissingSubjects()
+    {
+        open();
+        query(QStringLiteral("一班"), QStringLiteral("A3"), QString());
+        // 秋学期: 甲三 has neither subject (缺考2科); totals 150, 150. 春学期: only 数学, 70 of 95, 95, 70.
+        const QList<QStringList> expected = { { "秋学期", "缺考2科", "-", "150" }, { "春学期", "70", "3", "86.67" } };
+        QCOMPARE(control<CopyableTable>("TrendTable")->rows(), expected);
+
+        query(QString(), QString(), QString());
+        QCOMPARE(gw->prompts(), QStringList { "成绩趋势必须选择班级!" });
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    TestComparison comparison;
+    TestTrend trend;
+    return QTest::qExec(&comparison, argc, argv) | QTest::qExec(&trend, argc, argv);
+}
+
+#include "tst_comparison.moc"
