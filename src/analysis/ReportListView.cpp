@@ -1,26 +1,29 @@
 #include "analysis/ReportListView.h"
 
+#include "shell/ColumnFit.h"
 #include "shell/Twips.h"
 
 #include <QHeaderView>
 #include <QPainter>
-#include <QStyledItemDelegate>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
 // Draws the cell borders of a report view with grid lines.
-class GridLineDelegate : public QStyledItemDelegate
+class GridLineDelegate : public ElidedTextToolTips
 {
 public:
     GridLineDelegate(ReportListView* list)
-        : QStyledItemDelegate(list)
+        : ElidedTextToolTips(list)
         , m_list(list)
     {
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QStyledItemDelegate::paint(painter, option, index);
+        ElidedTextToolTips::paint(painter, option, index);
         if (!m_list->GridLines())
             return;
         painter->save();
@@ -48,11 +51,34 @@ ReportListView::ReportListView(QWidget* parent)
     header()->setSortIndicatorShown(false); // the callers mark the sorted column in its caption
     header()->setStretchLastSection(false);
     connect(header(), &QHeaderView::sectionClicked, this, &ReportListView::ColumnClick);
+    // Columns follow what they hold once a filling is done (the callers fill cell by cell).
+    for (auto signal : { &QAbstractItemModel::rowsInserted, &QAbstractItemModel::columnsInserted })
+        connect(model(), signal, this, &ReportListView::scheduleFit);
+    connect(model(), &QAbstractItemModel::dataChanged, this, &ReportListView::scheduleFit);
+    connect(model(), &QAbstractItemModel::headerDataChanged, this, &ReportListView::scheduleFit);
+}
+
+void ReportListView::scheduleFit()
+{
+    if (m_fitPending)
+        return;
+    m_fitPending = true;
+    QTimer::singleShot(0, this, &ReportListView::fitColumns);
+}
+
+void ReportListView::fitColumns()
+{
+    m_fitPending = false;
+    fitColumnsToContents(this, header(), [this](int c) { return tw(m_designedWidths.value(c, 0)); });
 }
 
 void ReportListView::setReportView() { setEditTriggers(QAbstractItemView::NoEditTriggers); }
 
-void ReportListView::clearColumns() { setColumnCount(0); }
+void ReportListView::clearColumns()
+{
+    setColumnCount(0);
+    m_designedWidths.clear();
+}
 
 int ReportListView::addColumn(const QString& caption, int widthTwips)
 {
@@ -60,6 +86,8 @@ int ReportListView::addColumn(const QString& caption, int widthTwips)
     setColumnCount(column + 1);
     headerItem()->setText(column, caption);
     setColumnWidth(column, tw(widthTwips));
+    m_designedWidths.resize(column + 1);
+    m_designedWidths[column] = widthTwips;
     return column;
 }
 
@@ -98,8 +126,36 @@ void ReportListView::keepSorted()
 {
     if (!m_sorted || m_sortKey < 0 || m_sortKey >= columnCount())
         return;
-    // The items hold plain texts, so the tree widget compares them as text.
-    sortItems(m_sortKey, m_sortOrder == Descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    const int key = m_sortKey;
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(topLevelItemCount());
+    while (topLevelItemCount() > 0)
+        rows << takeTopLevelItem(0);
+    // A column of numbers (empty cells aside) sorts by value, empty cells lowest; any other by text.
+    bool numbers = true;
+    for (const QTreeWidgetItem* row : std::as_const(rows)) {
+        const QString text = row->text(key);
+        bool ok = text.isEmpty();
+        if (!ok)
+            text.toDouble(&ok);
+        if (!ok) {
+            numbers = false;
+            break;
+        }
+    }
+    auto less = [key, numbers](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
+        const QString x = a->text(key), y = b->text(key);
+        if (!numbers)
+            return x < y;
+        if (x.isEmpty() || y.isEmpty())
+            return x.isEmpty() && !y.isEmpty();
+        return x.toDouble() < y.toDouble();
+    };
+    if (m_sortOrder == Descending)
+        std::stable_sort(rows.begin(), rows.end(), [&less](auto* a, auto* b) { return less(b, a); });
+    else
+        std::stable_sort(rows.begin(), rows.end(), less);
+    addTopLevelItems(rows);
 }
 
 void ReportListView::setFullRowSelect(bool on)

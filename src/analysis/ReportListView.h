@@ -2,11 +2,12 @@
 
 #include <QTreeWidget>
 
-// A list view in report view: column headers with captions and widths in twips, rows of
-// cell texts the user cannot edit, and a sort the caller steers. In sorted mode the rows
-// are ordered by the texts of the sort column compared as text ("100" before "59");
-// switching sorted mode on sorts at once, a new key or order while it is on re-sorts,
-// switching it off leaves the rows where they are.
+// A list view in report view: column headers with captions and designed widths in twips, rows
+// of cell texts the user cannot edit, and a sort the caller steers. In sorted mode the rows are
+// ordered by the sort column: by value when its cells are all numbers ("59" before "100"), else
+// as text; switching sorted mode on sorts at once, a new key or order while it is on re-sorts,
+// switching it off leaves the rows where they are. Once filled, columns widen from their
+// designed width to fit header and cells (fitColumnsToContents).
 class ReportListView : public QTreeWidget
 {
     Q_OBJECT
@@ -45,11 +46,18 @@ public:
     bool GridLines() const { return m_gridLines; }
     void setGridLines(bool on);
 
+    // Fits the columns to their contents now (it happens by itself after each filling).
+    void fitColumns();
+
 signals:
     // A click on a column header, with its position counted from 0.
     void ColumnClick(int column);
 
 private:
+    void scheduleFit();
+
+    QList<int> m_designedWidths; // twips, per column
+    bool m_fitPending = false;
     int m_sortKey = 0;
     int m_sortOrder = Ascending;
     bool m_sorted = false;

@@ -10,6 +10,7 @@
 #include "maintenance/DataCombo.h"
 #include "maintenance/RecordsetModel.h"
 #include "shell/BusyCursor.h"
+#include "shell/ColumnFit.h"
 #include "shell/FormRegistry.h"
 #include "shell/Globals.h"
 #include "shell/Guard.h"
@@ -44,6 +45,7 @@ ScoreQueryWindow::ScoreQueryWindow(QWidget* parent)
     DG->setTabKeyNavigation(false); // Tab moves on to the next control
     m_gridModel = new RecordsetModel(this);
     DG->setModel(m_gridModel);
+    DG->setItemDelegate(new ElidedTextToolTips(DG));
     cmdPrint = placeButton(this, QStringLiteral("cmdPrint"), QStringLiteral("打印(&P)"), 7800, 120, 990, 360);
     m_major = placeCombo(
         this, QStringLiteral("专业"), QStringLiteral("Select 专业名称 from 专业信息"), 1440, 480, 1575, 300);
@@ -82,6 +84,8 @@ void ScoreQueryWindow::Command1_Click()
         m_gridModel->setRecordset(gCurrentDb->OpenRecordset(strSql, CursorType::Keyset, LockType::Optimistic));
         m_shownNumber = Text2->Text();
         m_shownTerm = Text4->Text();
+        const int designed = DG->horizontalHeader()->defaultSectionSize();
+        fitColumnsToContents(DG, DG->horizontalHeader(), [designed](int) { return designed; });
     });
 }
 
@@ -108,9 +112,9 @@ void ScoreQueryWindow::cmdPrint_Click()
     guarded([&] {
         // The workbook is named after what it holds: the class and term, or the student and term.
         if (!ListView1->isHidden())
-            ListViewPrintInExcel(ListView1, m_class->Text() + u'-' + Text4->Text());
+            ListViewPrintInExcel(ListView1, m_shownClass + u'-' + m_shownTerm);
         else if (const RecordsetPtr rs = gridRecordset())
-            RecordsetPrintInExcel(rs, Text2->Text() + u'-' + Text4->Text());
+            RecordsetPrintInExcel(rs, m_shownNumber + u'-' + m_shownTerm);
     });
 }
 

@@ -13,13 +13,20 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QStyle>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 void DropDownCombo::showPopup()
 {
     emit droppedDown();
+    // The box keeps its designed width; its list is as wide as the longest entry needs.
+    QAbstractItemView* list = view();
+    const int needed = list->sizeHintForColumn(0) + 2 * list->frameWidth()
+        + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    list->setMinimumWidth(std::max(needed, width()));
     QComboBox::showPopup();
 }
 

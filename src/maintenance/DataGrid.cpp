@@ -1,6 +1,7 @@
 #include "maintenance/DataGrid.h"
 
 #include "maintenance/RecordsetModel.h"
+#include "shell/ColumnFit.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -28,6 +29,7 @@ DataGrid::DataGrid(QWidget* parent)
     m_view = new QTableView(this);
     m_view->setObjectName(QStringLiteral("DGView"));
     m_view->setModel(m_model);
+    m_view->setItemDelegate(new ElidedTextToolTips(m_view));
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setSortingEnabled(false); // sorting belongs to the result set
@@ -59,7 +61,13 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event)
 
 void DataGrid::setCaption(const QString& caption) { m_caption->setText(caption); }
 QString DataGrid::caption() const { return m_caption->text(); }
-void DataGrid::setRecordset(RecordsetPtr rs) { m_model->setRecordset(std::move(rs)); }
+void DataGrid::setRecordset(RecordsetPtr rs)
+{
+    m_model->setRecordset(std::move(rs));
+    // Fitted to new rows only: filtering and sorting them keeps the widths the user sees.
+    const int designed = m_view->horizontalHeader()->defaultSectionSize();
+    fitColumnsToContents(m_view, m_view->horizontalHeader(), [designed](int) { return designed; });
+}
 RecordsetPtr DataGrid::recordset() const { return m_model->recordset(); }
 
 int DataGrid::currentRow() const

@@ -249,7 +249,7 @@ private slots:
         QCOMPARE(rows(sheet()), QList<QStringList>({ { "030", "孙八", "77", cell, total } }));
     }
 
-    void sheetSortsByHeaderTextsWithMarks()
+    void sheetSortsByHeaderWithMarks()
     {
         env->exec({ student("006", "周九", "数学1班"), student("007", "吴十", "数学1班"),
             student("008", "郑一", "数学1班"), score("006", "物理", "2023上", "100"),
@@ -261,12 +261,12 @@ private slots:
 
         clickHeader(sheet(), 2); // descending, sorted mode on
         QCOMPARE(headers(sheet()), QStringList({ "学号", "姓名", "物理▼", "总分" }));
-        QCOMPARE(column(sheet(), 2), QStringList({ "90", "59", "100" }));
+        QCOMPARE(column(sheet(), 2), QStringList({ "100", "90", "59" })); // numbers by value
         QVERIFY(sheet()->Sorted());
 
-        clickHeader(sheet(), 2); // ascending as text, sorted mode off
+        clickHeader(sheet(), 2); // ascending, sorted mode off
         QCOMPARE(headers(sheet()), QStringList({ "学号", "姓名", "物理▲", "总分" }));
-        QCOMPARE(column(sheet(), 2), QStringList({ "100", "59", "90" }));
+        QCOMPARE(column(sheet(), 2), QStringList({ "59", "90", "100" }));
         QVERIFY(!sheet()->Sorted());
 
         clickHeader(sheet(), 0); // another column: its mark alone, descending again
@@ -274,7 +274,7 @@ private slots:
         QCOMPARE(column(sheet(), 0), QStringList({ "008", "007", "006" }));
         clickHeader(sheet(), 3); // a click on any column while sorted sorts that column ascending
         QCOMPARE(headers(sheet()), QStringList({ "学号", "姓名", "物理", "总分▲" }));
-        QCOMPARE(column(sheet(), 3), QStringList({ "100", "59", "90" }));
+        QCOMPARE(column(sheet(), 3), QStringList({ "59", "90", "100" }));
         QVERIFY(!sheet()->Sorted());
 
         // A rebuild drops the marks but keeps the sort settings: sorted by 学号 descending.

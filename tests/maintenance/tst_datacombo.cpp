@@ -2,6 +2,7 @@
 
 #include "data/DbError.h"
 
+#include <QAbstractItemView>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QVBoxLayout>
@@ -238,6 +239,24 @@ private slots:
         host.combo->resize(240, 100);
         QCOMPARE(host.combo->height(), tw(300));
         QCOMPARE(host.combo->combo()->geometry(), QRect(0, 0, 240, tw(300)));
+    }
+
+    // The box keeps its designed width; its list opens as wide as its longest entry.
+    void listAsWideAsItsLongestEntry()
+    {
+        const QString longest = QStringLiteral("2024-2025学年第一学期（补考）");
+        fx.env->exec({ QStringLiteral("Insert into 学期信息 (学期名称) values ('%1')").arg(longest) });
+        Host host(QStringLiteral("Select 学期名称 from 学期信息"));
+        host.combo->setFixedWidth(tw(1575));
+        host.combo->combo()->showPopup();
+        QAbstractItemView* list = host.combo->combo()->view();
+        QTRY_VERIFY(list->isVisible());
+        QVERIFY2(list->viewport()->width() > list->fontMetrics().horizontalAdvance(longest),
+            qPrintable(QStringLiteral("%1 px for an entry of %2 px")
+                           .arg(list->viewport()->width())
+                           .arg(list->fontMetrics().horizontalAdvance(longest))));
+        QCOMPARE(host.combo->width(), tw(1575));
+        host.combo->combo()->hidePopup();
     }
 };
 

@@ -438,6 +438,21 @@ private slots:
     }
 
     // Neither the administrators' grid nor their export shows a password.
+    // The grid's columns widen to what their cells and headers need, as the font measures them.
+    void gridColumnsFitTheirContents()
+    {
+        const QString name = QStringLiteral("欧阳·阿卜杜拉·买买提");
+        const QString className = QStringLiteral("2024级计算机科学与技术1班");
+        fx.env->exec({ QStringLiteral("Insert into 学生信息 (学号,姓名,所属班级) values ('24201001','%1','%2')")
+                           .arg(name, className) });
+        RecordListWindow* w = showList(QStringLiteral("xsxx"));
+        QTableView* view = grid(w);
+        const QFontMetrics cells = view->fontMetrics();
+        QTRY_VERIFY(view->columnWidth(2) > cells.horizontalAdvance(name));
+        QVERIFY(view->columnWidth(3) > cells.horizontalAdvance(className));
+        QVERIFY(view->columnWidth(1) > cells.horizontalAdvance(QStringLiteral("24201001")));
+    }
+
     void administratorPasswordsMasked()
     {
         RecordListWindow* w = showList(QStringLiteral("glyxx"));
