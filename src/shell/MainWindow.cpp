@@ -3,6 +3,7 @@
 #include "data/ConnectionSettings.h"
 #include "data/DbError.h"
 #include "data/SettingsFile.h"
+#include "shell/ChildMnemonics.h"
 #include "shell/DatabaseBackupCommands.h"
 #include "shell/FormRegistry.h"
 #include "shell/Globals.h"
@@ -167,6 +168,7 @@ void MainWindow::showChild(QWidget* form)
         if (QMenu* system = sub->systemMenu())
             for (QAction* a : system->actions())
                 a->setShortcut(QKeySequence());
+        ChildMnemonics::install(sub);
         FitToMainWindow(form);
     }
     form->show();
