@@ -111,10 +111,11 @@ void ScoreQueryWindow::cmdPrint_Click()
         return;
     guarded([&] {
         // The workbook is named after what it holds: the class and term, or the student and term.
+        auto name = [this](const QString& who) { return who.isEmpty() ? windowTitle() : who + u'-' + m_shownTerm; };
         if (!ListView1->isHidden())
-            ListViewPrintInExcel(ListView1, m_shownClass + u'-' + m_shownTerm);
+            ListViewPrintInExcel(ListView1, name(m_shownClass));
         else if (const RecordsetPtr rs = gridRecordset())
-            RecordsetPrintInExcel(rs, m_shownNumber + u'-' + m_shownTerm);
+            RecordsetPrintInExcel(rs, name(m_shownNumber));
     });
 }
 
