@@ -136,6 +136,61 @@ private slots:
         QVERIFY(!QApplication::activeModalWidget());
     }
 
+    // A box of the caller's own buttons answers with the index of the one pressed; Esc and the
+    // close box take the last, Enter the first.
+    void choiceBoxAnswers_data()
+    {
+        QTest::addColumn<QString>("press"); // a caption, or "Esc", "Enter", "close box"
+        QTest::addColumn<int>("expected");
+        QTest::newRow("first") << "打开文件夹" << 0;
+        QTest::newRow("middle") << "另存为…" << 1;
+        QTest::newRow("last") << "关闭" << 2;
+        QTest::newRow("Esc") << "Esc" << 2;
+        QTest::newRow("Enter") << "Enter" << 0;
+        QTest::newRow("close box") << "close box" << 2;
+    }
+
+    void choiceBoxAnswers()
+    {
+        QFETCH(QString, press);
+        QFETCH(int, expected);
+        const QStringList captions
+            = { QStringLiteral("打开文件夹"), QStringLiteral("另存为…"), QStringLiteral("关闭") };
+        Seen seen;
+        QStringList shown;
+        whenDialogShows(&seen, [&](QWidget* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            if (!box) {
+                dialog->close();
+                return;
+            }
+            for (QAbstractButton* b : box->buttons())
+                shown << b->text();
+            if (press == QStringLiteral("Esc"))
+                return QTest::keyClick(box, Qt::Key_Escape);
+            if (press == QStringLiteral("Enter"))
+                return QTest::keyClick(box, Qt::Key_Return);
+            if (press == QStringLiteral("close box")) {
+                box->close();
+                return;
+            }
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == press)
+                    return QTest::mouseClick(b, Qt::LeftButton);
+            box->done(-1);
+        });
+        const int answer = gateway().choiceBox(QStringLiteral("无法打开工作簿。"), captions, MsgStyle::InformationIcon,
+            QStringLiteral("成绩管理系统 Scorebook 1.0"));
+        QVERIFY(seen.shown);
+        QCOMPARE(answer, expected);
+        shown.sort();
+        QStringList sortedCaptions = captions;
+        sortedCaptions.sort();
+        QCOMPARE(shown, sortedCaptions);
+        QCOMPARE(int(seen.icon), int(QMessageBox::Information));
+        QCOMPARE(seen.text, QStringLiteral("无法打开工作簿。"));
+    }
+
     void inputBoxAnswers_data()
     {
         QTest::addColumn<QString>("typed"); // null: the default text is left as it is
