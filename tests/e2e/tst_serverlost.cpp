@@ -5,13 +5,13 @@
 #include "maintenance/RecordListWindow.h"
 #include "shell/Globals.h"
 #include "support/FakeTdsServer.h"
+#include "support/OpenWindows.h"
 #include "support/ScriptedGateway.h"
 #include "support/TestEnv.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -66,13 +66,7 @@ private slots:
 
     void cleanup()
     {
-        QList<QPointer<QWidget>> windows;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (!w->parentWidget())
-                windows << w;
-        for (const QPointer<QWidget>& w : windows)
-            delete w.data();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        closeWindowsLeftOpen();
         delete gw;
         delete env;
         delete server;

@@ -9,6 +9,7 @@
 #include "shell/FormControls.h"
 #include "shell/Messages.h"
 #include "shell/Twips.h"
+#include "support/OpenWindows.h"
 #include "support/ScriptedGateway.h"
 #include "support/TestEnv.h"
 
@@ -56,13 +57,7 @@ struct MaintenanceFixture
     // Closes every window the test left open and checks that none leaked.
     void tearDown()
     {
-        QList<QPointer<QWidget>> windows;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (!w->parentWidget())
-                windows << w;
-        for (const QPointer<QWidget>& w : windows)
-            delete w.data();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        closeWindowsLeftOpen();
         QVERIFY(QApplication::topLevelWidgets().isEmpty());
         for (const QString& path : ui->openedDocuments)
             QFile::remove(path);
