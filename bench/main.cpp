@@ -1,35 +1,55 @@
-// Benchmarks of the paths whose cost grows with the school: reading a large result set,
-// filtering and sorting it on the client, and writing it to a workbook. Prints wall times and
-// rates measured in one run; compare runs on the same machine only.
+// scorebook-bench: the paths whose cost grows with the school, each measured beside its limit in
+// one run (medians of several repetitions): reading the score list's result set, filtering and
+// sorting it, the class score sheet and the statistics (also with a simulated 1 ms round trip per
+// statement, as to a server on the school's network), and the export to a workbook.
+//
+//   scorebook-bench [--db FILE] [--rows N] [--reps N]
+//
+// Without --db it generates the large school (N score rows, default 1,000,000) in a temporary folder.
 
-#include "BenchTiming.h"
 #include "EntryImportBench.h"
-#include "analysis/ClassScoreSheet.h"
-#include "analysis/ReportListView.h"
-#include "data/AdoType.h"
-#include "data/DemoData.h"
+#include "Measure.h"
+#include "SqliteReader.h"
+
+#include "analysis/ClassScoreSheetQuery.h"
+#include "analysis/ScoreTally.h"
+#include "analysis/StatisticsWindow.h"
+#include "data/Database.h"
+#include "data/LargeSchool.h"
 #include "data/PasswordHash.h"
 #include "data/Recordset.h"
 #include "data/Schema.h"
 #include "data/SettingsFile.h"
-#include "data/Value.h"
+#include "data/SqlDialect.h"
 #include "export/WorkbookExport.h"
+#include "maintenance/DataCombo.h"
+#include "maintenance/RecordKinds.h"
+#include "maintenance/RecordListWindow.h"
 #include "shell/Globals.h"
 #include "shell/MessageStyle.h"
 #include "shell/UiGateway.h"
+#include "support/LookupAlgorithms.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QTextStream>
 
+#include <sqlite3.h>
+#include <xlsxwriter.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <malloc.h>
+#include <numeric>
 
 namespace {
 
-// Answers every dialog without showing it and opens nothing.
+// Answers every dialog without showing it; a written workbook is removed instead of opened.
 class SilentGateway : public UiGateway
 {
 public:
@@ -53,78 +73,400 @@ public:
     void endProcess(int) override { }
 };
 
+int g_reps = 5;
+bool g_roundTrip = false;
+int g_statements = 0;
+
+void header(const char* title)
+{
+    std::printf("\n%s\n%-44s %11s %11s %9s\n", title, "case", "ours ms", "limit ms", "ratio");
+}
+
+void row(const char* what, double ours, double limit, const char* note = "")
+{
+    std::printf("%-44s %11.2f %11.2f %8.2fx  %s\n", what, ours, limit, ours / limit, note);
+    std::fflush(stdout);
+}
+
+double mib(qint64 bytes) { return double(bytes) / (1024.0 * 1024.0); }
+
+// Every statement through the database object is counted, and with the round trip on it waits a
+// millisecond first.
+void installStatementHook()
+{
+    Database::setStatementLog([](const QString&) {
+        ++g_statements;
+        if (g_roundTrip)
+            measure::roundTrip();
+    });
+}
+
+// A statement sent beside the database object (the hand-written limits), with the same round trip.
+QSqlQuery handQuery(const QString& sql)
+{
+    if (g_roundTrip)
+        measure::roundTrip();
+    QSqlDatabase db = QSqlDatabase::database(QStringLiteral("bench-hand"));
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(sql))
+        std::fprintf(stderr, "hand query failed: %s\n", qPrintable(sql));
+    return q;
+}
+
+QString sheetFilter(const QString& cls, const QString& term)
+{
+    return QStringLiteral(" WHERE (所属班级=") + SqlText(cls) + QStringLiteral(" and 学期信息=") + SqlText(term) + u')';
+}
+
+// The limit of a sheet: one pivot written by hand for the school's twelve subjects.
+int handSheet(const QString& cls, const QString& term)
+{
+    QString sql = QStringLiteral("SELECT 学号, 姓名");
+    for (int s = 0; s < LargeSchool::kSubjects; ++s)
+        sql += QStringLiteral(", max(CASE WHEN 科目名称=%1 THEN 分数 END)").arg(SqlText(LargeSchool::subjectName(s)));
+    QSqlQuery q = handQuery(
+        sql + QStringLiteral(" FROM viw成绩") + sheetFilter(cls, term) + QStringLiteral(" GROUP BY 学号, 姓名"));
+    int cells = 0;
+    while (q.next())
+        for (int c = 0; c < 2 + LargeSchool::kSubjects; ++c)
+            cells += q.value(c).isNull() ? 0 : 1;
+    return cells;
+}
+
+// The limit of the statistics: the ranking and every figure of the text in one statement.
+int handStatistics(const QString& filter)
+{
+    QString sql = QStringLiteral("select 学号, 姓名, 分数, count(1) over (), sum(分数) over ()");
+    for (const ScoreBand& band : scoreBands())
+        sql += QStringLiteral(", count(CASE WHEN ") + QString::fromUtf8(band.condition).mid(5).trimmed()
+            + QStringLiteral(" THEN 1 END) over ()");
+    QSqlQuery q
+        = handQuery(sql + QStringLiteral(" from viw成绩 where ") + filter + QStringLiteral(" order by 分数 desc"));
+    int rows = 0;
+    while (q.next()) {
+        for (int c = 0; c < 10; ++c)
+            q.value(c);
+        ++rows;
+    }
+    return rows;
+}
+
+// What the statistics window sends for its text and ranking.
+int ourStatistics(const QString& filter)
+{
+    const ScoreTally tally = queryScoreTally(filter);
+    RecordsetPtr rs = gCurrentDb->OpenRecordset(QStringLiteral("select  学号,姓名, 分数 from viw成绩 where ") + filter
+        + QStringLiteral("  order by 分数 desc"));
+    return int(tally.count) + rs->RecordCount();
+}
+
+int lookupStatistics(const QString& filter)
+{
+    const ScoreTally tally = lookup::scoreTally(filter);
+    RecordsetPtr rs = gCurrentDb->OpenRecordset(QStringLiteral("select  学号,姓名, 分数 from viw成绩 where ") + filter
+        + QStringLiteral("  order by 分数 desc"));
+    return int(tally.count) + rs->RecordCount();
+}
+
+void resultSetCases(const std::string& file)
+{
+    header("Score list result set: select * from [成绩信息]");
+    const QString sql = QStringLiteral("select * from [成绩信息]");
+    const std::string sqlUtf8 = sql.toStdString();
+
+    const double cMs = measure::medianMillis(g_reps, [&] { readWithSqlite(file, sqlUtf8); });
+    RecordsetPtr rs;
+    const double oursMs = measure::medianMillis(
+        g_reps, [&] { rs = gCurrentDb->OpenRecordset(sql); }, [&] { rs.reset(); });
+    row("open on all rows (vs C reader, libsqlite3)", oursMs, cMs);
+
+    // Memory: what the open holds at its peak and afterwards, against the values' own bytes.
+    rs.reset();
+    malloc_trim(0);
+    const qint64 before = measure::residentBytes();
+    measure::resetPeak();
+    rs = gCurrentDb->OpenRecordset(sql);
+    const qint64 oursPeak = measure::peakBytes() - before, oursHeld = measure::residentBytes() - before;
+    rs.reset();
+    // The score list window's refresh (返回): the shown result goes before the new one is read.
+    qint64 refreshPeak = 0, listHeld = 0;
+    {
+        malloc_trim(0);
+        const qint64 beforeWindow = measure::residentBytes();
+        RecordListWindow list(recordKind(QStringLiteral("cjxx")));
+        listHeld = measure::residentBytes() - beforeWindow;
+        measure::resetPeak();
+        const qint64 beforeRefresh = measure::residentBytes();
+        list.findChild<QPushButton*>(QStringLiteral("cmdBack"))->click();
+        refreshPeak = measure::peakBytes() - beforeRefresh;
+    }
+    rs = gCurrentDb->OpenRecordset(sql);
+    SqliteTable ref;
+    malloc_trim(0);
+    const qint64 beforeC = measure::residentBytes();
+    measure::resetPeak();
+    ref = readWithSqlite(file, sqlUtf8);
+    const qint64 cPeak = measure::peakBytes() - beforeC;
+    const double raw = double(ref.rawBytes);
+    std::printf("%-44s %8.1f MiB peak, %8.1f MiB held = %.2fx the raw %.1f MiB (%.0f bytes a row)\n", "  memory, ours",
+        mib(oursPeak), mib(oursHeld), double(oursHeld) / raw, mib(qint64(raw)), double(oursHeld) / double(ref.rows));
+    std::printf("%-44s %8.1f MiB held by the window; its refresh peaks %.1f MiB above that (%.2fx)\n",
+        "  memory, score list window", mib(listHeld), mib(refreshPeak),
+        double(refreshPeak) / double(std::max<qint64>(listHeld, 1)));
+    std::printf("%-44s %8.1f MiB peak\n", "  memory, C reader", mib(cPeak));
+
+    // Filters and sorts against the same work in plain C++ on the reference's columns.
+    const int subject = 2, number = 1, score = 4;
+    const std::string needle = "学";
+    std::vector<int> view;
+    const double likeC = measure::medianMillis(g_reps, [&] {
+        view.clear();
+        for (std::size_t r = 0; r < ref.rows; ++r)
+            if (ref.text(subject, r).find(needle) != std::string_view::npos)
+                view.push_back(int(r));
+    });
+    const double likeOurs
+        = measure::medianMillis(g_reps, [&] { rs->setFilter(QStringLiteral("[科目名称]  like '%学%'")); });
+    row("text filter like '%学%' (vs substring search)", likeOurs, likeC);
+    const double eqC = measure::medianMillis(g_reps, [&] {
+        view.clear();
+        for (std::size_t r = 0; r < ref.rows; ++r)
+            if (ref.columns[score].type[r] != SQLITE_NULL && ref.columns[score].number[r] == 85.0)
+                view.push_back(int(r));
+    });
+    const double eqOurs = measure::medianMillis(g_reps, [&] { rs->setFilter(QStringLiteral("[分数]  = 85")); });
+    row("number filter = 85 (vs a loop)", eqOurs, eqC);
+    rs->setFilter(QString());
+
+    std::vector<int> all(ref.rows);
+    const auto fill = [&] { std::iota(all.begin(), all.end(), 0); };
+    const double sortTextC = measure::medianMillis(
+        g_reps,
+        [&] {
+            std::stable_sort(
+                all.begin(), all.end(), [&](int a, int b) { return ref.text(number, a) < ref.text(number, b); });
+        },
+        fill);
+    const double sortTextOurs = measure::medianMillis(
+        g_reps, [&] { rs->setSort(QStringLiteral("[学号] ASC")); }, [&] { rs->setSort(QString()); });
+    row("sort [学号] ASC (vs std::stable_sort)", sortTextOurs, sortTextC);
+    const double sortNumC = measure::medianMillis(
+        g_reps,
+        [&] {
+            std::stable_sort(all.begin(), all.end(),
+                [&](int a, int b) { return ref.columns[score].number[a] > ref.columns[score].number[b]; });
+        },
+        fill);
+    const double sortNumOurs = measure::medianMillis(
+        g_reps, [&] { rs->setSort(QStringLiteral("[分数] DESC")); }, [&] { rs->setSort(QString()); });
+    row("sort [分数] DESC (vs std::stable_sort)", sortNumOurs, sortNumC);
+    // A sort of a filtered view orders the rows that pass; it does not filter again.
+    rs->setFilter(QStringLiteral("[科目名称]  like '%学%'"));
+    std::vector<int> passing;
+    for (std::size_t r = 0; r < ref.rows; ++r)
+        if (ref.text(subject, r).find(needle) != std::string_view::npos)
+            passing.push_back(int(r));
+    std::vector<int> some;
+    const double sortFilteredC = measure::medianMillis(
+        g_reps,
+        [&] {
+            std::stable_sort(some.begin(), some.end(),
+                [&](int a, int b) { return ref.columns[score].number[a] > ref.columns[score].number[b]; });
+        },
+        [&] { some = passing; });
+    const double sortFilteredOurs = measure::medianMillis(
+        g_reps, [&] { rs->setSort(QStringLiteral("[分数] DESC")); }, [&] { rs->setSort(QString()); });
+    row("sort [分数] DESC of the filtered view", sortFilteredOurs, sortFilteredC);
+    rs.reset();
+}
+
+void sheetAndStatisticsCases()
+{
+    const QString term = LargeSchool::termName(0);
+    const QString cls = LargeSchool::className(0); // 60 students
+    const QString subject = LargeSchool::subjectName(1);
+    const QString oneSubject = QStringLiteral(" 所属班级=") + SqlText(cls) + QStringLiteral(" and 科目名称=")
+        + SqlText(subject) + QStringLiteral(" and 学期信息=") + SqlText(term);
+    const QString allSubjects
+        = QStringLiteral(" 所属班级=") + SqlText(cls) + QStringLiteral(" and 学期信息=") + SqlText(term);
+
+    for (bool trip : { false, true }) {
+        g_roundTrip = trip;
+        header(trip ? "Class sheet and statistics, 1 ms round trip per statement (a server on the network)"
+                    : "Class sheet and statistics, embedded");
+        const int reps = trip ? std::max(1, g_reps / 2) : g_reps;
+        const double sheetOurs = measure::medianMillis(reps, [&] { queryClassScoreSheet(cls, term); });
+        const double sheetLookup = measure::medianMillis(reps, [&] { lookup::classScoreSheet(cls, term); });
+        const double sheetHand = measure::medianMillis(reps, [&] { handSheet(cls, term); });
+        row("class sheet 60 x 12 (vs one pivot query)", sheetOurs, sheetHand);
+        row("class sheet 60 x 12 (vs a lookup per cell)", sheetOurs, sheetLookup);
+
+        const auto grade = [&](auto fn) {
+            for (int c = 0; c < 40; ++c)
+                fn(LargeSchool::className(c), term);
+        };
+        const double gradeOurs = measure::medianMillis(
+            reps, [&] { grade([](const QString& c, const QString& t) { queryClassScoreSheet(c, t); }); });
+        const double gradeHand
+            = measure::medianMillis(reps, [&] { grade([](const QString& c, const QString& t) { handSheet(c, t); }); });
+        const double gradeLookup = measure::medianMillis(
+            1, [&] { grade([](const QString& c, const QString& t) { lookup::classScoreSheet(c, t); }); });
+        row("class sheets of a grade, 40 classes (vs pivot)", gradeOurs, gradeHand);
+        row("class sheets of a grade (vs a lookup per cell)", gradeOurs, gradeLookup, "(one run)");
+
+        for (const auto& [what, filter] : { std::pair { "statistics, one subject", oneSubject },
+                 std::pair { "statistics, all subjects", allSubjects } }) {
+            const double ours = measure::medianMillis(reps, [&] { ourStatistics(filter); });
+            const double hand = measure::medianMillis(reps, [&] { handStatistics(filter); });
+            const double look = measure::medianMillis(reps, [&] { lookupStatistics(filter); });
+            row(QStringLiteral("%1 (vs one query)").arg(QString::fromUtf8(what)).toUtf8().constData(), ours, hand);
+            row(QStringLiteral("%1 (vs a query per figure)").arg(QString::fromUtf8(what)).toUtf8().constData(), ours,
+                look);
+        }
+    }
+    g_roundTrip = false;
+
+    // Statements each window sends for a class of 60 x 12.
+    std::printf("\nStatements for a class of 60 students x 12 subjects\n");
+    g_statements = 0;
+    queryClassScoreSheet(cls, term);
+    std::printf("  class score sheet (全部成绩查询): %d\n", g_statements);
+    g_statements = 0;
+    lookup::classScoreSheet(cls, term);
+    std::printf("  the same by a lookup per cell:   %d\n", g_statements);
+    for (bool all : { false, true }) {
+        StatisticsWindow w;
+        w.findChild<DataCombo*>(QStringLiteral("学期信息"))->setText(term);
+        w.findChild<DataCombo*>(QStringLiteral("班级"))->setText(cls);
+        w.findChild<DataCombo*>(QStringLiteral("科目名称"))->setText(subject);
+        w.findChild<QRadioButton*>(all ? QStringLiteral("Option2") : QStringLiteral("Option1"))->setChecked(true);
+        g_statements = 0;
+        ourStatistics(all ? allSubjects : oneSubject);
+        const int textAndRanking = g_statements;
+        g_statements = 0;
+        w.Detail();
+        std::printf("  statistics (生成排名), %s: %d for the text and ranking, %d for the whole run\n",
+            all ? "all subjects" : "one subject", textAndRanking, g_statements);
+    }
+}
+
+void exportCase(const std::string& file)
+{
+    header("Export of 100,000 rows x 5 columns");
+    const QString sql = QStringLiteral("select * from [成绩信息] where ID <= 100000");
+    RecordsetPtr rs = gCurrentDb->OpenRecordset(sql);
+    const SqliteTable ref = readWithSqlite(file, sql.toStdString());
+    const QString path = QDir::temp().filePath(QStringLiteral("scorebook-bench-ref.xlsx"));
+    const double libMs = measure::medianMillis(g_reps, [&] {
+        lxw_workbook_options options = {};
+        options.constant_memory = LXW_TRUE;
+        lxw_workbook* book = workbook_new_opt(path.toUtf8().constData(), &options);
+        lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+        for (std::size_t c = 0; c < ref.names.size(); ++c)
+            worksheet_write_string(sheet, 0, lxw_col_t(c), ref.names[c].c_str(), nullptr);
+        std::string cell;
+        for (std::size_t r = 0; r < ref.rows; ++r)
+            for (std::size_t c = 0; c < ref.columns.size(); ++c) {
+                const int type = ref.columns[c].type[r];
+                if (type == SQLITE_INTEGER)
+                    worksheet_write_number(
+                        sheet, lxw_row_t(r + 1), lxw_col_t(c), double(ref.columns[c].integer[r]), nullptr);
+                else if (type == SQLITE_FLOAT)
+                    worksheet_write_number(sheet, lxw_row_t(r + 1), lxw_col_t(c), ref.columns[c].number[r], nullptr);
+                else if (type == SQLITE_TEXT) {
+                    cell = ref.text(c, r);
+                    worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c), cell.c_str(), nullptr);
+                }
+            }
+        workbook_close(book);
+    });
+    QFile::remove(path);
+    const double oursMs = measure::medianMillis(g_reps, [&] { RecordsetPrintInExcel(rs); });
+    row("export 100,000 x 5 (vs libxlsxwriter directly)", oursMs, libMs);
+}
+
+// A login's check: a wrong password for an existing name and any password for an unknown name
+// take one verification each, so the same time.
+void loginCheckCase()
+{
+    const QString stored = PasswordHash::hash(QStringLiteral("mosel"));
+    constexpr int kChecks = 20;
+    double known = 0, unknown = 0;
+    for (int i = 0; i < kChecks; ++i) { // alternating, so that both see the same machine
+        known += measure::medianMillis(1, [&] { PasswordHash::matches(stored, QStringLiteral("wrong")); });
+        unknown += measure::medianMillis(1, [&] { PasswordHash::verifyNothing(QStringLiteral("wrong")); });
+    }
+    std::printf("\nlogin check: wrong password %.1f ms, unknown name %.1f ms, ratio %.2f\n", known / kChecks,
+        unknown / kChecks, unknown / known);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int rows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+    QString dbFile;
+    int rows = 1000000;
+    const QStringList args = app.arguments();
+    const bool onlyFilter = args.contains(QStringLiteral("--filter-loop"));
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--db"))
+            dbFile = args[i + 1];
+        else if (args[i] == QLatin1String("--rows"))
+            rows = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--reps"))
+            g_reps = std::max(1, args[i + 1].toInt());
+    }
     SilentGateway gw;
     setGateway(&gw);
     QTemporaryDir dir;
     setAppPathOverride(dir.path());
+    const QString inFolder = dir.filePath(QStringLiteral("Bench.db"));
+    if (dbFile.isEmpty()) {
+        std::printf("generating %d score rows ...\n", rows);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-make"));
+        db.setDatabaseName(inFolder);
+        db.open();
+        Schema::createSqlite(db, QStringLiteral("admin"), QStringLiteral("mosel"));
+        LargeSchool::load(db, rows);
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("bench-make"));
+    } else {
+        QFile::link(QFileInfo(dbFile).absoluteFilePath(), inFolder);
+    }
     WriteIni(QStringLiteral("SqlUser"), QStringLiteral("sa"));
     WriteIni(QStringLiteral("SqlServer"), QStringLiteral("(local)"));
     WriteIni(QStringLiteral("SqlDataBase"), QStringLiteral("Bench"));
-
-    std::printf("rows: %d\n", rows);
-    const double insertMs = millis([&] {
-        gCurrentDb->BeginTrans();
-        for (int i = 0; i < rows; ++i)
-            gCurrentDb->ExeSql(QStringLiteral(
-                "Insert into  成绩信息 (学号,科目名称,学期信息,分数)values('%1','科目%2','第一学期','%3')")
-                                   .arg(100000 + i / 8)
-                                   .arg(i % 8)
-                                   .arg((i * 37) % 101));
-        gCurrentDb->CommitTrans();
-    });
-    report("insert score rows (one transaction)", insertMs, rows, "rows");
-
-    RecordsetPtr rs;
-    report("OpenRecordset select * from [成绩信息]",
-        millis([&] { rs = gCurrentDb->OpenRecordset(QStringLiteral("select * from [成绩信息]")); }), rows, "rows");
-    report("filter text like '%3%'", millis([&] { rs->setFilter(QStringLiteral("[科目名称]  like '%3%'")); }), rows,
-        "rows");
-    report("filter number = 50", millis([&] { rs->setFilter(QStringLiteral("[分数]  = 50")); }), rows, "rows");
-    rs->setFilter(QString());
-    report("sort number DESC", millis([&] { rs->setSort(QStringLiteral("[分数] DESC")); }), rows, "rows");
-    report("sort text ASC", millis([&] { rs->setSort(QStringLiteral("[学号] ASC")); }), rows, "rows");
-    const double exportMs = millis([&] { RecordsetPrintInExcel(rs); });
-    report("export to workbook (5 columns)", exportMs, double(rows) * 5, "cells");
-    ClearGlobals();
-
-    // The class score sheet of the demo school: one query per student and subject.
     {
-        QSqlDatabase demo = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-demo"));
-        demo.setDatabaseName(dir.filePath(QStringLiteral("Demo.db")));
-        demo.open();
-        Schema::createSqlite(demo, QStringLiteral("admin"), QStringLiteral("mosel"));
-        DemoData::load(demo);
-        demo.close();
+        QSqlDatabase hand = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-hand"));
+        hand.setDatabaseName(inFolder);
+        hand.open();
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench-demo"));
-    WriteIni(QStringLiteral("SqlDataBase"), QStringLiteral("Demo"));
-    ReportListView sheet;
-    const double sheetMs = millis(
-        [&] { buildClassScoreSheet(&sheet, QStringLiteral("计算机2401班"), QStringLiteral("2024-2025学年第一学期")); });
-    report("class score sheet, 35 students x 6 subjects", sheetMs, double(sheet.topLevelItemCount()), "rows");
-    ClearGlobals();
+    installStatementHook();
+    const std::string file = QFile::encodeName(inFolder).toStdString();
+    std::printf("database: %s, %d repetitions, medians\n", qPrintable(dbFile.isEmpty() ? inFolder : dbFile), g_reps);
 
-    // A login's check: a wrong password for an existing name and any password for an unknown
-    // name take one verification each, so the same time.
-    {
-        const QString stored = PasswordHash::hash(QStringLiteral("mosel"));
-        constexpr int kChecks = 20;
-        double known = 0, unknown = 0;
-        for (int i = 0; i < kChecks; ++i) { // alternating, so that both see the same machine
-            known += millis([&] { PasswordHash::matches(stored, QStringLiteral("wrong")); });
-            unknown += millis([&] { PasswordHash::verifyNothing(QStringLiteral("wrong")); });
-        }
-        std::printf("login check: wrong password %.1f ms, unknown name %.1f ms, ratio %.2f\n", known / kChecks,
-            unknown / kChecks, unknown / known);
+    if (onlyFilter) {
+        RecordsetPtr rs = gCurrentDb->OpenRecordset(QStringLiteral("select * from [成绩信息]"));
+        for (int i = 0; i < 200; ++i)
+            rs->setFilter(QStringLiteral("[分数]  = 85"));
+        return 0;
     }
+    resultSetCases(file);
+    sheetAndStatisticsCases();
+    exportCase(file);
+    loginCheckCase();
+    ClearGlobals();
+    std::printf("\nEntry grid and import\n");
     benchEntryAndImport(dir.path());
+
+    Database::setStatementLog(nullptr);
+    ClearGlobals();
+    QSqlDatabase::database(QStringLiteral("bench-hand")).close();
+    QSqlDatabase::removeDatabase(QStringLiteral("bench-hand"));
     setGateway(nullptr);
     return 0;
 }

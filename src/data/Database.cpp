@@ -6,6 +6,7 @@
 #include "data/OdbcTypes.h"
 #include "data/Schema.h"
 #include "data/SettingsFile.h"
+#include "data/SqliteResultReader.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -212,30 +213,39 @@ int Database::typeCode(const QSqlField& field) const
 
 RecordsetPtr Database::OpenRecordset(const QString& statement, CursorType, LockType)
 {
+    return OpenRecordsetReplacing(statement, {});
+}
+
+RecordsetPtr Database::OpenRecordsetReplacing(const QString& statement, const std::function<void()>& releaseOld)
+{
     const QString sql = prepare(removeSemicolonsOutsideLiterals(statement.trimmed()));
     if (g_statementLog)
         g_statementLog(sql);
     ensureOpen();
+    if (!isOdbc() && canReadSqliteDirectly(m_db))
+        return readSqliteResult(m_db, sql, releaseOld);
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!q.exec(sql))
         raise(q.lastError());
+    if (releaseOld)
+        releaseOld();
     const QSqlRecord rec = q.record();
     QVector<FieldInfo> fields;
     fields.reserve(rec.count());
     for (int i = 0; i < rec.count(); ++i)
         fields.append({ cleanFieldName(rec.fieldName(i)), typeCode(rec.field(i)) });
     const bool odbc = isOdbc();
-    QVector<QVector<QVariant>> rows;
+    ColumnStore values(int(rec.count()));
     while (q.next()) {
-        QVector<QVariant> row(rec.count());
         for (int i = 0; i < rec.count(); ++i)
-            row[i] = odbc ? OdbcTypes::fromDriver(q.value(i), fields[i].type) : q.value(i);
-        rows.append(std::move(row));
+            values.appendVariant(i, odbc ? OdbcTypes::fromDriver(q.value(i), fields[i].type) : q.value(i));
+        values.finishRow();
     }
     if (q.lastError().isValid())
         raise(q.lastError());
-    return std::make_shared<Recordset>(std::move(fields), std::move(rows));
+    values.finishBuilding();
+    return std::make_shared<Recordset>(std::move(fields), std::move(values));
 }
 
 void Database::ExeSql(const QString& statement)

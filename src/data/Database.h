@@ -45,6 +45,11 @@ public:
     RecordsetPtr OpenRecordset(
         const QString& statement, CursorType cursorType = CursorType::Keyset, LockType lockType = LockType::Optimistic);
 
+    // The same, for a result that replaces one the caller holds: releaseOld runs once the
+    // statement has been accepted and before its rows are read, so that the caller can let its old
+    // result go (never two large results at once) yet keep it when the statement fails.
+    RecordsetPtr OpenRecordsetReplacing(const QString& statement, const std::function<void()>& releaseOld);
+
     // Runs a statement without result (INSERT, UPDATE, DELETE) exactly as given.
     void ExeSql(const QString& statement);
 

@@ -6,6 +6,12 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <vector>
+
 namespace {
 
 constexpr int kBadArguments = 3001; // the data access layer's "arguments of the wrong type" error
@@ -43,6 +49,7 @@ struct RecordFilter::Node
     Op op = Op::Eq;
     Literal literal;
     QRegularExpression pattern; // for like
+    std::optional<double> numberLiteral; // the literal as a number, where it reads as one
     std::unique_ptr<Node> left, right;
 };
 
@@ -134,6 +141,14 @@ private:
         node->field = parseField();
         node->op = parseOp();
         node->literal = parseLiteral();
+        if (node->literal.kind == Literal::Number) {
+            node->numberLiteral = node->literal.number;
+        } else if (node->literal.kind == Literal::Text) {
+            bool ok = false;
+            const double n = node->literal.text.trimmed().toDouble(&ok);
+            if (ok)
+                node->numberLiteral = n;
+        }
         if (node->op == Op::Like) {
             if (node->literal.kind != Literal::Text)
                 fail(m_text, QStringLiteral("like 之后必须是加引号的文字。"));
@@ -287,17 +302,9 @@ bool compareMatches(Op op, int cmp)
     return false;
 }
 
-bool evaluate(const RecordFilter::Node& node, const QVector<QVariant>& row)
+// Whether one value passes one comparison.
+bool compareValue(const RecordFilter::Node& node, const QVariant& v)
 {
-    switch (node.kind) {
-    case RecordFilter::Node::And:
-        return evaluate(*node.left, row) && evaluate(*node.right, row);
-    case RecordFilter::Node::Or:
-        return evaluate(*node.left, row) || evaluate(*node.right, row);
-    case RecordFilter::Node::Compare:
-        break;
-    }
-    const QVariant& v = row.at(node.field);
     if (!v.isValid() || v.isNull())
         return false;
     if (node.op == Op::Like)
@@ -321,6 +328,142 @@ bool evaluate(const RecordFilter::Node& node, const QVector<QVariant>& row)
     return compareMatches(node.op, Value::text(v).compare(lit.text, Qt::CaseInsensitive));
 }
 
+// Evaluates a filter over a column store, one comparison at a time over the whole column (the
+// comparisons have no side effects, so and/or need not stop early). A comparison's answer for a
+// text depends on the text alone, so it is worked out once per distinct text of the column; a
+// stored number against a number literal is compared directly, as compareValue() would.
+class StoreEvaluator
+{
+public:
+    explicit StoreEvaluator(const ColumnStore& values)
+        : m_values(values)
+    {
+    }
+
+    std::vector<quint8> passes(const RecordFilter::Node& node) const
+    {
+        if (node.kind != RecordFilter::Node::Compare) {
+            std::vector<quint8> left = passes(*node.left);
+            const std::vector<quint8> right = passes(*node.right);
+            if (node.kind == RecordFilter::Node::And)
+                for (std::size_t r = 0; r < left.size(); ++r)
+                    left[r] &= right[r];
+            else
+                for (std::size_t r = 0; r < left.size(); ++r)
+                    left[r] |= right[r];
+            return left;
+        }
+        const int column = node.field;
+        const int rows = m_values.rowCount();
+        std::vector<quint8> out(std::size_t(rows), 0);
+        if (comparesNumbers(node)) {
+            compareNumbers(node, [&](std::size_t r, bool pass) { out[r] = pass; });
+            return out;
+        }
+        std::vector<qint8> textAnswers(std::size_t(m_values.textCount(column)), -1);
+        const bool numberCompare = node.op != Op::Like && node.literal.kind != Literal::Date && node.numberLiteral;
+        const double b = node.numberLiteral.value_or(0);
+        for (int r = 0; r < rows; ++r) {
+            switch (m_values.kind(r, column)) {
+            case ColumnStore::Kind::NullText:
+                break;
+            case ColumnStore::Kind::Text: {
+                qint8& answer = textAnswers[std::size_t(m_values.textIndex(r, column))];
+                if (answer < 0)
+                    answer = compareValue(node, m_values.value(r, column)) ? 1 : 0;
+                out[std::size_t(r)] = quint8(answer);
+                break;
+            }
+            case ColumnStore::Kind::Real:
+                if (numberCompare) {
+                    const double a = m_values.real(r, column);
+                    out[std::size_t(r)] = compareMatches(node.op, a < b ? -1 : (a > b ? 1 : 0));
+                } else {
+                    out[std::size_t(r)] = compareValue(node, m_values.value(r, column));
+                }
+                break;
+            case ColumnStore::Kind::Integer:
+            case ColumnStore::Kind::Int32:
+                if (numberCompare) {
+                    const double a = double(m_values.integer(r, column));
+                    out[std::size_t(r)] = compareMatches(node.op, a < b ? -1 : (a > b ? 1 : 0));
+                } else {
+                    out[std::size_t(r)] = compareValue(node, m_values.value(r, column));
+                }
+                break;
+            case ColumnStore::Kind::Other:
+                out[std::size_t(r)] = compareValue(node, m_values.value(r, column));
+                break;
+            }
+        }
+        return out;
+    }
+
+    // A comparison of a column of numbers (and nulls) with a number.
+    bool comparesNumbers(const RecordFilter::Node& node) const
+    {
+        return node.kind == RecordFilter::Node::Compare && node.op != Op::Like && node.literal.kind != Literal::Date
+            && node.numberLiteral && m_values.onlyNumbers(node.field);
+    }
+
+    // Calls sink(row, passes) for each row with a number. a < b and a > b are written as
+    // compareMatches() reads the three-way result, so that a NaN compares as it does there.
+    template <typename Sink> void compareNumbers(const RecordFilter::Node& node, Sink sink) const
+    {
+        const double b = *node.numberLiteral;
+        if (std::isnan(b)) { // rare: the general forms
+            switch (node.op) {
+            case Op::Eq:
+            case Op::Le:
+            case Op::Ge:
+                return eachNumber(node.field, sink, [](double) { return true; });
+            default:
+                return eachNumber(node.field, sink, [](double) { return false; });
+            }
+        }
+        // Without a branch on the comparison: a NaN value passes =, <= and >= and fails the others.
+        switch (node.op) {
+        case Op::Eq:
+            return eachNumber(node.field, sink, [b](double a) { return (a == b) | (a != a); });
+        case Op::Ne:
+            return eachNumber(node.field, sink, [b](double a) { return (a != b) & (a == a); });
+        case Op::Lt:
+            return eachNumber(node.field, sink, [b](double a) { return a < b; });
+        case Op::Gt:
+            return eachNumber(node.field, sink, [b](double a) { return a > b; });
+        case Op::Le:
+            return eachNumber(node.field, sink, [b](double a) { return (a <= b) | (a != a); });
+        case Op::Ge:
+            return eachNumber(node.field, sink, [b](double a) { return (a >= b) | (a != a); });
+        case Op::Like:
+            return;
+        }
+    }
+
+private:
+    template <typename Sink, typename Test> void eachNumber(int column, Sink sink, Test test) const
+    {
+        const ColumnStore::Kind* kinds = m_values.kinds(column);
+        const quint64* cells = m_values.cells(column);
+        const std::size_t rows = std::size_t(m_values.rowCount());
+        for (std::size_t r = 0; r < rows; ++r) {
+            double a;
+            if (kinds[r] == ColumnStore::Kind::Real) {
+                std::memcpy(&a, &cells[r], sizeof a);
+            } else if (kinds[r] != ColumnStore::Kind::NullText) {
+                qint64 i;
+                std::memcpy(&i, &cells[r], sizeof i);
+                a = double(i);
+            } else {
+                continue;
+            }
+            sink(r, test(a));
+        }
+    }
+
+    const ColumnStore& m_values;
+};
+
 } // namespace
 
 RecordFilter::RecordFilter() = default;
@@ -336,7 +479,30 @@ RecordFilter RecordFilter::parse(const QString& expression, const QVector<FieldI
     return f;
 }
 
-bool RecordFilter::matches(const QVector<QVariant>& row) const { return !m_root || evaluate(*m_root, row); }
+QVector<int> RecordFilter::passingRows(const ColumnStore& values) const
+{
+    QVector<int> rows;
+    if (!m_root) {
+        rows.reserve(values.rowCount());
+        for (int r = 0; r < values.rowCount(); ++r)
+            rows.append(r);
+        return rows;
+    }
+    const StoreEvaluator evaluator(values);
+    if (evaluator.comparesNumbers(*m_root)) {
+        evaluator.compareNumbers(*m_root, [&](std::size_t r, bool pass) {
+            if (pass)
+                rows.append(int(r));
+        });
+        return rows;
+    }
+    const std::vector<quint8> pass = evaluator.passes(*m_root);
+    rows.reserve(qsizetype(std::count(pass.begin(), pass.end(), quint8(1))));
+    for (int r = 0; r < values.rowCount(); ++r)
+        if (pass[std::size_t(r)])
+            rows.append(r);
+    return rows;
+}
 
 int resolveFieldName(const QString& name, const QVector<FieldInfo>& fields)
 {

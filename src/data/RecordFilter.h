@@ -17,7 +17,9 @@ public:
     struct Node;
 
     static RecordFilter parse(const QString& expression, const QVector<FieldInfo>& fields);
-    bool matches(const QVector<QVariant>& row) const;
+    // The rows of the values that pass, in their order. The filter is worked out once for each
+    // distinct text of a column, not once per row; numbers are compared as they are stored.
+    QVector<int> passingRows(const ColumnStore& values) const;
 
     RecordFilter();
     ~RecordFilter();

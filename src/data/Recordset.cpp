@@ -15,12 +15,33 @@ constexpr int kNoCurrentRecord = 3021;
 constexpr int kNoSuchField = 3265;
 } // namespace
 
-Recordset::Recordset(QVector<FieldInfo> fields, QVector<QVector<QVariant>> rows)
+Recordset::Recordset(QVector<FieldInfo> fields, ColumnStore values)
     : m_fields(std::move(fields))
-    , m_rows(std::move(rows))
+    , m_values(std::move(values))
 {
-    m_view.resize(m_rows.size());
-    std::iota(m_view.begin(), m_view.end(), 0);
+    m_passing.resize(m_values.rowCount());
+    std::iota(m_passing.begin(), m_passing.end(), 0);
+    m_view = m_passing;
+}
+
+namespace {
+ColumnStore storeOf(int columns, const QVector<QVector<QVariant>>& rows)
+{
+    ColumnStore store(columns);
+    store.reserve(int(rows.size()));
+    for (const QVector<QVariant>& row : rows) {
+        for (int c = 0; c < columns; ++c)
+            store.appendVariant(c, row.value(c));
+        store.finishRow();
+    }
+    store.finishBuilding();
+    return store;
+}
+} // namespace
+
+Recordset::Recordset(QVector<FieldInfo> fields, const QVector<QVector<QVariant>>& rows)
+    : Recordset(fields, storeOf(int(fields.size()), rows))
+{
 }
 
 void Recordset::ensureOpen() const
@@ -43,7 +64,8 @@ void Recordset::Close()
     emit viewAboutToChange();
     m_open = false;
     m_view.clear();
-    m_rows.clear();
+    m_passing.clear();
+    m_values = ColumnStore();
     emit viewChanged();
 }
 
@@ -105,7 +127,7 @@ QVariant Recordset::value(int fieldIndex) const
 {
     ensureRecord();
     field(fieldIndex);
-    return m_rows.at(m_view.at(m_pos)).at(fieldIndex);
+    return m_values.value(m_view.at(m_pos), fieldIndex);
 }
 
 QVariant Recordset::value(const QString& fieldName) const
@@ -116,88 +138,157 @@ QVariant Recordset::value(const QString& fieldName) const
     return value(index);
 }
 
-QVariant Recordset::valueAt(int viewRow, int fieldIndex) const { return m_rows.at(m_view.at(viewRow)).at(fieldIndex); }
+QVariant Recordset::valueAt(int viewRow, int fieldIndex) const
+{
+    return m_values.value(m_view.at(viewRow), fieldIndex);
+}
 
 void Recordset::setFilter(const QString& expression)
 {
     ensureOpen();
-    rebuildView(expression, m_sort);
+    // Parse both first: an expression that cannot be applied leaves the view as it was.
+    RecordFilter filter;
+    if (!expression.trimmed().isEmpty())
+        filter = RecordFilter::parse(expression, m_fields);
+    QVector<std::pair<int, bool>> keys;
+    if (!m_sort.trimmed().isEmpty())
+        keys = parseSortExpression(m_sort, m_fields);
+    QVector<int> passing = filter.passingRows(m_values);
+    QVector<int> view = keys.isEmpty() ? passing : sorted(passing, keys);
+    m_passing = std::move(passing);
+    m_filter = expression;
+    showView(std::move(view));
 }
 
 void Recordset::setSort(const QString& expression)
 {
     ensureOpen();
-    rebuildView(m_filter, expression);
+    QVector<std::pair<int, bool>> keys;
+    if (!expression.trimmed().isEmpty())
+        keys = parseSortExpression(expression, m_fields);
+    QVector<int> view = keys.isEmpty() ? m_passing : sorted(m_passing, keys);
+    m_sort = expression;
+    showView(std::move(view));
 }
 
-void Recordset::rebuildView(const QString& filterText, const QString& sortText)
+void Recordset::showView(QVector<int> view)
 {
-    // Parse both first: an expression that cannot be applied leaves the view as it was.
-    RecordFilter filter;
-    if (!filterText.trimmed().isEmpty())
-        filter = RecordFilter::parse(filterText, m_fields);
-    QVector<std::pair<int, bool>> keys;
-    if (!sortText.trimmed().isEmpty())
-        keys = parseSortExpression(sortText, m_fields);
-
-    QVector<int> view;
-    view.reserve(m_rows.size());
-    for (int i = 0; i < m_rows.size(); ++i)
-        if (filter.matches(m_rows[i]))
-            view.append(i);
-    if (!keys.isEmpty())
-        sortView(view, keys);
     emit viewAboutToChange();
     m_view = std::move(view);
-    m_filter = filterText;
-    m_sort = sortText;
     m_pos = 0;
     emit viewChanged();
 }
 
-void Recordset::sortView(QVector<int>& view, const QVector<std::pair<int, bool>>& keys) const
+QVector<int> Recordset::sorted(QVector<int> rows, const QVector<std::pair<int, bool>>& keys) const
 {
-    // Keys are worked out once per row, not once per comparison.
+    // Keys are worked out once per row, not once per comparison: a column of texts (and nulls) by
+    // the rank of each distinct text, a column of numbers (and nulls) by the number; a column of
+    // mixed kinds by the general rule.
     struct Key
     {
         int rank; // 0 null, 1 number, 2 date/time, 3 text: the order of compareValues across kinds
-        double number;
-        QString text;
+        double number; // the number, the date's milliseconds or the text's rank among the column's texts
     };
-    QVector<QVector<Key>> table(keys.size());
+    std::vector<std::vector<Key>> table(keys.size());
+    std::vector<bool> general(keys.size(), false);
     for (int k = 0; k < keys.size(); ++k) {
-        table[k].resize(m_rows.size());
-        for (int row : view) {
-            const QVariant& v = m_rows[row][keys[k].first];
-            Key& key = table[k][row];
-            if (!v.isValid() || v.isNull())
-                key = Key { 0, 0, QString() };
-            else if (Value::isNumber(v))
-                key = Key { 1, v.toDouble(), QString() };
-            else if (v.metaType().id() == QMetaType::QDateTime)
-                key = Key { 2, double(v.toDateTime().toMSecsSinceEpoch()), QString() };
-            else
-                key = Key { 3, 0, Value::text(v).toCaseFolded() };
+        const int column = keys[k].first;
+        std::vector<Key>& key = table[k];
+        key.resize(std::size_t(m_values.rowCount()));
+        if (m_values.only(column, ColumnStore::Kind::Text)) {
+            // Equal texts (compared case-folded) share a rank.
+            const int n = m_values.textCount(column);
+            QVector<QString> folded(n);
+            QVector<int> order(n);
+            for (int t = 0; t < n; ++t)
+                folded[t] = m_values.text(column, t).toCaseFolded();
+            std::iota(order.begin(), order.end(), 0);
+            std::sort(order.begin(), order.end(), [&](int a, int b) { return folded[a].compare(folded[b]) < 0; });
+            std::vector<double> rankOf(static_cast<std::size_t>(n));
+            double rank = 0;
+            for (int i = 0; i < n; ++i) {
+                if (i > 0 && folded[order[i]] != folded[order[i - 1]])
+                    ++rank;
+                rankOf[std::size_t(order[i])] = rank;
+            }
+            for (int row : rows)
+                key[row] = m_values.kind(row, column) == ColumnStore::Kind::Text
+                    ? Key { 3, rankOf[std::size_t(m_values.textIndex(row, column))] }
+                    : Key { 0, 0 };
+        } else if (m_values.onlyNumbers(column)) {
+            for (int row : rows) {
+                switch (m_values.kind(row, column)) {
+                case ColumnStore::Kind::Integer:
+                case ColumnStore::Kind::Int32:
+                    key[row] = Key { 1, double(m_values.integer(row, column)) };
+                    break;
+                case ColumnStore::Kind::Real:
+                    key[row] = Key { 1, m_values.real(row, column) };
+                    break;
+                default:
+                    key[row] = Key { 0, 0 };
+                }
+            }
+        } else {
+            general[k] = true;
         }
     }
-    std::stable_sort(view.begin(), view.end(), [&](int a, int b) {
+    if (keys.size() == 1 && !general[0]) {
+        // One key: nulls apart (they come first ascending, last descending, in their order), the
+        // other rows sorted beside their key in one piece of memory.
+        struct Entry
+        {
+            double key;
+            int row;
+        };
+        std::vector<Entry> entries;
+        QVector<int> nulls;
+        entries.reserve(std::size_t(rows.size()));
+        for (int row : rows) {
+            const Key& k = table[0][std::size_t(row)];
+            if (k.rank == 0)
+                nulls.append(row);
+            else
+                entries.push_back({ k.number, row });
+        }
+        if (keys[0].second)
+            std::stable_sort(
+                entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return b.key < a.key; });
+        else
+            std::stable_sort(
+                entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+        qsizetype at = 0;
+        if (!keys[0].second)
+            for (int row : nulls)
+                rows[at++] = row;
+        for (const Entry& e : entries)
+            rows[at++] = e.row;
+        if (keys[0].second)
+            for (int row : nulls)
+                rows[at++] = row;
+        return rows;
+    }
+    const auto compareGeneral
+        = [&](int column, int a, int b) { return compareValues(m_values.value(a, column), m_values.value(b, column)); };
+    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
         for (int k = 0; k < keys.size(); ++k) {
-            const Key& x = table[k][a];
-            const Key& y = table[k][b];
             int c;
-            if (x.rank == 0 || y.rank == 0)
-                c = x.rank == y.rank ? 0 : (x.rank == 0 ? -1 : 1);
-            else if (x.rank == 3 && y.rank == 3)
-                c = x.text.compare(y.text);
-            else if (x.rank == y.rank)
-                c = x.number < y.number ? -1 : (x.number > y.number ? 1 : 0);
-            else // a column of mixed kinds: the general rule
-                c = compareValues(m_rows[a][keys[k].first], m_rows[b][keys[k].first]);
+            if (general[k]) {
+                c = compareGeneral(keys[k].first, a, b);
+            } else {
+                const Key& x = table[k][a];
+                const Key& y = table[k][b];
+                if (x.rank != y.rank)
+                    c = x.rank < y.rank ? -1 : 1;
+                else
+                    c = x.number < y.number ? -1 : (x.number > y.number ? 1 : 0);
+            }
             if (c != 0)
                 return keys[k].second ? c > 0 : c < 0;
         }
         return false;
     });
+    return rows;
 }
 
 void Recordset::maskField(const QString& fieldName, const QString& mask)
@@ -205,6 +296,5 @@ void Recordset::maskField(const QString& fieldName, const QString& mask)
     const int index = fieldIndex(fieldName);
     if (index < 0)
         return;
-    for (auto& row : m_rows)
-        row[index] = mask;
+    m_values.setAll(index, mask);
 }

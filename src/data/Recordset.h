@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/ColumnStore.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -22,7 +24,8 @@ class Recordset : public QObject
 {
     Q_OBJECT
 public:
-    Recordset(QVector<FieldInfo> fields, QVector<QVector<QVariant>> rows);
+    Recordset(QVector<FieldInfo> fields, ColumnStore values);
+    Recordset(QVector<FieldInfo> fields, const QVector<QVector<QVariant>>& rows);
 
     bool isOpen() const { return m_open; }
     void Close();
@@ -54,7 +57,8 @@ public:
     QString Filter() const { return m_filter; }
     void setFilter(const QString& expression);
 
-    // Sort expressions: "[field] ASC|DESC" items separated by commas. Empty removes the sort.
+    // Sort expressions: "[field] ASC|DESC" items separated by commas. Empty removes the sort. A sort
+    // orders the rows that pass the filter; it does not filter again.
     QString Sort() const { return m_sort; }
     void setSort(const QString& expression);
 
@@ -66,14 +70,15 @@ signals:
     void viewChanged();
 
 private:
-    void rebuildView(const QString& filter, const QString& sort);
-    void sortView(QVector<int>& view, const QVector<std::pair<int, bool>>& keys) const;
+    void showView(QVector<int> view);
+    QVector<int> sorted(QVector<int> rows, const QVector<std::pair<int, bool>>& keys) const;
     void ensureOpen() const;
     void ensureRecord() const;
 
     QVector<FieldInfo> m_fields;
-    QVector<QVector<QVariant>> m_rows;
-    QVector<int> m_view;
+    ColumnStore m_values;
+    QVector<int> m_passing; // the rows that pass the filter, in their own order
+    QVector<int> m_view; // those rows in sort order
     QString m_filter;
     QString m_sort;
     int m_pos = 0;

@@ -98,7 +98,12 @@ void RecordListWindow::DataRefresh()
 {
     if (strSql.isEmpty())
         strSql = m_kind.defaultQuery();
-    RecordsetPtr fresh = gCurrentDb->OpenRecordset(strSql, CursorType::Keyset, LockType::Optimistic);
+    // The shown result goes once the database has accepted the query and before the new rows are
+    // read: a refresh of a large list never holds two results, and one that fails keeps the rows.
+    RecordsetPtr fresh = gCurrentDb->OpenRecordsetReplacing(strSql, [this] {
+        DG->setRecordset(nullptr);
+        rs.reset();
+    });
     for (const FieldSpec& f : m_kind.fields)
         if (f.secret)
             fresh->maskField(QString::fromUtf8(f.column), kPasswordMask);

@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 // Result sets built in memory: cursor, filter and sort as the list windows use them.
 class TestRecordset : public QObject
 {
@@ -169,6 +171,37 @@ private slots:
             QVERIFY2(e.description().contains(message), qPrintable(e.description()));
             QVERIFY(e.description().size() < 300); // quotes the expression cut short
         }
+    }
+
+    // Stored numbers are compared as they are stored; the general rule for numbers held some other
+    // way (here as float) gives the same rows, NaN and infinities included.
+    void numberFiltersFollowTheGeneralRule_data()
+    {
+        QTest::addColumn<QString>("expression");
+        for (const char* e : { "[分数] = 85", "[分数] <> 85", "[分数] < 60", "[分数] > 59.5", "[分数] <= 85.5",
+                 "[分数] >= 100", "[分数] = '85'", "[分数] <> 'abc'", "[分数] = -0", "[分数] like '%5%'",
+                 "[分数] > 0 and [分数] < 100 or [分数] = -40000" })
+            QTest::newRow(e) << QString::fromUtf8(e);
+    }
+
+    void numberFiltersFollowTheGeneralRule()
+    {
+        QFETCH(QString, expression);
+        const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+        const QList<double> numbers = { 0, -0.0, 85, 85.5, 59.5, 100, -40000, 1048576, inf, -inf, nan };
+        QVector<QVector<QVariant>> asDouble, asFloat;
+        for (int i = 0; i < numbers.size(); ++i) {
+            asDouble << QVector<QVariant> { i, numbers[i] };
+            asFloat << QVector<QVariant> { i, float(numbers[i]) };
+        }
+        asDouble << QVector<QVariant> { 99, Value::null() };
+        asFloat << QVector<QVariant> { 99, Value::null() };
+        const QVector<FieldInfo> fields = { { "ID", AdoType::Integer }, { "分数", AdoType::Double } };
+        auto fast = std::make_shared<Recordset>(fields, asDouble);
+        auto general = std::make_shared<Recordset>(fields, asFloat);
+        fast->setFilter(expression);
+        general->setFilter(expression);
+        QCOMPARE(column(fast, "ID"), column(general, "ID"));
     }
 
     void sort_data()

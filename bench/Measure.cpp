@@ -1,0 +1,57 @@
+#include "Measure.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <algorithm>
+#include <vector>
+
+namespace measure {
+
+double medianMillis(int repetitions, const std::function<void()>& fn, const std::function<void()>& setup)
+{
+    std::vector<double> times;
+    for (int i = 0; i < repetitions; ++i) {
+        if (setup)
+            setup();
+        QElapsedTimer t;
+        t.start();
+        fn();
+        times.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    const size_t n = times.size();
+    return n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+}
+
+namespace {
+qint64 statusField(const char* name)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(name))
+            return line.mid(int(qstrlen(name))).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+} // namespace
+
+qint64 residentBytes() { return statusField("VmRSS:"); }
+qint64 peakBytes() { return statusField("VmHWM:"); }
+
+void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+void roundTrip()
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.nsecsElapsed() < 1000000) { }
+}
+
+} // namespace measure

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// Wall time and memory of one benchmark case.
+namespace measure {
+
+// The median wall time in milliseconds of `repetitions` runs of fn; setup runs before each one,
+// untimed.
+double medianMillis(int repetitions, const std::function<void()>& fn, const std::function<void()>& setup = {});
+
+// Resident memory now, and the peak since the last resetPeak(), in bytes (Linux /proc).
+qint64 residentBytes();
+qint64 peakBytes();
+void resetPeak();
+
+// Holds the calling thread for about a millisecond of wall time: a server's round trip.
+void roundTrip();
+
+} // namespace measure
