@@ -1,14 +1,15 @@
 #include "analysis/ClassComparisonWindow.h"
 
+#include "analysis/ChartAxes.h"
 #include "analysis/ClassComparison.h"
 #include "analysis/CopyableTable.h"
 #include "analysis/DialogBuilder.h"
+#include "analysis/PrintButtons.h"
 #include "analysis/ReportSettings.h"
 #include "analysis/SelectionScores.h"
 #include "data/FullMarks.h"
 #include "data/SqlDialect.h"
 #include "data/Value.h"
-#include "export/PrintOutput.h"
 #include "export/WorkbookExport.h"
 #include "maintenance/DataCombo.h"
 #include "shell/BusyCursor.h"
@@ -17,14 +18,12 @@
 #include "shell/Guard.h"
 #include "shell/Messages.h"
 
-#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QValueAxis>
 
 namespace {
 
@@ -82,14 +81,8 @@ ClassComparisonWindow::ClassComparisonWindow(QWidget* parent)
         if (hasRun())
             guarded([&] { TablePrintInExcel(m_table->headers(), m_table->rows(), windowTitle()); });
     });
-    connect(cmdPreview, &QPushButton::clicked, this, [this] {
-        if (hasRun())
-            previewDocument(printout());
-    });
-    connect(cmdPdf, &QPushButton::clicked, this, [this] {
-        if (hasRun())
-            exportDocumentPdf(printout());
-    });
+    connectPrintButtons(
+        cmdPreview, cmdPdf, [this] { return hasRun(); }, [this] { return printout(); });
     registerForm(this);
 }
 
@@ -126,10 +119,6 @@ void ClassComparisonWindow::compare()
 
     QChart* chart = m_chart->chart();
     m_series->clear();
-    for (QAbstractAxis* axis : chart->axes()) {
-        chart->removeAxis(axis);
-        delete axis;
-    }
     QStringList categories;
     for (const ClassComparisonRow& row : rows)
         categories << row.className;
@@ -143,15 +132,7 @@ void ClassComparisonWindow::compare()
         }
         m_series->append(set);
     }
-    auto* x = new QBarCategoryAxis;
-    x->append(categories);
-    auto* y = new QValueAxis;
-    y->setRange(0, top > 0 ? top * 1.15 : 100);
-    y->setLabelFormat(QStringLiteral("%.0f"));
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    m_series->attachAxis(x);
-    m_series->attachAxis(y);
+    setCategoryAxes(chart, categories, top);
 }
 
 bool ClassComparisonWindow::hasRun() const

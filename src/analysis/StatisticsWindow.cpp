@@ -5,6 +5,7 @@
 #include "analysis/CopyableTable.h"
 #include "analysis/DialogBuilder.h"
 #include "analysis/MultiLineTextBox.h"
+#include "analysis/PrintButtons.h"
 #include "analysis/ReportCards.h"
 #include "analysis/ReportListView.h"
 #include "analysis/ReportSettings.h"
@@ -134,14 +135,8 @@ StatisticsWindow::StatisticsWindow(QWidget* parent)
             { cmdPreview, 0, 1 }, { cmdPdf, 0, 1 }, { cmdCards, 0, 1 } });
 
     connect(Command2, &QPushButton::clicked, this, &StatisticsWindow::Command2_Click);
-    connect(cmdPreview, &QPushButton::clicked, this, [this] {
-        if (hasRun())
-            previewDocument(printout());
-    });
-    connect(cmdPdf, &QPushButton::clicked, this, [this] {
-        if (hasRun())
-            exportDocumentPdf(printout());
-    });
+    connectPrintButtons(
+        cmdPreview, cmdPdf, [this] { return hasRun(); }, [this] { return printout(); });
     connect(cmdCards, &QPushButton::clicked, this, &StatisticsWindow::cmdCards_Click);
     connect(m_major, &DataCombo::Click, this, &StatisticsWindow::专业_Click);
     connect(m_class, &DataCombo::Click, this, &StatisticsWindow::班级_Click);

@@ -1,5 +1,6 @@
 #include "analysis/TrendWindow.h"
 
+#include "analysis/ChartAxes.h"
 #include "analysis/CopyableTable.h"
 #include "analysis/DialogBuilder.h"
 #include "analysis/ScoreFigures.h"
@@ -15,13 +16,11 @@
 #include "shell/Guard.h"
 #include "shell/Messages.h"
 
-#include <QBarCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QValueAxis>
 
 namespace {
 
@@ -116,10 +115,6 @@ void TrendWindow::query()
 
     QChart* chart = m_chart->chart();
     chart->removeAllSeries();
-    for (QAbstractAxis* axis : chart->axes()) {
-        chart->removeAxis(axis);
-        delete axis;
-    }
     chart->setTitle(QStringLiteral("%1 %2").arg(className, subject.isEmpty() ? QStringLiteral("总成绩") : subject));
     auto* student = new QLineSeries;
     student->setName(number.isEmpty() ? QStringLiteral("学生分数") : QStringLiteral("%1 分数").arg(number));
@@ -144,15 +139,5 @@ void TrendWindow::query()
         s->setPointLabelsFormat(QStringLiteral("@yPoint"));
         chart->addSeries(s);
     }
-    auto* x = new QBarCategoryAxis;
-    x->append(terms);
-    auto* y = new QValueAxis;
-    y->setRange(0, top > 0 ? top * 1.15 : 100);
-    y->setLabelFormat(QStringLiteral("%.0f"));
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    for (QLineSeries* s : { student, mean }) {
-        s->attachAxis(x);
-        s->attachAxis(y);
-    }
+    setCategoryAxes(chart, terms, top);
 }

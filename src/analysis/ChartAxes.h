@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QStringList>
+
+class QChart;
+
+// Replaces a chart's axes with categories along the bottom and values from 0 to a little above
+// top (0 to 100 when top is 0) on the left, and attaches every series of the chart to both.
+void setCategoryAxes(QChart* chart, const QStringList& categories, qreal top);
