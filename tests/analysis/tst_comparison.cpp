@@ -2,7 +2,9 @@
 
 #include "analysis/ClassComparisonWindow.h"
 #include "analysis/CopyableTable.h"
+#include "analysis/StatisticsWindow.h"
 #include "analysis/TrendWindow.h"
+#include "shell/Globals.h"
 #include "support/PdfReader.h"
 #include "support/XlsxReader.h"
 
@@ -243,12 +245,104 @@ private slots:
     }
 };
 
+// The statements of the figures, rankings, comparison, trend and cards do not grow with the class:
+// a class of 40 students with 12 subjects in two terms, beside a second class of the grade.
+class TestStatementCounts : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ScriptedGateway> gw;
+    std::unique_ptr<TestEnv> env;
+
+    template <typename Window> std::unique_ptr<Window> shown()
+    {
+        auto w = std::make_unique<Window>();
+        w->show();
+        if (!QTest::qWaitForWindowExposed(w.get()))
+            qWarning("the window was not exposed");
+        return w;
+    }
+    static void select(QWidget* w, const char* name, const QString& text)
+    {
+        w->findChild<DataCombo*>(QString::fromUtf8(name))->setText(text);
+    }
+    static void press(QWidget* w, const char* name)
+    {
+        QTest::mouseClick(w->findChild<QAbstractButton*>(QString::fromUtf8(name)), Qt::LeftButton);
+    }
+
+private slots:
+    void init()
+    {
+        gw = std::make_unique<ScriptedGateway>();
+        env = std::make_unique<TestEnv>();
+        env->prepare();
+        QStringList rows = { major("高一"), schoolClass("一班", "高一"), schoolClass("二班", "高一"), term("秋学期"),
+            term("春学期") };
+        for (int s = 0; s < 12; ++s)
+            rows << subject(QStringLiteral("科目%1").arg(s));
+        for (int n = 0; n < 80; ++n) {
+            const QString number = QStringLiteral("S%1").arg(n, 3, 10, QChar(u'0'));
+            rows << student(number, QStringLiteral("学生%1").arg(n), n < 40 ? "一班" : "二班");
+            for (int s = 0; s < 12; ++s)
+                for (const char* t : { "秋学期", "春学期" })
+                    rows << score(number, QStringLiteral("科目%1").arg(s), t, QString::number(40 + (n * 7 + s) % 61));
+        }
+        gCurrentDb->BeginTrans();
+        env->exec(rows);
+        gCurrentDb->CommitTrans();
+    }
+    void cleanup()
+    {
+        env.reset();
+        gw.reset();
+    }
+
+    void fewStatementsWhateverTheSize()
+    {
+        auto stats = shown<StatisticsWindow>();
+        select(stats.get(), "班级", QStringLiteral("一班"));
+        select(stats.get(), "学期信息", QStringLiteral("秋学期"));
+        press(stats.get(), "Option2");
+        env->recordStatements();
+        press(stats.get(), "Command2");
+        QCOMPARE(stats->findChild<QTreeWidget*>(QStringLiteral("TotalRanking"))->topLevelItemCount(), 40);
+        QCOMPARE(env->statements.size(), 4); // text figures, ranking, the grade's rows, full marks
+        env->recordStatements();
+        press(stats.get(), "cmdCards");
+        QCOMPARE(gw->previews.size(), 1);
+        QCOMPARE(env->statements.size(), 1); // 40 cards from one read of the grade
+        stats.reset();
+
+        auto compare = shown<ClassComparisonWindow>();
+        select(compare.get(), "专业", QStringLiteral("高一"));
+        select(compare.get(), "学期信息", QStringLiteral("秋学期"));
+        press(compare.get(), "Option2");
+        env->recordStatements();
+        press(compare.get(), "cmdCompare");
+        QCOMPARE(compare->findChild<CopyableTable*>(QStringLiteral("CompareTable"))->rowCount(), 2);
+        QCOMPARE(env->statements.size(), 3);
+        compare.reset();
+
+        auto trend = shown<TrendWindow>();
+        select(trend.get(), "班级", QStringLiteral("一班"));
+        select(trend.get(), "学号", QStringLiteral("S007"));
+        press(trend.get(), "Option2");
+        env->recordStatements();
+        press(trend.get(), "cmdQuery");
+        QCOMPARE(trend->findChild<CopyableTable*>(QStringLiteral("TrendTable"))->rowCount(), 2);
+        QCOMPARE(env->statements.size(), 2);
+        QVERIFY2(gw->messages.isEmpty(), qPrintable(gw->prompts().join(u'|')));
+    }
+};
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     TestComparison comparison;
     TestTrend trend;
-    return QTest::qExec(&comparison, argc, argv) | QTest::qExec(&trend, argc, argv);
+    TestStatementCounts counts;
+    return QTest::qExec(&comparison, argc, argv) | QTest::qExec(&trend, argc, argv) | QTest::qExec(&counts, argc, argv);
 }
 
 #include "tst_comparison.moc"
