@@ -69,9 +69,6 @@ ClassComparisonWindow::ClassComparisonWindow(QWidget* parent)
     m_table = place<CopyableTable>(this, QStringLiteral("CompareTable"), 120, 1200, 12240, 3255);
     m_chart = place<QChartView>(this, QStringLiteral("CompareChart"), 120, 4560, 12240, 4470);
     m_series = new QBarSeries;
-    m_series->setLabelsVisible(true);
-    m_series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-    m_series->setLabelsPrecision(4);
     m_chart->chart()->addSeries(m_series);
     m_chart->chart()->setTitle(QStringLiteral("各班平均分"));
     m_chart->setRenderHint(QPainter::Antialiasing);

@@ -31,6 +31,7 @@ CopyableTable::CopyableTable(QWidget* parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setTabKeyNavigation(false);
     verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6); // compact rows, as in the lists
     horizontalHeader()->setStretchLastSection(true);
     auto* copyAction = new QAction(QStringLiteral("复制(&C)"), this);
     connect(copyAction, &QAction::triggered, this, &CopyableTable::copy);

@@ -125,11 +125,11 @@ void TrendWindow::query()
     for (int i = 0; i < points.size(); ++i) {
         terms << points[i].term;
         if (points[i].score) {
-            student->append(i, *points[i].score);
+            student->append(i, figureText(points[i].score).toDouble());
             top = std::max(top, qreal(*points[i].score));
         }
         if (points[i].classMean) {
-            mean->append(i, *points[i].classMean);
+            mean->append(i, figureText(points[i].classMean).toDouble()); // as the table shows it
             top = std::max(top, qreal(*points[i].classMean));
         }
     }
