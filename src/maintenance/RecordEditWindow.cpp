@@ -163,7 +163,7 @@ bool RecordEditWindow::isChkValuse()
         const FieldSpec& f = m_kind.fields[i];
         const QString text = controlText(m_controls[i]);
         QString refusal;
-        if (f.check == FieldSpec::NotBlank && text.trimmed().isEmpty())
+        if (f.check == FieldSpec::NotBlank && text.trimmed().isEmpty() && !keepsStored(i))
             refusal = QStringLiteral("必填项 ") + QString::fromUtf8(f.column) + QStringLiteral(" 不能为空!");
         else if (f.check == FieldSpec::Number && !IsNumberText(text))
             refusal = QStringLiteral("必须填写数字!");
@@ -185,17 +185,62 @@ QStringList RecordEditWindow::storedValues() const
 {
     QStringList out = m_values;
     for (int i = 0; i < m_kind.fields.size(); ++i)
-        if (m_kind.fields[i].secret)
+        if (m_kind.fields[i].secret && !keepsStored(i))
             out[i] = PasswordHash::hash(out[i]);
     return out;
 }
 
+bool RecordEditWindow::keepsStored(int field) const
+{
+    // A stored password is never shown: in edit mode an empty box keeps it, so that a name can
+    // change without the password being typed again.
+    return m_saving && m_kind.fields[field].secret && !m_tag.isEmpty()
+        && controlText(m_controls[field]).trimmed().isEmpty();
+}
+
+QList<int> RecordEditWindow::keptFields() const
+{
+    QList<int> kept;
+    for (int i = 0; i < m_controls.size(); ++i)
+        if (keepsStored(i))
+            kept << i;
+    return kept;
+}
+
+QString RecordEditWindow::duplicateRefusal(bool adding) const
+{
+    const int unique = m_kind.uniqueField;
+    if (unique < 0)
+        return QString();
+    const QString value = m_values.value(unique);
+    // Saving an unchanged value makes no new duplicate: records already doubled elsewhere stay editable.
+    if (!adding && m_loaded.value(unique) == value)
+        return QString();
+    RecordsetPtr rs = gCurrentDb->OpenRecordset(
+        RecordSql::findOther(m_kind, value, adding ? QString() : m_tag), CursorType::Keyset, LockType::Optimistic);
+    QString refusal;
+    if (!rs->Eof())
+        refusal = QStringLiteral("%1中已有%2为“%3”的记录(ID=%4),不允许重复!")
+                      .arg(QString::fromUtf8(m_kind.table), QString::fromUtf8(m_kind.fields[unique].column), value,
+                          Value::text(rs->value(0)));
+    rs->Close();
+    return refusal;
+}
+
+void RecordEditWindow::refuseDuplicate(const QString& refusal)
+{
+    ShowMsg(refusal, MsgStyle::Information);
+    m_controls[m_kind.uniqueField]->setFocus(Qt::OtherFocusReason);
+}
+
 void RecordEditWindow::cmdSave_Click()
 {
+    m_saving = true; // an empty password box keeps the stored password when saving, not when adding
     guarded([this] {
         if (isChkValuse() && saveOverStored())
             cmdClose_Click();
     });
+    m_saving = false;
 }
 
 bool RecordEditWindow::saveOverStored()
@@ -203,15 +248,23 @@ bool RecordEditWindow::saveOverStored()
     while (true) {
         QStringList current;
         bool found = false;
+        QString refusal;
         {
             DbTransaction tx(gCurrentDb.get());
             found = readStored(&current);
             if (found && current == m_loaded) {
-                gCurrentDb->ExeSql(RecordSql::update(m_kind, storedValues(), m_tag));
-                tx.commit();
-                return true;
+                refusal = duplicateRefusal(false);
+                if (refusal.isEmpty()) {
+                    gCurrentDb->ExeSql(RecordSql::update(m_kind, storedValues(), m_tag, keptFields()));
+                    tx.commit();
+                    return true;
+                }
             }
         } // rolled back before asking: no lock is held while the user reads
+        if (!refusal.isEmpty()) {
+            refuseDuplicate(refusal);
+            return false;
+        }
         if (!found) {
             if (ShowMsg(QStringLiteral("该记录已被他人删除。\r\n是否将您填写的内容保存为新记录?"), MsgStyle::Question)
                 == MsgStyle::Yes) {
@@ -278,7 +331,19 @@ void RecordEditWindow::addScore()
 
 void RecordEditWindow::insertRecord()
 {
-    gCurrentDb->ExeSql(RecordSql::insert(m_kind, storedValues()));
+    QString refusal;
+    {
+        DbTransaction tx(gCurrentDb.get());
+        refusal = duplicateRefusal(true);
+        if (refusal.isEmpty()) {
+            gCurrentDb->ExeSql(RecordSql::insert(m_kind, storedValues()));
+            tx.commit();
+        }
+    } // rolled back before the message: no lock is held while the user reads
+    if (!refusal.isEmpty()) {
+        refuseDuplicate(refusal);
+        return;
+    }
     afterInsert();
 }
 

@@ -49,6 +49,13 @@ private:
     void afterInsert();
     // The values as stored: a secret value becomes its hash.
     QStringList storedValues() const;
+    // Whether a field keeps its stored value (a password left empty in edit mode).
+    bool keepsStored(int field) const;
+    QList<int> keptFields() const;
+    // The refusal naming another record that already holds the unique field's value (a changed
+    // one when saving); empty when there is none.
+    QString duplicateRefusal(bool adding) const;
+    void refuseDuplicate(const QString& refusal);
 
     const RecordKind& m_kind;
     QList<QWidget*> m_controls; // Text2 … in field order
@@ -59,4 +66,5 @@ private:
     QString m_tag;
     QStringList m_values;
     QStringList m_loaded; // the record's stored texts when it was loaded
+    bool m_saving = false; // 保存 is at work (not 添加)
 };

@@ -14,7 +14,8 @@ const QList<RecordKind>& recordKinds()
         { "bjxx", "班级信息管理", "班级信息", "班级信息编辑", 7305, 1470, true, RecordKind::Common,
             { { "Text2", F::TextBox, 4320, 360, 2175, "班级名称", "班级名称(*)", true },
                 { "Text3", F::Combo, 1080, 360, 1575, "所属专业", "所属专业(*)", false,
-                    "Select 专业名称 from 专业信息" } } },
+                    "Select 专业名称 from 专业信息" } },
+            0 },
         { "cjxx", "成绩信息管理", "成绩信息", "成绩信息编辑", 7200, 1935, true, RecordKind::Score,
             { { "Text2", F::Combo, 1320, 480, 1935, "学号", "学号(*)", true, "Select 学号 from 学生信息" },
                 { "Text3", F::Combo, 4680, 480, 2175, "科目名称", "科目名称(*)", true,
@@ -23,19 +24,21 @@ const QList<RecordKind>& recordKinds()
                     "Select 学期名称 from 学期信息" },
                 { "Text5", F::TextBox, 4680, 840, 2175, "分数", "分数(*)", true, nullptr, F::Number } } },
         { "kmxx", "科目信息管理", "科目信息", "科目信息编辑", 5565, 1335, false, RecordKind::Common,
-            { { "Text2", F::TextBox, 1200, 120, 2175, "科目名称", "科目名称(*)", true } } },
+            { { "Text2", F::TextBox, 1200, 120, 2175, "科目名称", "科目名称(*)", true } }, 0 },
         { "xqxx", "学期信息管理", "学期信息", "学期信息编辑", 4980, 870, false, RecordKind::Common,
-            { { "Text2", F::TextBox, 1080, 0, 2175, "学期名称", "学期名称(*)", true } } },
+            { { "Text2", F::TextBox, 1080, 0, 2175, "学期名称", "学期名称(*)", true } }, 0 },
         { "xsxx", "学生信息管理", "学生信息", "学生信息编辑", 8310, 1140, false, RecordKind::Common,
             { { "Text2", F::TextBox, 600, 240, 1455, "学号", "学号(*)", true },
                 { "Text3", F::TextBox, 2880, 240, 2175, "姓名", "姓名(*)", true },
                 { "Text4", F::Combo, 6240, 240, 1575, "所属班级", "所属班级(*)", false,
-                    "Select 班级名称 from 班级信息" } } },
+                    "Select 班级名称 from 班级信息" } },
+            0 },
         { "zyxx", "专业信息管理", "专业信息", "专业信息编辑", 5265, 1110, false, RecordKind::Common,
-            { { "Text2", F::TextBox, 1440, 120, 2175, "专业名称", "专业名称(*)", true } } },
+            { { "Text2", F::TextBox, 1440, 120, 2175, "专业名称", "专业名称(*)", true } }, 0 },
         { "glyxx", "管理员信息管理", "管理员信息", "管理员信息编辑", 7440, 1470, true, RecordKind::Common,
             { { "Text2", F::TextBox, 1320, 600, 2175, "管理员名称", "管理员名称(*)", true },
-                { "Text3", F::TextBox, 4560, 600, 2175, "密码", "密码", false, nullptr, F::NotBlank, true } } },
+                { "Text3", F::TextBox, 4560, 600, 2175, "密码", "密码", false, nullptr, F::NotBlank, true } },
+            0 },
     };
     return kinds;
 }
@@ -73,12 +76,13 @@ QString load(const RecordKind& kind, const QString& selector)
     return QStringLiteral("select * from  ") + QString::fromUtf8(kind.table) + QStringLiteral(" where ") + selector;
 }
 
-QString update(const RecordKind& kind, const QStringList& values, const QString& selector)
+QString update(const RecordKind& kind, const QStringList& values, const QString& selector, const QList<int>& kept)
 {
     QStringList sets;
     const QStringList columns = kind.columns();
     for (int i = 0; i < columns.size(); ++i)
-        sets << columns[i] + QStringLiteral(" =") + SqlText(values.value(i));
+        if (!kept.contains(i))
+            sets << columns[i] + QStringLiteral(" =") + SqlText(values.value(i));
     return QStringLiteral("Update ") + QString::fromUtf8(kind.table) + QStringLiteral(" set ")
         + sets.join(QStringLiteral(" ,")) + QStringLiteral("  where ") + selector;
 }
@@ -90,6 +94,15 @@ QString insert(const RecordKind& kind, const QStringList& values)
         literals << SqlText(values.value(i));
     return QStringLiteral("Insert into  ") + QString::fromUtf8(kind.table) + QStringLiteral(" (")
         + kind.columns().join(u',') + QStringLiteral(")values(") + literals.join(u',') + u')';
+}
+
+QString findOther(const RecordKind& kind, const QString& value, const QString& selector)
+{
+    QString sql = QStringLiteral("select ID from ") + QString::fromUtf8(kind.table) + QStringLiteral(" where ")
+        + QString::fromUtf8(kind.fields.at(kind.uniqueField).column) + QStringLiteral(" =") + SqlText(value);
+    if (!selector.trimmed().isEmpty())
+        sql += QStringLiteral(" and not (") + selector.trimmed() + u')';
+    return sql;
 }
 
 QString remove(const RecordKind& kind, const QString& selector)

@@ -38,6 +38,7 @@ struct RecordKind
     bool hasNote;
     Rule rule;
     QList<FieldSpec> fields;
+    int uniqueField = -1; // the field whose value no two records of the kind share; -1 none
 
     QString listName() const; // frm<code>Manage
     QString editName() const; // frm<code>Edit
@@ -54,7 +55,10 @@ const RecordKind& recordKind(const QString& code);
 // Every value goes through SqlText.
 namespace RecordSql {
 QString load(const RecordKind& kind, const QString& selector);
-QString update(const RecordKind& kind, const QStringList& values, const QString& selector);
+// Fields whose index is in kept are left as stored.
+QString update(const RecordKind& kind, const QStringList& values, const QString& selector, const QList<int>& kept = {});
+// The ID of a record other than the selected one (any, with an empty selector) whose unique field holds value.
+QString findOther(const RecordKind& kind, const QString& value, const QString& selector);
 QString insert(const RecordKind& kind, const QStringList& values);
 QString remove(const RecordKind& kind, const QString& selector);
 } // namespace RecordSql

@@ -41,14 +41,21 @@ private slots:
         const QString id1 = QStringLiteral(" ID=1");
         const QList<int> no = { 7 }, yes = { 6 };
         const QStringList keep; // types nothing
+        // Adding, and saving a changed name, first look for another record with that name.
+        auto lookFor = [](const char* table, const char* column, const char* value, bool others) {
+            return QStringLiteral("select ID from %1 where %2 ='%3'%4")
+                .arg(QString::fromUtf8(table), QString::fromUtf8(column), QString::fromUtf8(value),
+                    others ? QStringLiteral(" and not (ID=1)") : QString());
+        };
         auto rows = [&](const char* code, const QStringList& addInputs, const QStringList& added,
-                        const QStringList& saveInputs, const QString& update, const char* table) {
+                        const QStringList& saveInputs, const QStringList& update, const char* table) {
             const QString c = QString::fromLatin1(code);
             QTest::addRow("%s add", code) << c << QString() << addInputs << no << "cmdAddNew" << added << false;
             // 保存 reads the record again first: it writes only over what it loaded.
             QTest::addRow("%s save", code)
                 << c << id1 << saveInputs << QList<int> {} << "cmdSave"
-                << QStringList { QStringLiteral("select * from  %1 where  ID=1").arg(QString::fromUtf8(table)), update }
+                << QStringList { QStringLiteral("select * from  %1 where  ID=1").arg(QString::fromUtf8(table)) }
+                    + update
                 << false;
             QTest::addRow("%s delete", code)
                 << c << id1 << keep << yes << "cmdDelData"
@@ -57,35 +64,60 @@ private slots:
             QTest::addRow("%s close", code)
                 << c << id1 << saveInputs << QList<int> {} << "cmdClose" << QStringList {} << false;
         };
-        rows("bjxx", { "二班", "计算机" }, { "Insert into  班级信息 (班级名称,所属专业)values('二班','计算机')" },
-            { "  三班 ", "" }, "Update 班级信息 set 班级名称 ='三班' ,所属专业 =''  where  ID=1", "班级信息");
+        rows("bjxx", { "二班", "计算机" },
+            { lookFor("班级信息", "班级名称", "二班", false),
+                "Insert into  班级信息 (班级名称,所属专业)values('二班','计算机')" },
+            { "  三班 ", "" },
+            { lookFor("班级信息", "班级名称", "三班", true),
+                "Update 班级信息 set 班级名称 ='三班' ,所属专业 =''  where  ID=1" },
+            "班级信息");
         // The score window looks for a stored score before it inserts (its rules have their own suite).
         rows("cjxx", { "101", "数学", "第二学期", "90" },
             { "select 分数 from  成绩信息 where 科目名称 ='数学'and  学期信息 ='第二学期' and 学号 ='101'",
                 "Insert into  成绩信息 (学号,科目名称,学期信息,分数)values('101','数学','第二学期','90')" },
             { "101", "数学", "第二学期", "88" },
-            "Update 成绩信息 set 学号 ='101' ,科目名称 ='数学' ,学期信息 ='第二学期' ,分数 ='88'  where  ID=1",
+            { "Update 成绩信息 set 学号 ='101' ,科目名称 ='数学' ,学期信息 ='第二学期' ,分数 ='88'  where  ID=1" },
             "成绩信息");
-        rows("kmxx", { "语文" }, { "Insert into  科目信息 (科目名称)values('语文')" }, { "物理 " },
-            "Update 科目信息 set 科目名称 ='物理'  where  ID=1", "科目信息");
-        rows("xqxx", { "第三学期" }, { "Insert into  学期信息 (学期名称)values('第三学期')" }, { "第九学期" },
-            "Update 学期信息 set 学期名称 ='第九学期'  where  ID=1", "学期信息");
+        rows("kmxx", { "语文" },
+            { lookFor("科目信息", "科目名称", "语文", false), "Insert into  科目信息 (科目名称)values('语文')" },
+            { "物理 " },
+            { lookFor("科目信息", "科目名称", "物理", true), "Update 科目信息 set 科目名称 ='物理'  where  ID=1" },
+            "科目信息");
+        rows("xqxx", { "第三学期" },
+            { lookFor("学期信息", "学期名称", "第三学期", false),
+                "Insert into  学期信息 (学期名称)values('第三学期')" },
+            { "第九学期" },
+            { lookFor("学期信息", "学期名称", "第九学期", true),
+                "Update 学期信息 set 学期名称 ='第九学期'  where  ID=1" },
+            "学期信息");
+        // The student keeps number 101: an unchanged number is not looked for again.
         rows("xsxx", { "102", "李四", "一班" },
-            { "Insert into  学生信息 (学号,姓名,所属班级)values('102','李四','一班')" }, { "101", "张三丰", "" },
-            "Update 学生信息 set 学号 ='101' ,姓名 ='张三丰' ,所属班级 =''  where  ID=1", "学生信息");
-        rows("zyxx", { "数学系" }, { "Insert into  专业信息 (专业名称)values('数学系')" }, { "物理系" },
-            "Update 专业信息 set 专业名称 ='物理系'  where  ID=1", "专业信息");
-        rows("glyxx", { "lisi", "pw2" }, { "Insert into  管理员信息 (管理员名称,密码)values('lisi','<hash>')" },
-            { "admin", " newpw " }, "Update 管理员信息 set 管理员名称 ='admin' ,密码 ='<hash>'  where  ID=1",
+            { lookFor("学生信息", "学号", "102", false),
+                "Insert into  学生信息 (学号,姓名,所属班级)values('102','李四','一班')" },
+            { "101", "张三丰", "" }, { "Update 学生信息 set 学号 ='101' ,姓名 ='张三丰' ,所属班级 =''  where  ID=1" },
+            "学生信息");
+        rows("zyxx", { "数学系" },
+            { lookFor("专业信息", "专业名称", "数学系", false), "Insert into  专业信息 (专业名称)values('数学系')" },
+            { "物理系" },
+            { lookFor("专业信息", "专业名称", "物理系", true), "Update 专业信息 set 专业名称 ='物理系'  where  ID=1" },
+            "专业信息");
+        rows("glyxx", { "lisi", "pw2" },
+            { lookFor("管理员信息", "管理员名称", "lisi", false),
+                "Insert into  管理员信息 (管理员名称,密码)values('lisi','<hash>')" },
+            { "admin", " newpw " }, { "Update 管理员信息 set 管理员名称 ='admin' ,密码 ='<hash>'  where  ID=1" },
             "管理员信息");
 
         QTest::newRow("add answered yes stays open")
             << "kmxx" << QString() << QStringList { "语文" } << yes << "cmdAddNew"
-            << QStringList { "Insert into  科目信息 (科目名称)values('语文')" } << true;
+            << QStringList { lookFor("科目信息", "科目名称", "语文", false),
+                   "Insert into  科目信息 (科目名称)values('语文')" }
+            << true;
         QTest::newRow("delete answered no") << "kmxx" << id1 << keep << no << "cmdDelData" << QStringList {} << true;
         QTest::newRow("edit mode add inserts a second row")
             << "zyxx" << id1 << QStringList { "数学系" } << no << "cmdAddNew"
-            << QStringList { "Insert into  专业信息 (专业名称)values('数学系')" } << false;
+            << QStringList { lookFor("专业信息", "专业名称", "数学系", false),
+                   "Insert into  专业信息 (专业名称)values('数学系')" }
+            << false;
     }
 
     void buttonStatements()
@@ -233,8 +265,9 @@ private slots:
         QCOMPARE(w->Tag(), QStringLiteral(" ID=1"));
         typeFields(w, { "英语" });
         QCOMPARE(clickRecorded(w, "cmdSave"),
-            (QStringList {
-                "select * from  科目信息 where  ID=1", "Update 科目信息 set 科目名称 ='英语'  where  ID=1" }));
+            (QStringList { "select * from  科目信息 where  ID=1",
+                "select ID from 科目信息 where 科目名称 ='英语' and not (ID=1)",
+                "Update 科目信息 set 科目名称 ='英语'  where  ID=1" }));
         QVERIFY(!w);
         QCOMPARE(
             QueryValue(QStringLiteral("select count(*) from 科目信息 where 科目名称 in ('英语','语文')")).toInt(), 2);
@@ -268,10 +301,9 @@ private slots:
         QTest::newRow("student name empty") << "xsxx" << QString() << QStringList { "103", "" } << "cmdAddNew"
                                             << "必填项,不允许为空!"
                                             << "Text3";
-        QTest::newRow("password empty") << "glyxx"
-                                        << " ID=1" << QStringList { "admin", "" } << "cmdSave"
-                                        << "必填项 密码 不能为空!"
-                                        << "Text3";
+        QTest::newRow("password empty on add") << "glyxx" << QString() << QStringList { "lisi", "" } << "cmdAddNew"
+                                               << "必填项 密码 不能为空!"
+                                               << "Text3";
         QTest::newRow("password blank") << "glyxx"
                                         << " ID=1" << QStringList { "lisi", "   " } << "cmdAddNew"
                                         << "必填项 密码 不能为空!"
@@ -297,6 +329,103 @@ private slots:
         QCOMPARE(fx.ui->messages.last().style, 64);
         QVERIFY(w && w->isVisible());
         QCOMPARE(QApplication::focusWidget(), field(w, focus));
+    }
+
+    // A name (a student's number) another record of the kind already has is refused, naming that
+    // record; nothing is written. Unchanged names of records doubled elsewhere still save.
+    void duplicatesRefused_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QStringList>("inputs");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("count"); // rows holding the name afterwards
+        QTest::newRow("class") << "bjxx" << QString() << QStringList { "一班", "计算机" } << "cmdAddNew"
+                               << "班级信息中已有班级名称为“一班”的记录(ID=1),不允许重复!"
+                               << "select count(*) from 班级信息 where 班级名称='一班'";
+        QTest::newRow("subject") << "kmxx" << QString() << QStringList { " 数学 " } << "cmdAddNew"
+                                 << "科目信息中已有科目名称为“数学”的记录(ID=1),不允许重复!"
+                                 << "select count(*) from 科目信息 where 科目名称='数学'";
+        QTest::newRow("term") << "xqxx" << QString() << QStringList { "第二学期" } << "cmdAddNew"
+                              << "学期信息中已有学期名称为“第二学期”的记录(ID=2),不允许重复!"
+                              << "select count(*) from 学期信息 where 学期名称='第二学期'";
+        QTest::newRow("major") << "zyxx" << QString() << QStringList { "计算机" } << "cmdAddNew"
+                               << "专业信息中已有专业名称为“计算机”的记录(ID=1),不允许重复!"
+                               << "select count(*) from 专业信息 where 专业名称='计算机'";
+        QTest::newRow("student number") << "xsxx" << QString() << QStringList { "101", "李四", "一班" } << "cmdAddNew"
+                                        << "学生信息中已有学号为“101”的记录(ID=1),不允许重复!"
+                                        << "select count(*) from 学生信息 where 学号='101'";
+        QTest::newRow("second admin") << "glyxx" << QString() << QStringList { "admin", "pw" } << "cmdAddNew"
+                                      << "管理员信息中已有管理员名称为“admin”的记录(ID=1),不允许重复!"
+                                      << "select count(*) from 管理员信息 where 管理员名称='admin'";
+        QTest::newRow("add in edit mode, name as loaded") << "kmxx"
+                                                          << " ID=1" << QStringList { QString() } << "cmdAddNew"
+                                                          << "科目信息中已有科目名称为“数学”的记录(ID=1),不允许重复!"
+                                                          << "select count(*) from 科目信息 where 科目名称='数学'";
+        QTest::newRow("save renamed onto another") << "xqxx"
+                                                   << " ID=1" << QStringList { "第二学期" } << "cmdSave"
+                                                   << "学期信息中已有学期名称为“第二学期”的记录(ID=2),不允许重复!"
+                                                   << "select count(*) from 学期信息 where 学期名称='第二学期'";
+        QTest::newRow("name differing in case is another")
+            << "glyxx" << QString() << QStringList { "Admin", "pw" } << "cmdAddNew" << QString()
+            << "select count(*) from 管理员信息 where 管理员名称='Admin'";
+        QTest::newRow("doubled elsewhere, saved unchanged")
+            << "kmxx"
+            << " ID=2" << QStringList { QString() } << "cmdSave" << QString()
+            << "select count(*) from 科目信息 where 科目名称='数学'";
+    }
+
+    void duplicatesRefused()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, tag);
+        QFETCH(QStringList, inputs);
+        QFETCH(QString, button);
+        QFETCH(QString, message);
+        QFETCH(QString, count);
+        if (QTest::currentDataTag() == QByteArray("doubled elsewhere, saved unchanged"))
+            fx.env->exec({ QStringLiteral("Insert into 科目信息 (科目名称) values ('数学')") }); // made elsewhere
+        const int before = QueryValue(count).toInt();
+        fx.ui->answerMessages({ 7 });
+        QPointer<RecordEditWindow> w = showEditWindow(code, tag);
+        typeFields(w, inputs);
+        QTest::mouseClick(w->findChild<QPushButton*>(button), Qt::LeftButton);
+        if (message.isEmpty()) {
+            QVERIFY2(!fx.ui->prompts().join(u' ').contains(QStringLiteral("不允许重复")),
+                qPrintable(fx.ui->prompts().join(u' ')));
+            QCOMPARE(QueryValue(count).toInt(), button == QStringLiteral("cmdAddNew") ? before + 1 : before);
+            return;
+        }
+        QCOMPARE(fx.ui->prompts(), QStringList { message });
+        QCOMPARE(fx.ui->messages.last().style, 64);
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(QApplication::focusWidget(), field(w, QStringLiteral("Text2")));
+        QCOMPARE(QueryValue(count).toInt(), before);
+    }
+
+    // An administrator is renamed without typing the password again: an empty (or blank) password
+    // box in edit mode keeps the stored one, and the new name logs in with it.
+    void renameKeepsPassword_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::newRow("empty") << "";
+        QTest::newRow("blanks") << "   ";
+    }
+
+    void renameKeepsPassword()
+    {
+        QFETCH(QString, password);
+        const QString stored = Value::text(QueryValue(QStringLiteral("select 密码 from 管理员信息 where ID=1")));
+        QPointer<RecordEditWindow> w = showEditWindow(QStringLiteral("glyxx"), QStringLiteral(" ID=1"));
+        typeFields(w, { "root", password });
+        const QStringList statements = clickRecorded(w, "cmdSave");
+        QCOMPARE(fx.ui->prompts(), QStringList {});
+        QCOMPARE(statements.last(), QStringLiteral("Update 管理员信息 set 管理员名称 ='root'  where  ID=1"));
+        QVERIFY(!w);
+        QCOMPARE(
+            Value::text(QueryValue(QStringLiteral("select 密码 from 管理员信息 where 管理员名称='root'"))), stored);
+        QVERIFY(PasswordHash::matches(stored, QStringLiteral("mosel")));
     }
 
     // Values that would break a statement written without quoting are stored and shown back exactly.
