@@ -5,6 +5,7 @@
 #include "maintenance/ImportPlan.h"
 #include "maintenance/ImportPreviewModel.h"
 #include "shell/BusyCursor.h"
+#include "shell/FormControls.h"
 #include "shell/Globals.h"
 #include "shell/Guard.h"
 #include "shell/Messages.h"
@@ -26,17 +27,6 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QVBoxLayout>
-
-namespace {
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
-} // namespace
 
 ImportWizard::ImportWizard(bool students, QWidget* parent)
     : QDialog(parent)
@@ -62,7 +52,7 @@ QWidget* ImportWizard::buildSourcePage()
     auto* grid = new QGridLayout(page);
     txtFile = new QLineEdit(page);
     txtFile->setObjectName(QStringLiteral("txtFile"));
-    QPushButton* browse = button(page, "cmdBrowse", QStringLiteral("浏览…"));
+    QPushButton* browse = namedButton(page, "cmdBrowse", QStringLiteral("浏览…"));
     connect(browse, &QPushButton::clicked, this, &ImportWizard::cmdBrowse_Click);
     grid->addWidget(new QLabel(QStringLiteral("文件（.xlsx、.csv）："), page), 0, 0);
     grid->addWidget(txtFile, 0, 1);
@@ -96,7 +86,7 @@ QWidget* ImportWizard::buildSourcePage()
         m_students ? QStringLiteral("新建不存在的班级") : QStringLiteral("新建不存在的科目和学期"), page);
     chkCreate->setObjectName(QStringLiteral("chkCreate"));
     grid->addWidget(chkCreate, 5, 1);
-    QPushButton* next = button(page, "cmdNext", QStringLiteral("下一步"));
+    QPushButton* next = namedButton(page, "cmdNext", QStringLiteral("下一步"));
     connect(next, &QPushButton::clicked, this, [this] { guarded([this] { cmdNext_Click(); }); });
     grid->addWidget(next, 6, 2);
     connect(txtFile, &QLineEdit::editingFinished, this, [this] {
@@ -115,8 +105,8 @@ QWidget* ImportWizard::buildMappingPage()
     layout->addLayout(m_mappingGrid);
     layout->addStretch();
     auto* buttons = new QHBoxLayout;
-    QPushButton* back = button(page, "cmdMappingBack", QStringLiteral("上一步"));
-    QPushButton* next = button(page, "cmdMappingNext", QStringLiteral("下一步"));
+    QPushButton* back = namedButton(page, "cmdMappingBack", QStringLiteral("上一步"));
+    QPushButton* next = namedButton(page, "cmdMappingNext", QStringLiteral("下一步"));
     connect(back, &QPushButton::clicked, this, [this] { m_pages->setCurrentIndex(0); });
     connect(next, &QPushButton::clicked, this, [this] {
         for (int i = 0; i < m_mappingCombos.size(); ++i)
@@ -145,7 +135,7 @@ QWidget* ImportWizard::buildPreviewPage()
     m_progress = new QProgressBar(page);
     m_progress->setObjectName(QStringLiteral("progress"));
     m_progress->setRange(0, 1000);
-    cmdCancel = button(page, "cmdCancel", QStringLiteral("取消"));
+    cmdCancel = namedButton(page, "cmdCancel", QStringLiteral("取消"));
     connect(cmdCancel, &QPushButton::clicked, this, &ImportWizard::cancel);
     progressRow->addWidget(m_progress);
     progressRow->addWidget(cmdCancel);
@@ -158,16 +148,16 @@ QWidget* ImportWizard::buildPreviewPage()
     m_preview->verticalHeader()->hide();
     layout->addWidget(m_preview, 1);
     auto* buttons = new QHBoxLayout;
-    QPushButton* back = button(page, "cmdPreviewBack", QStringLiteral("上一步"));
+    QPushButton* back = namedButton(page, "cmdPreviewBack", QStringLiteral("上一步"));
     connect(back, &QPushButton::clicked, this, [this] {
         if (!m_running)
             m_pages->setCurrentIndex(0);
     });
-    cmdSaveRefused = button(page, "cmdSaveRefused", QStringLiteral("保存被拒绝的行…"));
+    cmdSaveRefused = namedButton(page, "cmdSaveRefused", QStringLiteral("保存被拒绝的行…"));
     connect(cmdSaveRefused, &QPushButton::clicked, this, [this] { guarded([this] { cmdSaveRefused_Click(); }); });
-    cmdImport = button(page, "cmdImport", QStringLiteral("导入"));
+    cmdImport = namedButton(page, "cmdImport", QStringLiteral("导入"));
     connect(cmdImport, &QPushButton::clicked, this, [this] { guarded([this] { cmdImport_Click(); }); });
-    QPushButton* close = button(page, "cmdClose", QStringLiteral("关闭"));
+    QPushButton* close = namedButton(page, "cmdClose", QStringLiteral("关闭"));
     connect(close, &QPushButton::clicked, this, [this] {
         if (!m_running)
             reject();

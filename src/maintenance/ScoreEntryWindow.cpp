@@ -9,6 +9,7 @@
 #include "maintenance/ScoreGridView.h"
 #include "maintenance/ScoreSavePlan.h"
 #include "shell/BusyCursor.h"
+#include "shell/FormControls.h"
 #include "shell/FormRegistry.h"
 #include "shell/Globals.h"
 #include "shell/Guard.h"
@@ -24,13 +25,7 @@
 namespace {
 
 const QString kAllSubjects = QStringLiteral("（全部科目）");
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
+constexpr int kScoreColumnWidth = 56; // pixels: room for "100.5" and a click
 
 } // namespace
 
@@ -48,9 +43,9 @@ ScoreEntryWindow::ScoreEntryWindow(QWidget* parent)
     cboTerm->setDataSource(QStringLiteral("select 学期名称 from 学期信息"));
     cboSubject = new QComboBox(this);
     cboSubject->setObjectName(QStringLiteral("cboSubject"));
-    cmdLoad = button(this, "cmdLoad", QStringLiteral("载入(&L)"));
-    cmdSave = button(this, "cmdSave", QStringLiteral("保存(&S)"));
-    cmdFullMarks = button(this, "cmdFullMarks", QStringLiteral("满分设置"));
+    cmdLoad = namedButton(this, "cmdLoad", QStringLiteral("载入(&L)"));
+    cmdSave = namedButton(this, "cmdSave", QStringLiteral("保存(&S)"));
+    cmdFullMarks = namedButton(this, "cmdFullMarks", QStringLiteral("满分设置"));
     lblStatus = new QLabel(this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     m_model = new ScoreGridModel(this);
@@ -58,21 +53,24 @@ ScoreEntryWindow::ScoreEntryWindow(QWidget* parent)
     m_grid->setObjectName(QStringLiteral("gridScores"));
     m_grid->setGridModel(m_model);
 
+    // The choice above the grid, the status and the writing commands below it.
     auto* top = new QHBoxLayout;
     for (auto [caption, control] :
         { std::pair<const char*, QWidget*> { "班级", cboClass }, { "学期", cboTerm }, { "科目", cboSubject } }) {
         top->addWidget(new QLabel(QString::fromUtf8(caption), this));
-        control->setMinimumWidth(150);
+        control->setFixedWidth(150); // a data-bound combo has no size hint of its own
         top->addWidget(control);
     }
     top->addWidget(cmdLoad);
     top->addStretch();
-    top->addWidget(cmdFullMarks);
-    top->addWidget(cmdSave);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(lblStatus, 1);
+    bottom->addWidget(cmdFullMarks);
+    bottom->addWidget(cmdSave);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_grid, 1);
-    layout->addWidget(lblStatus);
+    layout->addLayout(bottom);
 
     connect(cmdLoad, &QPushButton::clicked, this, [this] { guarded([this] { cmdLoad_Click(); }); });
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
@@ -112,6 +110,8 @@ void ScoreEntryWindow::cmdLoad_Click()
     m_model->setContent(
         loadScoreGrid(gCurrentDb.get(), cboClass->Text().trimmed(), cboTerm->Text().trimmed(), subject));
     m_grid->resizeColumnsToContents();
+    for (int c = ScoreGridModel::kFirstScoreColumn; c < m_model->columnCount(); ++c)
+        m_grid->setColumnWidth(c, std::max(m_grid->columnWidth(c), kScoreColumnWidth));
     if (m_model->rowCount() > 0)
         m_grid->setCurrentIndex(m_model->index(0, ScoreGridModel::kFirstScoreColumn));
     m_grid->setFocus();

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextEdit>
 #include <QWidget>
 
@@ -66,4 +67,11 @@ void ClearControls(QWidget* form)
         else if (isDataCombo(control))
             control->setProperty("Text", QString());
     }
+}
+
+QPushButton* namedButton(QWidget* parent, const char* objectName, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(objectName));
+    return b;
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QPushButton;
 class QWidget;
 
 // What the shared routines do with the controls of a form.
@@ -16,3 +17,6 @@ void ClearControls(QWidget* form);
 // The text of a text box, combo box or data-bound combo; other controls give an empty text.
 QString controlText(const QWidget* control);
 bool isTextControl(const QWidget* control);
+
+// A push button with the object name tests and the window know it by.
+QPushButton* namedButton(QWidget* parent, const char* objectName, const QString& caption);
