@@ -1,6 +1,7 @@
 #include "data/Database.h"
 
 #include "data/AdoType.h"
+#include "data/CredentialStore.h"
 #include "data/DbError.h"
 #include "data/OdbcConnection.h"
 #include "data/OdbcTypes.h"
@@ -33,6 +34,15 @@ void createOwnerOnly(const QString& path)
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// A server password the user gave belongs in the desktop's credential store; the embedded
+// database has none.
+bool needsStore(const ConnectionSettings& s) { return !s.isEmbedded() && !s.password.isEmpty(); }
+
+bool storePassword(const ConnectionSettings& s)
+{
+    return needsStore(s) && CredentialStore::write(s.server, s.user, s.password);
 }
 
 bool isLockedByAnother(const DbError& e)
@@ -76,10 +86,22 @@ Database::Database(ConnectionUi& ui)
             s.password = ui.inputBox(QStringLiteral("请输入您的sqlserver登陆的密码!"), QString());
             s.server = ui.inputBox(QStringLiteral("请输入您的sqlserver所在的机器名!"), QStringLiteral("(local)"));
             s.database = ui.inputBox(QStringLiteral("请输入您的sqlserver数据库!"), QStringLiteral("DataResult"));
+            const bool inStore = storePassword(s);
             WriteIni(QStringLiteral("SqlUser"), s.user);
-            WriteIni(QStringLiteral("SqlPSW"), s.password);
+            WriteIni(QStringLiteral("SqlPSW"), inStore ? QString() : s.password);
             WriteIni(QStringLiteral("SqlServer"), s.server);
             WriteIni(QStringLiteral("SqlDataBase"), s.database);
+            if (!inStore && needsStore(s))
+                ui.showError(QStringLiteral(
+                    "没有可用的系统凭据存储，SQL Server 密码保存在设置文件“%1”中（只有您的帐户能读取）。")
+                                 .arg(settingsFilePath()));
+        } else if (needsStore(s)) {
+            // A password still in the file moves into the store once one takes it.
+            if (storePassword(s))
+                WriteIni(QStringLiteral("SqlPSW"), QString());
+        } else if (!s.isEmbedded()) {
+            if (const auto stored = CredentialStore::read(s.server, s.user))
+                s.password = *stored;
         }
         while (true) {
             try {

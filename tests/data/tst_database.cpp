@@ -1,4 +1,5 @@
 #include "data/AdoType.h"
+#include "data/CredentialStore.h"
 #include "data/Database.h"
 #include "data/DbError.h"
 #include "data/PasswordHash.h"
@@ -250,6 +251,31 @@ private slots:
         ScriptedGateway gw;
         QCOMPARE(Value::text(QueryValue(QStringLiteral("select count(1) from 管理员信息"))), QStringLiteral("1"));
         QVERIFY(gw.messages.isEmpty());
+    }
+
+    // Where no credential store answers (none runs here), the typed server password stays in the
+    // settings file and the user is told so once, when it is typed; a later start says nothing.
+    void serverPasswordWithoutACredentialStore()
+    {
+        if (CredentialStore::write(QStringLiteral("probe"), QStringLiteral("probe"), QStringLiteral("probe")))
+            QSKIP("a credential store answers on this machine");
+        TestEnv env;
+        ScriptedGateway gw;
+        WriteIni(QStringLiteral("LoginTimeout"), QStringLiteral("1"));
+        gw.answerInputs({ "sa", "secret", "127.0.0.1,1", "DataResult" }); // nothing listens on port 1
+        QVERIFY(!gCurrentDb->isOpen());
+        QCOMPARE(gw.messages.size(), 2); // the notice, then the failed connection
+        QVERIFY2(gw.messages[0].prompt.startsWith(QStringLiteral("没有可用的系统凭据存储")),
+            qPrintable(gw.messages[0].prompt));
+        QCOMPARE(ReadIni(QStringLiteral("SqlPSW")), QStringLiteral("secret"));
+
+        ClearGlobals();
+        gw.clear();
+        WriteIni(
+            QStringLiteral("SqlUser"), QStringLiteral("sa")); // the trap forgot it; the settings are complete again
+        QVERIFY(!gCurrentDb->isOpen());
+        QCOMPARE(gw.messages.size(), 1); // only the failed connection
+        QCOMPARE(ReadIni(QStringLiteral("SqlPSW")), QStringLiteral("secret"));
     }
 
     void statementsAndQuoting()
