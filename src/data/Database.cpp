@@ -36,6 +36,9 @@ void createOwnerOnly(const QString& path)
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
+// Set when the server password went into the credential store rather than into SqlPSW.
+const QString kPasswordInStore = QStringLiteral("SqlPSWInCredentialStore");
+
 // A server password the user gave belongs in the desktop's credential store; the embedded
 // database has none.
 bool needsStore(const ConnectionSettings& s) { return !s.isEmbedded() && !s.password.isEmpty(); }
@@ -91,15 +94,14 @@ Database::Database(ConnectionUi& ui)
             WriteIni(QStringLiteral("SqlPSW"), inStore ? QString() : s.password);
             WriteIni(QStringLiteral("SqlServer"), s.server);
             WriteIni(QStringLiteral("SqlDataBase"), s.database);
+            if (inStore || !ReadIni(kPasswordInStore).isEmpty())
+                WriteIni(kPasswordInStore, inStore ? QStringLiteral("1") : QString());
             if (!inStore && needsStore(s))
                 ui.showError(QStringLiteral(
                     "没有可用的系统凭据存储，SQL Server 密码保存在设置文件“%1”中（只有您的帐户能读取）。")
                                  .arg(settingsFilePath()));
-        } else if (needsStore(s)) {
-            // A password still in the file moves into the store once one takes it.
-            if (storePassword(s))
-                WriteIni(QStringLiteral("SqlPSW"), QString());
-        } else if (!s.isEmbedded()) {
+        } else if (!s.isEmbedded() && s.password.isEmpty() && ReadIni(kPasswordInStore) == QLatin1String("1")) {
+            // Only a password this program put there is looked for: asking a store costs a round trip.
             if (const auto stored = CredentialStore::read(s.server, s.user))
                 s.password = *stored;
         }
