@@ -56,10 +56,10 @@ void setWholeTicks(QValueAxis* axis, qreal maximum)
 } // namespace
 
 BandChart::BandChart(QWidget* parent)
-    : QChartView(parent)
+    : QChartView(new QChart, parent) // given here: a chart set later would leave the view's default one behind
 {
     setRenderHint(QPainter::Antialiasing);
-    auto* c = new QChart;
+    QChart* c = chart();
     c->setTheme(QChart::ChartThemeLight);
     c->legend()->setAlignment(Qt::AlignBottom);
     c->setMargins(QMargins(8, 24, 8, 8)); // room for the label of a bar that reaches the top
@@ -72,7 +72,6 @@ BandChart::BandChart(QWidget* parent)
     c->addAxis(m_valueAxis, Qt::AlignLeft);
     m_series->attachAxis(m_categoryAxis);
     m_series->attachAxis(m_valueAxis);
-    setChart(c);
     connect(c, &QChart::plotAreaChanged, this, &BandChart::placeValueLabels);
     m_valueAxis->setRange(0, 1);
     setWholeTicks(m_valueAxis, 1);

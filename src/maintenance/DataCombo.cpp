@@ -50,6 +50,17 @@ DataCombo::DataCombo(QWidget* parent)
     connect(Combo1, &DropDownCombo::droppedDown, this, [this] { emit DropDown(); });
 }
 
+// The inner combo outlives this part of the object (QWidget deletes its children later): its
+// signals and events must no longer reach a DataCombo that is already gone.
+DataCombo::~DataCombo()
+{
+    Combo1->disconnect(this);
+    Combo1->removeEventFilter(this);
+    if (QLineEdit* edit = Combo1->lineEdit())
+        edit->removeEventFilter(this);
+    Combo1->view()->viewport()->removeEventFilter(this);
+}
+
 QString DataCombo::Text() const { return Combo1->currentText(); }
 void DataCombo::setText(const QString& text) { Combo1->setEditText(text); }
 bool DataCombo::Enabled() const { return Combo1->isEnabled(); }

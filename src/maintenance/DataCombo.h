@@ -27,6 +27,7 @@ class DataCombo : public QWidget
     Q_PROPERTY(bool Enabled READ Enabled WRITE setEnabledState)
 public:
     explicit DataCombo(QWidget* parent = nullptr);
+    ~DataCombo() override;
 
     QString Text() const;
     void setText(const QString& text);
