@@ -1,6 +1,8 @@
 #include "maintenance/RecordListWindow.h"
 
 #include "data/DbError.h"
+#include "export/PrintOutput.h"
+#include "export/PrintTables.h"
 #include "export/WorkbookExport.h"
 #include "maintenance/DataGrid.h"
 #include "maintenance/ListFilter.h"
@@ -69,7 +71,8 @@ RecordListWindow::RecordListWindow(const RecordKind& kind, QWidget* parent)
     DG->setGeometry(twRect(120, 600, 11655, 6255));
     cmdPrint = makeButton(this, "cmdPrint", QStringLiteral("打印(&P)"), 9000);
     cmdFilter = makeButton(this, "cmdFilter", QStringLiteral("筛选(&A)"), 6600);
-    const QList<QWidget*> tabOrder = { Text1, cmdBack, cmdClose, Combo1, DG, cmdPrint, cmdFilter };
+    cmdPreview = makeButton(this, "cmdPreview", QStringLiteral("打印预览(&V)"), 11340);
+    const QList<QWidget*> tabOrder = { Text1, cmdBack, cmdClose, cmdPreview, Combo1, DG, cmdPrint, cmdFilter };
     for (int i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
@@ -77,6 +80,7 @@ RecordListWindow::RecordListWindow(const RecordKind& kind, QWidget* parent)
     connect(Text1, &QLineEdit::returnPressed, this, &RecordListWindow::cmdFilter_Click);
     connect(cmdBack, &QPushButton::clicked, this, &RecordListWindow::cmdBack_Click);
     connect(cmdPrint, &QPushButton::clicked, this, &RecordListWindow::cmdPrint_Click);
+    connect(cmdPreview, &QPushButton::clicked, this, &RecordListWindow::cmdPreview_Click);
     connect(cmdClose, &QPushButton::clicked, this, &RecordListWindow::cmdClose_Click);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, cmdClose, &QPushButton::click);
@@ -150,6 +154,12 @@ void RecordListWindow::cmdPrint_Click()
         if (rs)
             RecordsetPrintInExcel(rs, QString::fromUtf8(m_kind.table));
     });
+}
+
+void RecordListWindow::cmdPreview_Click()
+{
+    if (rs)
+        previewDocument({ windowTitle(), {}, { recordsetTable(rs) } });
 }
 
 void RecordListWindow::cmdClose_Click()

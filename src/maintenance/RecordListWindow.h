@@ -30,6 +30,8 @@ public slots:
     void cmdFilter_Click();
     void cmdBack_Click();
     void cmdPrint_Click();
+    // The rows the grid shows (filter and sort) in the print preview, to print or save as PDF.
+    void cmdPreview_Click();
     void cmdClose_Click();
 
 protected:
@@ -53,6 +55,7 @@ private:
     QComboBox* Combo1;
     DataGrid* DG;
     QPushButton* cmdPrint;
+    QPushButton* cmdPreview;
     QPushButton* cmdFilter;
 
     RecordsetPtr rs;

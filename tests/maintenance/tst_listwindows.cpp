@@ -7,6 +7,7 @@
 #include "maintenance/MaintenanceWindows.h"
 #include "maintenance/RecordListWindow.h"
 #include "shell/MainWindow.h"
+#include "support/PdfReader.h"
 #include "support/XlsxReader.h"
 
 #include <QAbstractItemModelTester>
@@ -18,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <optional>
@@ -437,6 +439,26 @@ private slots:
                 { "1", "101", "张三", "一班" } }));
     }
 
+    // 打印预览 prints the same view, filtered and sorted, through the print preview.
+    void printPreview()
+    {
+        RecordListWindow* w = showList(QStringLiteral("xsxx"));
+        setFilterInputs(w, QStringLiteral("所属班级"), QStringLiteral("一班"));
+        QTest::mouseClick(button(w, "cmdFilter"), Qt::LeftButton);
+        clickHeading(w, 1);
+        clickHeading(w, 1);
+        QTest::mouseClick(button(w, "cmdPreview"), Qt::LeftButton);
+        QCOMPARE(fx.ui->previews.size(), 1);
+        QTemporaryDir dir;
+        fx.ui->previews[0].printTo(dir.filePath(QStringLiteral("list.pdf")));
+        QStringList lines;
+        for (const QString& line : PdfReader::pageTexts(dir.filePath(QStringLiteral("list.pdf"))).value(0).split(u'\n'))
+            if (!line.trimmed().isEmpty())
+                lines << line.simplified();
+        QCOMPARE(lines.mid(1, 3), QStringList({ "ID 学号 姓名 所属班级", "4 104 王五 一班", "1 101 张三 一班" }));
+        QCOMPARE(lines.size(), 5); // the title, the header, two rows and the page number
+    }
+
     // Neither the administrators' grid nor their export shows a password.
     // The grid's columns widen to what their cells and headers need, as the font measures them.
     void gridColumnsFitTheirContents()
@@ -478,15 +500,16 @@ private slots:
             { "Combo1", QRect(80, 6, 105, 21) },
             { "cmdPrint", QRect(600, 3, 66, 24) },
             { "cmdFilter", QRect(440, 3, 66, 24) },
+            { "cmdPreview", QRect(756, 3, 66, 24) },
         };
         for (const auto& [name, place] : places)
             QCOMPARE(w->findChild<QWidget*>(QString::fromLatin1(name))->geometry(), place);
         QCOMPARE(w->findChild<QLabel*>(QStringLiteral("Label1"))->pos(), QPoint(16, 14));
         QCOMPARE(w->findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("查询筛选"));
-        // Tab from the value box: 返回, 关闭, the field box, the grid, 打印, 筛选 and round again
+        // Tab from the value box: 返回, 关闭, 打印预览, the field box, the grid, 打印, 筛选 and round again
         // (listed from the control that reads first).
-        QCOMPARE(
-            tabOrder(w), (QStringList { "Combo1", "DG", "cmdPrint", "cmdFilter", "Text1", "cmdBack", "cmdClose" }));
+        QCOMPARE(tabOrder(w),
+            (QStringList { "Combo1", "DG", "cmdPrint", "cmdFilter", "Text1", "cmdBack", "cmdClose", "cmdPreview" }));
         QCOMPARE(controlsOutsideTheirParent(w), QStringList {});
         QCOMPARE(cutCaptions(w), QStringList {});
     }
