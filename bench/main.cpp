@@ -88,6 +88,13 @@ void row(const char* what, double ours, double limit, const char* note = "")
     std::fflush(stdout);
 }
 
+// A row against the long way: how many times faster ours is.
+void rowFaster(const char* what, double ours, double longWay, const char* note = "")
+{
+    std::printf("%-44s %11.2f %11.2f %7.0fx faster  %s\n", what, ours, longWay, longWay / ours, note);
+    std::fflush(stdout);
+}
+
 double mib(qint64 bytes) { return double(bytes) / (1024.0 * 1024.0); }
 
 // Every statement through the database object is counted, and with the round trip on it waits a
@@ -201,6 +208,13 @@ void resultSetCases(const std::string& file)
         list.findChild<QPushButton*>(QStringLiteral("cmdBack"))->click();
         refreshPeak = measure::peakBytes() - beforeRefresh;
     }
+    // The score list window from its opening to its first screen painted.
+    const double firstScreen = measure::medianMillis(g_reps, [&] {
+        RecordListWindow list(recordKind(QStringLiteral("cjxx")));
+        list.show();
+        QApplication::processEvents();
+    });
+    row("score list window, first screen (vs 100 ms)", firstScreen, 100.0);
     rs = gCurrentDb->OpenRecordset(sql);
     SqliteTable ref;
     malloc_trim(0);
@@ -300,7 +314,7 @@ void sheetAndStatisticsCases()
         const double sheetLookup = measure::medianMillis(reps, [&] { lookup::classScoreSheet(cls, term); });
         const double sheetHand = measure::medianMillis(reps, [&] { handSheet(cls, term); });
         row("class sheet 60 x 12 (vs one pivot query)", sheetOurs, sheetHand);
-        row("class sheet 60 x 12 (vs a lookup per cell)", sheetOurs, sheetLookup);
+        rowFaster("class sheet 60 x 12 (vs a lookup per cell)", sheetOurs, sheetLookup);
 
         const auto grade = [&](auto fn) {
             for (int c = 0; c < 40; ++c)
@@ -313,7 +327,7 @@ void sheetAndStatisticsCases()
         const double gradeLookup = measure::medianMillis(
             1, [&] { grade([](const QString& c, const QString& t) { lookup::classScoreSheet(c, t); }); });
         row("class sheets of a grade, 40 classes (vs pivot)", gradeOurs, gradeHand);
-        row("class sheets of a grade (vs a lookup per cell)", gradeOurs, gradeLookup, "(one run)");
+        rowFaster("class sheets of a grade (vs a lookup per cell)", gradeOurs, gradeLookup, "(one run)");
 
         for (const auto& [what, filter] : { std::pair { "statistics, one subject", oneSubject },
                  std::pair { "statistics, all subjects", allSubjects } }) {
@@ -321,8 +335,8 @@ void sheetAndStatisticsCases()
             const double hand = measure::medianMillis(reps, [&] { handStatistics(filter); });
             const double look = measure::medianMillis(reps, [&] { lookupStatistics(filter); });
             row(QStringLiteral("%1 (vs one query)").arg(QString::fromUtf8(what)).toUtf8().constData(), ours, hand);
-            row(QStringLiteral("%1 (vs a query per figure)").arg(QString::fromUtf8(what)).toUtf8().constData(), ours,
-                look);
+            rowFaster(QStringLiteral("%1 (vs a query per figure)").arg(QString::fromUtf8(what)).toUtf8().constData(),
+                ours, look);
         }
     }
     g_roundTrip = false;
@@ -410,7 +424,6 @@ int main(int argc, char* argv[])
     QString dbFile;
     int rows = 1000000;
     const QStringList args = app.arguments();
-    const bool onlyFilter = args.contains(QStringLiteral("--filter-loop"));
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--db"))
             dbFile = args[i + 1];
@@ -449,12 +462,6 @@ int main(int argc, char* argv[])
     const std::string file = QFile::encodeName(inFolder).toStdString();
     std::printf("database: %s, %d repetitions, medians\n", qPrintable(dbFile.isEmpty() ? inFolder : dbFile), g_reps);
 
-    if (onlyFilter) {
-        RecordsetPtr rs = gCurrentDb->OpenRecordset(QStringLiteral("select * from [成绩信息]"));
-        for (int i = 0; i < 200; ++i)
-            rs->setFilter(QStringLiteral("[分数]  = 85"));
-        return 0;
-    }
     resultSetCases(file);
     sheetAndStatisticsCases();
     exportCase(file);

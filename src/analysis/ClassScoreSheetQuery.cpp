@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace {
 
@@ -20,71 +21,105 @@ QString classTermFilter(const QString& className, const QString& term)
         + u')';
 }
 
-// A group's key as SQLite orders it: null first, then text by its UTF-8 bytes.
-struct GroupKey
+// One key column of the score rows as numbers: each row's text as the id of that text (-1 for a
+// null), the texts by id, and the id of each text.
+struct TextIds
 {
-    QVariant value;
-    QByteArray bytes;
-    explicit GroupKey(const QVariant& v)
-        : value(v)
-        , bytes(Value::isNull(v) ? QByteArray() : Value::text(v).toUtf8())
+    std::vector<int> ofRow;
+    QList<QString> texts;
+    QHash<QString, int> idOf;
+
+    TextIds(const ColumnStore& values, int column)
     {
+        ofRow.resize(std::size_t(values.rowCount()));
+        if (values.only(column, ColumnStore::Kind::Text)) { // the usual case: the store's own numbering
+            for (int t = 0; t < values.textCount(column); ++t)
+                texts << values.text(column, t);
+            for (int r = 0; r < values.rowCount(); ++r)
+                ofRow[std::size_t(r)]
+                    = values.kind(r, column) == ColumnStore::Kind::Text ? values.textIndex(r, column) : -1;
+        } else {
+            QHash<QString, int> seen;
+            for (int r = 0; r < values.rowCount(); ++r) {
+                const QVariant v = values.value(r, column);
+                if (Value::isNull(v)) {
+                    ofRow[std::size_t(r)] = -1;
+                    continue;
+                }
+                const QString text = Value::text(v);
+                auto at = seen.constFind(text);
+                if (at == seen.constEnd()) {
+                    at = seen.insert(text, int(texts.size()));
+                    texts << text;
+                }
+                ofRow[std::size_t(r)] = *at;
+            }
+        }
+        for (int t = 0; t < texts.size(); ++t)
+            idOf.insert(texts[t], t);
     }
-    bool isNull() const { return Value::isNull(value); }
+
+    // The id a lookup by this text finds, or -1.
+    int find(const QString& text) const { return idOf.value(text, -1); }
 };
 
-int compareKeys(const GroupKey& a, const GroupKey& b)
+// A group of the sheet: its texts, null or not.
+struct GroupValue
 {
-    if (a.isNull() || b.isNull())
-        return int(b.isNull()) - int(a.isNull());
-    return a.bytes.compare(b.bytes);
-}
-
-// The distinct values of one column (or pair of columns) of the score rows, in group order.
-QList<int> distinctRows(const Recordset& rows, std::initializer_list<int> columns)
-{
-    QHash<QString, int> seen; // the group's texts with a mark for null, to the first row holding it
-    QList<int> firsts;
-    for (int r = 0; r < rows.RecordCount(); ++r) {
-        QString key;
-        for (int c : columns) {
-            const QVariant v = rows.valueAt(r, c);
-            key += Value::isNull(v) ? QStringLiteral("\x01") : u'\x02' + Value::text(v);
-            key += u'\x03';
-        }
-        if (!seen.contains(key)) {
-            seen.insert(key, r);
-            firsts << r;
-        }
-    }
-    QVector<QVector<GroupKey>> keys(rows.RecordCount());
-    for (int r : firsts)
-        for (int c : columns)
-            keys[r].append(GroupKey(rows.valueAt(r, c)));
-    std::sort(firsts.begin(), firsts.end(), [&](int a, int b) {
-        for (int i = 0; i < keys[a].size(); ++i)
-            if (const int c = compareKeys(keys[a][i], keys[b][i]))
-                return c < 0;
-        return false;
-    });
-    return firsts;
-}
+    QString text;
+    bool isNull = false;
+};
 
 struct Groups
 {
-    QList<QVariant> subjects;
-    QList<std::pair<QVariant, QVariant>> students;
+    QList<GroupValue> subjects;
+    QList<std::pair<GroupValue, GroupValue>> students;
 };
 
-Groups groupsFromScoreRows(const Recordset& rows)
+// The groups of the score rows in SQLite's order: null first, then texts by their UTF-8 bytes.
+Groups groupsFromScoreRows(const TextIds& numbers, const TextIds& names, const TextIds& subjects)
 {
+    const auto bytesOf = [](const TextIds& ids) {
+        std::vector<QByteArray> out;
+        for (const QString& t : ids.texts)
+            out.push_back(t.toUtf8());
+        return out;
+    };
+    const std::vector<QByteArray> numberBytes = bytesOf(numbers), nameBytes = bytesOf(names),
+                                  subjectBytes = bytesOf(subjects);
+    const auto compareIds = [](const std::vector<QByteArray>& bytes, int a, int b) {
+        if (a < 0 || b < 0)
+            return int(b < 0) - int(a < 0);
+        return bytes[std::size_t(a)].compare(bytes[std::size_t(b)]);
+    };
+    const auto value = [](const TextIds& ids, int id) {
+        return id < 0 ? GroupValue { QString(), true } : GroupValue { ids.texts[id], false };
+    };
+
+    std::vector<int> subjectIds(subjects.ofRow);
+    std::sort(subjectIds.begin(), subjectIds.end(), [&](int a, int b) { return compareIds(subjectBytes, a, b) < 0; });
+    subjectIds.erase(std::unique(subjectIds.begin(), subjectIds.end()), subjectIds.end());
+
+    std::vector<std::pair<int, int>> studentIds;
+    studentIds.reserve(numbers.ofRow.size());
+    for (std::size_t r = 0; r < numbers.ofRow.size(); ++r)
+        studentIds.emplace_back(numbers.ofRow[r], names.ofRow[r]);
+    std::sort(studentIds.begin(), studentIds.end(), [&](const auto& a, const auto& b) {
+        if (const int c = compareIds(numberBytes, a.first, b.first))
+            return c < 0;
+        return compareIds(nameBytes, a.second, b.second) < 0;
+    });
+    studentIds.erase(std::unique(studentIds.begin(), studentIds.end()), studentIds.end());
+
     Groups g;
-    for (int r : distinctRows(rows, { Subject }))
-        g.subjects << rows.valueAt(r, Subject);
-    for (int r : distinctRows(rows, { Number, Name }))
-        g.students << std::pair { rows.valueAt(r, Number), rows.valueAt(r, Name) };
+    for (int id : subjectIds)
+        g.subjects << value(subjects, id);
+    for (const auto& [number, name] : studentIds)
+        g.students << std::pair { value(numbers, number), value(names, name) };
     return g;
 }
+
+GroupValue groupValue(const QVariant& v) { return { Value::text(v), Value::isNull(v) }; }
 
 Groups groupsFromServer(const QString& where)
 {
@@ -92,45 +127,46 @@ Groups groupsFromServer(const QString& where)
     RecordsetPtr subjects = gCurrentDb->OpenRecordset(
         QStringLiteral("SELECT 科目名称 From dbo.viw成绩") + where + QStringLiteral(" GROUP BY 科目名称 "));
     for (int r = 0; r < subjects->RecordCount(); ++r)
-        g.subjects << subjects->valueAt(r, 0);
+        g.subjects << groupValue(subjects->valueAt(r, 0));
     subjects->Close();
     RecordsetPtr students = gCurrentDb->OpenRecordset(
         QStringLiteral("SELECT 学号, 姓名 From dbo.viw成绩") + where + QStringLiteral(" GROUP BY 学号, 姓名 "));
     for (int r = 0; r < students->RecordCount(); ++r)
-        g.students << std::pair { students->valueAt(r, 0), students->valueAt(r, 1) };
+        g.students << std::pair { groupValue(students->valueAt(r, 0)), groupValue(students->valueAt(r, 1)) };
     students->Close();
     return g;
 }
 
-// The score of each (number, name, subject) as a lookup of it finds it: the first row, compared
-// as text; a row with a null key is found by no lookup.
+// The score of each (number, name, subject) as a lookup of it finds it: the first row, its key
+// compared as text; a row with a null key is found by no lookup.
 class FirstScores
 {
 public:
-    explicit FirstScores(const Recordset& rows)
+    FirstScores(const ColumnStore& values, const TextIds& numbers, const TextIds& names, const TextIds& subjects)
     {
-        for (int r = 0; r < rows.RecordCount(); ++r) {
-            const QVariant number = rows.valueAt(r, Number), name = rows.valueAt(r, Name),
-                           subject = rows.valueAt(r, Subject);
-            if (Value::isNull(number) || Value::isNull(name) || Value::isNull(subject))
+        for (int r = 0; r < values.rowCount(); ++r) {
+            const int n = numbers.ofRow[std::size_t(r)], m = names.ofRow[std::size_t(r)],
+                      s = subjects.ofRow[std::size_t(r)];
+            if (n < 0 || m < 0 || s < 0)
                 continue;
-            const QString k = key(Value::text(number), Value::text(name), Value::text(subject));
+            const quint64 k = key(n, m, s);
             if (!m_scores.contains(k))
-                m_scores.insert(k, sheetCellScore(rows.valueAt(r, Score)));
+                m_scores.insert(k, sheetCellScore(values.value(r, Score)));
         }
     }
-    double find(const QString& number, const QString& name, const QString& subject) const
+    double find(int number, int name, int subject) const
     {
+        if (number < 0 || name < 0 || subject < 0)
+            return 0.0;
         return m_scores.value(key(number, name, subject), 0.0);
     }
 
 private:
-    // Lengths first, so that no text can run into the next one.
-    static QString key(const QString& number, const QString& name, const QString& subject)
+    static quint64 key(int number, int name, int subject)
     {
-        return QString::number(number.size()) + u':' + number + QString::number(name.size()) + u':' + name + subject;
+        return (quint64(quint32(number)) << 42) | (quint64(quint32(name)) << 21) | quint64(quint32(subject));
     }
-    QHash<QString, double> m_scores;
+    QHash<quint64, double> m_scores;
 };
 
 } // namespace
@@ -150,22 +186,29 @@ ClassScoreSheetData queryClassScoreSheet(const QString& className, const QString
     const QString where = classTermFilter(className, term);
     RecordsetPtr rows
         = gCurrentDb->OpenRecordset(QStringLiteral("SELECT 学号, 姓名, 科目名称, 分数 From dbo.viw成绩") + where);
-    const Groups groups = order == SheetGroupOrder::FromServer ? groupsFromServer(where) : groupsFromScoreRows(*rows);
-    const FirstScores scores(*rows);
-    rows->Close();
+    const ColumnStore& values = rows->storedValues();
+    const TextIds numbers(values, Number), names(values, Name), subjects(values, Subject);
+    const Groups groups = order == SheetGroupOrder::FromServer ? groupsFromServer(where)
+                                                               : groupsFromScoreRows(numbers, names, subjects);
+    const FirstScores scores(values, numbers, names, subjects);
 
     ClassScoreSheetData sheet;
-    for (const QVariant& s : groups.subjects)
-        sheet.subjects << Value::text(s);
+    QList<int> subjectIds;
+    for (const GroupValue& s : groups.subjects) {
+        sheet.subjects << s.text;
+        subjectIds << subjects.find(s.text); // a null subject is looked up as the empty text
+    }
     sheet.students.reserve(groups.students.size());
     for (const auto& [number, name] : groups.students) {
-        ClassScoreSheetData::Student st { Value::text(number), Value::text(name), {}, 0 };
-        st.scores.reserve(sheet.subjects.size());
-        for (const QString& subject : sheet.subjects) {
-            st.scores << scores.find(st.number, st.name, subject);
+        ClassScoreSheetData::Student st { number.text, name.text, {}, 0 };
+        const int n = numbers.find(number.text), m = names.find(name.text);
+        st.scores.reserve(subjectIds.size());
+        for (int s : subjectIds) {
+            st.scores << scores.find(n, m, s);
             st.total += st.scores.last();
         }
         sheet.students << std::move(st);
     }
+    rows->Close();
     return sheet;
 }

@@ -62,6 +62,9 @@ public:
     QString Sort() const { return m_sort; }
     void setSort(const QString& expression);
 
+    // All values as stored, in the order read (neither filtered nor sorted), for whole-result work.
+    const ColumnStore& storedValues() const { return m_values; }
+
     // Replaces every value of a column with a fixed text (the administrator list shows no passwords).
     void maskField(const QString& fieldName, const QString& mask);
 

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QHash>
 #include <QProgressDialog>
 #include <QTreeWidget>
 
@@ -25,7 +26,28 @@ constexpr int kSheetRows = 1048576; // rows one worksheet holds, the header row 
 constexpr int kProgressThreshold = 5000; // exports shorter than this finish before anyone waits
 constexpr int kProgressStep = 1000;
 
-void writeCell(lxw_worksheet* sheet, int row, int col, const QVariant& v)
+// The UTF-8 of texts met before: a result's cells share one text per distinct value (a subject,
+// a term), so each is converted once. The cache holds the texts it knows, so that a text's data
+// cannot be freed and its address reused while it is cached; it starts afresh when full.
+class Utf8Cache
+{
+public:
+    const QByteArray& utf8(const QString& text)
+    {
+        const auto at = m_known.constFind(text.constData());
+        if (at != m_known.constEnd() && at->first.size() == text.size())
+            return at->second;
+        if (m_known.size() >= kCapacity)
+            m_known.clear();
+        return m_known.insert(text.constData(), { text, text.toUtf8() })->second;
+    }
+
+private:
+    static constexpr int kCapacity = 4096;
+    QHash<const QChar*, std::pair<QString, QByteArray>> m_known;
+};
+
+void writeCell(lxw_worksheet* sheet, int row, int col, const QVariant& v, Utf8Cache& texts)
 {
     if (!v.isValid() || v.isNull())
         return;
@@ -38,7 +60,9 @@ void writeCell(lxw_worksheet* sheet, int row, int col, const QVariant& v)
         worksheet_write_boolean(sheet, lxw_row_t(row), lxw_col_t(col), v.toBool() ? 1 : 0, nullptr);
         return;
     }
-    const QByteArray text = Value::text(v).toUtf8();
+    const QByteArray& text = v.metaType().id() == QMetaType::QString
+        ? texts.utf8(*static_cast<const QString*>(v.constData()))
+        : texts.utf8(Value::text(v));
     if (!text.isEmpty())
         worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(col), text.constData(), nullptr);
 }
@@ -103,8 +127,9 @@ QString writeWorkbook(
         return QString();
     }
     lxw_worksheet* sheet = workbook_add_worksheet(book.book, nullptr);
+    Utf8Cache texts;
     for (int c = 0; c < headers.size(); ++c)
-        writeCell(sheet, 0, c, headers[c]);
+        writeCell(sheet, 0, c, headers[c], texts);
 
     const int written = std::min(rowCount, kSheetRows - 1);
     lxw_error result = LXW_NO_ERROR;
@@ -113,7 +138,7 @@ QString writeWorkbook(
         std::unique_ptr<QProgressDialog> progress = progressFor(written);
         for (int r = 0; r < written; ++r) {
             for (int c = 0; c < headers.size(); ++c)
-                writeCell(sheet, r + 1, c, cell(r, c));
+                writeCell(sheet, r + 1, c, cell(r, c), texts);
             if (progress && r % kProgressStep == 0) {
                 progress->setValue(r);
                 QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

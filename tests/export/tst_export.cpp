@@ -135,6 +135,22 @@ private slots:
         QCOMPARE(kinds, (QVector<QStringList> { { "s", "s", "s" }, { "s", "", "n" }, { "n", "n", "n" } }));
     }
 
+    // Texts repeat in a result and are converted once; every cell still holds its own text, also
+    // past the point where the converter starts afresh and with texts made for one cell only.
+    void repeatedAndPassingTexts()
+    {
+        QTreeWidget list;
+        list.setHeaderLabels({ QStringLiteral("科目"), QStringLiteral("学号") });
+        QVector<QStringList> expected = { { "科目", "学号" } };
+        for (int r = 0; r < 9000; ++r) {
+            const QStringList cells = { QStringLiteral("科目%1").arg(r % 7), QStringLiteral("S%1").arg(r) };
+            list.addTopLevelItem(new QTreeWidgetItem(cells));
+            expected << cells;
+        }
+        ListViewPrintInExcel(&list);
+        QCOMPARE(exportedSheet(), expected);
+    }
+
     // Infinities and NaN stored before entry was limited go in as text: a number cell cannot hold them.
     void nonFiniteNumbersGoInAsText()
     {
