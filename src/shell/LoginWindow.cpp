@@ -94,8 +94,13 @@ void LoginWindow::fitTitle()
 {
     // The designed width cuts the title with its banner: widen the window to what the title bar
     // needs beside its icon and buttons, and keep the controls in the middle.
-    const QFontMetrics metrics(QApplication::font());
-    const int needed = metrics.horizontalAdvance(windowTitle()) + 4 * metrics.height();
+    // The window manager draws the title in a font of its own, often bold and larger than the
+    // program's, beside an icon and up to three buttons: allow for both.
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
+    const QFontMetrics metrics(titleFont);
+    const int needed = metrics.horizontalAdvance(windowTitle()) + 6 * metrics.height();
     const int extra = needed - width();
     if (extra <= 0)
         return;

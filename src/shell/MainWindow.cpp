@@ -121,6 +121,10 @@ void MainWindow::buildMenus()
     m_windowMenu = menuBar()->addMenu(QStringLiteral("窗口(&W)"));
     m_windowMenu->setObjectName(QStringLiteral("mnuWindowTop"));
     m_windowMenu->setSeparatorsCollapsible(false);
+    // The style draws a separator 2 pixels high in a shade close to the background, and as the
+    // menu's first entry it merges with the frame: give it room and a line that shows.
+    m_windowMenu->setStyleSheet(
+        QStringLiteral("QMenu::separator { height: 1px; background: palette(dark); margin: 4px 6px; }"));
     m_windowMenu->addSeparator()->setObjectName(QStringLiteral("mnubar"));
     QAction* closeActive = m_windowMenu->addAction(QStringLiteral("关闭当前窗体"), this, &MainWindow::mnCloseAc_Click);
     closeActive->setObjectName(QStringLiteral("mnCloseAc"));

@@ -98,23 +98,29 @@ private slots:
         QCOMPARE(m_main->mdiArea()->background().color(), QColor(128, 128, 128));
     }
 
-    // The window menu's leading separator shows as a line, not as an empty gap.
+    // The window menu's leading separator shows as a line of its own, clear of the menu's frame.
     void windowMenuSeparatorIsDrawn()
     {
         auto* menu = m_main->findChild<QMenu*>(QStringLiteral("mnuWindowTop"));
-        menu->popup(m_main->mapToGlobal(QPoint(0, 0)));
+        QMenuBar* bar = m_main->menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
         QVERIFY(QTest::qWaitForWindowExposed(menu));
-        QAction* separator = menu->actions().first();
-        const QRect row = menu->actionGeometry(separator);
-        QVERIFY(row.height() > 0);
-        const QImage image = menu->grab(row).toImage();
-        const QRgb background = menu->grab(menu->actionGeometry(menu->actions().at(1))).toImage().pixel(1, 1);
-        int drawn = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                drawn += image.pixel(x, y) != background;
+        const QImage image = menu->grab().toImage();
+        const QRect row = menu->actionGeometry(menu->actions().first());
+        const QRect item = menu->actionGeometry(menu->actions().at(1));
         menu->hide();
-        QVERIFY2(drawn >= row.width() / 2, qPrintable(QStringLiteral("%1 pixels drawn").arg(drawn)));
+        QVERIFY2(row.height() >= 5, qPrintable(QStringLiteral("a separator row %1 px high").arg(row.height())));
+        // The menu's own background, left of the first command's text.
+        const int background = qGray(image.pixel(item.left() + 2, item.center().y()));
+        int strongest = 0; // pixels of one line inside the row that stand out from the background
+        for (int y = row.top(); y <= row.bottom(); ++y) {
+            int standing = 0;
+            for (int x = row.left() + 3; x < row.right() - 3; ++x)
+                standing += std::abs(qGray(image.pixel(x, y)) - background) >= 40;
+            strongest = std::max(strongest, standing);
+        }
+        QVERIFY2(strongest >= row.width() / 2,
+            qPrintable(QStringLiteral("%1 of %2 pixels drawn").arg(strongest).arg(row.width())));
     }
 
     void listWindowOpensOnceAndComesToFront()
