@@ -79,7 +79,7 @@ QString termName(int index)
     return QStringLiteral("%1-%2学年第%3学期")
         .arg(2021 + index / 2)
         .arg(2022 + index / 2)
-        .arg(index % 2 ? u'二' : u'一');
+        .arg(QChar(index % 2 ? u'二' : u'一')); // a bare char16_t would pick the number overload
 }
 QString subjectName(int index) { return QString::fromUtf8(kSubjectNames[index]); }
 int classSize(int index) { return index % 3 == 0 ? 60 : 40; }

@@ -93,6 +93,11 @@ private slots:
             > 200);
         QCOMPARE(scalar(file, QStringLiteral("select count(*) from 科目信息")).toInt(), 12);
         QCOMPARE(scalar(file, QStringLiteral("select count(*) from 学期信息")).toInt(), 8);
+        QCOMPARE(scalar(file,
+                     QStringLiteral("select group_concat(学期名称, ',') from (select 学期名称 from 学期信息 "
+                                    "order by ID limit 2)"))
+                     .toString(),
+            QStringLiteral("2021-2022学年第一学期,2021-2022学年第二学期"));
         QVERIFY(scalar(file, QStringLiteral("select count(*) from sqlite_stat1")).toInt() > 0); // planner statistics
 
         const QString again = dir.filePath(QStringLiteral("again.db"));
