@@ -2,6 +2,7 @@
 
 #include "data/FullMarks.h"
 #include "data/Value.h"
+#include "maintenance/FullMarksDialog.h"
 #include "maintenance/ScoreEntryWindow.h"
 #include "maintenance/ScoreGridModel.h"
 #include "maintenance/ScoreGridView.h"
@@ -9,6 +10,7 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QTableWidget>
 
 // The whole-class entry grid driven by keys and a real clipboard: editing, paste, fill, undo,
 // the marks of the checks, and what one save writes.
@@ -227,6 +229,37 @@ private slots:
         QCOMPARE(tip.isEmpty(), tooltip.isEmpty());
         QVERIFY2(tip.contains(tooltip), qPrintable(tip));
         QCOMPARE(m->data(m->index(2, column), Qt::BackgroundRole).isValid(), !tooltip.isEmpty());
+    }
+
+    void fullMarksDialogChangesTheChecks()
+    {
+        go(2, kMath);
+        type("120");
+        key(Qt::Key_Return);
+        QCOMPARE(m->check(2, kMath).state, ScoreCellCheck::OutOfRange);
+        const auto setMark = [](const QString& mark) {
+            auto* dialog = qobject_cast<FullMarksDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            QTableWidget* table = dialog->table();
+            for (int row = 0; row < table->rowCount(); ++row)
+                if (table->item(row, 0)->text() == QStringLiteral("数学"))
+                    table->item(row, 1)->setText(mark);
+            dialog->save();
+            if (dialog->isVisible())
+                dialog->reject();
+        };
+        // A mark that is no number is refused and nothing is stored.
+        QTimer::singleShot(0, this, [&] { setMark(QStringLiteral("abc")); });
+        w->cmdFullMarks_Click();
+        QCOMPARE(fx.ui->prompts(), QStringList { QStringLiteral("科目“数学”的满分必须是大于 0 的数字!") });
+        QCOMPARE(FullMarks::read(gCurrentDb.get()).of(QStringLiteral("数学")), 100.0);
+        QTimer::singleShot(0, this, [&] { setMark(QStringLiteral("150")); });
+        w->cmdFullMarks_Click();
+        QCOMPARE(FullMarks::read(gCurrentDb.get()).of(QStringLiteral("数学")), 150.0);
+        QCOMPARE(FullMarks::read(gCurrentDb.get()).of(QStringLiteral("语文")), 150.0); // shown and kept
+        QCOMPARE(m->check(2, kMath).state, ScoreCellCheck::Valid);
+        QCOMPARE(m->text(2, kMath), QStringLiteral("120")); // the edit is still there
     }
 
     void oneSaveWritesEveryChange()
