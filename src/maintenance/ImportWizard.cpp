@@ -79,6 +79,10 @@ QWidget* ImportWizard::buildSourcePage()
         cboLayout->addItem(QStringLiteral("班级成绩表：学号、姓名、每科一列（学期在下面选）"));
         grid->addWidget(new QLabel(QStringLiteral("班级成绩表的学期："), page), 4, 0);
         grid->addWidget(cboTerm, 4, 1);
+        // The term is asked only for the class-sheet layout; the long layout has it on every row.
+        cboTerm->setEnabledState(false);
+        connect(cboLayout, &QComboBox::currentIndexChanged, this,
+            [this](int index) { cboTerm->setEnabledState(index == 1); });
     }
     grid->addWidget(new QLabel(QStringLiteral("格式："), page), 3, 0);
     grid->addWidget(cboLayout, 3, 1);
