@@ -58,8 +58,11 @@ QString presentWorkbook(const QString& path, const QString& proposedName)
         }
         if (pressed != SaveAs)
             return where;
-        const QString target = gateway().saveFileName(QStringLiteral("另存为"),
-            QDir(documentsFolder()).filePath(proposedName), QStringLiteral("Excel 工作簿 (*.xlsx)"));
+        // The dialog starts in the documents folder, made when the account has none yet.
+        const QString documents = documentsFolder();
+        QDir().mkpath(documents);
+        const QString target = gateway().saveFileName(
+            QStringLiteral("另存为"), QDir(documents).filePath(proposedName), QStringLiteral("Excel 工作簿 (*.xlsx)"));
         if (!target.isEmpty())
             where = moveWorkbook(where, target);
     }

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressDialog>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -263,6 +264,14 @@ private slots:
     void saveAs()
     {
         ui->canOpenDocumentResult = false;
+        QTemporaryDir home; // an account without a documents folder yet
+        const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/.config"));
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", oldHome);
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+        });
         QTemporaryDir chosen;
         const QString target = QDir(chosen.path()).filePath(QStringLiteral("一班成绩"));
         ui->answerChoices({ 1, 1, 2 });
@@ -272,6 +281,7 @@ private slots:
         QCOMPARE(ui->saveRequests.size(), 2);
         QCOMPARE(ui->saveRequests[0].title, QStringLiteral("另存为"));
         QCOMPARE(ui->saveRequests[0].proposedPath, proposed);
+        QVERIFY(QFileInfo(documentsFolder()).isDir()); // the dialog can start there
         QCOMPARE(ui->saveRequests[0].filter, QStringLiteral("Excel 工作簿 (*.xlsx)"));
         QCOMPARE(ui->choices.size(), 3);
         const QString first = QDir(exportDir->path()).filePath(workbookName("成绩信息"));
