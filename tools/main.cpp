@@ -50,10 +50,19 @@ int createFile(const QString& path, Content content, int rows, const QString& ad
     if (QFileInfo::exists(path))
         return fail(QStringLiteral("文件“%1”已经存在,不会覆盖它。").arg(path));
     {
+        // The file holds the first administrator's password hash: readable by its owner only from its
+        // first byte on (SQLite gives its journal the same mode).
+        QFile created(path);
+        if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return fail(QStringLiteral("无法建立文件“%1”:%2").arg(path, created.errorString()));
+        created.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        created.close();
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("tool"));
         db.setDatabaseName(path);
-        if (!db.open())
+        if (!db.open()) {
+            QFile::remove(path);
             return fail(QStringLiteral("无法建立文件“%1”:%2").arg(path, db.lastError().text()));
+        }
         try {
             Schema::createSqlite(db, admin, password);
             if (content == Content::LargeSchool) {

@@ -1,5 +1,6 @@
 #include "data/PasswordHash.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -68,6 +69,12 @@ private slots:
         const QString hash
             = scalar(file, QStringLiteral("select 密码 from 管理员信息 where 管理员名称='admin'")).toString();
         QVERIFY(PasswordHash::matches(hash, QStringLiteral("mosel")));
+#ifdef Q_OS_UNIX
+        // The file holds that hash: only its owner may read it.
+        const QFileDevice::Permissions others
+            = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+        QCOMPARE(QFileInfo(file).permissions() & others, QFileDevice::Permissions {});
+#endif
 
         // The same data every time.
         const QString again = dir.filePath(QStringLiteral("again.db"));
