@@ -288,6 +288,44 @@ private slots:
         QCOMPARE(scoresOf("101"), QStringList { "数学 第一学期 85" });
         QCOMPARE(
             scoresOf("102"), QStringList { "数学 第一学期 40" }); // the update before the failing insert is gone too
+
+        // Through the wizard: the message names the failure, the preview stays to import again.
+        ImportWizard wizard(false);
+        wizard.show();
+        wizard.findChild<QPlainTextEdit*>(QStringLiteral("txtPaste"))->setPlainText(longCsv);
+        QTest::mouseClick(wizard.findChild<QPushButton*>(QStringLiteral("cmdNext")), Qt::LeftButton);
+        QVERIFY(wizard.plan());
+        fx.ui->clear();
+        auto* import = wizard.findChild<QPushButton*>(QStringLiteral("cmdImport"));
+        QTest::mouseClick(import, Qt::LeftButton);
+        QCOMPARE(fx.ui->prompts().size(), 1);
+        QVERIFY2(fx.ui->prompts().first().contains(QStringLiteral("不许写 103")), qPrintable(fx.ui->prompts().first()));
+        QCOMPARE(scoresOf("101"), QStringList { "数学 第一学期 85" });
+        QCOMPARE(scoresOf("102"), QStringList { "数学 第一学期 40" });
+        QVERIFY(import->isEnabled());
+    }
+
+    void classSheetLayoutAsksForTheTerm()
+    {
+        ImportWizard wizard(false);
+        wizard.show();
+        auto* layout = wizard.findChild<QComboBox*>(QStringLiteral("cboLayout"));
+        auto* term = wizard.findChild<DataCombo*>(QStringLiteral("cboTerm"));
+        QVERIFY(!term->Enabled()); // the long layout has the term on every row
+        layout->setCurrentIndex(1);
+        QVERIFY(term->Enabled());
+        wizard.findChild<QPlainTextEdit*>(QStringLiteral("txtPaste"))
+            ->setPlainText(QStringLiteral("学号\t姓名\t数学\n101\t张三\t91\n"));
+        QTest::mouseClick(wizard.findChild<QPushButton*>(QStringLiteral("cmdNext")), Qt::LeftButton);
+        QCOMPARE(fx.ui->prompts(), QStringList { QStringLiteral("请选择班级成绩表的学期!") });
+        QVERIFY(!wizard.plan());
+        term->setText(QStringLiteral("第二学期"));
+        QTest::mouseClick(wizard.findChild<QPushButton*>(QStringLiteral("cmdNext")), Qt::LeftButton);
+        QVERIFY(wizard.plan());
+        QCOMPARE(wizard.findChild<QLabel*>(QStringLiteral("lblCounts"))->text(),
+            QStringLiteral("新增 1，修改 0，不变 0，拒绝 0"));
+        layout->setCurrentIndex(0);
+        QVERIFY(!term->Enabled());
     }
 
     void previewOfALargeFileCanBeCancelled()

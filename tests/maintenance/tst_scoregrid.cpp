@@ -8,6 +8,7 @@
 #include "maintenance/ScoreGridView.h"
 #include "shell/Globals.h"
 
+#include <QBrush>
 #include <QClipboard>
 #include <QComboBox>
 #include <QTableWidget>
@@ -150,11 +151,31 @@ private slots:
         QCOMPARE(v->currentIndex(), m->index(1, kEnglish));
         key(Qt::Key_Home);
         QCOMPARE(v->currentIndex().column(), 0);
+        key(Qt::Key_Right);
+        key(Qt::Key_Right);
+        key(Qt::Key_Down);
+        QCOMPARE(v->currentIndex(), m->index(2, kMath));
+        key(Qt::Key_Left);
+        QCOMPARE(v->currentIndex(), m->index(2, 1));
         select(0, kMath, 1, kChinese);
         key(Qt::Key_Delete);
         QCOMPARE(column(kMath), (QStringList { "", "", "" }));
         QCOMPARE(column(kChinese), (QStringList { "", "", "" }));
         QCOMPARE(m->changedCount(), 2); // 101 数学 and 102 语文 were stored; 102 数学 was never
+
+        // Each typed edit and the clearing are one step each, undone and redone by keys.
+        key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(column(kMath), (QStringList { "90", "7", "" }));
+        QCOMPARE(column(kChinese), (QStringList { "", "1205", "" }));
+        key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(m->text(1, kChinese), QStringLiteral("120"));
+        key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(m->text(1, kChinese), QStringLiteral("1205"));
+        key(Qt::Key_Z, Qt::ControlModifier);
+        key(Qt::Key_Z, Qt::ControlModifier);
+        key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(column(kMath), (QStringList { "85", "", "" }));
+        QCOMPARE(m->changedCount(), 0);
     }
 
     void pasteOfABlockFromASpreadsheet()
@@ -196,6 +217,9 @@ private slots:
         QCOMPARE(column(kMath), (QStringList { "85", "", "" }));
         QCOMPARE(column(kChinese), (QStringList { "", "120", "" }));
         QVERIFY(!m->undoStack()->canUndo());
+        key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); // the whole fill again
+        QCOMPARE(column(kMath), (QStringList { "85", "85", "85" }));
+        QCOMPARE(column(kChinese), (QStringList { "", "", "" }));
     }
 
     void marksAsTyped_data()
@@ -228,7 +252,16 @@ private slots:
         const QString tip = m->data(m->index(2, column), Qt::ToolTipRole).toString();
         QCOMPARE(tip.isEmpty(), tooltip.isEmpty());
         QVERIFY2(tip.contains(tooltip), qPrintable(tip));
-        QCOMPARE(m->data(m->index(2, column), Qt::BackgroundRole).isValid(), !tooltip.isEmpty());
+        // Red for what is no number, amber for a number outside the full mark.
+        const QVariant background = m->data(m->index(2, column), Qt::BackgroundRole);
+        QCOMPARE(background.isValid(), !tooltip.isEmpty());
+        if (background.isValid()) {
+            const int hue = background.value<QBrush>().color().hsvHue();
+            if (state == int(ScoreCellCheck::NotNumber))
+                QVERIFY2(hue <= 10 || hue >= 350, qPrintable(QString::number(hue)));
+            else
+                QVERIFY2(hue >= 25 && hue <= 50, qPrintable(QString::number(hue)));
+        }
     }
 
     void fullMarksDialogChangesTheChecks()
