@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QFontMetrics>
 #include <QHeaderView>
 #include <QList>
 #include <QStringList>
@@ -92,22 +91,6 @@ inline QString misplaced(const QWidget* form, std::initializer_list<Placed> layo
             wrong << QString::fromUtf8(c.name);
     }
     return wrong.join(u' ');
-}
-
-// The columns of a list view too narrow for their heading or one of their cells.
-inline QStringList cutColumns(const QTreeWidget* list)
-{
-    QStringList cut;
-    const QFontMetrics fm(list->font());
-    const QFontMetrics headerFm(list->header()->font());
-    for (int c = 0; c < list->columnCount(); ++c) {
-        int needed = headerFm.horizontalAdvance(list->headerItem()->text(c));
-        for (int r = 0; r < list->topLevelItemCount(); ++r)
-            needed = std::max(needed, fm.horizontalAdvance(list->topLevelItem(r)->text(c)));
-        if (needed + 6 > list->columnWidth(c)) // a few pixels of the cell's own margins
-            cut << list->headerItem()->text(c);
-    }
-    return cut;
 }
 
 inline QStringList headers(const QTreeWidget* list)

@@ -1,5 +1,6 @@
 #include "analysis/ReportListView.h"
 #include "shell/Twips.h"
+#include "support/LayoutChecks.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -80,14 +81,11 @@ private slots:
         list.show();
         QVERIFY(QTest::qWaitForWindowExposed(&list));
 
-        const QFontMetrics cells = list.fontMetrics();
-        const QFontMetrics headers = list.header()->fontMetrics();
-        QTRY_VERIFY(list.columnWidth(0) > cells.horizontalAdvance(number));
-        QVERIFY(list.columnWidth(1) > cells.horizontalAdvance(term));
-        QVERIFY(list.columnWidth(2) > headers.horizontalAdvance(longHeader));
+        // Only the column past the limit cuts its text.
+        QTRY_COMPARE(cutColumns(&list).size(), 1);
+        QVERIFY2(cutColumns(&list).first().startsWith(QStringLiteral("备注 ")), qPrintable(cutColumns(&list).join(u'\n')));
         QCOMPARE(list.columnWidth(3), tw(800)); // narrow contents keep the designed width
         const int limit = list.columnWidth(4);
-        QVERIFY(limit < cells.horizontalAdvance(huge));
         QVERIFY(limit > list.columnWidth(1));
 
         // The cut cell shows its whole text as a tooltip; a cell that fits shows none.

@@ -189,7 +189,7 @@ private slots:
             { "004", "钱七", "0", "0", "70", "0", "70" },
         };
         QCOMPARE(rows(sheet()), expected);
-        QCOMPARE(cutColumns(sheet()), QStringList {});
+        QCOMPARE(cutColumns(sheet()).join(u"; "), QString());
         QVERIFY(sheet()->FullRowSelect() && sheet()->GridLines());
         QVERIFY(sheet()->editTriggers() == QAbstractItemView::NoEditTriggers);
 
@@ -247,6 +247,24 @@ private slots:
         runSheet(QStringLiteral("数学1班"), QStringLiteral("2023下"));
         QCOMPARE(headers(sheet()), QStringList({ "学号", "姓名", "化学", "物理", "总分" }));
         QCOMPARE(rows(sheet()), QList<QStringList>({ { "030", "孙八", "77", cell, total } }));
+    }
+
+    // Eight-digit student numbers and long term names show whole in the sheet and in the grid.
+    void wholeNumbersAndTermNames()
+    {
+        const QString longTerm = QStringLiteral("2024-2025学年第一学期");
+        env->exec({ term(longTerm), student("24201001", "欧阳明远", "数学1班"),
+            student("24201002", "司马青", "数学1班"), score("24201001", "高等数学", longTerm, "100"),
+            score("24201002", "高等数学", longTerm, "43") });
+        open();
+        runSheet(QStringLiteral("数学1班"), longTerm);
+        QCOMPARE(column(sheet(), 0), QStringList({ "24201001", "24201002" }));
+        QTRY_COMPARE(cutColumns(sheet()).join(u"; "), QString());
+
+        box("Text2")->setText(QStringLiteral("24201001"));
+        click("Command1");
+        QCOMPARE(gridColumn(grid(), 3), QStringList { longTerm });
+        QCOMPARE(cutColumns(grid()).join(u"; "), QString());
     }
 
     void sheetSortsByHeaderWithMarks()

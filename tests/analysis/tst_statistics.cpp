@@ -196,7 +196,7 @@ private slots:
         const QList<QStringList> expected = { { "1", "001", "张三", "95" }, { "2", "002", "李四", "80" },
             { "2", "003", "王五", "80" }, { "", "004", "赵六", "" } };
         QCOMPARE(rows(ranking()), expected);
-        QCOMPARE(cutColumns(ranking()), QStringList {});
+        QCOMPARE(cutColumns(ranking()).join(u"; "), QString());
         QVERIFY(ranking()->FullRowSelect() && ranking()->GridLines());
         QVERIFY(ranking()->editTriggers() == QAbstractItemView::NoEditTriggers);
     }
@@ -412,6 +412,19 @@ private slots:
     }
 
     // The second tab ranks the class's students by total; missing subjects are marked, not ranked.
+    // Eight-digit student numbers show whole in both rankings.
+    void rankingsShowWholeNumbers()
+    {
+        env->exec({ student("24201001", "欧阳明远", "数学1班"), score("24201001", "数学", "2023上", "88") });
+        open();
+        run(QStringLiteral("数学1班"), QStringLiteral("2023上"), QStringLiteral("数学"));
+        QCOMPARE(column(ranking(), 1), QStringList { "24201001" });
+        QTRY_COMPARE(cutColumns(ranking()).join(u"; "), QString());
+        auto* totals = control<ReportListView>("TotalRanking");
+        QCOMPARE(column(totals, 2), QStringList { "24201001" });
+        QTRY_COMPARE(cutColumns(totals).join(u"; "), QString());
+    }
+
     void totalRankingTab()
     {
         env->exec({ score("002", "英语", "2023上", "73"), score("003", "语文", "2023上", "81"),

@@ -125,12 +125,15 @@ private slots:
         QTest::newRow("separator alone") << "|" << false;
         QTest::newRow("nowhere") << "第三学期" << false;
         QTest::newRow("entry with a blank") << "第一学期 " << false;
+        QTest::newRow("Latin entry") << "Autumn" << true;
+        QTest::newRow("another case") << "autumn" << false;
     }
 
     void leaveCheck()
     {
         QFETCH(QString, typed);
         QFETCH(bool, passes);
+        fx.env->exec({ QStringLiteral("Insert into 学期信息 (学期名称) values ('Autumn')") });
         Host host(QStringLiteral("Select 学期名称 from 学期信息"));
         QSignalSpy passed(host.combo, &DataCombo::NoDataOpenForm);
         typeInto(host.combo, typed);

@@ -468,11 +468,7 @@ private slots:
         fx.env->exec({ QStringLiteral("Insert into 学生信息 (学号,姓名,所属班级) values ('24201001','%1','%2')")
                            .arg(name, className) });
         RecordListWindow* w = showList(QStringLiteral("xsxx"));
-        QTableView* view = grid(w);
-        const QFontMetrics cells = view->fontMetrics();
-        QTRY_VERIFY(view->columnWidth(2) > cells.horizontalAdvance(name));
-        QVERIFY(view->columnWidth(3) > cells.horizontalAdvance(className));
-        QVERIFY(view->columnWidth(1) > cells.horizontalAdvance(QStringLiteral("24201001")));
+        QTRY_COMPARE(cutColumns(grid(w)).join(u"; "), QString());
     }
 
     void administratorPasswordsMasked()

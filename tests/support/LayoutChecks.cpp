@@ -1,10 +1,15 @@
 #include "support/LayoutChecks.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QTableView>
+#include <QTreeView>
 #include <QWidget>
 
 #include <algorithm>
@@ -163,5 +168,39 @@ QStringList readingOrder(const QWidget* window)
     QStringList out;
     for (const QWidget* w : sortedForReading(focusChain(window), window))
         out << nameOf(w);
+    return out;
+}
+
+QStringList cutColumns(const QAbstractItemView* view)
+{
+    const auto* table = qobject_cast<const QTableView*>(view);
+    const auto* tree = qobject_cast<const QTreeView*>(view);
+    const QHeaderView* header = table ? table->horizontalHeader() : tree ? tree->header() : nullptr;
+    if (!header)
+        return { QStringLiteral("(no columns)") };
+    const QStyle* style = view->style();
+    // An item's text is laid out inside a focus frame's margin and a pixel on either side; a
+    // heading inside the header margin; a grid's cell loses a pixel to its grid line.
+    const int cellMargins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1)
+        + (table && table->showGrid() ? 1 : 0);
+    const int headingMargins = 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const QFontMetrics cellFont(view->font());
+    const QFontMetrics headingFont(header->font());
+    const QAbstractItemModel* model = view->model();
+    QStringList out;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        const QString heading = model->headerData(c, Qt::Horizontal).toString();
+        const int width = header->sectionSize(c);
+        int widest = 0;
+        for (int r = 0; r < model->rowCount(); ++r)
+            widest = std::max(widest, cellFont.horizontalAdvance(model->index(r, c).data().toString()));
+        const int headingWidth = headingFont.horizontalAdvance(heading);
+        if (widest + cellMargins > width || headingWidth + headingMargins > width)
+            out << QStringLiteral("%1 (%2 px for cells of %3 px and a heading of %4 px)")
+                       .arg(heading)
+                       .arg(width)
+                       .arg(widest)
+                       .arg(headingWidth);
+    }
     return out;
 }

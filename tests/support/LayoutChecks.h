@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+class QAbstractItemView;
 class QWidget;
 
 // What a user would see wrong in a window's layout, worked out from the widgets as shown.
@@ -20,3 +21,8 @@ QStringList cutCaptions(const QWidget* window);
 QStringList tabOrder(const QWidget* window);
 // The same controls in reading order.
 QStringList readingOrder(const QWidget* window);
+
+// The columns of a list view or grid too narrow to show their heading or one of their cells
+// whole: the text as the view's fonts measure it against the section's width less the margins
+// the style draws inside it. Returns the headings of those columns.
+QStringList cutColumns(const QAbstractItemView* view);
