@@ -32,6 +32,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
@@ -202,19 +203,44 @@ void resultSetCases(const std::string& file)
         malloc_trim(0);
         const qint64 beforeWindow = measure::residentBytes();
         RecordListWindow list(recordKind(QStringLiteral("cjxx")));
+        list.waitForLoad();
         listHeld = measure::residentBytes() - beforeWindow;
         measure::resetPeak();
         const qint64 beforeRefresh = measure::residentBytes();
         list.findChild<QPushButton*>(QStringLiteral("cmdBack"))->click();
+        list.waitForLoad();
         refreshPeak = measure::peakBytes() - beforeRefresh;
     }
-    // The score list window from its opening to its first screen painted.
-    const double firstScreen = measure::medianMillis(g_reps, [&] {
+    // The score list window from its opening to its first screen painted (the rest of the rows
+    // are still being read then), the longest the event loop then waits while the rest load (the
+    // window's responsiveness, the swap of the whole result for the first screen included), and
+    // the time until every row is there.
+    std::vector<double> firstScreens, pauses, allRows;
+    for (int i = 0; i < g_reps; ++i) {
+        QElapsedTimer t;
+        t.start();
         RecordListWindow list(recordKind(QStringLiteral("cjxx")));
         list.show();
         QApplication::processEvents();
-    });
-    row("score list window, first screen (vs 100 ms)", firstScreen, 100.0);
+        firstScreens.push_back(double(t.nsecsElapsed()) / 1e6);
+        double longest = 0;
+        QElapsedTimer sinceLast;
+        sinceLast.start();
+        while (list.isLoading()) {
+            QApplication::processEvents();
+            longest = std::max(longest, double(sinceLast.nsecsElapsed()) / 1e6);
+            sinceLast.restart();
+        }
+        pauses.push_back(longest);
+        allRows.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    row("score list window, first screen (vs 100 ms)", median(firstScreens), 100.0);
+    row("  longest pause while the rest load (vs 100 ms)", median(pauses), 100.0);
+    row("  every row there (vs C reader)", median(allRows), cMs);
     rs = gCurrentDb->OpenRecordset(sql);
     SqliteTable ref;
     malloc_trim(0);

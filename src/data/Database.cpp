@@ -1,6 +1,7 @@
 #include "data/Database.h"
 
 #include "data/AdoType.h"
+#include "data/BackgroundQuery.h"
 #include "data/CredentialStore.h"
 #include "data/DbError.h"
 #include "data/OdbcConnection.h"
@@ -270,6 +271,34 @@ RecordsetPtr Database::OpenRecordsetReplacing(const QString& statement, const st
         raise(q.lastError());
     values.finishBuilding();
     return std::make_shared<Recordset>(std::move(fields), std::move(values));
+}
+
+RecordsetPtr Database::OpenRecordsetFirstRows(
+    const QString& statement, int rows, bool* complete, const std::function<void()>& releaseOld)
+{
+    ensureOpen();
+    if (isOdbc() || !canReadSqliteDirectly(m_db)) {
+        *complete = true;
+        return OpenRecordsetReplacing(statement, releaseOld);
+    }
+    const QString sql = prepare(removeSemicolonsOutsideLiterals(statement.trimmed()));
+    if (g_statementLog)
+        g_statementLog(sql);
+    return readSqliteResult(m_db, sql, releaseOld, { rows, complete });
+}
+
+std::unique_ptr<BackgroundQuery> Database::readInBackground(const QString& statement)
+{
+    ensureOpen();
+    // A second connection sees the same rows only in the same file.
+    const QString file = embeddedFile();
+    if (!canReadSqliteDirectly(m_db) || file.isEmpty() || file == QLatin1String(":memory:")
+        || file.startsWith(QLatin1String("file:")))
+        return nullptr;
+    const QString sql = prepare(removeSemicolonsOutsideLiterals(statement.trimmed()));
+    if (g_statementLog)
+        g_statementLog(sql);
+    return std::make_unique<BackgroundQuery>(file, sql);
 }
 
 void Database::ExeSql(const QString& statement)

@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 
 #include <functional>
+#include <memory>
 
 class QSqlField;
 
@@ -49,6 +50,14 @@ public:
     // statement has been accepted and before its rows are read, so that the caller can let its old
     // result go (never two large results at once) yet keep it when the statement fails.
     RecordsetPtr OpenRecordsetReplacing(const QString& statement, const std::function<void()>& releaseOld);
+
+    // The first rows of a result that may be long, for a window's first screen: *complete says
+    // whether they are all. On a server the whole result is read (and is complete).
+    RecordsetPtr OpenRecordsetFirstRows(
+        const QString& statement, int rows, bool* complete, const std::function<void()>& releaseOld = {});
+    // The whole result read on a thread of its own over a connection of its own, for the rest of a
+    // long result; nullptr where that cannot be done (on a server, or a database held in memory).
+    std::unique_ptr<class BackgroundQuery> readInBackground(const QString& statement);
 
     // Runs a statement without result (INSERT, UPDATE, DELETE) exactly as given.
     void ExeSql(const QString& statement);

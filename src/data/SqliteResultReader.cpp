@@ -58,12 +58,36 @@ struct Statement
     ~Statement() { sqlite3_finalize(stmt); }
 };
 
+// Asks the engine, while a statement runs (also before its first row, say while it sorts), whether
+// to stop; the connection forgets the question when the read ends.
+class StopOnRequest
+{
+public:
+    StopOnRequest(sqlite3* db, const std::atomic<bool>* stop)
+        : m_db(stop ? db : nullptr)
+    {
+        if (m_db)
+            sqlite3_progress_handler(m_db, 1000, &StopOnRequest::asked, const_cast<std::atomic<bool>*>(stop));
+    }
+    ~StopOnRequest()
+    {
+        if (m_db)
+            sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+    }
+    StopOnRequest(const StopOnRequest&) = delete;
+    StopOnRequest& operator=(const StopOnRequest&) = delete;
+
+private:
+    static int asked(void* stop) { return static_cast<std::atomic<bool>*>(stop)->load() ? 1 : 0; }
+    sqlite3* m_db;
+};
+
 } // namespace
 
 bool canReadSqliteDirectly(const QSqlDatabase& db) { return handleOf(db) != nullptr; }
 
-RecordsetPtr readSqliteResult(
-    const QSqlDatabase& qdb, const QString& statement, const std::function<void()>& afterFirstStep)
+RecordsetPtr readSqliteResult(const QSqlDatabase& qdb, const QString& statement,
+    const std::function<void()>& afterFirstStep, const SqliteReadLimits& limits)
 {
     sqlite3* db = handleOf(qdb);
     if (!db)
@@ -76,9 +100,12 @@ RecordsetPtr readSqliteResult(
         raise(db, rc);
     if (tail && !QByteArray(tail).trimmed().isEmpty())
         throw DbError(SQLITE_MISUSE, QStringLiteral("Unable to execute multiple statements at a time"));
+    if (limits.complete)
+        *limits.complete = true;
     if (!s.stmt) // only blanks or a comment
         return std::make_shared<Recordset>(QVector<FieldInfo> {}, ColumnStore());
 
+    const StopOnRequest watch(db, limits.stop);
     const int columns = sqlite3_column_count(s.stmt);
     rc = sqlite3_step(s.stmt);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
@@ -92,6 +119,8 @@ RecordsetPtr readSqliteResult(
 
     ColumnStore store(columns);
     for (; rc == SQLITE_ROW; rc = sqlite3_step(s.stmt)) {
+        if (limits.maxRows >= 0 && store.rowCount() >= limits.maxRows)
+            break;
         for (int c = 0; c < columns; ++c) {
             switch (sqlite3_column_type(s.stmt, c)) {
             case SQLITE_INTEGER:
@@ -115,9 +144,15 @@ RecordsetPtr readSqliteResult(
             }
         }
         store.finishRow();
+        if (limits.rowsRead && (store.rowCount() & 1023) == 0)
+            limits.rowsRead->store(store.rowCount(), std::memory_order_relaxed);
     }
-    if (rc != SQLITE_DONE)
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
         raise(db, rc);
+    if (limits.rowsRead)
+        limits.rowsRead->store(store.rowCount(), std::memory_order_relaxed);
+    if (limits.complete)
+        *limits.complete = rc == SQLITE_DONE;
     store.finishBuilding();
     return std::make_shared<Recordset>(std::move(fields), std::move(store));
 }

@@ -1,5 +1,6 @@
 #include "maintenance/RecordListWindow.h"
 
+#include "data/BackgroundQuery.h"
 #include "data/DbError.h"
 #include "export/PrintOutput.h"
 #include "export/PrintTables.h"
@@ -8,6 +9,7 @@
 #include "maintenance/ListFilter.h"
 #include "maintenance/RecordEditWindow.h"
 #include "maintenance/RecordKinds.h"
+#include "shell/BusyCursor.h"
 #include "shell/FormRegistry.h"
 #include "shell/Globals.h"
 #include "shell/Guard.h"
@@ -17,15 +19,23 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
+#include <QTableView>
+#include <QTimer>
 
 namespace {
 const QString kSortUp = QStringLiteral("排序-升");
 const QString kSortDown = QStringLiteral("排序-降");
 const QString kPasswordMask = QStringLiteral("******");
+const QString kGridCaption = QStringLiteral("双击编辑数据");
+// Rows read before the window shows: a screenful and more; a longer list reads the rest meanwhile.
+constexpr int kFirstScreenRows = 500;
+constexpr int kProgressMs = 200;
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, int left)
 {
@@ -67,7 +77,7 @@ RecordListWindow::RecordListWindow(const RecordKind& kind, QWidget* parent)
     Combo1->setGeometry(twRect(1200, 90, 1575, 315));
     DG = new DataGrid(this);
     DG->setObjectName(QStringLiteral("DG"));
-    DG->setCaption(QStringLiteral("双击编辑数据"));
+    DG->setCaption(kGridCaption);
     DG->setGeometry(twRect(120, 600, 11655, 6255));
     cmdPrint = makeButton(this, "cmdPrint", QStringLiteral("打印(&P)"), 9000);
     cmdFilter = makeButton(this, "cmdFilter", QStringLiteral("筛选(&A)"), 6600);
@@ -88,6 +98,9 @@ RecordListWindow::RecordListWindow(const RecordKind& kind, QWidget* parent)
     connect(DG, &DataGrid::RowColChange, this, &RecordListWindow::DG_Click);
     connect(DG, &DataGrid::DblClick, this, &RecordListWindow::DG_DblClick);
     connect(DG, &DataGrid::HeadClick, this, &RecordListWindow::DG_HeadClick);
+    m_progress = new QTimer(this);
+    m_progress->setInterval(kProgressMs);
+    connect(m_progress, &QTimer::timeout, this, &RecordListWindow::showProgress);
 
     registerForm(this);
 
@@ -98,16 +111,51 @@ RecordListWindow::RecordListWindow(const RecordKind& kind, QWidget* parent)
     Combo1->setCurrentIndex(-1);
 }
 
+RecordListWindow::~RecordListWindow() = default;
+
 void RecordListWindow::DataRefresh()
 {
     if (strSql.isEmpty())
         strSql = m_kind.defaultQuery();
+    stopLoad(); // a read still running for the previous refresh stops first
     // The shown result goes once the database has accepted the query and before the new rows are
     // read: a refresh of a large list never holds two results, and one that fails keeps the rows.
-    RecordsetPtr fresh = gCurrentDb->OpenRecordsetReplacing(strSql, [this] {
+    bool complete = true;
+    RecordsetPtr first = gCurrentDb->OpenRecordsetFirstRows(strSql, kFirstScreenRows, &complete, [this] {
         DG->setRecordset(nullptr);
         rs.reset();
     });
+    showRows(std::move(first));
+    if (complete) {
+        DG->setCaption(kGridCaption);
+        return;
+    }
+    m_loading = gCurrentDb->readInBackground(strSql);
+    if (!m_loading) { // cannot read meanwhile: read it all now
+        DG->setCaption(kGridCaption);
+        showRows(gCurrentDb->OpenRecordset(strSql, CursorType::Keyset, LockType::Optimistic));
+        return;
+    }
+    connect(m_loading.get(), &BackgroundQuery::finished, this, [this] { guarded([this] { finishLoad(); }); });
+    showProgress();
+    m_progress->start();
+}
+
+void RecordListWindow::showProgress()
+{
+    if (m_loading)
+        DG->setCaption(
+            kGridCaption + QStringLiteral("（正在载入，已读 %1 行…）").arg(QLocale().toString(m_loading->rowsRead())));
+}
+
+void RecordListWindow::stopLoad()
+{
+    m_progress->stop();
+    m_loading.reset();
+}
+
+void RecordListWindow::showRows(RecordsetPtr fresh)
+{
     for (const FieldSpec& f : m_kind.fields)
         if (f.secret)
             fresh->maskField(QString::fromUtf8(f.column), kPasswordMask);
@@ -115,9 +163,42 @@ void RecordListWindow::DataRefresh()
     DG->setRecordset(rs);
 }
 
+void RecordListWindow::finishLoad()
+{
+    if (!m_loading)
+        return;
+    const std::unique_ptr<BackgroundQuery> loading = std::move(m_loading);
+    m_progress->stop();
+    DG->setCaption(kGridCaption);
+    RecordsetPtr all;
+    try {
+        all = loading->take();
+    } catch (const DbError&) {
+        // The file would not be read beside the program's own connection: read it all over that.
+        all = gCurrentDb->OpenRecordset(strSql, CursorType::Keyset, LockType::Optimistic);
+    }
+    // The whole result takes the first screen's place; where the user stood and looked stays.
+    QTableView* view = DG->view();
+    const QModelIndex current = view->currentIndex();
+    const int scrolled = view->verticalScrollBar()->value();
+    showRows(std::move(all));
+    if (current.isValid())
+        view->setCurrentIndex(view->model()->index(current.row(), current.column()));
+    view->verticalScrollBar()->setValue(scrolled);
+}
+
+void RecordListWindow::waitForLoad()
+{
+    if (!m_loading)
+        return;
+    const BusyCursor wait;
+    finishLoad();
+}
+
 void RecordListWindow::cmdFilter_Click()
 {
     guarded([this] {
+        waitForLoad();
         const QString field = Combo1->currentText();
         if (field.isEmpty() || !rs)
             return;
@@ -151,6 +232,7 @@ void RecordListWindow::cmdPrint_Click()
     guarded([this] {
         if (ShowMsg(QStringLiteral("是否打印?"), MsgStyle::Question) == MsgStyle::No)
             return;
+        waitForLoad();
         if (rs)
             RecordsetPrintInExcel(rs, QString::fromUtf8(m_kind.table));
     });
@@ -158,12 +240,14 @@ void RecordListWindow::cmdPrint_Click()
 
 void RecordListWindow::cmdPreview_Click()
 {
+    guarded([this] { waitForLoad(); });
     if (rs)
         previewDocument({ windowTitle(), {}, { recordsetTable(rs) } });
 }
 
 void RecordListWindow::cmdClose_Click()
 {
+    stopLoad();
     if (rs && rs->isOpen())
         rs->Close();
     rs.reset();
@@ -201,7 +285,10 @@ void RecordListWindow::DG_DblClick()
 void RecordListWindow::DG_HeadClick(int column)
 {
     Combo1->setEditText(DG->columnCaption(column));
-    guarded([this] { ChangeSort(); });
+    guarded([this] {
+        waitForLoad();
+        ChangeSort();
+    });
 }
 
 void RecordListWindow::ChangeSort()

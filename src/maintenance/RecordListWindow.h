@@ -4,11 +4,15 @@
 
 #include <QWidget>
 
+#include <memory>
+
+class BackgroundQuery;
 class DataGrid;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 struct RecordKind;
 
 // The list window of one record kind: every row of its table in a grid, a one-field filter,
@@ -19,6 +23,12 @@ class RecordListWindow : public QWidget
     Q_OBJECT
 public:
     explicit RecordListWindow(const RecordKind& kind, QWidget* parent = nullptr);
+    ~RecordListWindow() override;
+
+    // True while the rows past the first screen are still being read.
+    bool isLoading() const { return m_loading != nullptr; }
+    // Waits for the rest of the rows (with the busy cursor) and shows them.
+    void waitForLoad();
 
     const RecordKind& kind() const { return m_kind; }
     RecordsetPtr recordset() const { return rs; }
@@ -46,6 +56,10 @@ private:
     void SortAsc();
     void SortDesc();
     void applyFilter(const QString& expression);
+    void showRows(RecordsetPtr fresh);
+    void finishLoad();
+    void showProgress();
+    void stopLoad();
 
     const RecordKind& m_kind;
     QLabel* Label1;
@@ -62,4 +76,6 @@ private:
     QString strSql;
     QString m_sortDirection;
     bool m_shown = false;
+    std::unique_ptr<BackgroundQuery> m_loading; // the rest of a long list, read meanwhile
+    QTimer* m_progress = nullptr; // shows in the grid's caption how far that read is
 };

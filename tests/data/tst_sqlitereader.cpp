@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sqlite3.h>
+
 // The embedded database's results read straight from libsqlite3 against the same statements
 // through Qt's driver: the same fields, type codes, value types and values.
 class TestSqliteReader : public QObject
@@ -113,6 +115,52 @@ private slots:
             QVERIFY2(e.description().contains(QStringLiteral("no such table: 无此表")), qPrintable(e.description()));
         }
         QVERIFY_THROWS_EXCEPTION(DbError, readSqliteResult(m_db, QStringLiteral("select 1; select 2")));
+    }
+
+    // The first rows of a result: as many as asked, in order, counted as they come, and whether
+    // they are all.
+    void firstRows_data()
+    {
+        QTest::addColumn<int>("maxRows");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("complete");
+        QTest::newRow("none") << 0 << 0 << false;
+        QTest::newRow("fewer than there are") << 3 << 3 << false;
+        QTest::newRow("exactly as many") << 4 << 4 << true;
+        QTest::newRow("more than there are") << 10 << 4 << true;
+        QTest::newRow("no limit") << -1 << 4 << true;
+    }
+
+    void firstRows()
+    {
+        QFETCH(int, maxRows);
+        QFETCH(int, rows);
+        QFETCH(bool, complete);
+        const QString sql = QStringLiteral("select * from t order by ID");
+        bool all = !complete;
+        std::atomic<int> read { -1 };
+        const RecordsetPtr rs = readSqliteResult(m_db, sql, {}, { maxRows, &all, nullptr, &read });
+        QCOMPARE(all, complete);
+        QCOMPARE(rs->RecordCount(), rows);
+        QCOMPARE(read.load(), rows);
+        const QStringList whole = dump(readSqliteResult(m_db, sql));
+        QCOMPARE(dump(rs), whole.mid(0, rs->fieldCount() * (1 + rows)));
+    }
+
+    // A read asked to stop ends with the engine's interrupt, also while it sorts before its first
+    // row; the connection reads as before afterwards.
+    void stopsWhenAsked()
+    {
+        const std::atomic<bool> stop { true };
+        const QString sorted = QStringLiteral("with recursive c(i) as (select 1 union all select i + 1 from c "
+                                              "where i < 1000000) select i from c order by -i");
+        try {
+            readSqliteResult(m_db, sorted, {}, { -1, nullptr, &stop, nullptr });
+            QFAIL("not stopped");
+        } catch (const DbError& e) {
+            QCOMPARE(e.number(), SQLITE_INTERRUPT);
+        }
+        QCOMPARE(readSqliteResult(m_db, QStringLiteral("select * from t"))->RecordCount(), 4);
     }
 };
 

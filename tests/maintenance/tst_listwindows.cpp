@@ -18,6 +18,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QSqlDatabase>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -307,6 +308,94 @@ private slots:
         clickHeading(w, 0);
         QCOMPARE(w->recordset()->Sort(), QStringLiteral("[ID] ASC"));
         QCOMPARE(w->sortDirection(), QStringLiteral("排序-升"));
+    }
+
+    // kRows score rows beside the seeded school's one.
+    void seedLongScoreList(int rows)
+    {
+        QStringList inserts = { QStringLiteral("BEGIN") };
+        for (int i = 0; i < rows; ++i)
+            inserts << QStringLiteral("Insert into 成绩信息 (学号,科目名称,学期信息,分数) values ('%1','科目%2','T',%3)")
+                           .arg(500000 + i)
+                           .arg(i % 7)
+                           .arg(i % 101);
+        fx.env->exec(inserts << QStringLiteral("COMMIT"));
+    }
+
+    static QString gridCaption(QWidget* w) { return w->findChild<DataGrid*>(QStringLiteral("DG"))->caption(); }
+
+    static int backgroundConnections()
+    {
+        return int(QSqlDatabase::connectionNames().filter(QStringLiteral("scorebook-background")).size());
+    }
+
+    // A long list shows its first screen at once and reads the rest meanwhile, saying so above the
+    // grid; a filter or a sort asked for before the rest is there waits for it and covers every row.
+    // (Nothing runs the event loop between a refresh and the checks that the read is still going.)
+    void longListLoadsTheRestMeanwhile()
+    {
+        constexpr int kRows = 3000;
+        seedLongScoreList(kRows);
+        const int all = kRows + 1;
+
+        auto* w = new RecordListWindow(recordKind(QStringLiteral("cjxx")));
+        QVERIFY(w->isLoading());
+        QVERIFY(grid(w)->model()->rowCount() < all);
+        QVERIFY2(gridCaption(w).startsWith(QStringLiteral("双击编辑数据（正在载入")), qPrintable(gridCaption(w)));
+        QCOMPARE(fieldBox(w)->count(), 5); // the headings are there with the first screen
+        w->show();
+        QTRY_VERIFY(!w->isLoading());
+        QCOMPARE(grid(w)->model()->rowCount(), all);
+        QCOMPARE(w->recordset()->RecordCount(), all);
+        QCOMPARE(gridCaption(w), QStringLiteral("双击编辑数据"));
+        QCOMPARE(backgroundConnections(), 0);
+
+        // A refresh and at once a filter on the last rows: the filter waits for all of them.
+        button(w, "cmdBack")->click();
+        QVERIFY(w->isLoading());
+        setFilterInputs(w, QStringLiteral("学号"), QStringLiteral("502999"));
+        button(w, "cmdFilter")->click();
+        QVERIFY(!w->isLoading());
+        QCOMPARE(column(w, 1), QStringList { "502999" });
+        QCOMPARE(gridCaption(w), QStringLiteral("双击编辑数据"));
+
+        // A refresh and at once a sort: the highest number comes first.
+        button(w, "cmdBack")->click();
+        QVERIFY(w->isLoading());
+        clickHeading(w, 1);
+        clickHeading(w, 1);
+        QVERIFY(!w->isLoading());
+        QCOMPARE(w->recordset()->Sort(), QStringLiteral("[学号] DESC"));
+        QCOMPARE(column(w, 1).first(), QStringLiteral("502999"));
+        QCOMPARE(grid(w)->model()->rowCount(), all);
+    }
+
+    // A refresh or a close while the rest is read stops that read: its connection is gone at once.
+    void readStopsWithTheWindow()
+    {
+        seedLongScoreList(3000);
+        auto* w = new RecordListWindow(recordKind(QStringLiteral("cjxx")));
+        QVERIFY(w->isLoading());
+        w->DataRefresh();
+        QVERIFY(w->isLoading());
+        QVERIFY(backgroundConnections() <= 1); // the first read's is gone
+        delete w;
+        QCOMPARE(backgroundConnections(), 0);
+
+        // The same through the close button, shown in the frame.
+        w = new RecordListWindow(recordKind(QStringLiteral("cjxx")));
+        w->show();
+        button(w, "cmdClose")->click();
+        QCOMPARE(backgroundConnections(), 0);
+    }
+
+    // A list that fits its first screen is read in one go.
+    void shortListReadAtOnce()
+    {
+        RecordListWindow* w = showList(QStringLiteral("cjxx"));
+        QVERIFY(!w->isLoading());
+        QCOMPARE(gridCaption(w), QStringLiteral("双击编辑数据"));
+        QCOMPARE(grid(w)->model()->rowCount(), 1);
     }
 
     // Clicking or moving to a cell names its column in the field box, except in the first column.

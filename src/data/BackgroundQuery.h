@@ -1,0 +1,41 @@
+#pragma once
+
+#include "data/DbError.h"
+#include "data/Recordset.h"
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <optional>
+
+class QThread;
+
+// A query read on a thread of its own, over a read-only connection of its own to the embedded
+// database file, while the window that asked stays responsive. The file is in write-ahead logging,
+// so the read neither waits for the program's own writes nor holds them up. finished() arrives on
+// the thread that started the read.
+class BackgroundQuery : public QObject
+{
+    Q_OBJECT
+public:
+    // statement as the database object sends it (prepared for SQLite).
+    BackgroundQuery(const QString& databaseFile, const QString& statement, QObject* parent = nullptr);
+    // A read still running is stopped; its connection is gone when this returns.
+    ~BackgroundQuery() override;
+
+    // The rows read so far.
+    int rowsRead() const { return m_rowsRead.load(std::memory_order_relaxed); }
+    // Waits for the read and hands over its result (once); raises the read's DbError.
+    RecordsetPtr take();
+
+signals:
+    void finished();
+
+private:
+    QThread* m_thread = nullptr;
+    std::atomic<bool> m_stop { false };
+    std::atomic<int> m_rowsRead { 0 };
+    RecordsetPtr m_result;
+    std::optional<DbError> m_error;
+};
