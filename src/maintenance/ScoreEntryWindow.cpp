@@ -22,6 +22,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <tuple>
+
 namespace {
 
 const QString kAllSubjects = QStringLiteral("（全部科目）");
@@ -54,11 +57,13 @@ ScoreEntryWindow::ScoreEntryWindow(QWidget* parent)
     m_grid->setGridModel(m_model);
 
     // The choice above the grid, the status and the writing commands below it.
+    // A data-bound combo has no size hint of its own; a term's name reads like "2024-2025学年第二学期".
+    const int termWidth = fontMetrics().horizontalAdvance(QStringLiteral("2024-2025学年第二学期")) + 40;
     auto* top = new QHBoxLayout;
-    for (auto [caption, control] :
-        { std::pair<const char*, QWidget*> { "班级", cboClass }, { "学期", cboTerm }, { "科目", cboSubject } }) {
+    for (auto [caption, control, width] : { std::tuple<const char*, QWidget*, int> { "班级", cboClass, 150 },
+             { "学期", cboTerm, std::max(150, termWidth) }, { "科目", cboSubject, 150 } }) {
         top->addWidget(new QLabel(QString::fromUtf8(caption), this));
-        control->setFixedWidth(150); // a data-bound combo has no size hint of its own
+        control->setFixedWidth(width);
         top->addWidget(control);
     }
     top->addWidget(cmdLoad);

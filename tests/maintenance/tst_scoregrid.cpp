@@ -11,6 +11,7 @@
 #include <QBrush>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QTableWidget>
 
 // The whole-class entry grid driven by keys and a real clipboard: editing, paste, fill, undo,
@@ -123,6 +124,9 @@ private slots:
         QCOMPARE(m->headerData(kChinese, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("语文"));
         QCOMPARE(column(kMath), (QStringList { "85", "", "" })); // other terms and classes stay out
         QCOMPARE(column(kChinese), (QStringList { "", "120", "" }));
+        // A term's whole name shows in its box.
+        const auto* term = w->findChild<DataCombo*>(QStringLiteral("cboTerm"))->findChild<QLineEdit*>();
+        QVERIFY(term->fontMetrics().horizontalAdvance(QStringLiteral("2024-2025学年第二学期")) < term->width() - 4);
         load(QStringLiteral("语文"));
         QCOMPARE(m->columnCount(), 3);
         QCOMPARE(column(2), (QStringList { "", "120", "" }));
