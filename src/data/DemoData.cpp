@@ -1,6 +1,7 @@
 #include "data/DemoData.h"
 
 #include "data/DbError.h"
+#include "data/GeneratedPeople.h"
 #include "data/SqlDialect.h"
 
 #include <QSqlError>
@@ -9,35 +10,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 namespace DemoData {
 
 namespace {
 
-// A small fixed generator (splitmix64): the same sequence on every platform and compiler.
-class Sequence
-{
-public:
-    explicit Sequence(std::uint64_t seed)
-        : m_state(seed)
-    {
-    }
-    std::uint64_t next()
-    {
-        std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    int below(int n) { return int(next() % std::uint64_t(n)); }
-    double unit() { return double(next() >> 11) / double(1ull << 53); }
-    // Roughly bell-shaped around 0 with the given spread (sum of uniforms).
-    double bell(double spread) { return (unit() + unit() + unit() + unit() - 2.0) * spread; }
-
-private:
-    std::uint64_t m_state;
-};
+using GeneratedPeople::Sequence;
 
 struct Major
 {
@@ -54,12 +32,6 @@ const Major kMajors[] = {
 
 const char* kCommonSubjects[] = { "语文", "数学", "英语", "政治", "体育" };
 const char* kTerms[] = { "2024-2025学年第一学期", "2024-2025学年第二学期" };
-const char* kSurnames[] = { "王", "李", "张", "刘", "陈", "杨", "黄", "赵", "吴", "周", "徐", "孙", "马", "朱", "胡",
-    "郭", "何", "林", "高", "罗" };
-const char* kGiven[] = { "伟", "芳", "娜", "敏", "静", "丽", "强", "磊", "军", "洋", "勇", "艳", "杰", "娟", "涛", "明",
-    "超", "秀英", "霞", "平", "刚", "桂英", "文", "华", "建国", "晓东", "雪", "婷", "浩然", "子涵", "欣怡", "梓萱",
-    "宇轩", "思远", "佳怡" };
-
 constexpr int kClassesPerMajor = 2;
 constexpr int kStudentsPerClass = 35;
 
@@ -118,8 +90,7 @@ Counts load(QSqlDatabase& db)
                 for (int s = 1; s <= kStudentsPerClass; ++s) {
                     const QString number
                         = QStringLiteral("24%1%2%3").arg(majorNo).arg(c, 2, 10, QChar(u'0')).arg(s, 2, 10, QChar(u'0'));
-                    const QString name = QString::fromUtf8(kSurnames[seq.below(int(std::size(kSurnames)))])
-                        + QString::fromUtf8(kGiven[seq.below(int(std::size(kGiven)))]);
+                    const QString name = GeneratedPeople::personName(seq);
                     run(q,
                         insert(QStringLiteral("学生信息"),
                             { QStringLiteral("学号"), QStringLiteral("姓名"), QStringLiteral("所属班级") },

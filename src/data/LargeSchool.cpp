@@ -1,45 +1,24 @@
 #include "data/LargeSchool.h"
 
 #include "data/DbError.h"
+#include "data/GeneratedPeople.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
 #include <algorithm>
-#include <cstdint>
 
 namespace LargeSchool {
 
 namespace {
 
-// splitmix64: the same sequence on every platform and compiler.
-class Sequence
-{
-public:
-    explicit Sequence(std::uint64_t seed)
-        : m_state(seed)
-    {
-    }
-    std::uint64_t next()
-    {
-        std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    int below(int n) { return int(next() % std::uint64_t(n)); }
-
-private:
-    std::uint64_t m_state;
-};
+using GeneratedPeople::Sequence;
 
 const char* const kSubjectNames[kSubjects]
     = { "语文", "数学", "英语", "物理", "化学", "生物", "政治", "历史", "地理", "信息技术", "体育", "美术" };
-const char* const kSurnames[] = { "王", "李", "张", "刘", "陈", "杨", "黄", "赵", "吴", "周", "徐", "孙", "马", "朱",
-    "胡", "郭", "何", "林", "高", "罗" };
-const char* const kGiven[] = { "伟", "芳", "娜", "敏", "静", "丽", "强", "磊", "军", "洋", "勇", "艳", "杰", "娟", "涛",
-    "明", "超", "秀英", "霞", "平", "刚", "桂英", "文", "华", "建国", "晓东", "雪", "婷", "浩然", "子涵" };
+// The first 30 given names: the school's rows stay those measured before.
+constexpr int kGivenNames = 30;
 constexpr int kClassesPerMajor = 20;
 
 [[noreturn]] void fail(const QSqlError& e, const QString& what)
@@ -116,8 +95,7 @@ Counts load(QSqlDatabase& db, int scoreRows)
                 const QString number
                     = QStringLiteral("%1%2").arg(2021 + c % 4).arg(counts.students, 6, 10, QChar(u'0'));
                 ++counts.students;
-                const QString name = QString::fromUtf8(kSurnames[seq.below(int(std::size(kSurnames)))])
-                    + QString::fromUtf8(kGiven[seq.below(int(std::size(kGiven)))]);
+                const QString name = GeneratedPeople::personName(seq, kGivenNames);
                 run(student, { number, name, className(c) });
                 for (int k = 0; k < perStudent && counts.scores < scoreRows; ++k) {
                     QVariant value; // about 5 % of the rows hold no score
