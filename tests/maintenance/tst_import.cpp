@@ -248,19 +248,22 @@ private slots:
 
     void studentsImport()
     {
+        fx.env->exec({ "Insert into 学生信息 (学号,姓名,所属班级) values ('103','王五','一班')" });
         const auto plan = preview(ImportSource::fromText(QStringLiteral("姓名\t学号\t班级\n"
                                                                         "张三\t101\t一班\n"
                                                                         "李四\t102\t二班\n"
                                                                         "孙七\t104\t一班\n"
                                                                         "周八\t104\t一班\n"
                                                                         "吴九\t105\t三班\n"
-                                                                        "\t106\t一班\n")),
+                                                                        "\t106\t一班\n"
+                                                                        "王五\t103\t一班\n")),
             ImportKind::Students);
         QCOMPARE(described(*plan),
             (QStringList { "2 same 101|张三|一班 张三 / 一班>张三 / 一班",
                 "3 refused 102|李四|二班 >李四 / 二班 班级不存在：二班", "4 new 104|孙七|一班 >孙七 / 一班",
                 "5 refused 104|周八|一班 >周八 / 一班 文件中重复（同第 4 行）",
-                "6 refused 105|吴九|三班 >吴九 / 三班 班级不存在：三班", "7 refused 106||一班 > / 一班 缺少姓名" }));
+                "6 refused 105|吴九|三班 >吴九 / 三班 班级不存在：三班", "7 refused 106||一班 > / 一班 缺少姓名",
+                "8 refused 103|王五|一班 >王五 / 一班 库中已有 2 个学号为 103 的学生，不合并" }));
         fx.env->exec({ "Insert into 班级信息 (班级名称) values ('二班')" });
         const auto again
             = preview(ImportSource::fromText(QStringLiteral("学号,姓名,所属班级\n102,李四,二班\n105,吴九,三班\n")),
