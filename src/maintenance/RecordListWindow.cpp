@@ -28,6 +28,8 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 const QString kSortUp = QStringLiteral("排序-升");
 const QString kSortDown = QStringLiteral("排序-降");
@@ -143,9 +145,11 @@ void RecordListWindow::DataRefresh()
 
 void RecordListWindow::showProgress()
 {
-    if (m_loading)
-        DG->setCaption(
-            kGridCaption + QStringLiteral("（正在载入，已读 %1 行…）").arg(QLocale().toString(m_loading->rowsRead())));
+    if (!m_loading)
+        return;
+    // The read counts from the first row; the first screen is there already.
+    const int read = std::max(m_loading->rowsRead(), rs ? rs->RecordCount() : 0);
+    DG->setCaption(kGridCaption + QStringLiteral("（正在载入，已读 %1 行…）").arg(QLocale().toString(read)));
 }
 
 void RecordListWindow::stopLoad()

@@ -3,6 +3,8 @@
 #include "data/SqlDialect.h"
 #include "data/Value.h"
 #include "shell/Globals.h"
+#include "shell/NumberText.h"
+#include "shell/QueryValue.h"
 #include "support/LookupAlgorithms.h"
 #include "support/ScriptedGateway.h"
 #include "support/TestEnv.h"
@@ -120,6 +122,35 @@ private slots:
             }
         }
         QVERIFY(gw.messages.isEmpty());
+    }
+
+    // The schools above hold every awkward case, already within the seeds the ODBC path runs.
+    void schoolsHoldTheAwkwardCases()
+    {
+        const QList<std::pair<const char*, QString>> cases = {
+            { "two rows for one student, subject and term",
+                "select count(1) from (select 学号, 科目名称, 学期信息 from 成绩信息 group by 学号, 科目名称, 学期信息 "
+                "having count(1) > 1)" },
+            { "a null score", "select count(1) from 成绩信息 where 分数 is null" },
+            { "a student without scores",
+                "select count(1) from 学生信息 s where not exists (select 1 from 成绩信息 c where c.学号 = s.学号)" },
+            { "two students sharing a number under different names",
+                "select count(1) from (select 学号 from 学生信息 group by 学号 having count(distinct 姓名) > 1)" },
+            { "halves rounding up and down", "select min(count(case when 分数 = 85.5 then 1 end), "
+                                             "count(case when 分数 = 84.5 then 1 end)) from 成绩信息" },
+            { "a subject holding |", "select count(1) from 成绩信息 where 科目名称 like '%|%'" },
+        };
+        QList<int> seen(cases.size(), 0);
+        for (quint32 seed = 1; seed <= 6; ++seed) {
+            ScriptedGateway gw;
+            TestEnv env;
+            env.prepare();
+            env.exec(randomSchool(seed, false));
+            for (int c = 0; c < cases.size(); ++c)
+                seen[c] += ValToLong(QueryValue(cases[c].second)) > 0 ? 1 : 0;
+        }
+        for (int c = 0; c < cases.size(); ++c)
+            QVERIFY2(seen[c] > 0, cases[c].first);
     }
 
     // The statements do not grow with the class: one for the sheet on SQLite, three where the
