@@ -13,6 +13,8 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   unixodbc unixodbc-dev tdsodbc libsqliteodbc \
   xvfb xauth xdotool x11-utils fonts-wqy-microhei \
   xdg-utils qt6-translations-l10n >/dev/null
+# The fuzz targets: clang with libFuzzer and its sanitizer runtimes.
+$SUDO apt-get install -y -qq --no-install-recommends clang libclang-rt-14-dev >/dev/null
 # The SQL Server password in the desktop's credential store.
 $SUDO apt-get install -y -qq --no-install-recommends qtkeychain-qt6-dev >/dev/null
 # The Debian package and its checks: CPack's dependency list (dpkg-shlibdeps, file), the desktop

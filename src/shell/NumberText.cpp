@@ -18,7 +18,9 @@ bool IsNumberText(const QVariant& value)
 
 QString numberEntryRefusal(const QString& typed)
 {
-    static const QRegularExpression shape(QStringLiteral("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)$"));
+    // Anchored at both ends of the text: "$" alone would also let a final line break through.
+    static const QRegularExpression shape(
+        QRegularExpression::anchoredPattern(QStringLiteral("[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)")));
     if (!shape.match(typed).hasMatch())
         return QStringLiteral("必须填写数字!");
     bool ok = false;

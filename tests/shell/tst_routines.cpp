@@ -46,6 +46,31 @@ private slots:
         QCOMPARE(IsNumberText(value), expected);
     }
 
+    // The entry check on its own (the score window runs the character check before it).
+    void numberEntryRefusal_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("refusal");
+        const QString notANumber = QStringLiteral("必须填写数字!");
+        const QString tooLarge = QStringLiteral("数字的绝对值不能大于1000000!");
+        QTest::newRow("whole") << "85" << QString();
+        QTest::newRow("negative half") << "-0.5" << QString();
+        QTest::newRow("limit") << "1000000.0" << QString();
+        QTest::newRow("past the limit") << "-1000000.0000001" << tooLarge;
+        QTest::newRow("final line break") << "85\n" << notANumber;
+        QTest::newRow("exponent") << "1e5" << notANumber;
+        QTest::newRow("infinity") << "inf" << notANumber;
+        QTest::newRow("not a number") << "nan" << notANumber;
+        QTest::newRow("blank") << " 85" << notANumber;
+    }
+
+    void numberEntryRefusal()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        QCOMPARE(::numberEntryRefusal(typed), refusal);
+    }
+
     void valToInt_data()
     {
         QTest::addColumn<QVariant>("value");
