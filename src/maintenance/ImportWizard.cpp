@@ -44,7 +44,8 @@ ImportWizard::ImportWizard(bool students, QWidget* parent)
     resize(900, 600);
 }
 
-ImportWizard::~ImportWizard() = default;
+// The pages go first: their views ask the preview model, which reads the plan, while they are torn down.
+ImportWizard::~ImportWizard() { delete m_pages; }
 
 QWidget* ImportWizard::buildSourcePage()
 {

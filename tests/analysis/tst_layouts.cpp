@@ -141,6 +141,7 @@ private slots:
     }
     void cleanupTestCase()
     {
+        delete MainWindow::instance(); // the edit windows' parent, made on the way
         delete m_gw;
         delete m_env;
     }

@@ -34,7 +34,9 @@ class TestGateway : public QObject
     static void whenDialogShows(Seen* seen, const std::function<void(QWidget*)>& act)
     {
         auto attempt = std::make_shared<std::function<void(int)>>();
-        *attempt = [seen, act, attempt](int triesLeft) {
+        // The function holds itself only weakly: the pending timer's copy keeps it while it waits.
+        *attempt = [seen, act, weak = std::weak_ptr(attempt)](int triesLeft) {
+            const auto attempt = weak.lock();
             QWidget* dialog = QApplication::activeModalWidget();
             if (!dialog) {
                 if (triesLeft > 0)
