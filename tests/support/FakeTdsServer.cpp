@@ -63,6 +63,8 @@ FakeTdsServer::Login parseLogin(const QByteArray& body)
 {
     auto field = [&](int index, bool password = false) {
         const int at = 36 + 4 * index;
+        if (body.size() < at + 4) // a login cut short names nothing
+            return QString();
         const int offset = qFromLittleEndian<quint16>(body.constData() + at);
         const int chars = qFromLittleEndian<quint16>(body.constData() + at + 2);
         QByteArray raw = body.mid(offset, chars * 2);
@@ -76,6 +78,8 @@ FakeTdsServer::Login parseLogin(const QByteArray& body)
         return text16(body, offset, chars);
     };
     FakeTdsServer::Login l;
+    if (body.size() < 8)
+        return l;
     l.tdsVersion = qFromLittleEndian<quint32>(body.constData() + 4);
     l.hostName = field(0);
     l.user = field(1);
