@@ -8,18 +8,36 @@
 
 #include <cmath>
 
+namespace {
+
+// What a workbook may hold before it is refused rather than read: Excel's own last column and
+// longest cell text, and a bound on what one part unpacks to (a small file can unpack to
+// gigabytes). Parts read whole get the smaller bound; sheets are read as they unpack.
+constexpr int kMaxColumns = 16384; // A..XFD
+constexpr int kMaxCellText = 32767;
+constexpr qint64 kMaxWholePartBytes = 64 * 1024 * 1024;
+constexpr qint64 kMaxSheetBytes = 1024 * 1024 * 1024;
+
+QString megabytes(qint64 bytes) { return QString::number(bytes / (1024 * 1024)); }
+
+} // namespace
+
 struct WorkbookReader::Zip
 {
     unzFile file = nullptr;
+    bool tooLarge = false; // the last read stopped at its bound
     ~Zip()
     {
         if (file)
             unzClose(file);
     }
 
-    // Reads an entry in chunks into feed; false when it is missing or damaged.
-    bool read(const QString& name, const std::function<bool(const QByteArray&, double)>& feed)
+    // Reads an entry in chunks into feed; false when it is missing, damaged or unpacks to more
+    // than limit bytes (tooLarge then says so). The bound counts what is unpacked, not what the
+    // entry's header claims.
+    bool read(const QString& name, qint64 limit, const std::function<bool(const QByteArray&, double)>& feed)
     {
+        tooLarge = false;
         if (unzLocateFile(file, name.toUtf8().constData(), 0) != UNZ_OK)
             return false;
         unz_file_info64 info {};
@@ -32,16 +50,20 @@ struct WorkbookReader::Zip
         bool more = true;
         while (more && (n = unzReadCurrentFile(file, chunk.data(), int(chunk.size()))) > 0) {
             done += n;
+            if (done > double(limit)) {
+                tooLarge = true;
+                break;
+            }
             more = feed(QByteArray(chunk.constData(), n), info.uncompressed_size ? done / info.uncompressed_size : 1.0);
         }
         const int closed = unzCloseCurrentFile(file);
-        return n >= 0 && (!more || closed == UNZ_OK);
+        return !tooLarge && n >= 0 && (!more || closed == UNZ_OK);
     }
 
     bool readAll(const QString& name, QByteArray* out)
     {
         out->clear();
-        return read(name, [out](const QByteArray& c, double) {
+        return read(name, kMaxWholePartBytes, [out](const QByteArray& c, double) {
             out->append(c);
             return true;
         });
@@ -50,14 +72,17 @@ struct WorkbookReader::Zip
 
 namespace {
 
-// "BC12" -> column 54; the letters only.
+// "BC12" -> column 54; the letters A-Z only. kMaxColumns for a column past the last one.
 int columnOf(QStringView ref)
 {
     int c = 0;
     for (const QChar ch : ref) {
-        if (!ch.isLetter())
+        const char16_t letter = QChar::toUpper(ch.unicode());
+        if (letter < u'A' || letter > u'Z')
             break;
-        c = c * 26 + (ch.toUpper().unicode() - 'A' + 1);
+        c = c * 26 + (letter - u'A' + 1);
+        if (c > kMaxColumns)
+            return kMaxColumns;
     }
     return c - 1;
 }
@@ -95,9 +120,22 @@ bool WorkbookReader::open(const QString& path)
     m_sheetPaths.clear();
     m_sharedStrings.clear();
     m_zip->file = unzOpen64(QFile::encodeName(path).constData());
+    const auto tooLarge = [&](const QString& part) {
+        m_error = QStringLiteral("工作簿“%1”中的“%2”解压后超过 %3 MB，无法读取。")
+                      .arg(path, part, megabytes(kMaxWholePartBytes));
+        m_zip.reset();
+        return false;
+    };
+    const QString workbookPart = QStringLiteral("xl/workbook.xml"),
+                  relsPart = QStringLiteral("xl/_rels/workbook.xml.rels");
     QByteArray workbook, rels;
-    if (!m_zip->file || !m_zip->readAll(QStringLiteral("xl/workbook.xml"), &workbook)
-        || !m_zip->readAll(QStringLiteral("xl/_rels/workbook.xml.rels"), &rels)) {
+    const bool workbookRead = m_zip->file && m_zip->readAll(workbookPart, &workbook);
+    if (!workbookRead && m_zip->file && m_zip->tooLarge)
+        return tooLarge(workbookPart);
+    const bool relsRead = workbookRead && m_zip->readAll(relsPart, &rels);
+    if (workbookRead && !relsRead && m_zip->tooLarge)
+        return tooLarge(relsPart);
+    if (!relsRead) {
         m_error = QStringLiteral("文件“%1”不是可以读取的 Excel 工作簿（.xlsx）。").arg(path);
         m_zip.reset();
         return false;
@@ -118,7 +156,10 @@ bool WorkbookReader::open(const QString& path)
         m_sheetPaths << partPath(targets.value(id));
     }
     QByteArray shared;
-    if (m_zip->readAll(QStringLiteral("xl/sharedStrings.xml"), &shared)) {
+    const bool haveShared = m_zip->readAll(QStringLiteral("xl/sharedStrings.xml"), &shared);
+    if (m_zip->tooLarge)
+        return tooLarge(QStringLiteral("xl/sharedStrings.xml"));
+    if (haveShared) {
         QString current;
         int phonetic = 0; // <rPh> runs are reading aids, not part of the text
         for (QXmlStreamReader x(shared); !x.atEnd();) {
@@ -158,6 +199,7 @@ bool WorkbookReader::readSheet(
     QChar kind;
     QString type, text;
     bool inValue = false, stopped = false, damaged = false;
+    QString refusal; // why the sheet is beyond what is read
     const auto putCell = [&] {
         if (col < 0)
             return;
@@ -169,7 +211,7 @@ bool WorkbookReader::readSheet(
         current.kinds[col] = kind;
     };
     const auto handle = [&] {
-        while (!x.atEnd() && !stopped) {
+        while (!x.atEnd() && !stopped && refusal.isEmpty()) {
             const auto token = x.readNext();
             if (token == QXmlStreamReader::StartElement) {
                 const QStringView name = x.name();
@@ -181,6 +223,10 @@ bool WorkbookReader::readSheet(
                 } else if (name == QLatin1String("c")) {
                     const QStringView r = x.attributes().value(QLatin1String("r"));
                     col = r.isEmpty() ? col + 1 : columnOf(r);
+                    if (col >= kMaxColumns)
+                        refusal = QStringLiteral("工作表“%1”第 %2 行有单元格在最后一列 XFD 之后，无法读取。")
+                                      .arg(m_sheetNames[index])
+                                      .arg(qint64(current.number) + 1);
                     type = x.attributes().value(QLatin1String("t")).toString();
                     text.clear();
                     kind = u' ';
@@ -189,6 +235,11 @@ bool WorkbookReader::readSheet(
                 }
             } else if (token == QXmlStreamReader::Characters && inValue) {
                 text += x.text();
+                if (text.size() > kMaxCellText)
+                    refusal = QStringLiteral("工作表“%1”第 %2 行有单元格超过 %3 个字符，无法读取。")
+                                  .arg(m_sheetNames[index])
+                                  .arg(qint64(current.number) + 1)
+                                  .arg(kMaxCellText);
             } else if (token == QXmlStreamReader::EndElement) {
                 const QStringView name = x.name();
                 if (name == QLatin1String("v") || name == QLatin1String("t")) {
@@ -218,13 +269,19 @@ bool WorkbookReader::readSheet(
         if (x.hasError() && x.error() != QXmlStreamReader::PrematureEndOfDocumentError)
             damaged = true;
     };
-    const bool read = m_zip->read(m_sheetPaths[index], [&](const QByteArray& chunk, double share) {
+    const bool read = m_zip->read(m_sheetPaths[index], kMaxSheetBytes, [&](const QByteArray& chunk, double share) {
         x.addData(chunk);
         handle();
         if (progress)
             progress(share);
-        return !stopped && !damaged;
+        return !stopped && !damaged && refusal.isEmpty();
     });
+    if (!refusal.isEmpty() || m_zip->tooLarge) {
+        m_error = !refusal.isEmpty() ? refusal
+                                     : QStringLiteral("工作表“%1”解压后超过 %2 MB，无法读取。")
+                                           .arg(m_sheetNames[index], megabytes(kMaxSheetBytes));
+        return false;
+    }
     if (stopped)
         return true;
     if (!read || damaged || x.hasError()) {

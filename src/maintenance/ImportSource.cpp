@@ -8,6 +8,11 @@
 
 namespace {
 
+// What one import reads at most: a text file's size, and the cells of all its rows (a school's
+// import is far below either; beyond them the preview would hold more than memory should).
+constexpr qint64 kMaxTextFileBytes = 64 * 1024 * 1024;
+constexpr qint64 kMaxCells = 2000000;
+
 bool isBlank(const QStringList& cells)
 {
     for (const QString& c : cells)
@@ -80,7 +85,18 @@ bool ImportSource::read(QStringList* headers, const std::function<bool(const QSt
     const std::function<bool(double)>& progress, QString* error) const
 {
     headers->clear();
-    RowSplitter split(headers, row);
+    qint64 cellsRead = 0;
+    const std::function<bool(const QStringList&, int)> counted = [&](const QStringList& cells, int line) {
+        cellsRead += cells.size();
+        return cellsRead <= kMaxCells && row(cells, line);
+    };
+    const auto tooManyCells = [&] {
+        if (cellsRead <= kMaxCells)
+            return false;
+        *error = QStringLiteral("要导入的数据超过 %1 个单元格，请分成几次导入。").arg(kMaxCells);
+        return true;
+    };
+    RowSplitter split(headers, counted);
     bool stopped = false;
     if (m_workbook) {
         WorkbookReader reader;
@@ -99,6 +115,8 @@ bool ImportSource::read(QStringList* headers, const std::function<bool(const QSt
                 if (progress && !progress(share))
                     stopped = true;
             });
+        if (tooManyCells())
+            return false;
         if (!ok)
             *error = reader.errorString();
         return ok;
@@ -110,6 +128,12 @@ bool ImportSource::read(QStringList* headers, const std::function<bool(const QSt
             *error = QStringLiteral("无法打开文件“%1”：%2").arg(m_path, f.errorString());
             return false;
         }
+        if (f.size() > kMaxTextFileBytes) {
+            *error = QStringLiteral("文件“%1”超过 %2 MB，无法导入，请分成几个文件。")
+                         .arg(m_path)
+                         .arg(kMaxTextFileBytes / (1024 * 1024));
+            return false;
+        }
         text = decodeSpreadsheetText(f.readAll());
     }
     CsvParser parser(text, CsvParser::detectSeparator(text));
@@ -118,7 +142,7 @@ bool ImportSource::read(QStringList* headers, const std::function<bool(const QSt
     while (parser.next(&cells)) {
         ++line;
         if (!split(cells, line))
-            return true;
+            return !tooManyCells();
         if (progress && line % 1000 == 0 && !progress(double(parser.position()) / double(parser.size())))
             return true;
     }

@@ -5,6 +5,9 @@
 #include <QTest>
 
 #include <xlsxwriter.h>
+#include <zip.h>
+
+#include <map>
 
 // Workbooks as a spreadsheet program writes them, read back row by row.
 class TestWorkbookReader : public QObject
@@ -36,6 +39,35 @@ class TestWorkbookReader : public QObject
         if (workbook_close(wb) != LXW_NO_ERROR)
             return QString();
         return path;
+    }
+
+    // A workbook of one sheet written part by part, for what no spreadsheet program writes.
+    QString writeParts(const char* name, const QByteArray& sheet, const QByteArray& sharedStrings = QByteArray())
+    {
+        const QString path = m_dir.filePath(QString::fromLatin1(name));
+        std::map<QByteArray, QByteArray> parts = {
+            { "xl/workbook.xml",
+                "<workbook xmlns:r=\"r\"><sheets><sheet name=\"表\" sheetId=\"1\" "
+                "r:id=\"rId1\"/></sheets></workbook>" },
+            { "xl/_rels/workbook.xml.rels",
+                "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>" },
+            { "xl/worksheets/sheet1.xml", "<worksheet><sheetData>" + sheet + "</sheetData></worksheet>" },
+        };
+        if (!sharedStrings.isEmpty())
+            parts["xl/sharedStrings.xml"] = sharedStrings;
+        zipFile zf = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+        if (!zf)
+            return QString();
+        bool ok = true;
+        for (const auto& [part, content] : parts) {
+            ok = ok
+                && zipOpenNewFileInZip64(
+                       zf, part.constData(), nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, Z_BEST_SPEED, 1)
+                    == ZIP_OK
+                && zipWriteInFileInZip(zf, content.constData(), unsigned(content.size())) == ZIP_OK
+                && zipCloseFileInZip(zf) == ZIP_OK;
+        }
+        return zipClose(zf, nullptr) == ZIP_OK && ok ? path : QString();
     }
 
     static QList<SheetRow> readAll(WorkbookReader& reader, int sheet)
@@ -140,6 +172,64 @@ private slots:
         QVERIFY(reader.open(path)); // the directory at the end is intact
         QVERIFY(!reader.readSheet(0, [](const SheetRow&) { return true; }));
         QVERIFY(!reader.errorString().isEmpty());
+    }
+
+    // Workbooks that would make the reader take more than memory or time allow are refused,
+    // and say what is too large; the rows before it have been read.
+    void boundsOfWhatIsRead_data()
+    {
+        QTest::addColumn<QByteArray>("sheet");
+        QTest::addColumn<QByteArray>("sharedStrings");
+        QTest::addColumn<QString>("refusal");
+        const QByteArray first = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>学号</t></is></c></row>";
+        const QByteArray cell = "<c r=\"%1\" t=\"inlineStr\"><is><t>x</t></is></c>";
+        const auto row2 = [&](const QByteArray& ref) {
+            return first + "<row r=\"2\">" + QByteArray(cell).replace("%1", ref) + "</row>";
+        };
+        QTest::newRow("column after XFD") << row2("XFE2") << QByteArray() << "第 2 行有单元格在最后一列 XFD 之后";
+        QTest::newRow("column letters beyond int")
+            << row2("ZZZZZZZZZZZZZZ2") << QByteArray() << "第 2 行有单元格在最后一列 XFD 之后";
+        QTest::newRow("cell of 32768 characters") << first + "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>"
+                + QByteArray(32768, 'x') + "</t></is></c></row>"
+                                                  << QByteArray() << "第 2 行有单元格超过 32767 个字符";
+        QTest::newRow("shared strings unpacking to over 64 MB")
+            << first << "<sst>" + QByteArray(64 * 1024 * 1024, ' ') + "</sst>"
+            << "“xl/sharedStrings.xml”解压后超过 64 MB";
+    }
+
+    void boundsOfWhatIsRead()
+    {
+        QFETCH(QByteArray, sheet);
+        QFETCH(QByteArray, sharedStrings);
+        QFETCH(QString, refusal);
+        const QString path = writeParts("bounds.xlsx", sheet, sharedStrings);
+        QVERIFY(!path.isEmpty());
+        WorkbookReader reader;
+        QList<SheetRow> rows;
+        const bool read = reader.open(path) && reader.readSheet(0, [&](const SheetRow& r) {
+            rows << r;
+            return true;
+        });
+        QVERIFY(!read);
+        QVERIFY2(reader.errorString().contains(refusal), qPrintable(reader.errorString()));
+        if (sharedStrings.isEmpty()) {
+            QCOMPARE(rows.size(), 1);
+            QCOMPARE(rows[0].cells, QStringList { QStringLiteral("学号") });
+        }
+    }
+
+    // Just within the bounds: the last column and a cell of the longest text read as they are.
+    void lastColumnAndLongestTextRead()
+    {
+        const QByteArray longest(32767, 'x');
+        const QString path = writeParts(
+            "edge.xlsx", "<row r=\"1\"><c r=\"XFD1\" t=\"inlineStr\"><is><t>" + longest + "</t></is></c></row>");
+        WorkbookReader reader;
+        QVERIFY(reader.open(path));
+        const QList<SheetRow> rows = readAll(reader, 0);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].cells.size(), 16384);
+        QCOMPARE(rows[0].cells.last(), QString::fromLatin1(longest));
     }
 };
 

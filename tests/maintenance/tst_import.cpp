@@ -206,6 +206,58 @@ private slots:
         QCOMPARE(described(*plan), (QStringList { "2 same 101|数学|第一学期 85>85", "3 new 102|语文|第一学期 >92.5" }));
     }
 
+    // A text file beyond 64 MB is refused before it is read; more than two million cells, from
+    // any source, are refused when the count passes it, with a message that says so.
+    void boundsOfAnImport_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("text file of 64 MB and a byte") << "large"
+                                                       << "超过 64 MB，无法导入";
+        QTest::newRow("pasted text of 2001000 cells") << "text"
+                                                      << "超过 2000000 个单元格";
+        QTest::newRow("workbook of 2001000 cells") << "xlsx"
+                                                   << "超过 2000000 个单元格";
+    }
+
+    void boundsOfAnImport()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, refusal);
+        ImportSource source = ImportSource::fromText(QString());
+        if (kind == QStringLiteral("large")) {
+            const QString path = file(QStringLiteral("large.csv"), "学号,科目名称,学期信息,分数\n");
+            QFile f(path);
+            QVERIFY(f.resize(64 * 1024 * 1024 + 1));
+            source = ImportSource::fromFile(path);
+        } else {
+            // 2001 rows of 1000 cells after the header; in a workbook, rows that reach column ALL.
+            const QString row = QStringList(1000, QStringLiteral("1")).join(u'\t');
+            QStringList lines = { QStringLiteral("学号\t分数") };
+            for (int i = 0; i < 2001; ++i)
+                lines << row;
+            source = ImportSource::fromText(lines.join(u'\n'));
+            if (kind == QStringLiteral("xlsx")) {
+                QList<QStringList> rows = { { QStringLiteral("学号") } };
+                for (int i = 0; i < 2001; ++i)
+                    rows << (QStringList(999, QString()) << QStringLiteral("1"));
+                source = ImportSource::fromFile(workbook(QStringLiteral("wide.xlsx"), rows));
+            }
+        }
+        QStringList headers;
+        QString error;
+        int rows = 0;
+        QVERIFY(!source.read(
+            &headers,
+            [&](const QStringList&, int) {
+                ++rows;
+                return true;
+            },
+            {}, &error));
+        QVERIFY2(error.contains(refusal), qPrintable(error));
+        QCOMPARE(rows, kind == QStringLiteral("large") ? 0 : 2000);
+    }
+
     void classSheetPrintedByTheProgramComesBack()
     {
         fx.env->exec({ "Insert into 成绩信息 (学号,科目名称,学期信息,分数) values ('102','语文','第一学期',92.5)" });
