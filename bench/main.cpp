@@ -389,6 +389,12 @@ void sheetAndStatisticsCases()
         std::printf("  statistics (生成排名), %s: %d for the text and ranking, %d for the whole run\n",
             all ? "all subjects" : "one subject", textAndRanking, g_statements);
     }
+    g_statements = 0;
+    {
+        RecordListWindow list(recordKind(QStringLiteral("cjxx")));
+        list.waitForLoad();
+    }
+    std::printf("  score list (成绩信息管理), all rows: %d (the first screen, then the rest meanwhile)\n", g_statements);
 }
 
 void exportCase(const std::string& file)
