@@ -17,6 +17,7 @@
 #include "shell/Globals.h"
 #include "shell/Guard.h"
 #include "shell/Messages.h"
+#include "shell/WindowGrowth.h"
 
 #include <QBarSeries>
 #include <QBarSet>
@@ -72,6 +73,9 @@ ClassComparisonWindow::ClassComparisonWindow(QWidget* parent)
     m_chart->chart()->addSeries(m_series);
     m_chart->chart()->setTitle(QStringLiteral("各班平均分"));
     m_chart->setRenderHint(QPainter::Antialiasing);
+
+    // Enlarged, the table and the chart below it take the extra width, the chart the extra height.
+    letWindowGrow(this, { { m_table, 0, 0, 1, 0 }, { m_chart, 0, 0, 1, 1 } });
 
     connect(cmdCompare, &QPushButton::clicked, this, &ClassComparisonWindow::cmdCompare_Click);
     connect(cmdExport, &QPushButton::clicked, this, [this] {

@@ -15,12 +15,15 @@
 #include "shell/Globals.h"
 #include "shell/Guard.h"
 #include "shell/Messages.h"
+#include "shell/WindowGrowth.h"
 
 #include <QChart>
 #include <QChartView>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <memory>
 
 namespace {
 
@@ -60,6 +63,10 @@ TrendWindow::TrendWindow(QWidget* parent)
     m_table->setSortable(true);
     m_chart = place<QChartView>(this, QStringLiteral("TrendChart"), 5040, 1200, 7320, 7830);
     m_chart->setRenderHint(QPainter::Antialiasing);
+
+    // Enlarged, the table grows down and takes part of the extra width; the chart takes the rest.
+    constexpr double kTableShare = 0.4;
+    letWindowGrow(this, { { m_table, 0, 0, kTableShare, 1 }, { m_chart, kTableShare, 0, 1 - kTableShare, 1 } });
 
     connect(cmdQuery, &QPushButton::clicked, this, &TrendWindow::cmdQuery_Click);
     connect(m_class, &DataCombo::Click, this, [this] {
@@ -113,8 +120,9 @@ void TrendWindow::query()
         { QStringLiteral("学期"), QStringLiteral("分数"), QStringLiteral("班级排名"), QStringLiteral("班级平均分") },
         rows);
 
-    QChart* chart = m_chart->chart();
-    chart->removeAllSeries();
+    // A chart of its own for every query: the point labels of series removed from a chart stay
+    // drawn on it.
+    auto* chart = new QChart;
     chart->setTitle(QStringLiteral("%1 %2").arg(className, subject.isEmpty() ? QStringLiteral("总成绩") : subject));
     auto* student = new QLineSeries;
     student->setName(number.isEmpty() ? QStringLiteral("学生分数") : QStringLiteral("%1 分数").arg(number));
@@ -140,4 +148,6 @@ void TrendWindow::query()
         chart->addSeries(s);
     }
     setCategoryAxes(chart, terms, top);
+    const std::unique_ptr<QChart> replaced(m_chart->chart());
+    m_chart->setChart(chart);
 }

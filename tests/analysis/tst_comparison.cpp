@@ -10,10 +10,12 @@
 
 #include <QBarSeries>
 #include <QBarSet>
+#include <QChartView>
 #include <QHeaderView>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTemporaryDir>
 
 using namespace fixture;
@@ -242,6 +244,29 @@ private slots:
 
         query(QString(), QString(), QString());
         QCOMPARE(gw->prompts(), QStringList { "成绩趋势必须选择班级!" });
+    }
+
+    // A second query leaves none of the first one's point labels on the chart: it shows what a
+    // window that ran only the second query shows.
+    void secondQueryLeavesNoLabelsBehind()
+    {
+        const auto chartOnScreen = [&] {
+            QTest::qWait(100); // the repaint the query asked for
+            const QWidget* view = control<QChartView>("TrendChart");
+            return window->screen()
+                ->grabWindow(window->winId(), view->x(), view->y(), view->width(), view->height())
+                .toImage();
+        };
+        open();
+        query(QStringLiteral("一班"), QStringLiteral("A1"), QString()); // totals 150 and 95
+        chartOnScreen();
+        query(QStringLiteral("一班"), QStringLiteral("A1"), QStringLiteral("数学"));
+        const QImage afterTwo = chartOnScreen();
+        open();
+        query(QStringLiteral("一班"), QStringLiteral("A1"), QStringLiteral("数学"));
+        const QImage afterOne = chartOnScreen();
+        QVERIFY(!afterOne.isNull());
+        QVERIFY(afterTwo == afterOne);
     }
 };
 

@@ -1,5 +1,7 @@
+#include "analysis/ClassComparisonWindow.h"
 #include "analysis/ScoreQueryWindow.h"
 #include "analysis/StatisticsWindow.h"
+#include "analysis/TrendWindow.h"
 #include "maintenance/MaintenanceWindows.h"
 #include "maintenance/RecordEditWindow.h"
 #include "maintenance/RecordKinds.h"
@@ -111,6 +113,10 @@ class TestLayouts : public QObject
             m_window = new StatisticsWindow;
         else if (which == QLatin1String("query"))
             m_window = new ScoreQueryWindow;
+        else if (which == QLatin1String("compare"))
+            m_window = new ClassComparisonWindow;
+        else if (which == QLatin1String("trend"))
+            m_window = new TrendWindow;
         else if (which == QLatin1String("score entry"))
             m_window = new ScoreEntryWindow;
         else if (which.startsWith(QLatin1String("list ")))
@@ -150,7 +156,7 @@ private slots:
     void captionsFit_data()
     {
         QTest::addColumn<QString>("window");
-        for (const char* w : { "login", "statistics", "query", "score entry" })
+        for (const char* w : { "login", "statistics", "query", "compare", "trend", "score entry" })
             QTest::newRow(w) << QString::fromLatin1(w);
         for (const RecordKind& k : recordKinds()) {
             QTest::newRow(qPrintable(QStringLiteral("list %1").arg(k.code))) << QStringLiteral("list %1").arg(k.code);
@@ -179,6 +185,8 @@ private slots:
         QTest::addColumn<QSize>("size");
         QTest::newRow("statistics") << "statistics" << QSize(tw(12480), tw(11640));
         QTest::newRow("query") << "query" << QSize(tw(9060), tw(6210));
+        QTest::newRow("compare") << "compare" << QSize(tw(12480), tw(9150));
+        QTest::newRow("trend") << "trend" << QSize(tw(12480), tw(9150));
         QTest::newRow("login") << "login" << QSize(tw(3585), tw(1185));
     }
     void designedSize()
@@ -198,6 +206,8 @@ private slots:
         QTest::addColumn<QString>("window");
         QTest::newRow("statistics") << "statistics";
         QTest::newRow("query") << "query";
+        QTest::newRow("compare") << "compare";
+        QTest::newRow("trend") << "trend";
         QTest::newRow("list cjxx") << "list cjxx";
     }
     void growsWithTheWindow()
