@@ -10,11 +10,13 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QStyle>
 #include <QTimer>
+#include <QToolTip>
 
 #include <algorithm>
 #include <functional>
@@ -236,6 +238,11 @@ bool DataCombo::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonDblClick:
         emit DblClick();
         break;
+    case QEvent::ToolTip:
+        // The box keeps its designed width: a text it cuts shows whole as a tooltip.
+        if (watched == Combo1->lineEdit() && toolTipOfCutText(static_cast<QHelpEvent*>(event)))
+            return true;
+        break;
     case QEvent::FocusOut: {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         // Opening the list, a message box or another program is not leaving the box.
@@ -254,6 +261,19 @@ bool DataCombo::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool DataCombo::toolTipOfCutText(const QHelpEvent* event) const
+{
+    const QLineEdit* edit = Combo1->lineEdit();
+    const QString text = edit->text();
+    // A line edit lays its text out 2 pixels inside its contents and its text margins.
+    const QMargins margins = edit->textMargins();
+    const int room = edit->contentsRect().width() - margins.left() - margins.right() - 4;
+    if (text.isEmpty() || edit->fontMetrics().horizontalAdvance(text) <= room)
+        return false;
+    QToolTip::showText(event->globalPos(), text, Combo1->lineEdit());
+    return true;
 }
 
 void DataCombo::showEvent(QShowEvent* event)

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class Database;
+class QHelpEvent;
 
 // The inner drop-down of DataCombo; it tells when its list opens.
 class DropDownCombo : public QComboBox
@@ -18,7 +19,8 @@ signals:
 
 // An editable drop-down whose list is filled from the query in DataSource each time
 // the control is shown. Leaving it with a text that is not one of its entries is
-// refused; Enter moves the focus on to the next control; it is always 300 twips high.
+// refused; Enter moves the focus on to the next control; it is always 300 twips high. Its
+// list opens as wide as its longest entry, and a text the box cuts shows whole as a tooltip.
 class DataCombo : public QWidget
 {
     Q_OBJECT
@@ -67,6 +69,8 @@ private:
     void leaveCheck(Qt::FocusReason reason);
     void refuse();
     bool handleKey(QEvent* event);
+    // Shows the text whole as a tooltip when the box cuts it; false when it fits.
+    bool toolTipOfCutText(const QHelpEvent* event) const;
 
     DropDownCombo* Combo1;
     QString m_dataSource = QStringLiteral("Select 别名 from DataString");

@@ -3,8 +3,10 @@
 #include "data/DbError.h"
 
 #include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 // The data-bound combo: its list from DataSource, the leave check, the Enter rule, its height.
@@ -260,6 +262,36 @@ private slots:
                            .arg(list->fontMetrics().horizontalAdvance(longest))));
         QCOMPARE(host.combo->width(), tw(1575));
         host.combo->combo()->hidePopup();
+    }
+
+    // A text the box cuts shows whole as a tooltip when the mouse rests on it; one that fits shows none.
+    void cutTextShowsAsTooltip_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("tip");
+        QTest::newRow("long term name") << "2024-2025学年第一学期（补考）" << true;
+        QTest::newRow("fits") << "第一学期" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+
+    void cutTextShowsAsTooltip()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, tip);
+        Host host(QStringLiteral("Select 学期名称 from 学期信息"));
+        host.combo->setFixedWidth(tw(1575));
+        host.combo->setText(text);
+        QLineEdit* edit = host.edit();
+        // As the box draws it: wider than the room its frame and margins leave, or not.
+        const int room = edit->contentsRect().width() - edit->textMargins().left() - edit->textMargins().right();
+        QCOMPARE(edit->fontMetrics().horizontalAdvance(text) > room, tip);
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+        const QPoint at = edit->rect().center();
+        QHelpEvent help(QEvent::ToolTip, at, edit->mapToGlobal(at));
+        QApplication::sendEvent(edit, &help);
+        QCOMPARE(QToolTip::isVisible() ? QToolTip::text() : QString(), tip ? text : QString());
+        QToolTip::hideText();
     }
 };
 
