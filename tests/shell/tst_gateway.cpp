@@ -98,6 +98,7 @@ private slots:
         QTest::newRow("information, OK") << 64 << ok << int(QMessageBox::AcceptRole) << 1
                                          << int(QMessageBox::Information);
         QTest::newRow("information, Esc") << 64 << ok << -1 << 1 << int(QMessageBox::Information);
+        QTest::newRow("warning, OK") << 48 << ok << int(QMessageBox::AcceptRole) << 1 << int(QMessageBox::Warning);
         QTest::newRow("question, Yes") << 36 << yesNo << int(QMessageBox::YesRole) << 6 << int(QMessageBox::Question);
         QTest::newRow("question, No") << 36 << yesNo << int(QMessageBox::NoRole) << 7 << int(QMessageBox::Question);
         QTest::newRow("question, Esc means No") << 36 << yesNo << -1 << 7 << int(QMessageBox::Question);
