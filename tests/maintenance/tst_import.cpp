@@ -111,6 +111,8 @@ class TestImport : public QObject
                                            "102,语文,第一学期,101\n");
 
 private slots:
+    // What the wizard writes (refused rows, the printed sheet) goes to the temporary folder: this one.
+    void initTestCase() { qputenv("TMPDIR", QFile::encodeName(dir.path())); }
     void init()
     {
         fx.setUp();
