@@ -34,6 +34,14 @@ QString moveWorkbook(const QString& from, QString to)
     return to;
 }
 
+// Opens the folder that holds the file at path, or says that it cannot.
+void openFolderOf(const QString& path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!gateway().openDocument(folder))
+        ShowMsg(QStringLiteral("无法打开文件夹“%1”。").arg(QDir::toNativeSeparators(folder)), MsgStyle::Information);
+}
+
 } // namespace
 
 QString presentWorkbook(const QString& path, const QString& proposedName)
@@ -50,10 +58,7 @@ QString presentWorkbook(const QString& path, const QString& proposedName)
                 { QStringLiteral("打开文件夹"), QStringLiteral("另存为…"), QStringLiteral("确定") },
                 MsgStyle::InformationIcon, GetAppTitle());
         if (pressed == OpenFolder) {
-            const QString folder = QFileInfo(where).absolutePath();
-            if (!gateway().openDocument(folder))
-                ShowMsg(QStringLiteral("无法打开文件夹“%1”。").arg(QDir::toNativeSeparators(folder)),
-                    MsgStyle::Information);
+            openFolderOf(where);
             return where;
         }
         if (pressed != SaveAs)
@@ -66,4 +71,18 @@ QString presentWorkbook(const QString& path, const QString& proposedName)
         if (!target.isEmpty())
             where = moveWorkbook(where, target);
     }
+}
+
+void presentPdf(const QString& path)
+{
+    const bool hasProgram = gateway().canOpenDocument(path);
+    if (hasProgram && gateway().openDocument(path))
+        return;
+    const QString why
+        = hasProgram ? QStringLiteral("无法打开导出的PDF文件。") : QStringLiteral("本机没有可以打开 PDF 文件的程序。");
+    const int pressed
+        = gateway().choiceBox(why + QStringLiteral("\nPDF文件保存在：\n") + QDir::toNativeSeparators(path),
+            { QStringLiteral("打开文件夹"), QStringLiteral("确定") }, MsgStyle::InformationIcon, GetAppTitle());
+    if (pressed == OpenFolder)
+        openFolderOf(path);
 }

@@ -1,5 +1,7 @@
 #include "export/PrintOutput.h"
 
+#include "export/ExportResult.h"
+
 #include "export/DocumentPainter.h"
 #include "shell/BusyCursor.h"
 #include "shell/Messages.h"
@@ -77,6 +79,6 @@ QString exportDocumentPdf(const PrintDocument& document)
         ShowMsg(QStringLiteral("无法写入PDF文件“%1”，请换一个位置。").arg(QDir::toNativeSeparators(path)));
         return QString();
     }
-    gateway().openDocument(path);
+    presentPdf(path);
     return path;
 }

@@ -4,6 +4,8 @@
 #include "support/ScriptedGateway.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -135,6 +137,33 @@ private slots:
         QCOMPARE(gw->messages.size(), 1);
         QVERIFY(gw->messages[0].prompt.startsWith(QStringLiteral("无法写入PDF文件")));
         QCOMPARE(gw->openedDocuments.size(), 1);
+    }
+
+    // With no program for PDF files (or one that fails) the written PDF is named, its folder offered.
+    void unopenedPdfIsNamed_data()
+    {
+        QTest::addColumn<bool>("hasProgram");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("no program for PDF") << false << "本机没有可以打开 PDF 文件的程序。";
+        QTest::newRow("the program fails") << true << "无法打开导出的PDF文件。";
+    }
+    void unopenedPdfIsNamed()
+    {
+        QFETCH(bool, hasProgram);
+        QFETCH(QString, why);
+        const QString path = file(QStringLiteral("unopened.pdf"));
+        gw->canOpenDocumentResult = hasProgram;
+        gw->onOpenDocument = [path](const QString& opened) { return opened != path; };
+        gw->answerSaveFileNames({ path });
+        gw->answerChoices({ 0 }); // 打开文件夹
+        QCOMPARE(exportDocumentPdf(sheet(3)), path);
+        QCOMPARE(PdfReader::pageCount(path), 1);
+        QCOMPARE(gw->choices.size(), 1);
+        QCOMPARE(gw->choices[0].prompt, why + "\nPDF文件保存在：\n" + QDir::toNativeSeparators(path));
+        QCOMPARE(gw->choices[0].buttons, (QStringList { "打开文件夹", "确定" }));
+        const QString folder = QFileInfo(dir.path()).absoluteFilePath();
+        QCOMPARE(gw->openedDocuments, (hasProgram ? QStringList { path, folder } : QStringList { folder }));
+        QVERIFY(gw->messages.isEmpty());
     }
 };
 
