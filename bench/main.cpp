@@ -10,6 +10,7 @@
 #include "EntryImportBench.h"
 #include "Measure.h"
 #include "SqliteReader.h"
+#include "WindowsBench.h"
 
 #include "analysis/ClassScoreSheetQuery.h"
 #include "analysis/ScoreTally.h"
@@ -394,7 +395,8 @@ void sheetAndStatisticsCases()
         RecordListWindow list(recordKind(QStringLiteral("cjxx")));
         list.waitForLoad();
     }
-    std::printf("  score list (成绩信息管理), all rows: %d (the first screen, then the rest meanwhile)\n", g_statements);
+    std::printf(
+        "  score list (成绩信息管理), all rows: %d (the first screen, then the rest meanwhile)\n", g_statements);
 }
 
 void exportCase(const std::string& file)
@@ -455,12 +457,15 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QString dbFile;
     int rows = 1000000;
+    QString only; // "windows": the other windows' steps alone
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--db"))
             dbFile = args[i + 1];
         else if (args[i] == QLatin1String("--rows"))
             rows = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--only"))
+            only = args[i + 1];
         else if (args[i] == QLatin1String("--reps"))
             g_reps = std::max(1, args[i + 1].toInt());
     }
@@ -480,7 +485,7 @@ int main(int argc, char* argv[])
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("bench-make"));
     } else {
-        QFile::link(QFileInfo(dbFile).absoluteFilePath(), inFolder);
+        QFile::copy(dbFile, inFolder); // the windows' steps import and save scores: the given file stays as it is
     }
     WriteIni(QStringLiteral("SqlUser"), QStringLiteral("sa"));
     WriteIni(QStringLiteral("SqlServer"), QStringLiteral("(local)"));
@@ -494,13 +499,20 @@ int main(int argc, char* argv[])
     const std::string file = QFile::encodeName(inFolder).toStdString();
     std::printf("database: %s, %d repetitions, medians\n", qPrintable(dbFile.isEmpty() ? inFolder : dbFile), g_reps);
 
-    resultSetCases(file);
-    sheetAndStatisticsCases();
-    exportCase(file);
-    loginCheckCase();
+    if (only.isEmpty()) {
+        resultSetCases(file);
+        sheetAndStatisticsCases();
+        exportCase(file);
+        loginCheckCase();
+    }
     ClearGlobals();
-    std::printf("\nEntry grid and import\n");
-    benchEntryAndImport(dir.path());
+    benchWindowsAtScale(inFolder, g_reps);
+    installStatementHook();
+    ClearGlobals();
+    if (only.isEmpty()) {
+        std::printf("\nEntry grid and import\n");
+        benchEntryAndImport(dir.path());
+    }
 
     Database::setStatementLog(nullptr);
     ClearGlobals();
