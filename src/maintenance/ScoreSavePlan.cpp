@@ -1,5 +1,6 @@
 #include "maintenance/ScoreSavePlan.h"
 
+#include "data/BatchedStatements.h"
 #include "data/SqlDialect.h"
 #include "maintenance/ScoreGridModel.h"
 
@@ -7,6 +8,9 @@ ScoreSavePlan planScoreSave(const ScoreGridModel& grid, const StoredScores& now)
 {
     ScoreSavePlan plan;
     const ScoreGridContent& c = grid.content();
+    QStringList inserts;
+    QList<QPair<qint64, QStringList>> updates;
+    QList<qint64> deletes;
     for (int r = 0; r < grid.rowCount(); ++r) {
         for (int col = ScoreGridModel::kFirstScoreColumn; col < grid.columnCount(); ++col) {
             if (!grid.isChanged(r, col))
@@ -23,21 +27,22 @@ ScoreSavePlan planScoreSave(const ScoreGridModel& grid, const StoredScores& now)
             }
             const bool blank = value.state == ScoreCellCheck::Blank;
             if (was.isEmpty()) {
-                plan.statements << QStringLiteral(
-                    "Insert into 成绩信息 (学号,科目名称,学期信息,分数) values (%1,%2,%3,%4)")
-                                       .arg(SqlText(number), SqlText(subject), SqlText(c.term),
-                                           SqlText(scoreText(value.value)));
+                inserts << QStringLiteral("(%1,%2,%3,%4)")
+                               .arg(
+                                   SqlText(number), SqlText(subject), SqlText(c.term), SqlText(scoreText(value.value)));
                 ++plan.added;
             } else if (blank) {
-                plan.statements << QStringLiteral("Delete from 成绩信息 where ID = %1").arg(was.first().id);
+                deletes << was.first().id;
                 ++plan.removed;
             } else {
-                plan.statements << QStringLiteral("Update 成绩信息 set 分数 = %1 where ID = %2")
-                                       .arg(SqlText(scoreText(value.value)))
-                                       .arg(was.first().id);
+                updates.append({ was.first().id, { SqlText(scoreText(value.value)) } });
                 ++plan.changed;
             }
         }
     }
+    plan.statements = BatchedStatements::inserts(
+                          QStringLiteral("Insert into 成绩信息 (学号,科目名称,学期信息,分数) values "), inserts)
+        + BatchedStatements::updates(QStringLiteral("成绩信息"), { QStringLiteral("分数") }, updates)
+        + BatchedStatements::deletes(QStringLiteral("成绩信息"), deletes);
     return plan;
 }

@@ -7,8 +7,8 @@
 
 class ScoreGridModel;
 
-// What saving the entry grid writes: one statement per changed cell (insert where no row was
-// stored, update the one stored row, delete where a stored score was cleared), and the cells
+// What saving the entry grid writes: the changed cells in a few statements (inserts where no row
+// was stored, updates of the one stored row, deletes where a stored score was cleared), and the cells
 // that cannot be written because the stored rows are no longer those the grid was loaded with.
 struct ScoreSavePlan
 {

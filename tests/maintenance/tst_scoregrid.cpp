@@ -323,6 +323,56 @@ private slots:
         QCOMPARE(m->text(2, kMath), QStringLiteral("0"));
     }
 
+    // A class larger than one statement's share: every added, changed and cleared cell is stored
+    // as typed, in a few statements whatever the class size (not one per cell).
+    void aLargeClassSavesInAFewStatements()
+    {
+        constexpr int kStudents = 450;
+        QStringList seed;
+        for (int i = 0; i < kStudents; ++i) {
+            seed << QStringLiteral("Insert into 学生信息 (学号,姓名,所属班级) values ('%1','生%1','三班')")
+                        .arg(5000 + i);
+            if (i % 3 != 0) // a stored 数学 score for two students in three
+                seed << QStringLiteral(
+                    "Insert into 成绩信息 (学号,科目名称,学期信息,分数) values ('%1','数学','第一学期',%2)")
+                            .arg(5000 + i)
+                            .arg(i % 100);
+        }
+        fx.env->exec(seed);
+        w->findChild<DataCombo*>(QStringLiteral("cboClass"))->setText(QStringLiteral("三班"));
+        w->cmdLoad_Click();
+        QCOMPARE(m->rowCount(), kStudents);
+        // 数学: every fifth stored score cleared, the others changed, the empty ones added; 语文 added.
+        QString block;
+        for (int i = 0; i < kStudents; ++i)
+            block += (i % 3 != 0 && i % 5 == 0 ? QString() : QString::number(i % 100 + 0.5)) + u'\t'
+                + QString::number(i % 90) + QStringLiteral("\r\n");
+        go(0, kMath);
+        paste(block);
+        fx.ui->clear();
+        fx.ui->answerMessages({ MsgStyle::Yes, MsgStyle::Ok });
+        fx.env->recordStatements();
+        QVERIFY(w->cmdSave_Click());
+        const QStringList writes = fx.env->statements.filter(QRegularExpression(
+            QStringLiteral("^\\s*(insert|update|delete)"), QRegularExpression::CaseInsensitiveOption));
+        QVERIFY2(writes.size() <= 8, qPrintable(QString::number(writes.size())));
+        int added = 0, changed = 0, removed = 0;
+        for (int i = 0; i < kStudents; ++i) {
+            const QString number = QString::number(5000 + i);
+            const bool had = i % 3 != 0, cleared = had && i % 5 == 0;
+            (cleared ? removed : had ? changed : added) += 1;
+            QCOMPARE(
+                stored(number, QStringLiteral("数学")), cleared ? QStringLiteral("-") : QString::number(i % 100 + 0.5));
+            QCOMPARE(stored(number, QStringLiteral("语文")), QString::number(i % 90));
+        }
+        QCOMPARE(fx.ui->prompts().last(),
+            QStringLiteral("保存完成：新增 %1 个、修改 %2 个、删除 %3 个成绩。")
+                .arg(added + kStudents)
+                .arg(changed)
+                .arg(removed));
+        QCOMPARE(m->changedCount(), 0);
+    }
+
     void saveIsAllOrNothing()
     {
         // Answering No to the removal writes nothing.
