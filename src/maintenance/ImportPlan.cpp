@@ -1,5 +1,6 @@
 #include "maintenance/ImportPlan.h"
 
+#include "data/BatchedStatements.h"
 #include "data/Database.h"
 #include "data/DbError.h"
 #include "data/SqlDialect.h"
@@ -7,12 +8,15 @@
 #include "maintenance/ImportSource.h"
 #include "maintenance/ScoreCellCheck.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 // Rows per INSERT: one statement for many rows is what makes a large import fast.
 constexpr int kRowsPerInsert = 200;
+// Student numbers per read of stored scores.
+constexpr int kNumbersPerRead = 500;
 
 QSet<QString> names(Database& db, const QString& sql)
 {
@@ -39,16 +43,11 @@ QString asTheSheetShowsIt(const QList<QPair<qint64, QString>>& stored, double ce
     return QString();
 }
 
-void appendInserts(QStringList* out, const QString& head, const QStringList& rows)
-{
-    for (qsizetype i = 0; i < rows.size(); i += kRowsPerInsert)
-        *out << head + rows.mid(i, kRowsPerInsert).join(u',');
-}
-
 } // namespace
 
 ImportPlan::ImportPlan(Database& db, ImportKind kind, const QString& term, bool createMissing)
-    : m_kind(kind)
+    : m_db(db)
+    , m_kind(kind)
     , m_term(term.trimmed())
     , m_createMissing(createMissing)
 {
@@ -62,14 +61,44 @@ ImportPlan::ImportPlan(Database& db, ImportKind kind, const QString& term, bool 
     m_subjects = names(db, QStringLiteral("select 科目名称 from 科目信息"));
     m_terms = names(db, QStringLiteral("select 学期名称 from 学期信息"));
     m_fullMarks = FullMarks::read(db);
-    const RecordsetPtr scores
-        = db.OpenRecordset(QStringLiteral("select ID, 学号, 科目名称, 学期信息, 分数 from 成绩信息"));
-    m_scores.reserve(scores->RecordCount());
-    for (int i = 0; i < scores->RecordCount(); ++i) {
-        const QString key = Value::text(scores->valueAt(i, 1)) + u'\x1f' + Value::text(scores->valueAt(i, 2)) + u'\x1f'
-            + Value::text(scores->valueAt(i, 3));
-        m_scores[key].append({ scores->valueAt(i, 0).toLongLong(), Value::text(scores->valueAt(i, 4)) });
+}
+
+void ImportPlan::readStoredScores(const QSet<QString>& numbers)
+{
+    // Only the scores of the students the source names (of its term, for a class sheet): a few
+    // statements of at most kNumbersPerRead numbers each, not the whole table.
+    const QStringList wanted(numbers.cbegin(), numbers.cend());
+    const QString termCondition
+        = m_kind == ImportKind::ClassSheet ? QStringLiteral(" and 学期信息 = ") + SqlText(m_term) : QString();
+    for (qsizetype start = 0; start < wanted.size(); start += kNumbersPerRead) {
+        QStringList literals;
+        for (const QString& number : wanted.mid(start, kNumbersPerRead))
+            literals << SqlText(number);
+        const RecordsetPtr scores = m_db.OpenRecordset(
+            QStringLiteral("select ID, 学号, 科目名称, 学期信息, 分数 from 成绩信息 where 学号 in (%1)%2")
+                .arg(literals.join(u','), termCondition));
+        for (int i = 0; i < scores->RecordCount(); ++i) {
+            const QString key = Value::text(scores->valueAt(i, 1)) + u'\x1f' + Value::text(scores->valueAt(i, 2))
+                + u'\x1f' + Value::text(scores->valueAt(i, 3));
+            m_scores[key].append({ scores->valueAt(i, 0).toLongLong(), Value::text(scores->valueAt(i, 4)) });
+        }
     }
+    // The first row of a key is the one with the lowest ID, whatever order the engine chose.
+    for (auto& rows : m_scores)
+        std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+void ImportPlan::addRows(const QList<QPair<QStringList, int>>& rows)
+{
+    if (m_kind != ImportKind::Students) {
+        QSet<QString> numbers;
+        for (const auto& [cells, line] : rows)
+            if (const QString number = cell(cells, m_columns.value(0, -1)); m_students.contains(number))
+                numbers.insert(number);
+        readStoredScores(numbers);
+    }
+    for (const auto& [cells, line] : rows)
+        addRow(cells, line);
 }
 
 void ImportPlan::setColumns(const QStringList& headers, const QList<int>& columns)
@@ -227,37 +256,43 @@ QStringList ImportPlan::statements() const
     for (const QString& t : m_newTerms)
         out << QStringLiteral("Insert into 学期信息 (学期名称) values (%1)").arg(SqlText(t));
     QStringList inserts;
+    QList<QPair<qint64, QStringList>> updates;
+    const bool students = m_kind == ImportKind::Students;
     for (const ImportItem& i : m_items) {
         if (i.status == ImportItem::New) {
             QString row = QStringLiteral("(%1,%2,%3").arg(SqlText(i.number), SqlText(i.second), SqlText(i.third));
-            if (m_kind != ImportKind::Students)
+            if (!students)
                 row += u',' + SqlText(i.newValue);
             inserts << row + u')';
         } else if (i.status == ImportItem::Change) {
-            out << (m_kind == ImportKind::Students
-                    ? QStringLiteral("Update 学生信息 set 姓名 = %1, 所属班级 = %2 where ID = %3")
-                          .arg(SqlText(i.second), SqlText(i.third))
-                          .arg(i.id)
-                    : QStringLiteral("Update 成绩信息 set 分数 = %1 where ID = %2").arg(SqlText(i.newValue)).arg(i.id));
+            updates.append({ i.id,
+                students ? QStringList { SqlText(i.second), SqlText(i.third) } : QStringList { SqlText(i.newValue) } });
         }
     }
-    appendInserts(&out,
-        m_kind == ImportKind::Students ? QStringLiteral("Insert into 学生信息 (学号,姓名,所属班级) values ")
-                                       : QStringLiteral("Insert into 成绩信息 (学号,科目名称,学期信息,分数) values "),
-        inserts);
+    out += students ? BatchedStatements::updates(
+               QStringLiteral("学生信息"), { QStringLiteral("姓名"), QStringLiteral("所属班级") }, updates)
+                    : BatchedStatements::updates(QStringLiteral("成绩信息"), { QStringLiteral("分数") }, updates);
+    out += BatchedStatements::inserts(students
+            ? QStringLiteral("Insert into 学生信息 (学号,姓名,所属班级) values ")
+            : QStringLiteral("Insert into 成绩信息 (学号,科目名称,学期信息,分数) values "),
+        inserts, kRowsPerInsert);
     return out;
 }
 
 bool readInto(ImportPlan& plan, const ImportSource& source, const std::function<bool(double)>& progress, QString* error)
 {
     QStringList headers;
-    return source.read(
-        &headers,
-        [&plan](const QStringList& cells, int line) {
-            plan.addRow(cells, line);
-            return true;
-        },
-        progress, error);
+    QList<QPair<QStringList, int>> rows;
+    if (!source.read(
+            &headers,
+            [&rows](const QStringList& cells, int line) {
+                rows.append({ cells, line });
+                return true;
+            },
+            progress, error))
+        return false;
+    plan.addRows(rows);
+    return true;
 }
 
 void writeImport(Database& db, const ImportPlan& plan)

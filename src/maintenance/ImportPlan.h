@@ -33,7 +33,7 @@ struct ImportItem
 class ImportPlan
 {
 public:
-    // Reads the students, classes, subjects, terms and (for scores) stored scores once.
+    // Reads the students, classes, subjects and terms once; the stored scores come with the rows.
     // term is the term of a class sheet; createMissing lets unknown classes, subjects and terms
     // be created instead of refusing their rows. Raises DbError.
     ImportPlan(Database& db, ImportKind kind, const QString& term, bool createMissing);
@@ -43,7 +43,9 @@ public:
     void setColumns(const QStringList& headers, const QList<int>& columns);
     QStringList headers() const { return m_headers; }
 
-    void addRow(const QStringList& cells, int line);
+    // Classifies the source's rows (cells, line number) after reading the stored scores of the
+    // students they name. Raises DbError.
+    void addRows(const QList<QPair<QStringList, int>>& rows);
 
     const QList<ImportItem>& items() const { return m_items; }
     int count(ImportItem::Status status) const { return m_counts[status]; }
@@ -56,6 +58,8 @@ public:
     QStringList statements() const;
 
 private:
+    void readStoredScores(const QSet<QString>& numbers);
+    void addRow(const QStringList& cells, int line);
     void addScore(const QStringList& cells, int line, const QString& number, const QString& subject,
         const QString& term, const QString& score);
     void addStudent(
@@ -66,6 +70,7 @@ private:
     // Notes a name to be created; the note for the row, empty when the name is known.
     QString creation(const QSet<QString>& names, QStringList& toCreate, const QString& name, const QString& what);
 
+    Database& m_db;
     ImportKind m_kind;
     QString m_term;
     bool m_createMissing;

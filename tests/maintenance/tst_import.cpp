@@ -156,6 +156,44 @@ private slots:
         QCOMPARE(scoresOf("103"), (QStringList { "英语 第一学期 60", "英语 第一学期 61", "语文 第一学期 70" }));
     }
 
+    // Students beyond one read's share and changes beyond one statement's: every row is classified
+    // against its own stored score and written, in a few statements whatever the size.
+    void aLargeImportReadsAndWritesInAFewStatements()
+    {
+        constexpr int kStudents = 1200;
+        QStringList seed;
+        QString csv = QStringLiteral("学号,科目名称,学期信息,分数\n");
+        for (int i = 0; i < kStudents; ++i) {
+            const int number = 5000 + i;
+            seed << QStringLiteral("Insert into 学生信息 (学号,姓名,所属班级) values ('%1','生%1','一班')").arg(number)
+                 << QStringLiteral(
+                        "Insert into 成绩信息 (学号,科目名称,学期信息,分数) values ('%1','数学','第一学期',%2)")
+                        .arg(number)
+                        .arg(i % 100);
+            csv += QStringLiteral("%1,数学,第一学期,%2\n%1,数学,第二学期,%3\n")
+                       .arg(number)
+                       .arg(i % 7 == 0 ? i % 100 : i % 100 + 1)
+                       .arg(i % 50);
+        }
+        fx.env->exec(seed);
+        fx.env->recordStatements();
+        const auto plan = preview(ImportSource::fromText(csv), ImportKind::ScoresLong);
+        const int unchanged = (kStudents + 6) / 7;
+        QCOMPARE(plan->count(ImportItem::Unchanged), unchanged);
+        QCOMPARE(plan->count(ImportItem::Change), kStudents - unchanged);
+        QCOMPARE(plan->count(ImportItem::New), kStudents);
+        QCOMPARE(plan->count(ImportItem::Refused), 0);
+        QVERIFY2(fx.env->statements.size() <= 10, qPrintable(fx.env->statements.join(u'\n').left(2000)));
+        fx.env->recordStatements();
+        writeImport(gCurrentDb.get(), *plan);
+        QVERIFY2(fx.env->statements.size() <= 16, qPrintable(QString::number(fx.env->statements.size())));
+        for (int i = 0; i < kStudents; i += 97)
+            QCOMPARE(scoresOf(QString::number(5000 + i)),
+                (QStringList { QStringLiteral("数学 第一学期 %1").arg(i % 7 == 0 ? i % 100 : i % 100 + 1),
+                    QStringLiteral("数学 第二学期 %1").arg(i % 50) }));
+        QCOMPARE(scoresOf("101"), QStringList { "数学 第一学期 85" }); // not in the file: left alone
+    }
+
     void unknownNamesCreatedWhenTicked()
     {
         const auto plan = preview(ImportSource::fromText(QStringLiteral("学号\t科目\t学期\t成绩\r\n"
