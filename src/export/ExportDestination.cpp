@@ -9,7 +9,10 @@
 QString documentsFolder()
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return documents.isEmpty() ? QDir::homePath() : documents;
+    const QString folder = documents.isEmpty() ? QDir::homePath() : documents;
+    // A file dialog given a folder that is not there opens wherever the program was started.
+    QDir().mkpath(folder);
+    return folder;
 }
 
 QString exportFolder()
@@ -19,7 +22,7 @@ QString exportFolder()
     if (QFileInfo(temp).isDir())
         return temp;
     const QString documents = documentsFolder();
-    if (!QDir().mkpath(documents))
+    if (!QFileInfo(documents).isDir())
         return QString();
     return documents;
 }

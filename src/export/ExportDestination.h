@@ -7,7 +7,7 @@
 // user's documents folder (made when missing). Empty when neither can be had.
 QString exportFolder();
 
-// The user's documents folder, where 另存为… starts.
+// The user's documents folder, where 另存为… and 导出PDF start; made when the account has none yet.
 QString documentsFolder();
 
 // The file name proposed for an export of the named window or list on that day:

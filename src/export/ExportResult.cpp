@@ -63,9 +63,7 @@ QString presentWorkbook(const QString& path, const QString& proposedName)
         }
         if (pressed != SaveAs)
             return where;
-        // The dialog starts in the documents folder, made when the account has none yet.
         const QString documents = documentsFolder();
-        QDir().mkpath(documents);
         const QString target = gateway().saveFileName(
             QStringLiteral("另存为"), QDir(documents).filePath(proposedName), QStringLiteral("Excel 工作簿 (*.xlsx)"));
         if (!target.isEmpty())

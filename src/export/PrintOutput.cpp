@@ -1,5 +1,6 @@
 #include "export/PrintOutput.h"
 
+#include "export/ExportDestination.h"
 #include "export/ExportResult.h"
 
 #include "export/DocumentPainter.h"
@@ -12,7 +13,6 @@
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QStandardPaths>
 
 namespace {
 
@@ -64,10 +64,9 @@ bool writeDocumentPdf(const PrintDocument& document, const QString& path)
 
 QString exportDocumentPdf(const PrintDocument& document)
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString path = gateway().saveFileName(QStringLiteral("导出PDF"),
-        QDir(folder.isEmpty() ? QDir::tempPath() : folder).filePath(fileNameFor(document.title)),
-        QStringLiteral("PDF 文件 (*.pdf)"));
+    const QString folder = documentsFolder();
+    const QString path = gateway().saveFileName(
+        QStringLiteral("导出PDF"), QDir(folder).filePath(fileNameFor(document.title)), QStringLiteral("PDF 文件 (*.pdf)"));
     if (path.isEmpty())
         return QString();
     bool written = false;

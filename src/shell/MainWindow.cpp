@@ -22,8 +22,14 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace {
+
+// The designed width of the record list windows, the widest child windows the frame shows.
+constexpr int kListWindowTwips = 12450;
 
 struct MenuItem
 {
@@ -83,7 +89,12 @@ MainWindow::MainWindow(QWidget* parent)
     m_area->setBackground(QColor(128, 128, 128));
     setCentralWidget(m_area);
     buildMenus();
-    resize(tw(11685), tw(7665) + menuBar()->sizeHint().height());
+    // The list windows are designed 12450 twips wide, more than the frame's designed client
+    // width: the frame opens wide enough to hold one whole inside a child window's borders,
+    // so that no button of its tool row lies beyond the frame's edge.
+    const int childFrame = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, m_area);
+    const int width = std::max(tw(11685), tw(kListWindowTwips) + 2 * (childFrame + m_area->frameWidth()));
+    resize(width, tw(7665) + menuBar()->sizeHint().height());
     registerForm(this);
 }
 

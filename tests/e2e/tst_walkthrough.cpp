@@ -4,6 +4,7 @@
 #include "shell/Globals.h"
 #include "shell/LoginWindow.h"
 #include "shell/MainWindow.h"
+#include "support/LayoutChecks.h"
 #include "support/ScriptedGateway.h"
 #include "support/TestEnv.h"
 
@@ -122,6 +123,15 @@ private slots:
         auto* grid = child->findChild<QTableView*>();
         QVERIFY(grid);
         QCOMPARE(grid->model()->rowCount(), 2);
+
+        // Each list window, opened in the frame at the size it starts with, shows its whole tool
+        // row (打印预览 too) inside its child window.
+        for (const char* item : { "mnu_UserSetting", "mnubjxxManage", "mnuxsxxManage", "mnucjxxManage",
+                 "mnukmxxManage", "mnuxqxxManage", "mnuzyxxManage" }) {
+            menuItem(item)->trigger();
+            QWidget* form = MainWindow::instance()->mdiArea()->activeSubWindow()->widget();
+            QCOMPARE(controlsOutsideTheirParent(form), QStringList {});
+        }
 
         // The statistics of the class for all subjects.
         QString report;

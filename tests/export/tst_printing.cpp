@@ -1,4 +1,5 @@
 #include "export/DocumentPainter.h"
+#include "export/ExportDestination.h"
 #include "export/PrintOutput.h"
 #include "support/PdfReader.h"
 #include "support/ScriptedGateway.h"
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -140,6 +142,25 @@ private slots:
     }
 
     // With no program for PDF files (or one that fails) the written PDF is named, its folder offered.
+    // On an account without a documents folder yet the PDF's dialog starts in the documents folder,
+    // made for it, as 另存为 does for a workbook, not in the folder the program was started from.
+    void pdfDialogStartsInTheDocumentsFolder()
+    {
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/.config"));
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", oldHome);
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+        });
+        QCOMPARE(exportDocumentPdf(sheet(1)), QString()); // cancelled
+        QCOMPARE(gw->saveRequests.size(), 1);
+        QCOMPARE(gw->saveRequests[0].proposedPath, QDir(documentsFolder()).filePath(QStringLiteral("班级成绩单.pdf")));
+        QVERIFY(documentsFolder().startsWith(home.path()));
+        QVERIFY(QFileInfo(documentsFolder()).isDir());
+    }
+
     void unopenedPdfIsNamed_data()
     {
         QTest::addColumn<bool>("hasProgram");
