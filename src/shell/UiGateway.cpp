@@ -7,8 +7,10 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPageLayout>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -27,12 +29,54 @@ public:
     ~NormalCursor() { QApplication::restoreOverrideCursor(); }
 };
 
+// Tells a listed file's type and icon by its name alone. The dialogs' own provider reads each
+// file's first bytes for its type; closing that descriptor drops every POSIX lock this process
+// holds on the file, SQLite's on the open database among them, and another program could then
+// checkpoint and remove the write-ahead log this one still writes into.
+class NameOnlyIconProvider : public QFileIconProvider
+{
+public:
+    QIcon icon(const QFileInfo& info) const override
+    {
+        if (!info.isFile())
+            return QFileIconProvider::icon(info);
+        const QIcon themed = QIcon::fromTheme(mimeType(info).iconName());
+        return themed.isNull() ? QFileIconProvider::icon(QAbstractFileIconProvider::File) : themed;
+    }
+
+    QString type(const QFileInfo& info) const override
+    {
+        if (!info.isFile())
+            return QFileIconProvider::type(info);
+        const QMimeType mime = mimeType(info);
+        return mime.comment().isEmpty() ? mime.name() : mime.comment();
+    }
+
+private:
+    static QMimeType mimeType(const QFileInfo& info)
+    {
+        return QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+    }
+};
+
 QWidget* dialogParent()
 {
     if (QWidget* w = QApplication::activeModalWidget())
         return w;
     return QApplication::activeWindow();
 }
+// The chosen file, empty when the dialog was cancelled.
+QString fileDialog(QFileDialog::AcceptMode mode, const QString& title, const QString& path, const QString& filter)
+{
+    const NormalCursor normal;
+    NameOnlyIconProvider icons; // outlives the dialog that uses it
+    QFileDialog dialog(dialogParent(), title, path, filter);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setIconProvider(&icons);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
 QMessageBox::Icon iconOf(int style)
 {
     switch (style & MsgStyle::IconMask) {
@@ -100,8 +144,7 @@ int DesktopGateway::choiceBox(const QString& prompt, const QStringList& buttons,
 
 QString DesktopGateway::saveFileName(const QString& title, const QString& proposedPath, const QString& filter)
 {
-    const NormalCursor normal;
-    return QFileDialog::getSaveFileName(dialogParent(), title, proposedPath, filter);
+    return fileDialog(QFileDialog::AcceptSave, title, proposedPath, filter);
 }
 
 QString DesktopGateway::inputBox(const QString& prompt, const QString& title, const QString& defaultText)
@@ -118,8 +161,7 @@ bool DesktopGateway::canOpenDocument(const QString& path) { return Platform::has
 
 QString DesktopGateway::openFileName(const QString& title, const QString& folder, const QString& filter)
 {
-    const NormalCursor normal;
-    return QFileDialog::getOpenFileName(dialogParent(), title, folder, filter);
+    return fileDialog(QFileDialog::AcceptOpen, title, folder, filter);
 }
 
 bool DesktopGateway::openDocument(const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }

@@ -1,11 +1,17 @@
+#include "data/Database.h"
 #include "shell/BusyCursor.h"
+#include "shell/Globals.h"
 #include "shell/MessageStyle.h"
 #include "shell/Messages.h"
 #include "shell/UiGateway.h"
+#include "support/TestEnv.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -13,6 +19,8 @@
 #include <QTimer>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 // The gateway that shows real dialogs: real message and input boxes, answered by pressing one
 // of their buttons as a user does. Buttons are found by their role, never by their caption.
@@ -56,6 +64,29 @@ class TestGateway : public QObject
             act(dialog);
         };
         QTimer::singleShot(0, [attempt] { (*attempt)(200); });
+    }
+
+    // The POSIX locks this process holds on the file or on its SQLite shared-memory file.
+    static int locksHeldOn(const QString& databaseFile)
+    {
+        QSet<QString> inodes;
+        for (const QString& path : { databaseFile, databaseFile + QStringLiteral("-shm") }) {
+            struct stat st {};
+            if (stat(QFile::encodeName(path).constData(), &st) == 0)
+                inodes << QString::number(st.st_ino);
+        }
+        QFile locks(QStringLiteral("/proc/locks"));
+        if (!locks.open(QIODevice::ReadOnly))
+            return -1;
+        const QString pid = QString::number(QCoreApplication::applicationPid());
+        int held = 0;
+        for (const QByteArray& line : locks.readAll().split('\n')) {
+            // "1: POSIX  ADVISORY  READ 4242 08:01:5423186 128 128"
+            const QStringList f = QString::fromLatin1(line).split(u' ', Qt::SkipEmptyParts);
+            if (f.size() >= 6 && f[1] == QStringLiteral("POSIX") && f[4] == pid && inodes.contains(f[5].section(u':', 2)))
+                ++held;
+        }
+        return held;
     }
 
     // The one button of a message box with that role; nullptr when there is none or more than one.
@@ -235,6 +266,44 @@ private slots:
         QCOMPARE(answer, expected);
         QCOMPARE(seen.title, QStringLiteral("成绩管理系统 Scorebook 1.0"));
         QCOMPARE(label, QStringLiteral("请输入您的sqlserver所在的机器名!"));
+    }
+
+    // A file dialog that lists the database's folder leaves SQLite's locks on the open database
+    // in place. A process's POSIX locks on a file go when any descriptor of that file it holds is
+    // closed: a dialog that opened each file it lists to tell its type from its contents dropped
+    // them, and another program on the same file could then checkpoint and remove the
+    // write-ahead log this one still writes into, and its changes were lost.
+    void fileDialogKeepsTheDatabaseLocked()
+    {
+#ifndef Q_OS_LINUX
+        QSKIP("reads the locks from /proc/locks");
+#endif
+        TestEnv env;
+        env.prepare();
+        gCurrentDb->ExeSql(QStringLiteral("Insert into  科目信息 (科目名称)values('语文')"));
+        const int held = locksHeldOn(env.databaseFile());
+        QVERIFY2(held > 0, "SQLite holds locks on an open database in write-ahead logging");
+        Seen seen;
+        QString typeShown;
+        whenDialogShows(&seen, [&](QWidget* dialog) {
+            auto* model = dialog->findChild<QFileSystemModel*>();
+            if (model) {
+                // The listing and each file's type come from a thread of the dialog's own.
+                QTRY_VERIFY(model->index(env.databaseFile()).isValid());
+                QTRY_VERIFY(!model->type(model->index(env.databaseFile())).isEmpty());
+                QTest::qWait(100);
+                typeShown = model->type(model->index(env.databaseFile()));
+            }
+            if (QAbstractButton* b = dialogButton(dialog, QDialogButtonBox::RejectRole))
+                QTest::mouseClick(b, Qt::LeftButton);
+            else
+                dialog->close();
+        });
+        QCOMPARE(gateway().openFileName(QStringLiteral("恢复数据库"), env.folder(), QStringLiteral("数据库备份 (*.db)")),
+            QString());
+        QVERIFY(seen.shown);
+        QVERIFY(!typeShown.isEmpty());
+        QCOMPARE(locksHeldOn(env.databaseFile()), held);
     }
 };
 
