@@ -2,13 +2,16 @@
 
 #include "Measure.h"
 
+#include "analysis/ClassComparison.h"
 #include "analysis/ClassComparisonWindow.h"
 #include "analysis/ReportCards.h"
+#include "analysis/ReportSettings.h"
 #include "analysis/ScoreQueryWindow.h"
 #include "analysis/SelectionScores.h"
 #include "analysis/TrendWindow.h"
 #include "data/Database.h"
 #include "data/DatabaseBackup.h"
+#include "data/FullMarks.h"
 #include "data/LargeSchool.h"
 #include "export/DocumentPainter.h"
 #include "export/WorkbookExport.h"
@@ -80,6 +83,19 @@ void comparisonWindow(int reps)
     child<DataCombo>(&w, "学期信息")->setText(LargeSchool::termName(0));
     child<QRadioButton>(&w, "Option2")->setChecked(true);
     step("班级对比: every class, 总成绩", reps, [&] { w.cmdCompare_Click(); });
+    {
+        const QString term = LargeSchool::termName(0);
+        SelectionScores read;
+        step("  of it: read every score row of the term", reps, [&] {
+            read = SelectionScores::read({ QString(), QString(), term, QString() });
+        });
+        QList<ClassComparisonRow> rows;
+        const FullMarks marks;
+        step("  of it: the figures per class", reps,
+            [&] { rows = compareClasses(read, {}, term, QString(), marks, ReportSettings::thresholds()); });
+        step("  of it: the means per subject for the chart", reps,
+            [&] { subjectMeans(read, rows, term, QString(), marks); });
+    }
     child<DataCombo>(&w, "专业")->setText(QStringLiteral("专业01"));
     step("班级对比: one major, 总成绩", reps, [&] { w.cmdCompare_Click(); });
     child<DataCombo>(&w, "专业")->setText(QString());
@@ -212,12 +228,15 @@ void listWindows(int reps)
     for (const char* code : { "bjxx", "kmxx", "xqxx", "xsxx", "zyxx", "glyxx" }) {
         const RecordKind& kind = recordKind(QString::fromUtf8(code));
         const QByteArray what = (QString::fromUtf8(kind.listCaption) + QStringLiteral(": open")).toUtf8();
-        RecordListWindow w(kind);
-        step(what.constData(), reps, [&] {
-            w.hide();
-            w.show();
-            w.waitForLoad();
-        });
+        std::unique_ptr<RecordListWindow> w;
+        step(
+            what.constData(), reps,
+            [&] {
+                w = std::make_unique<RecordListWindow>(kind);
+                w->show();
+                w->waitForLoad();
+            },
+            [&] { w.reset(); });
     }
 }
 
