@@ -54,14 +54,7 @@ void benchGrid()
     window.findChild<DataCombo*>(QStringLiteral("cboClass"))->setText(QStringLiteral("一班"));
     window.findChild<DataCombo*>(QStringLiteral("cboTerm"))->setText(QStringLiteral("第一学期"));
     window.cmdLoad_Click();
-    QString block;
-    for (int r = 0; r < kStudents; ++r) {
-        QStringList cells;
-        for (int c = 0; c < kSubjects; ++c)
-            cells << QString::number((r * 7 + c * 13) % 101);
-        block += cells.join(u'\t') + QStringLiteral("\r\n");
-    }
-    QApplication::clipboard()->setText(block);
+    putScoreBlockOnClipboard(kStudents, kSubjects);
     window.grid()->setCurrentIndex(window.model()->index(0, ScoreGridModel::kFirstScoreColumn));
     const double pasteMs = millis([&] {
         window.grid()->paste();
@@ -124,6 +117,18 @@ void benchImport(const QString& folder)
 }
 
 } // namespace
+
+void putScoreBlockOnClipboard(int rows, int columns)
+{
+    QString block;
+    for (int r = 0; r < rows; ++r) {
+        QStringList cells;
+        for (int c = 0; c < columns; ++c)
+            cells << QString::number((r * 7 + c * 13) % 101);
+        block += cells.join(u'\t') + QStringLiteral("\r\n");
+    }
+    QApplication::clipboard()->setText(block);
+}
 
 void benchEntryAndImport(const QString& folder)
 {

@@ -1,5 +1,6 @@
 #include "WindowsBench.h"
 
+#include "EntryImportBench.h"
 #include "Measure.h"
 
 #include "analysis/ClassComparison.h"
@@ -28,7 +29,6 @@
 #include "shell/Globals.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -137,15 +137,7 @@ void entryGrid(int reps)
     child<DataCombo>(&w, "cboClass")->setText(LargeSchool::className(0));
     child<DataCombo>(&w, "cboTerm")->setText(LargeSchool::termName(0));
     step("成绩批量录入: load 60 x 12", reps, [&] { w.cmdLoad_Click(); });
-    const int rows = w.model()->rowCount(), cols = w.model()->columnCount() - ScoreGridModel::kFirstScoreColumn;
-    QString block;
-    for (int r = 0; r < rows; ++r) {
-        QStringList cells;
-        for (int c = 0; c < cols; ++c)
-            cells << QString::number((r * 7 + c * 13) % 101);
-        block += cells.join(u'\t') + QStringLiteral("\r\n");
-    }
-    QApplication::clipboard()->setText(block);
+    putScoreBlockOnClipboard(w.model()->rowCount(), w.model()->columnCount() - ScoreGridModel::kFirstScoreColumn);
     w.grid()->setCurrentIndex(w.model()->index(0, ScoreGridModel::kFirstScoreColumn));
     step("成绩批量录入: paste 60 x 12", 1, [&] {
         w.grid()->paste();
