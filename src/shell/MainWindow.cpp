@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -203,10 +204,12 @@ bool MainWindow::closeAllChildWindows()
     for (QWidget* form : loadedForms()) {
         if (form == this)
             continue;
+        // A window that asks about unsaved work and is told to keep it stops the rest, so that
+        // it is asked once.
         if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget()); sub && !sub->close())
-            continue;
+            return false;
         if (!form->close())
-            continue;
+            return false;
         form->hide();
         form->deleteLater();
     }
@@ -234,8 +237,21 @@ void MainWindow::mnuCloseOtherAc_Click()
     }
 }
 
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (!closeAllChildWindows()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+// Re-login and exit end the process at once: the child windows are closed first, so that one
+// holding unsaved work (the entry grid) asks before it is lost.
 void MainWindow::mnu_LoginAgain_Click()
 {
+    if (!closeAllChildWindows())
+        return;
     ClearGlobals();
     if (!gateway().startProcess(Platform::ownExecutable())) {
         ShowMsg(QStringLiteral("您必须发布软件后,才可以运行此功能!"), MsgStyle::Information);
@@ -246,6 +262,8 @@ void MainWindow::mnu_LoginAgain_Click()
 
 void MainWindow::mnu_Exit_Click()
 {
+    if (!closeAllChildWindows())
+        return;
     ClearGlobals();
     gateway().endProcess(0);
 }

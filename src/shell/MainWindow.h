@@ -27,10 +27,15 @@ public slots:
     void mnu_Exit_Click();
     void mnu_About_Click();
 
+protected:
+    // The frame's close box closes the child windows first; one that keeps its unsaved work
+    // keeps the frame open.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     explicit MainWindow(QWidget* parent = nullptr);
     void buildMenus();
-    // Unloads every child window; false when one stays open.
+    // Unloads every child window; false, leaving the rest open, when one stays open.
     bool closeAllChildWindows();
     void refreshWindowList();
 

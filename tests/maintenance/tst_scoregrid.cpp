@@ -7,7 +7,9 @@
 #include "maintenance/ScoreGridModel.h"
 #include "maintenance/ScoreGridView.h"
 #include "shell/Globals.h"
+#include "shell/MainWindow.h"
 
+#include <QAction>
 #include <QBrush>
 #include <QClipboard>
 #include <QComboBox>
@@ -479,6 +481,56 @@ private slots:
         QVERIFY(w->close());
         QCOMPARE(fx.ui->prompts().size(), 2);
         QCOMPARE(stored("103", "英语"), QStringLiteral("50"));
+    }
+
+    // 退出系统, 重新登陆 and closing the frame close the grid first, so its question comes before
+    // the program ends; a save that is refused keeps the program and the typed scores.
+    void leavingTheProgramAsksFirst_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::newRow("退出系统") << QStringLiteral("mnu_Exit");
+        QTest::newRow("重新登陆") << QStringLiteral("mnu_LoginAgain");
+        QTest::newRow("the frame's close box") << QString();
+    }
+
+    void leavingTheProgramAsksFirst()
+    {
+        QFETCH(QString, item);
+        QPointer<MainWindow> frame = MainWindow::instance();
+        frame->show();
+        frame->showChild(w);
+        const auto leave = [&] {
+            if (item.isEmpty())
+                frame->close();
+            else
+                frame->findChild<QAction*>(item)->trigger();
+        };
+        const QString question = QStringLiteral("有 1 个成绩已修改但没有保存，是否保存?");
+
+        go(2, kEnglish);
+        type("x");
+        key(Qt::Key_Return);
+        fx.ui->answerMessages({ MsgStyle::Yes, MsgStyle::Ok }); // save refused: not a number
+        leave();
+        QCOMPARE(fx.ui->prompts().value(0), question);
+        QCOMPARE(fx.ui->prompts().size(), 2);
+        QVERIFY(fx.ui->endRequests.isEmpty());
+        QVERIFY(frame && frame->isVisible());
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(m->text(2, kEnglish), QStringLiteral("x"));
+
+        v->setFocus();
+        go(2, kEnglish);
+        type("50");
+        key(Qt::Key_Return);
+        fx.ui->clear();
+        fx.ui->answerMessages({ MsgStyle::Yes, MsgStyle::Ok });
+        leave();
+        QCOMPARE(fx.ui->prompts().value(0), question);
+        QCOMPARE(stored("103", "英语"), QStringLiteral("50"));
+        if (!item.isEmpty())
+            QCOMPARE(fx.ui->endRequests, QList<int> { 0 });
+        delete frame.data();
     }
 };
 
