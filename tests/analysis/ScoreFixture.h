@@ -3,6 +3,7 @@
 #include "analysis/AnalysisWindows.h"
 #include "data/SqlDialect.h"
 #include "maintenance/DataCombo.h"
+#include "shell/MainWindow.h"
 #include "shell/Twips.h"
 #include "shell/WindowOpeners.h"
 #include "support/ScriptedGateway.h"
@@ -185,6 +186,7 @@ inline QString modalWindowOf(const QString& menuItem)
         }
     });
     open(); // returns once the dialog is closed
+    delete MainWindow::instance(); // the frame the window stood above, made for it
     return seen;
 }
 

@@ -18,6 +18,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 // A school's first day, through the real windows: log in on a new embedded database, enter
 // the reference data and two scores from the menus, list them, and run the statistics.
@@ -149,6 +150,15 @@ private slots:
         QCOMPARE(lines[2], QStringLiteral(" 总人数: 2 总分数: 150 平均分:75"));
         QCOMPARE(lines[3], QStringLiteral("0-59 人数:1  占: 50.00%"));
         QCOMPARE(lines[7], QStringLiteral("90-100 人数:1  占: 50.00%"));
+
+        // Every modal window of the menus stands above the frame as its dialog, centred on it:
+        // the window manager keeps it there, and it never opens apart in the middle of the screen.
+        for (const char* item : { "mnuSystemmaintenance", "mnuDataBak", "mnuCompare", "mnuTrend", "mnukmxxEdit" }) {
+            QVERIFY(inModal(item, [&](QWidget* w) {
+                QVERIFY2(w->windowHandle(), item);
+                QCOMPARE(w->windowHandle()->transientParent(), MainWindow::instance()->windowHandle());
+            }));
+        }
 
         menuItem("mnu_Exit")->trigger();
         QCOMPARE(gw.endRequests, QList<int> { 0 });
