@@ -275,17 +275,26 @@ void ImportWizard::buildPreview()
     QElapsedTimer sinceEvents;
     sinceEvents.start();
     QString error;
-    const bool read = readInto(
-        *plan, source(),
-        [&](double share) {
-            m_progress->setValue(int(share * 1000));
-            if (sinceEvents.elapsed() > 50) { // the window stays live and the cancel button works
-                QApplication::processEvents();
-                sinceEvents.restart();
-            }
-            return !m_cancelled;
-        },
-        &error);
+    bool read = false;
+    try {
+        read = readInto(
+            *plan, source(),
+            [&](double share) {
+                m_progress->setValue(int(share * 1000));
+                if (sinceEvents.elapsed() > 50) { // the window stays live and the cancel button works
+                    QApplication::processEvents();
+                    sinceEvents.restart();
+                }
+                return !m_cancelled;
+            },
+            &error);
+    } catch (...) {
+        // The stored scores could not be read: the caller shows why; 上一步 and 关闭 work again.
+        m_running = false;
+        cmdCancel->setEnabled(false);
+        lblCounts->setText(QStringLiteral("读取失败，没有导入任何内容。"));
+        throw;
+    }
     m_running = false;
     cmdCancel->setEnabled(false);
     if (m_cancelled || !read) {

@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
@@ -398,6 +399,36 @@ private slots:
         QCOMPARE(scoresOf("101"), QStringList { "数学 第一学期 85" });
         QCOMPARE(scoresOf("102"), QStringList { "数学 第一学期 40" });
         QVERIFY(import->isEnabled());
+    }
+
+    // The stored scores cannot be read while the rows are classified: the message says so and
+    // the wizard's buttons work again (the preview stays empty, nothing is written).
+    void failedReadLeavesTheWizardUsable()
+    {
+        fx.env->exec({ "ALTER TABLE 成绩信息 RENAME TO 成绩信息旧" });
+        ImportWizard wizard(false);
+        wizard.show();
+        wizard.findChild<QPlainTextEdit*>(QStringLiteral("txtPaste"))->setPlainText(longCsv);
+        QTest::mouseClick(wizard.findChild<QPushButton*>(QStringLiteral("cmdNext")), Qt::LeftButton);
+        QCOMPARE(fx.ui->prompts().size(), 1);
+        QVERIFY2(fx.ui->prompts().first().startsWith(QStringLiteral("数据库操作失败")),
+            qPrintable(fx.ui->prompts().first()));
+        QVERIFY(!wizard.plan());
+        QCOMPARE(wizard.findChild<QLabel*>(QStringLiteral("lblCounts"))->text(),
+            QStringLiteral("读取失败，没有导入任何内容。"));
+        QVERIFY(!wizard.findChild<QPushButton*>(QStringLiteral("cmdCancel"))->isEnabled());
+        QVERIFY(!wizard.findChild<QPushButton*>(QStringLiteral("cmdImport"))->isEnabled());
+
+        auto* pages = wizard.findChild<QStackedWidget*>();
+        QTest::mouseClick(wizard.findChild<QPushButton*>(QStringLiteral("cmdPreviewBack")), Qt::LeftButton);
+        QCOMPARE(pages->currentIndex(), 0);
+        fx.env->exec({ "ALTER TABLE 成绩信息旧 RENAME TO 成绩信息" });
+        fx.ui->clear();
+        QTest::mouseClick(wizard.findChild<QPushButton*>(QStringLiteral("cmdNext")), Qt::LeftButton);
+        QVERIFY2(fx.ui->prompts().isEmpty(), qPrintable(fx.ui->prompts().join(u'|')));
+        QVERIFY(wizard.plan());
+        QTest::mouseClick(wizard.findChild<QPushButton*>(QStringLiteral("cmdClose")), Qt::LeftButton);
+        QVERIFY(!wizard.isVisible());
     }
 
     void classSheetLayoutAsksForTheTerm()
