@@ -70,15 +70,16 @@ Counts load(QSqlDatabase& db, int scoreRows)
     if (!db.transaction())
         throw DbError(db.lastError().nativeErrorCode().toInt(), db.lastError().text());
     try {
-        QSqlQuery q(db);
+        QSqlQuery subject(db), term(db), major(db), cls(db), student(db), score(db);
+        prepare(subject, QStringLiteral("INSERT INTO 科目信息 (科目名称) VALUES (?)"));
+        prepare(term, QStringLiteral("INSERT INTO 学期信息 (学期名称) VALUES (?)"));
         for (int s = 0; s < kSubjects; ++s)
-            exec(q, QStringLiteral("INSERT INTO 科目信息 (科目名称) VALUES ('%1')").arg(subjectName(s)));
+            run(subject, { subjectName(s) });
         for (int t = 0; t < kTerms; ++t)
-            exec(q, QStringLiteral("INSERT INTO 学期信息 (学期名称) VALUES ('%1')").arg(termName(t)));
+            run(term, { termName(t) });
         counts.subjects = kSubjects;
         counts.terms = kTerms;
 
-        QSqlQuery major(db), cls(db), student(db), score(db);
         prepare(major, QStringLiteral("INSERT INTO 专业信息 (专业名称) VALUES (?)"));
         prepare(cls, QStringLiteral("INSERT INTO 班级信息 (班级名称, 所属专业) VALUES (?, ?)"));
         prepare(student, QStringLiteral("INSERT INTO 学生信息 (学号, 姓名, 所属班级) VALUES (?, ?, ?)"));
