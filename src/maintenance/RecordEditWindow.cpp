@@ -32,10 +32,10 @@ void setControlText(QWidget* control, const QString& text)
         control->setProperty("Text", text);
 }
 
-QWidget* makeFieldControl(const FieldSpec& f, QWidget* parent)
+QWidget* makeFieldControl(const RecordField& f, QWidget* parent)
 {
     QWidget* control = nullptr;
-    if (f.input == FieldSpec::Combo) {
+    if (f.input == RecordField::Combo) {
         auto* combo = new DataCombo(parent);
         combo->setDataSource(QString::fromUtf8(f.dataSource));
         combo->setGeometry(twRect(f.left, f.top, f.width, 300));
@@ -78,7 +78,7 @@ RecordEditWindow::RecordEditWindow(const RecordKind& kind, QWidget* parent)
     }
     // Field controls are placed in field order: the required-field check walks them in that order.
     for (int i = 0; i < kind.fields.size(); ++i) {
-        const FieldSpec& f = kind.fields[i];
+        const RecordField& f = kind.fields[i];
         QWidget* control = makeFieldControl(f, this);
         auto* label = new QLabel(QString::fromUtf8(f.label), this);
         label->setObjectName(QStringLiteral("Label%1").arg(i + 2));
@@ -149,7 +149,7 @@ bool RecordEditWindow::readStored(QStringList* texts) const
         = gCurrentDb->OpenRecordset(RecordSql::load(m_kind, m_tag), CursorType::Keyset, LockType::Optimistic);
     const bool found = !rs->Eof() && !rs->Bof();
     if (found)
-        for (const FieldSpec& f : m_kind.fields)
+        for (const RecordField& f : m_kind.fields)
             *texts << Value::text(rs->value(QString::fromUtf8(f.column))).trimmed();
     rs->Close();
     return found;
@@ -160,14 +160,14 @@ bool RecordEditWindow::isChkValuse()
     if (!CheckRequired(this))
         return false;
     for (int i = 0; i < m_controls.size(); ++i) {
-        const FieldSpec& f = m_kind.fields[i];
+        const RecordField& f = m_kind.fields[i];
         const QString text = controlText(m_controls[i]);
         QString refusal;
-        if (f.check == FieldSpec::NotBlank && text.trimmed().isEmpty() && !keepsStored(i))
+        if (f.check == RecordField::NotBlank && text.trimmed().isEmpty() && !keepsStored(i))
             refusal = QStringLiteral("必填项 ") + QString::fromUtf8(f.column) + QStringLiteral(" 不能为空!");
-        else if (f.check == FieldSpec::Number && !IsNumberText(text))
+        else if (f.check == RecordField::Number && !IsNumberText(text))
             refusal = QStringLiteral("必须填写数字!");
-        else if (f.check == FieldSpec::Number && !text.isEmpty())
+        else if (f.check == RecordField::Number && !text.isEmpty())
             refusal = numberEntryRefusal(text);
         if (!refusal.isEmpty()) {
             ShowMsg(refusal, MsgStyle::Information);

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 namespace {
-using F = FieldSpec;
+using F = RecordField;
 } // namespace
 
 const QList<RecordKind>& recordKinds()
@@ -64,7 +64,7 @@ QString RecordKind::defaultQuery() const { return QStringLiteral("select * from 
 QStringList RecordKind::columns() const
 {
     QStringList out;
-    for (const FieldSpec& f : fields)
+    for (const RecordField& f : fields)
         out << QString::fromUtf8(f.column);
     return out;
 }

@@ -6,7 +6,7 @@
 
 // What sets one kind of record apart from the others: its table, its two windows and
 // the fields of its edit window. The list and edit windows are built from this alone.
-struct FieldSpec
+struct RecordField
 {
     enum Input { TextBox, Combo };
     // A field's own check after the required-field check: NotBlank refuses a text of blanks
@@ -37,7 +37,7 @@ struct RecordKind
     int clientWidth, clientHeight; // twips
     bool hasNote;
     Rule rule;
-    QList<FieldSpec> fields;
+    QList<RecordField> fields;
     int uniqueField = -1; // the field whose value no two records of the kind share; -1 none
 
     QString listName() const; // frm<code>Manage

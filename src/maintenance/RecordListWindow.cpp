@@ -160,7 +160,7 @@ void RecordListWindow::stopLoad()
 
 void RecordListWindow::showRows(RecordsetPtr fresh)
 {
-    for (const FieldSpec& f : m_kind.fields)
+    for (const RecordField& f : m_kind.fields)
         if (f.secret)
             fresh->maskField(QString::fromUtf8(f.column), kPasswordMask);
     rs = std::move(fresh);
