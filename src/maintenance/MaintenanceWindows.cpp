@@ -38,13 +38,10 @@ RecordEditWindow* sharedEditWindow(const RecordKind& kind)
 void registerMaintenanceWindows()
 {
     for (const RecordKind& kind : recordKinds()) {
-        const QString code = QString::fromUtf8(kind.code);
-        // The administrators' list hangs on the system menu; they have no add item.
-        const QString listItem = code == QStringLiteral("glyxx") ? QStringLiteral("mnu_UserSetting")
-                                                                 : QStringLiteral("mnu%1Manage").arg(code);
-        registerMenuOpener(listItem, [&kind] { MainWindow::instance()->showChild(sharedListWindow(kind)); });
-        if (code != QStringLiteral("glyxx"))
-            registerMenuOpener(QStringLiteral("mnu%1Edit").arg(code), [&kind] { sharedEditWindow(kind)->exec(); });
+        registerMenuOpener(
+            kind.listMenuItem(), [&kind] { MainWindow::instance()->showChild(sharedListWindow(kind)); });
+        if (kind.hasAddMenu)
+            registerMenuOpener(kind.addMenuItem(), [&kind] { sharedEditWindow(kind)->exec(); });
     }
     registerMenuOpener(QStringLiteral("mnuScoreEntry"), [] {
         static QPointer<ScoreEntryWindow> window;

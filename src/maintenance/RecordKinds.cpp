@@ -38,7 +38,7 @@ const QList<RecordKind>& recordKinds()
         { "glyxx", "管理员信息管理", "管理员信息", "管理员信息编辑", 7440, 1470, true, RecordKind::Common,
             { { "Text2", F::TextBox, 1320, 600, 2175, "管理员名称", "管理员名称(*)", true },
                 { "Text3", F::TextBox, 4560, 600, 2175, "密码", "密码", false, nullptr, F::NotBlank, true } },
-            0 },
+            0, "mnu_UserSetting", false }, // on the system menu, no add item
     };
     return kinds;
 }
@@ -59,6 +59,11 @@ QString RecordKind::editName() const
 {
     return QStringLiteral("frm") + QString::fromUtf8(code) + QStringLiteral("Edit");
 }
+QString RecordKind::listMenuItem() const
+{
+    return listMenu ? QString::fromUtf8(listMenu) : QStringLiteral("mnu") + QString::fromUtf8(code) + QStringLiteral("Manage");
+}
+QString RecordKind::addMenuItem() const { return QStringLiteral("mnu") + QString::fromUtf8(code) + QStringLiteral("Edit"); }
 QString RecordKind::defaultQuery() const { return QStringLiteral("select * from [") + QString::fromUtf8(table) + u']'; }
 
 QStringList RecordKind::columns() const

@@ -39,9 +39,13 @@ struct RecordKind
     Rule rule;
     QList<RecordField> fields;
     int uniqueField = -1; // the field whose value no two records of the kind share; -1 none
+    const char* listMenu = nullptr; // the menu item opening the list when not mnu<code>Manage
+    bool hasAddMenu = true; // mnu<code>Edit opens the edit window to add a record
 
     QString listName() const; // frm<code>Manage
     QString editName() const; // frm<code>Edit
+    QString listMenuItem() const;
+    QString addMenuItem() const; // mnu<code>Edit
     QString defaultQuery() const;
     QStringList columns() const;
 };
