@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Fails when a file of a lower layer includes a header of a higher one.
+# Fails when a file of a lower layer includes a header of a higher one, or when a file above
+# the data layer reaches the database beside the database object (Qt's SQL classes, libsqlite3).
 # Layers, lowest first: data, shell, export, maintenance, analysis.
 set -euo pipefail
 cd "$(dirname "$0")/../src"
@@ -12,5 +13,11 @@ for i in "${!layers[@]}"; do
       status=1
     fi
   done
+done
+for layer in "${layers[@]:1}" app; do
+  if grep -rnE '#include <(QSql|QtSql|sqlite3)' "$layer"; then
+    echo "$layer must reach the database only through the database object" >&2
+    status=1
+  fi
 done
 exit $status
