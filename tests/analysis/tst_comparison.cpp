@@ -66,6 +66,13 @@ QStringList gradeRows()
     };
 }
 
+// A major, class, term, subject and student whose names hold quotes, with one score.
+QStringList quotedRows()
+{
+    return { major("高'三"), schoolClass("五'班", "高'三"), term("秋'季"), subject("It's"),
+        student("E'1", "O'Neil", "五'班"), score("E'1", "It's", "秋'季", "88") };
+}
+
 QList<QStringList> barValues(QBarSeries* series)
 {
     QList<QStringList> out;
@@ -171,6 +178,31 @@ private slots:
             QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
     }
 
+    // Quoted names are compared like any other; a read that fails says so in Chinese and leaves
+    // the last comparison shown, and the next one works.
+    void quotedNamesThenAFailedRead()
+    {
+        env->exec(quotedRows());
+        open();
+        compare(QStringLiteral("高'三"), QStringLiteral("秋'季"), QStringLiteral("It's"));
+        QVERIFY2(gw->messages.isEmpty(), qPrintable(gw->prompts().join(u'|')));
+        auto* table = control<CopyableTable>("CompareTable");
+        const QList<QStringList> shown = table->rows();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].mid(0, 4), QStringList({ "五'班", "1", "0", "88" }));
+
+        env->exec({ QStringLiteral("ALTER TABLE 成绩信息 RENAME TO 成绩信息旧") });
+        compare(QStringLiteral("高'三"), QStringLiteral("秋'季"), QStringLiteral("It's"));
+        QCOMPARE(gw->messages.size(), 1);
+        QVERIFY2(gw->prompts().first().startsWith(QStringLiteral("数据库操作失败")), qPrintable(gw->prompts().first()));
+        QCOMPARE(table->rows(), shown);
+        env->exec({ QStringLiteral("ALTER TABLE 成绩信息旧 RENAME TO 成绩信息") });
+        gw->clear();
+        compare(QStringLiteral("高一"), QStringLiteral("秋学期"), QStringLiteral("数学"));
+        QVERIFY(gw->messages.isEmpty());
+        QCOMPARE(table->rowCount(), 4);
+    }
+
     void menuOpensTheWindowModally()
     {
         QCOMPARE(modalWindowOf(QStringLiteral("mnuCompare")), QStringLiteral("frmCompare|班级对比"));
@@ -244,6 +276,25 @@ private slots:
 
         query(QString(), QString(), QString());
         QCOMPARE(gw->prompts(), QStringList { "成绩趋势必须选择班级!" });
+    }
+
+    // As the comparison: quoted names, then a read that fails and leaves the last trend shown.
+    void quotedNamesThenAFailedRead()
+    {
+        env->exec(quotedRows());
+        open();
+        query(QStringLiteral("五'班"), QStringLiteral("E'1"), QStringLiteral("It's"));
+        QVERIFY2(gw->messages.isEmpty(), qPrintable(gw->prompts().join(u'|')));
+        auto* table = control<CopyableTable>("TrendTable");
+        const QList<QStringList> expected = { { "秋'季", "88", "1", "88" } };
+        QCOMPARE(table->rows(), expected);
+
+        env->exec({ QStringLiteral("ALTER TABLE 成绩信息 RENAME TO 成绩信息旧") });
+        QTest::mouseClick(control<QPushButton>("cmdQuery"), Qt::LeftButton);
+        QCOMPARE(gw->messages.size(), 1);
+        QVERIFY2(gw->prompts().first().startsWith(QStringLiteral("数据库操作失败")), qPrintable(gw->prompts().first()));
+        QCOMPARE(table->rows(), expected);
+        QCOMPARE(window->chartSeries().size(), 2);
     }
 
     // A second query leaves none of the first one's point labels on the chart: it shows what a

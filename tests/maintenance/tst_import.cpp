@@ -339,6 +339,27 @@ private slots:
         QVERIFY(scoresOf("102").contains(QStringLiteral("语文 第一学期 92.5"))); // not rounded
     }
 
+    // Quotes in every imported name: the student and the names created for it are written, its
+    // stored score is found again (the IN list of numbers) and changed.
+    void namesWithQuotesImported()
+    {
+        writeImport(gCurrentDb.get(),
+            *preview(ImportSource::fromText(QStringLiteral("学号,姓名,所属班级\nO'1,O'Neil,三'班\n")),
+                ImportKind::Students, true));
+        const QString scores = QStringLiteral("学号,科目名称,学期信息,分数\nO'1,It's,秋'季,%1\n");
+        writeImport(gCurrentDb.get(), *preview(ImportSource::fromText(scores.arg(70)), ImportKind::ScoresLong, true));
+        const auto again = preview(ImportSource::fromText(scores.arg(80)), ImportKind::ScoresLong);
+        QCOMPARE(described(*again), QStringList { "2 change O'1|It's|秋'季 70>80" });
+        writeImport(gCurrentDb.get(), *again);
+        QCOMPARE(scoresOf("O''1"), QStringList { "It's 秋'季 80" });
+        QCOMPARE(gCurrentDb
+                     ->OpenRecordset(QStringLiteral("select * from 学生信息 s, 班级信息 c, 科目信息 k, 学期信息 t "
+                                                    "where s.姓名='O''Neil' and c.班级名称='三''班' and "
+                                                    "k.科目名称='It''s' and t.学期名称='秋''季'"))
+                     ->RecordCount(),
+            1);
+    }
+
     void studentsImport()
     {
         fx.env->exec({ "Insert into 学生信息 (学号,姓名,所属班级) values ('103','王五','一班')" });

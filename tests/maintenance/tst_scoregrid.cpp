@@ -325,6 +325,44 @@ private slots:
         QCOMPARE(m->text(2, kMath), QStringLiteral("0"));
     }
 
+    // Quotes in the class, term, subject and student names reach the database as text: the grid
+    // loads them, saves a score for them and finds it again.
+    void namesWithQuotesLoadAndSave()
+    {
+        fx.env->exec({
+            "Insert into 学生信息 (学号,姓名,所属班级) values ('O''1','O''Neil','三''班')",
+            "Insert into 班级信息 (班级名称) values ('三''班')",
+            "Insert into 学期信息 (学期名称) values ('秋''季')",
+            "Insert into 科目信息 (科目名称) values ('It''s')",
+            "Insert into 成绩信息 (学号,科目名称,学期信息,分数) values ('O''1','It''s','秋''季',60)",
+        });
+        delete w.data();
+        w = new ScoreEntryWindow;
+        m = w->model();
+        v = w->grid();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->findChild<DataCombo*>(QStringLiteral("cboClass"))->setText(QStringLiteral("三'班"));
+        w->findChild<DataCombo*>(QStringLiteral("cboTerm"))->setText(QStringLiteral("秋'季"));
+        auto* subjects = w->findChild<QComboBox*>(QStringLiteral("cboSubject"));
+        subjects->setCurrentIndex(subjects->findText(QStringLiteral("It's")));
+        w->cmdLoad_Click();
+        QVERIFY2(fx.ui->prompts().isEmpty(), qPrintable(fx.ui->prompts().join(u'|')));
+        QCOMPARE(column(0), QStringList { "O'1" });
+        QCOMPARE(column(2), QStringList { "60" });
+        v->setFocus();
+        go(0, 2);
+        type("75");
+        key(Qt::Key_Return);
+        fx.ui->answerMessages({ MsgStyle::Ok });
+        QVERIFY(w->cmdSave_Click());
+        RecordsetPtr rs = gCurrentDb->OpenRecordset(QStringLiteral(
+            "select 分数 from 成绩信息 where 学号='O''1' and 科目名称='It''s' and 学期信息='秋''季'"));
+        QCOMPARE(rs->RecordCount(), 1);
+        QCOMPARE(Value::text(rs->valueAt(0, 0)), QStringLiteral("75"));
+        QCOMPARE(m->changedCount(), 0);
+    }
+
     // A class larger than one statement's share: every added, changed and cleared cell is stored
     // as typed, in a few statements whatever the class size (not one per cell).
     void aLargeClassSavesInAFewStatements()
