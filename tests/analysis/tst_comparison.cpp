@@ -73,6 +73,20 @@ QStringList quotedRows()
         student("E'1", "O'Neil", "五'班"), score("E'1", "It's", "秋'季", "88") };
 }
 
+// Presses the button with the score table renamed away: one message, the failure in Chinese,
+// and the table still shows what it showed. The score table is put back.
+void expectFailedReadKeepsTable(TestEnv& env, ScriptedGateway& gw, const CopyableTable* table, QPushButton* button)
+{
+    const QList<QStringList> shown = table->rows();
+    gw.clear();
+    env.exec({ QStringLiteral("ALTER TABLE 成绩信息 RENAME TO 成绩信息旧") });
+    QTest::mouseClick(button, Qt::LeftButton);
+    env.exec({ QStringLiteral("ALTER TABLE 成绩信息旧 RENAME TO 成绩信息") });
+    QCOMPARE(gw.messages.size(), 1);
+    QVERIFY2(gw.prompts().first().startsWith(QStringLiteral("数据库操作失败")), qPrintable(gw.prompts().first()));
+    QCOMPARE(table->rows(), shown);
+}
+
 QList<QStringList> barValues(QBarSeries* series)
 {
     QList<QStringList> out;
@@ -191,12 +205,9 @@ private slots:
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].mid(0, 4), QStringList({ "五'班", "1", "0", "88" }));
 
-        env->exec({ QStringLiteral("ALTER TABLE 成绩信息 RENAME TO 成绩信息旧") });
-        compare(QStringLiteral("高'三"), QStringLiteral("秋'季"), QStringLiteral("It's"));
-        QCOMPARE(gw->messages.size(), 1);
-        QVERIFY2(gw->prompts().first().startsWith(QStringLiteral("数据库操作失败")), qPrintable(gw->prompts().first()));
-        QCOMPARE(table->rows(), shown);
-        env->exec({ QStringLiteral("ALTER TABLE 成绩信息旧 RENAME TO 成绩信息") });
+        expectFailedReadKeepsTable(*env, *gw, table, control<QPushButton>("cmdCompare"));
+        if (QTest::currentTestFailed())
+            return;
         gw->clear();
         compare(QStringLiteral("高一"), QStringLiteral("秋学期"), QStringLiteral("数学"));
         QVERIFY(gw->messages.isEmpty());
@@ -289,11 +300,7 @@ private slots:
         const QList<QStringList> expected = { { "秋'季", "88", "1", "88" } };
         QCOMPARE(table->rows(), expected);
 
-        env->exec({ QStringLiteral("ALTER TABLE 成绩信息 RENAME TO 成绩信息旧") });
-        QTest::mouseClick(control<QPushButton>("cmdQuery"), Qt::LeftButton);
-        QCOMPARE(gw->messages.size(), 1);
-        QVERIFY2(gw->prompts().first().startsWith(QStringLiteral("数据库操作失败")), qPrintable(gw->prompts().first()));
-        QCOMPARE(table->rows(), expected);
+        expectFailedReadKeepsTable(*env, *gw, table, control<QPushButton>("cmdQuery"));
         QCOMPARE(window->chartSeries().size(), 2);
     }
 
