@@ -11,6 +11,7 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChartView>
+#include <QGraphicsTextItem>
 #include <QHeaderView>
 #include <QLineSeries>
 #include <QPushButton>
@@ -302,6 +303,28 @@ private slots:
 
         expectFailedReadKeepsTable(*env, *gw, table, control<QPushButton>("cmdQuery"));
         QCOMPARE(window->chartSeries().size(), 2);
+    }
+
+    // Term names as a school writes them show whole under the chart at the window's designed size,
+    // not cut to "2024-2025学..." while the chart has room for them.
+    void termNamesShowWholeUnderTheChart()
+    {
+        const QStringList terms = { QStringLiteral("2024-2025学年第一学期"), QStringLiteral("2024-2025学年第二学期") };
+        env->exec({ "update 学期信息 set 学期名称='" + terms[0] + "' where 学期名称='秋学期'",
+            "update 学期信息 set 学期名称='" + terms[1] + "' where 学期名称='春学期'",
+            "update 成绩信息 set 学期信息='" + terms[0] + "' where 学期信息='秋学期'",
+            "update 成绩信息 set 学期信息='" + terms[1] + "' where 学期信息='春学期'" });
+        open();
+        query(QStringLiteral("一班"), QStringLiteral("A1"), QStringLiteral("数学"));
+        auto* view = control<QChartView>("TrendChart");
+        QApplication::processEvents();
+        QStringList shown;
+        for (QGraphicsItem* item : view->scene()->items())
+            if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible()
+                && text->toPlainText().startsWith(QStringLiteral("2024-2025")))
+                shown << text->toPlainText().remove(u'\n').remove(QChar::LineSeparator);
+        shown.sort();
+        QCOMPARE(shown, terms);
     }
 
     // A second query leaves none of the first one's point labels on the chart: it shows what a
