@@ -14,6 +14,7 @@
 #include <QFileSystemModel>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMap>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -66,27 +67,31 @@ class TestGateway : public QObject
         QTimer::singleShot(0, [attempt] { (*attempt)(200); });
     }
 
-    // The POSIX locks this process holds on the file or on its SQLite shared-memory file.
-    static int locksHeldOn(const QString& databaseFile)
+    // The files among the database file and its SQLite shared-memory file that this process
+    // holds POSIX locks on ("db", "shm"); how many locks each holds varies with SQLite's work.
+    static QStringList lockedFiles(const QString& databaseFile)
     {
-        QSet<QString> inodes;
-        for (const QString& path : { databaseFile, databaseFile + QStringLiteral("-shm") }) {
+        QMap<QString, QString> byInode;
+        for (const auto& [path, name] : { std::pair { databaseFile, QStringLiteral("db") },
+                 std::pair { databaseFile + QStringLiteral("-shm"), QStringLiteral("shm") } }) {
             struct stat st {};
             if (stat(QFile::encodeName(path).constData(), &st) == 0)
-                inodes << QString::number(st.st_ino);
+                byInode.insert(QString::number(st.st_ino), name);
         }
         QFile locks(QStringLiteral("/proc/locks"));
         if (!locks.open(QIODevice::ReadOnly))
-            return -1;
+            return { QStringLiteral("/proc/locks unreadable") };
         const QString pid = QString::number(QCoreApplication::applicationPid());
-        int held = 0;
+        QStringList locked;
         for (const QByteArray& line : locks.readAll().split('\n')) {
             // "1: POSIX  ADVISORY  READ 4242 08:01:5423186 128 128"
             const QStringList f = QString::fromLatin1(line).split(u' ', Qt::SkipEmptyParts);
-            if (f.size() >= 6 && f[1] == QStringLiteral("POSIX") && f[4] == pid && inodes.contains(f[5].section(u':', 2)))
-                ++held;
+            if (f.size() >= 6 && f[1] == QStringLiteral("POSIX") && f[4] == pid)
+                if (const QString name = byInode.value(f[5].section(u':', 2)); !name.isEmpty() && !locked.contains(name))
+                    locked << name;
         }
-        return held;
+        locked.sort();
+        return locked;
     }
 
     // The one button of a message box with that role; nullptr when there is none or more than one.
@@ -281,8 +286,8 @@ private slots:
         TestEnv env;
         env.prepare();
         gCurrentDb->ExeSql(QStringLiteral("Insert into  科目信息 (科目名称)values('语文')"));
-        const int held = locksHeldOn(env.databaseFile());
-        QVERIFY2(held > 0, "SQLite holds locks on an open database in write-ahead logging");
+        const QStringList locked = lockedFiles(env.databaseFile());
+        QVERIFY2(locked.contains(QStringLiteral("shm")), qPrintable(locked.join(u',')));
         Seen seen;
         QString typeShown;
         whenDialogShows(&seen, [&](QWidget* dialog) {
@@ -303,7 +308,7 @@ private slots:
             QString());
         QVERIFY(seen.shown);
         QVERIFY(!typeShown.isEmpty());
-        QCOMPARE(locksHeldOn(env.databaseFile()), held);
+        QCOMPARE(lockedFiles(env.databaseFile()), locked);
     }
 };
 
