@@ -4,6 +4,7 @@
 #include "export/ExportDestination.h"
 #include "export/WorkbookExport.h"
 #include "shell/Messages.h"
+#include "support/FreshHome.h"
 #include "support/ScriptedGateway.h"
 #include "support/XlsxReader.h"
 
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressDialog>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -264,14 +264,7 @@ private slots:
     void saveAs()
     {
         ui->canOpenDocumentResult = false;
-        QTemporaryDir home; // an account without a documents folder yet
-        const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("HOME", QFile::encodeName(home.path()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/.config"));
-        const auto restore = qScopeGuard([&] {
-            qputenv("HOME", oldHome);
-            qputenv("XDG_CONFIG_HOME", oldConfig);
-        });
+        const FreshHome home;
         QTemporaryDir chosen;
         const QString target = QDir(chosen.path()).filePath(QStringLiteral("一班成绩"));
         ui->answerChoices({ 1, 1, 2 });

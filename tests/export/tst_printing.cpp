@@ -2,13 +2,13 @@
 #include "export/ExportDestination.h"
 #include "export/PrintOutput.h"
 #include "support/PdfReader.h"
+#include "support/FreshHome.h"
 #include "support/ScriptedGateway.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -146,14 +146,7 @@ private slots:
     // made for it, as 另存为 does for a workbook, not in the folder the program was started from.
     void pdfDialogStartsInTheDocumentsFolder()
     {
-        QTemporaryDir home;
-        const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("HOME", QFile::encodeName(home.path()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/.config"));
-        const auto restore = qScopeGuard([&] {
-            qputenv("HOME", oldHome);
-            qputenv("XDG_CONFIG_HOME", oldConfig);
-        });
+        const FreshHome home;
         QCOMPARE(exportDocumentPdf(sheet(1)), QString()); // cancelled
         QCOMPARE(gw->saveRequests.size(), 1);
         QCOMPARE(gw->saveRequests[0].proposedPath, QDir(documentsFolder()).filePath(QStringLiteral("班级成绩单.pdf")));
