@@ -38,8 +38,7 @@ RecordEditWindow* sharedEditWindow(const RecordKind& kind)
 void registerMaintenanceWindows()
 {
     for (const RecordKind& kind : recordKinds()) {
-        registerMenuOpener(
-            kind.listMenuItem(), [&kind] { MainWindow::instance()->showChild(sharedListWindow(kind)); });
+        registerMenuOpener(kind.listMenuItem(), [&kind] { MainWindow::instance()->showChild(sharedListWindow(kind)); });
         if (kind.hasAddMenu)
             registerMenuOpener(kind.addMenuItem(), [&kind] { sharedEditWindow(kind)->exec(); });
     }

@@ -61,9 +61,13 @@ QString RecordKind::editName() const
 }
 QString RecordKind::listMenuItem() const
 {
-    return listMenu ? QString::fromUtf8(listMenu) : QStringLiteral("mnu") + QString::fromUtf8(code) + QStringLiteral("Manage");
+    return listMenu ? QString::fromUtf8(listMenu)
+                    : QStringLiteral("mnu") + QString::fromUtf8(code) + QStringLiteral("Manage");
 }
-QString RecordKind::addMenuItem() const { return QStringLiteral("mnu") + QString::fromUtf8(code) + QStringLiteral("Edit"); }
+QString RecordKind::addMenuItem() const
+{
+    return QStringLiteral("mnu") + QString::fromUtf8(code) + QStringLiteral("Edit");
+}
 QString RecordKind::defaultQuery() const { return QStringLiteral("select * from [") + QString::fromUtf8(table) + u']'; }
 
 QStringList RecordKind::columns() const

@@ -356,8 +356,8 @@ private slots:
         key(Qt::Key_Return);
         fx.ui->answerMessages({ MsgStyle::Ok });
         QVERIFY(w->cmdSave_Click());
-        RecordsetPtr rs = gCurrentDb->OpenRecordset(QStringLiteral(
-            "select 分数 from 成绩信息 where 学号='O''1' and 科目名称='It''s' and 学期信息='秋''季'"));
+        RecordsetPtr rs = gCurrentDb->OpenRecordset(
+            QStringLiteral("select 分数 from 成绩信息 where 学号='O''1' and 科目名称='It''s' and 学期信息='秋''季'"));
         QCOMPARE(rs->RecordCount(), 1);
         QCOMPARE(Value::text(rs->valueAt(0, 0)), QStringLiteral("75"));
         QCOMPARE(m->changedCount(), 0);
