@@ -141,9 +141,9 @@ QString connectFailureText(
 {
     // Both FreeTDS and the vendor's driver say "... Timeout expired" when the login time ran out.
     const bool timedOut = driverText.contains(QStringLiteral("timeout expired"), Qt::CaseInsensitive);
-    const QString what = timedOut
-        ? QStringLiteral("数据库服务器“%1”在 %2 秒内没有应答，连接失败。").arg(server).arg(loginTimeoutSeconds)
-        : QStringLiteral("无法连接数据库服务器“%1”。").arg(server);
+    const QString what = timedOut ? QStringLiteral("数据库服务器“%1”在 %2 秒内没有应答，连接失败。")
+                                        .arg(server, QString::number(loginTimeoutSeconds))
+                                  : QStringLiteral("无法连接数据库服务器“%1”。").arg(server);
     return what
         + QStringLiteral("\n请检查服务器名（主机、主机\\实例 或 主机,端口）、数据库名、用户名和密码，"
                          "以及 ODBC 驱动“%1”是否已安装。\n驱动的说明：%2")

@@ -45,7 +45,8 @@ QString unusedPath(const QString& folder, const QString& fileName)
     QString candidate = dir.filePath(fileName);
     const QFileInfo info(fileName);
     for (int n = 2; QFileInfo::exists(candidate); ++n)
-        candidate = dir.filePath(QStringLiteral("%1 (%2).%3").arg(info.completeBaseName()).arg(n).arg(info.suffix()));
+        candidate = dir.filePath(
+            QStringLiteral("%1 (%2).%3").arg(info.completeBaseName(), QString::number(n), info.suffix()));
     return candidate;
 }
 

@@ -225,8 +225,7 @@ bool WorkbookReader::readSheet(
                     col = r.isEmpty() ? col + 1 : columnOf(r);
                     if (col >= kMaxColumns)
                         refusal = QStringLiteral("工作表“%1”第 %2 行有单元格在最后一列 XFD 之后，无法读取。")
-                                      .arg(m_sheetNames[index])
-                                      .arg(qint64(current.number) + 1);
+                                      .arg(m_sheetNames[index], QString::number(qint64(current.number) + 1));
                     type = x.attributes().value(QLatin1String("t")).toString();
                     text.clear();
                     kind = u' ';
@@ -237,9 +236,8 @@ bool WorkbookReader::readSheet(
                 text += x.text();
                 if (text.size() > kMaxCellText)
                     refusal = QStringLiteral("工作表“%1”第 %2 行有单元格超过 %3 个字符，无法读取。")
-                                  .arg(m_sheetNames[index])
-                                  .arg(qint64(current.number) + 1)
-                                  .arg(kMaxCellText);
+                                  .arg(m_sheetNames[index], QString::number(qint64(current.number) + 1),
+                                      QString::number(kMaxCellText));
             } else if (token == QXmlStreamReader::EndElement) {
                 const QStringView name = x.name();
                 if (name == QLatin1String("v") || name == QLatin1String("t")) {

@@ -130,8 +130,7 @@ bool ImportSource::read(QStringList* headers, const std::function<bool(const QSt
         }
         if (f.size() > kMaxTextFileBytes) {
             *error = QStringLiteral("文件“%1”超过 %2 MB，无法导入，请分成几个文件。")
-                         .arg(m_path)
-                         .arg(kMaxTextFileBytes / (1024 * 1024));
+                         .arg(m_path, QString::number(kMaxTextFileBytes / (1024 * 1024)));
             return false;
         }
         text = decodeSpreadsheetText(f.readAll());

@@ -208,6 +208,14 @@ private slots:
         QCOMPARE(OdbcTypes::adoTypeFromSqlType(sqlType, length, scale), code);
     }
 
+    // The server name stands in the message as typed, even where it looks like a placeholder.
+    void failureTextKeepsTheServerName()
+    {
+        const QString text = Odbc::connectFailureText(
+            QStringLiteral("srv%2"), QStringLiteral("FreeTDS"), 5, QStringLiteral("Timeout expired"));
+        QVERIFY2(text.startsWith(QStringLiteral("数据库服务器“srv%2”在 5 秒内没有应答")), qPrintable(text));
+    }
+
     // Creating the database object through the real driver manager: each failure goes to the
     // trap, which shows the reason, forgets the login name and leaves the object unconnected.
     void failureTrap_data()

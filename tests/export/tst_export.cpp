@@ -294,13 +294,16 @@ private slots:
         RecordsetPrintInExcel(students(), QStringLiteral("成绩信息"));
         RecordsetPrintInExcel(students(), QStringLiteral("一班/二班: 期末?"));
         RecordsetPrintInExcel(students());
+        RecordsetPrintInExcel(students(), QStringLiteral("成绩%2%3")); // kept as typed, also when numbered
+        RecordsetPrintInExcel(students(), QStringLiteral("成绩%2%3"));
         const QString day = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
         QStringList names;
         for (const QString& path : ui->openedDocuments)
             names << QFileInfo(path).fileName();
         QCOMPARE(names,
             (QStringList { "成绩信息-" + day + ".xlsx", "成绩信息-" + day + " (2).xlsx",
-                "一班_二班_ 期末_-" + day + ".xlsx", "导出-" + day + ".xlsx" }));
+                "一班_二班_ 期末_-" + day + ".xlsx", "导出-" + day + ".xlsx", "成绩%2%3-" + day + ".xlsx",
+                "成绩%2%3-" + day + " (2).xlsx" }));
         for (const QString& path : ui->openedDocuments)
             QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(exportDir->path()).absoluteFilePath());
     }

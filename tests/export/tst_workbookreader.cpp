@@ -41,13 +41,14 @@ class TestWorkbookReader : public QObject
         return path;
     }
 
-    // A workbook of one sheet written part by part, for what no spreadsheet program writes.
+    // A workbook of one sheet written part by part, for what no spreadsheet program writes. The
+    // sheet's name looks like a placeholder of a message: it must reach the message as it is.
     QString writeParts(const char* name, const QByteArray& sheet, const QByteArray& sharedStrings = QByteArray())
     {
         const QString path = m_dir.filePath(QString::fromLatin1(name));
         std::map<QByteArray, QByteArray> parts = {
             { "xl/workbook.xml",
-                "<workbook xmlns:r=\"r\"><sheets><sheet name=\"表\" sheetId=\"1\" "
+                "<workbook xmlns:r=\"r\"><sheets><sheet name=\"表%2\" sheetId=\"1\" "
                 "r:id=\"rId1\"/></sheets></workbook>" },
             { "xl/_rels/workbook.xml.rels",
                 "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>" },
@@ -186,12 +187,12 @@ private slots:
         const auto row2 = [&](const QByteArray& ref) {
             return first + "<row r=\"2\">" + QByteArray(cell).replace("%1", ref) + "</row>";
         };
-        QTest::newRow("column after XFD") << row2("XFE2") << QByteArray() << "第 2 行有单元格在最后一列 XFD 之后";
+        QTest::newRow("column after XFD") << row2("XFE2") << QByteArray() << "“表%2”第 2 行有单元格在最后一列 XFD 之后";
         QTest::newRow("column letters beyond int")
             << row2("ZZZZZZZZZZZZZZ2") << QByteArray() << "第 2 行有单元格在最后一列 XFD 之后";
         QTest::newRow("cell of 32768 characters") << first + "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>"
                 + QByteArray(32768, 'x') + "</t></is></c></row>"
-                                                  << QByteArray() << "第 2 行有单元格超过 32767 个字符";
+                                                  << QByteArray() << "“表%2”第 2 行有单元格超过 32767 个字符";
         QTest::newRow("shared strings unpacking to over 64 MB")
             << first << "<sst>" + QByteArray(64 * 1024 * 1024, ' ') + "</sst>"
             << "“xl/sharedStrings.xml”解压后超过 64 MB";
