@@ -65,8 +65,8 @@ bool writeDocumentPdf(const PrintDocument& document, const QString& path)
 QString exportDocumentPdf(const PrintDocument& document)
 {
     const QString folder = documentsFolder();
-    const QString path = gateway().saveFileName(
-        QStringLiteral("导出PDF"), QDir(folder).filePath(fileNameFor(document.title)), QStringLiteral("PDF 文件 (*.pdf)"));
+    const QString path = gateway().saveFileName(QStringLiteral("导出PDF"),
+        QDir(folder).filePath(fileNameFor(document.title)), QStringLiteral("PDF 文件 (*.pdf)"));
     if (path.isEmpty())
         return QString();
     bool written = false;

@@ -320,8 +320,8 @@ private slots:
         QApplication::processEvents();
         QStringList shown;
         for (QGraphicsItem* item : view->scene()->items())
-            if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible()
-                && text->toPlainText().startsWith(QStringLiteral("2024-2025")))
+            if (auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+                text && text->isVisible() && text->toPlainText().startsWith(QStringLiteral("2024-2025")))
                 shown << text->toPlainText().remove(u'\n').remove(QChar::LineSeparator);
         shown.sort();
         QCOMPARE(shown, terms);

@@ -127,8 +127,8 @@ private slots:
 
         // Each list window, opened in the frame at the size it starts with, shows its whole tool
         // row (打印预览 too) inside its child window.
-        for (const char* item : { "mnu_UserSetting", "mnubjxxManage", "mnuxsxxManage", "mnucjxxManage",
-                 "mnukmxxManage", "mnuxqxxManage", "mnuzyxxManage" }) {
+        for (const char* item : { "mnu_UserSetting", "mnubjxxManage", "mnuxsxxManage", "mnucjxxManage", "mnukmxxManage",
+                 "mnuxqxxManage", "mnuzyxxManage" }) {
             menuItem(item)->trigger();
             QWidget* form = MainWindow::instance()->mdiArea()->activeSubWindow()->widget();
             QCOMPARE(controlsOutsideTheirParent(form), QStringList {});

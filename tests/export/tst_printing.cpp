@@ -1,8 +1,8 @@
 #include "export/DocumentPainter.h"
 #include "export/ExportDestination.h"
 #include "export/PrintOutput.h"
-#include "support/PdfReader.h"
 #include "support/FreshHome.h"
+#include "support/PdfReader.h"
 #include "support/ScriptedGateway.h"
 
 #include <QApplication>

@@ -74,7 +74,9 @@ class TestGateway : public QObject
         QMap<QString, QString> byInode;
         for (const auto& [path, name] : { std::pair { databaseFile, QStringLiteral("db") },
                  std::pair { databaseFile + QStringLiteral("-shm"), QStringLiteral("shm") } }) {
-            struct stat st {};
+            struct stat st
+            {
+            };
             if (stat(QFile::encodeName(path).constData(), &st) == 0)
                 byInode.insert(QString::number(st.st_ino), name);
         }
@@ -87,7 +89,8 @@ class TestGateway : public QObject
             // "1: POSIX  ADVISORY  READ 4242 08:01:5423186 128 128"
             const QStringList f = QString::fromLatin1(line).split(u' ', Qt::SkipEmptyParts);
             if (f.size() >= 6 && f[1] == QStringLiteral("POSIX") && f[4] == pid)
-                if (const QString name = byInode.value(f[5].section(u':', 2)); !name.isEmpty() && !locked.contains(name))
+                if (const QString name = byInode.value(f[5].section(u':', 2));
+                    !name.isEmpty() && !locked.contains(name))
                     locked << name;
         }
         locked.sort();
@@ -304,7 +307,8 @@ private slots:
             else
                 dialog->close();
         });
-        QCOMPARE(gateway().openFileName(QStringLiteral("恢复数据库"), env.folder(), QStringLiteral("数据库备份 (*.db)")),
+        QCOMPARE(
+            gateway().openFileName(QStringLiteral("恢复数据库"), env.folder(), QStringLiteral("数据库备份 (*.db)")),
             QString());
         QVERIFY(seen.shown);
         QVERIFY(!typeShown.isEmpty());
