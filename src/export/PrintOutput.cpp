@@ -9,10 +9,10 @@
 #include "shell/UiGateway.h"
 
 #include <QDir>
-#include <QFile>
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QSaveFile>
 
 namespace {
 
@@ -48,18 +48,25 @@ void previewDocument(const PrintDocument& document)
 
 bool writeDocumentPdf(const PrintDocument& document, const QString& path)
 {
+    // Written beside the target and renamed over it only when every byte went out: a failure
+    // (a full disk, a file that cannot be replaced) leaves a file the user chose to replace as it was.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    int pages = 0;
     {
-        QPdfWriter pdf(path);
+        QPdfWriter pdf(&file);
         pdf.setTitle(document.title);
         pdf.setCreator(GetAppTitle());
         pdf.setResolution(300);
         pdf.setPageLayout(a4Portrait());
-        if (paintDocument(pdf, document) == 0) {
-            QFile::remove(path);
-            return false;
-        }
+        pages = paintDocument(pdf, document);
     }
-    return QFile::exists(path);
+    if (pages == 0) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 QString exportDocumentPdf(const PrintDocument& document)

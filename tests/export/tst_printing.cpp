@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 // Printed pages through the one painter routine, read back from the PDF they make.
 class TestPrinting : public QObject
 {
@@ -40,6 +43,33 @@ private slots:
     {
         delete gw;
         gw = nullptr;
+    }
+
+    // A PDF that cannot be written whole (here: the process may write no file past 4 KB, as on a
+    // full disk) is reported, and the file the user chose to replace keeps what it held.
+    void failedPdfKeepsTheReplacedFile()
+    {
+        const QString path = file(QStringLiteral("replaced.pdf"));
+        {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("the earlier PDF");
+        }
+        rlimit saved {};
+        QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN); // a failed write, not the end of the process
+        rlimit small = saved;
+        small.rlim_cur = 4096;
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+        const bool written = writeDocumentPdf(sheet(150), path);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+
+        QVERIFY(!written);
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("the earlier PDF"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { QStringLiteral("replaced.pdf") });
     }
 
     // A long table runs onto several pages: title, head line and header row on each, every row
