@@ -13,7 +13,9 @@
 #include "shell/FormRegistry.h"
 #include "shell/Globals.h"
 #include "shell/Guard.h"
+#include "shell/MessageStyle.h"
 #include "shell/Messages.h"
+#include "shell/UiGateway.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -200,11 +202,15 @@ bool ScoreEntryWindow::settleUnsavedChanges()
 {
     if (m_model->changedCount() == 0)
         return true;
-    if (ShowMsg(
-            QStringLiteral("有 %1 个成绩已修改但没有保存，是否保存?").arg(m_model->changedCount()), MsgStyle::Question)
-        != MsgStyle::Yes)
-        return true;
-    return cmdSave_Click();
+    // 取消 (and Esc, and the box's close button) goes back to the grid with nothing lost.
+    enum { Save, Discard, Cancel };
+    const int answer
+        = gateway().choiceBox(QStringLiteral("有 %1 个成绩已修改但没有保存，是否保存?").arg(m_model->changedCount()),
+            { QStringLiteral("保存"), QStringLiteral("不保存"), QStringLiteral("取消") }, MsgStyle::QuestionIcon,
+            GetAppTitle());
+    if (answer == Save)
+        return cmdSave_Click();
+    return answer == Discard;
 }
 
 void ScoreEntryWindow::closeEvent(QCloseEvent* event)

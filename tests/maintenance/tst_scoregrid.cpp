@@ -500,12 +500,23 @@ private slots:
 
     void closingWithUnsavedChangesAsks()
     {
+        const QString question = QStringLiteral("有 1 个成绩已修改但没有保存，是否保存?");
+        const QStringList buttons { QStringLiteral("保存"), QStringLiteral("不保存"), QStringLiteral("取消") };
         go(2, kEnglish);
         type("50");
         key(Qt::Key_Return);
-        fx.ui->answerMessages({ MsgStyle::No });
+        // 取消 (Esc and the close button give it too): the window stays with the typed score.
+        fx.ui->answerChoices({ 2 });
+        QVERIFY(!w->close());
+        QCOMPARE(fx.ui->choices.size(), 1);
+        QCOMPARE(fx.ui->choices[0].prompt, question);
+        QCOMPARE(fx.ui->choices[0].buttons, buttons);
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(m->text(2, kEnglish), QStringLiteral("50"));
+        QCOMPARE(stored("103", "英语"), QStringLiteral("-"));
+
+        fx.ui->answerChoices({ 1 }); // 不保存
         QVERIFY(w->close());
-        QCOMPARE(fx.ui->prompts(), QStringList { QStringLiteral("有 1 个成绩已修改但没有保存，是否保存?") });
         QCOMPARE(stored("103", "英语"), QStringLiteral("-"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!w);
@@ -515,9 +526,11 @@ private slots:
         type("50");
         key(Qt::Key_Return);
         fx.ui->clear();
-        fx.ui->answerMessages({ MsgStyle::Yes, MsgStyle::Ok });
+        fx.ui->answerChoices({ 0 }); // 保存
+        fx.ui->answerMessages({ MsgStyle::Ok });
         QVERIFY(w->close());
-        QCOMPARE(fx.ui->prompts().size(), 2);
+        QCOMPARE(fx.ui->choices.size(), 1);
+        QCOMPARE(fx.ui->prompts().size(), 1); // the save's own message
         QCOMPARE(stored("103", "英语"), QStringLiteral("50"));
     }
 
@@ -548,10 +561,11 @@ private slots:
         go(2, kEnglish);
         type("x");
         key(Qt::Key_Return);
-        fx.ui->answerMessages({ MsgStyle::Yes, MsgStyle::Ok }); // save refused: not a number
+        fx.ui->answerChoices({ 0 }); // 保存, refused: not a number
+        fx.ui->answerMessages({ MsgStyle::Ok });
         leave();
-        QCOMPARE(fx.ui->prompts().value(0), question);
-        QCOMPARE(fx.ui->prompts().size(), 2);
+        QCOMPARE(fx.ui->choices.value(0).prompt, question);
+        QCOMPARE(fx.ui->prompts().size(), 1);
         QVERIFY(fx.ui->endRequests.isEmpty());
         QVERIFY(frame && frame->isVisible());
         QVERIFY(w && w->isVisible());
@@ -562,9 +576,10 @@ private slots:
         type("50");
         key(Qt::Key_Return);
         fx.ui->clear();
-        fx.ui->answerMessages({ MsgStyle::Yes, MsgStyle::Ok });
+        fx.ui->answerChoices({ 0 });
+        fx.ui->answerMessages({ MsgStyle::Ok });
         leave();
-        QCOMPARE(fx.ui->prompts().value(0), question);
+        QCOMPARE(fx.ui->choices.value(0).prompt, question);
         QCOMPARE(stored("103", "英语"), QStringLiteral("50"));
         if (!item.isEmpty())
             QCOMPARE(fx.ui->endRequests, QList<int> { 0 });
