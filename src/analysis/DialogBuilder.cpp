@@ -1,6 +1,7 @@
 #include "analysis/DialogBuilder.h"
 
 #include "maintenance/DataCombo.h"
+#include "shell/WindowFit.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -17,6 +18,7 @@ void setUpDialog(QDialog* dialog, const QString& name, const QString& caption, i
     font.setPointSizeF(8.25);
     dialog->setFont(font);
     dialog->setFixedSize(tw(widthTwips), tw(heightTwips));
+    fitWithinAvailableArea(dialog);
 }
 
 QLabel* placeLabel(QWidget* form, const QString& name, const QString& caption, int left, int top, int width, int height)

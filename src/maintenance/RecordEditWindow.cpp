@@ -14,6 +14,7 @@
 #include "shell/NumberText.h"
 #include "shell/QueryValue.h"
 #include "shell/Twips.h"
+#include "shell/WindowFit.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -70,6 +71,7 @@ RecordEditWindow::RecordEditWindow(const RecordKind& kind, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);
     setFixedSize(tw(kind.clientWidth), tw(kind.clientHeight));
+    fitWithinAvailableArea(this);
 
     if (kind.hasNote) {
         auto* note = new QLabel(QStringLiteral("(*)为必填项"), this);

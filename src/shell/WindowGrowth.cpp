@@ -17,6 +17,7 @@ public:
         , m_window(window)
         , m_designed(window->size())
     {
+        setObjectName(QStringLiteral("windowGrowth"));
         for (const Growth& g : controls)
             m_controls.append({ g, g.control->geometry(), g.control });
         window->installEventFilter(this);
@@ -24,9 +25,16 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_window && event->type() == QEvent::Resize)
+        if ((watched == m_window || (m_surface && watched == m_surface)) && event->type() == QEvent::Resize)
             follow();
         return false;
+    }
+
+    void followSurface(QWidget* surface)
+    {
+        m_surface = surface;
+        surface->installEventFilter(this);
+        follow();
     }
 
 private:
@@ -39,8 +47,9 @@ private:
 
     void follow()
     {
-        const int dx = std::max(0, m_window->width() - m_designed.width());
-        const int dy = std::max(0, m_window->height() - m_designed.height());
+        const QWidget* surface = m_surface ? m_surface.data() : m_window;
+        const int dx = std::max(0, surface->width() - m_designed.width());
+        const int dy = std::max(0, surface->height() - m_designed.height());
         const auto part = [](int extra, double share) { return int(std::lround(extra * share)); };
         for (const Follower& f : m_controls) {
             if (!f.control)
@@ -52,6 +61,7 @@ private:
     }
 
     QWidget* m_window;
+    QPointer<QWidget> m_surface; // where the controls are when the window scrolls them
     QSize m_designed;
     QList<Follower> m_controls;
 };
@@ -64,4 +74,10 @@ void letWindowGrow(QWidget* window, const QList<Growth>& controls)
     window->setMinimumSize(designed);
     window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     new GrowthFilter(window, controls);
+}
+
+void growWithSurface(QWidget* window, QWidget* surface)
+{
+    if (auto* growth = window->findChild<QObject*>(QStringLiteral("windowGrowth"), Qt::FindDirectChildrenOnly))
+        static_cast<GrowthFilter*>(growth)->followSurface(surface);
 }

@@ -19,3 +19,7 @@ struct Growth
 // minimum, the controls listed take or follow the extra space (grids and charts take it), and
 // every other control keeps its designed place. Call once the window is built.
 void letWindowGrow(QWidget* window, const QList<Growth>& controls);
+
+// A window that grows and whose controls were moved onto a surface (a scroll area's widget) lets
+// them follow the surface's size instead of its own.
+void growWithSurface(QWidget* window, QWidget* surface);
