@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -60,7 +61,7 @@ private:
         if (first && !tooWide && !tooHigh)
             return;
         if (first)
-            scrollControls();
+            scrollControls(tooWide, tooHigh);
 
         // Room for the scroll bar that the other direction's shortage brings.
         const int bar = m_window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_window);
@@ -89,7 +90,7 @@ private:
 
     // The controls move, with their places, their order and the focus chain unchanged, onto a surface
     // of at least the designed size that the scroll area enlarges with the window.
-    void scrollControls()
+    void scrollControls(bool tooWide, bool tooHigh)
     {
         const QObjectList children = m_window->children();
         auto* scroll = new QScrollArea(m_window);
@@ -99,7 +100,12 @@ private:
         scroll->setWidgetResizable(true);
         m_surface = new QWidget;
         m_surface->setObjectName(QStringLiteral("designedSurface"));
-        m_surface->setMinimumSize(m_designed);
+        // At a fractional scale the window's size in screen pixels is rounded and may come out a pixel
+        // short: across a direction that fits, the surface gives up that pixel (it holds no control)
+        // rather than scroll for it.
+        const qreal scale = m_window->devicePixelRatioF();
+        const int rounding = std::ceil(scale) > scale ? 1 : 0;
+        m_surface->setMinimumSize(m_designed - QSize(tooWide ? 0 : rounding, tooHigh ? 0 : rounding));
         scroll->setWidget(m_surface);
         for (QObject* child : children) {
             auto* control = qobject_cast<QWidget*>(child);

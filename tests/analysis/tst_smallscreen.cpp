@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 
 #include <functional>
@@ -106,6 +107,14 @@ private slots:
         QCOMPARE(area->verticalScrollBar()->isVisible(), area->viewport()->height() < size.height());
         QCOMPARE(area->horizontalScrollBar()->isVisible(), area->viewport()->width() < size.width());
         QVERIFY(area->verticalScrollBar()->isVisible() || area->horizontalScrollBar()->isVisible());
+        // Only the direction that is short scrolls when the screen has room for the other's scroll bar.
+        const int bar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
+        const bool roomAcross = size.width() + bar + frame.width() <= available.width();
+        const bool roomDown = size.height() + bar + frame.height() <= available.height();
+        if (roomAcross)
+            QVERIFY(!area->horizontalScrollBar()->isVisible());
+        if (roomDown)
+            QVERIFY(!area->verticalScrollBar()->isVisible());
 
         const QList<QWidget*> controls = surface->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
         QCOMPARE(controls.size(), designed->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size());
