@@ -89,15 +89,9 @@ ClassComparisonWindow::ClassComparisonWindow(QWidget* parent)
 
 void ClassComparisonWindow::cmdCompare_Click()
 {
-    if (m_term->Text().isEmpty()) {
-        ShowMsg(QStringLiteral("学期信息必选!"), MsgStyle::Information);
-        return;
-    }
-    if (Option1->isChecked() && m_subject->Text().isEmpty()) {
-        ShowMsg(QStringLiteral("单科对比必须选择科目!"), MsgStyle::Information);
-        return;
-    }
-    guarded([&] { compare(); });
+    if (choicesMade({ { m_term->Text().isEmpty(), QStringLiteral("学期信息必选!") },
+            { Option1->isChecked() && m_subject->Text().isEmpty(), QStringLiteral("单科对比必须选择科目!") } }))
+        guarded([&] { compare(); });
 }
 
 void ClassComparisonWindow::compare()

@@ -1,6 +1,8 @@
 #include "analysis/DialogBuilder.h"
 
 #include "maintenance/DataCombo.h"
+#include "shell/MessageStyle.h"
+#include "shell/Messages.h"
 #include "shell/WindowFit.h"
 
 #include <QDialog>
@@ -58,4 +60,14 @@ void narrowList(DataCombo* box, const QString& query)
 {
     box->setDataSource(query);
     box->DataShow();
+}
+
+bool choicesMade(std::initializer_list<RequiredChoice> choices)
+{
+    for (const RequiredChoice& c : choices)
+        if (c.missing) {
+            ShowMsg(c.message, MsgStyle::Information);
+            return false;
+        }
+    return true;
 }

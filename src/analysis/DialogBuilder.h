@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <initializer_list>
+
 class QDialog;
 class QLabel;
 class QPushButton;
@@ -46,3 +48,13 @@ QPushButton* placeButton(
 
 // Narrows a box's list to a new query: the list is refilled at once and its text emptied.
 void narrowList(DataCombo* box, const QString& query);
+
+// A choice a window's run cannot go without: missing when the condition holds, and what the user
+// is told then.
+struct RequiredChoice
+{
+    bool missing;
+    QString message;
+};
+// Tells the message of the first missing choice; true when none is missing.
+bool choicesMade(std::initializer_list<RequiredChoice> choices);

@@ -306,10 +306,8 @@ void StatisticsWindow::cmdCards_Click()
 {
     const QString className = m_class->Text();
     const QString term = m_term->Text();
-    if (className.isEmpty() || term.isEmpty()) {
-        ShowMsg(QStringLiteral("打印成绩单必须选择班级和学期!"), MsgStyle::Information);
+    if (!choicesMade({ { className.isEmpty() || term.isEmpty(), QStringLiteral("打印成绩单必须选择班级和学期!") } }))
         return;
-    }
     guarded([&] {
         PrintDocument cards = reportCards(SelectionScores::read({ QString(), className, term, QString(), true }),
             className, term, ReportSettings::schoolName());

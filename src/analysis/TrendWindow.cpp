@@ -90,15 +90,9 @@ QList<QLineSeries*> TrendWindow::chartSeries() const
 
 void TrendWindow::cmdQuery_Click()
 {
-    if (m_class->Text().isEmpty()) {
-        ShowMsg(QStringLiteral("成绩趋势必须选择班级!"), MsgStyle::Information);
-        return;
-    }
-    if (Option1->isChecked() && m_subject->Text().isEmpty()) {
-        ShowMsg(QStringLiteral("单科趋势必须选择科目!"), MsgStyle::Information);
-        return;
-    }
-    guarded([&] { query(); });
+    if (choicesMade({ { m_class->Text().isEmpty(), QStringLiteral("成绩趋势必须选择班级!") },
+            { Option1->isChecked() && m_subject->Text().isEmpty(), QStringLiteral("单科趋势必须选择科目!") } }))
+        guarded([&] { query(); });
 }
 
 void TrendWindow::query()

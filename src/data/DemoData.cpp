@@ -1,7 +1,7 @@
 #include "data/DemoData.h"
 
 #include "data/DbError.h"
-#include "data/GeneratedPeople.h"
+#include "data/GeneratedSchool.h"
 #include "data/SqlDialect.h"
 
 #include <QSqlError>
@@ -15,7 +15,7 @@ namespace DemoData {
 
 namespace {
 
-using GeneratedPeople::Sequence;
+using GeneratedSchool::Sequence;
 
 struct Major
 {
@@ -56,10 +56,8 @@ Counts load(QSqlDatabase& db)
 {
     Counts counts;
     Sequence seq(20240901);
-    if (!db.transaction())
-        throw DbError(db.lastError().nativeErrorCode().toInt(), db.lastError().text());
-    QSqlQuery q(db);
-    try {
+    GeneratedSchool::writeInOneTransaction(db, [&] {
+        QSqlQuery q(db);
         QStringList subjects;
         for (const char* s : kCommonSubjects)
             subjects << QString::fromUtf8(s);
@@ -90,7 +88,7 @@ Counts load(QSqlDatabase& db)
                 for (int s = 1; s <= kStudentsPerClass; ++s) {
                     const QString number
                         = QStringLiteral("24%1%2%3").arg(majorNo).arg(c, 2, 10, QChar(u'0')).arg(s, 2, 10, QChar(u'0'));
-                    const QString name = GeneratedPeople::personName(seq);
+                    const QString name = GeneratedSchool::personName(seq);
                     run(q,
                         insert(QStringLiteral("学生信息"),
                             { QStringLiteral("学号"), QStringLiteral("姓名"), QStringLiteral("所属班级") },
@@ -118,12 +116,7 @@ Counts load(QSqlDatabase& db)
                 }
             }
         }
-    } catch (const DbError&) {
-        db.rollback();
-        throw;
-    }
-    if (!db.commit())
-        throw DbError(db.lastError().nativeErrorCode().toInt(), db.lastError().text());
+    });
     return counts;
 }
 

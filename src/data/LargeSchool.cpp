@@ -1,7 +1,7 @@
 #include "data/LargeSchool.h"
 
 #include "data/DbError.h"
-#include "data/GeneratedPeople.h"
+#include "data/GeneratedSchool.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -13,7 +13,7 @@ namespace LargeSchool {
 
 namespace {
 
-using GeneratedPeople::Sequence;
+using GeneratedSchool::Sequence;
 
 const char* const kSubjectNames[kSubjects]
     = { "语文", "数学", "英语", "物理", "化学", "生物", "政治", "历史", "地理", "信息技术", "体育", "美术" };
@@ -67,9 +67,7 @@ Counts load(QSqlDatabase& db, int scoreRows)
 {
     Counts counts;
     Sequence seq(20250101);
-    if (!db.transaction())
-        throw DbError(db.lastError().nativeErrorCode().toInt(), db.lastError().text());
-    try {
+    GeneratedSchool::writeInOneTransaction(db, [&] {
         QSqlQuery subject(db), term(db), major(db), cls(db), student(db), score(db);
         prepare(subject, QStringLiteral("INSERT INTO 科目信息 (科目名称) VALUES (?)"));
         prepare(term, QStringLiteral("INSERT INTO 学期信息 (学期名称) VALUES (?)"));
@@ -96,7 +94,7 @@ Counts load(QSqlDatabase& db, int scoreRows)
                 const QString number
                     = QStringLiteral("%1%2").arg(2021 + c % 4).arg(counts.students, 6, 10, QChar(u'0'));
                 ++counts.students;
-                const QString name = GeneratedPeople::personName(seq, kGivenNames);
+                const QString name = GeneratedSchool::personName(seq, kGivenNames);
                 run(student, { number, name, className(c) });
                 for (int k = 0; k < perStudent && counts.scores < scoreRows; ++k) {
                     QVariant value; // about 5 % of the rows hold no score
@@ -111,12 +109,7 @@ Counts load(QSqlDatabase& db, int scoreRows)
                 }
             }
         }
-    } catch (const DbError&) {
-        db.rollback();
-        throw;
-    }
-    if (!db.commit())
-        throw DbError(db.lastError().nativeErrorCode().toInt(), db.lastError().text());
+    });
     QSqlQuery analyze(db);
     exec(analyze, QStringLiteral("ANALYZE"));
     return counts;

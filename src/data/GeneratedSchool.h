@@ -3,11 +3,15 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <iterator>
 
+class QSqlDatabase;
+
 // What the demo school and the large measuring school are made of: a small fixed generator and the
-// names of their students, so that both come out the same on every platform and compiler.
-namespace GeneratedPeople {
+// names of their students, so that both come out the same on every platform and compiler, and the
+// one transaction each is written in.
+namespace GeneratedSchool {
 
 // splitmix64
 class Sequence
@@ -47,4 +51,8 @@ inline QString personName(Sequence& seq, int givenNames = int(std::size(kGivenNa
     return QString::fromUtf8(kSurnames[seq.below(int(std::size(kSurnames)))]) + given;
 }
 
-} // namespace GeneratedPeople
+// Runs write inside one transaction of db: committed when it returns, rolled back when it raises
+// DbError (raised again). A failed begin or commit raises DbError.
+void writeInOneTransaction(QSqlDatabase& db, const std::function<void()>& write);
+
+} // namespace GeneratedSchool
