@@ -31,6 +31,7 @@ namespace {
 
 const QString kAllSubjects = QStringLiteral("（全部科目）");
 constexpr int kScoreColumnWidth = 56; // pixels: room for "100.5" and a click
+constexpr int kListedCells = 10; // cells named in a message; more are "……"
 
 } // namespace
 
@@ -144,6 +145,8 @@ bool ScoreEntryWindow::save()
         ShowMsg(QStringLiteral("没有需要保存的修改。"), MsgStyle::Information);
         return true;
     }
+    if (plan.conflicts.isEmpty() && !confirmOutOfRange())
+        return false;
     if (plan.conflicts.isEmpty() && plan.removed > 0
         && ShowMsg(QStringLiteral("将删除 %1 个已保存的成绩（清空的格子），是否继续?").arg(plan.removed),
                MsgStyle::Question)
@@ -171,7 +174,7 @@ bool ScoreEntryWindow::save()
         QStringList lines;
         for (const ScoreSavePlan::Conflict& k : std::as_const(plan.conflicts)) {
             m_model->markChangedElsewhere(k.row, k.column, k.now);
-            if (lines.size() < 10)
+            if (lines.size() < kListedCells)
                 lines << QStringLiteral("%1 %2 %3")
                              .arg(m_model->text(k.row, 0), m_model->text(k.row, 1), m_model->subject(k.column));
         }
@@ -196,6 +199,25 @@ bool ScoreEntryWindow::save()
     m_model->setContent(std::move(reloaded));
     m_grid->setCurrentIndex(at.isValid() ? m_model->index(at.row(), at.column()) : QModelIndex());
     return true;
+}
+
+bool ScoreEntryWindow::confirmOutOfRange()
+{
+    const QList<QPoint> cells = m_model->changedOutOfRange();
+    if (cells.isEmpty())
+        return true;
+    QStringList lines;
+    for (const QPoint& at : cells.first(std::min<qsizetype>(cells.size(), kListedCells)))
+        lines << QStringLiteral("%1 %2 %3 %4")
+                     .arg(m_model->text(at.y(), 0), m_model->text(at.y(), 1), m_model->subject(at.x()),
+                         m_model->text(at.y(), at.x()).trimmed());
+    if (cells.size() > lines.size())
+        lines << QStringLiteral("……");
+    return ShowMsg(QStringLiteral("有 %1 个成绩超出满分（不在 0 到满分之间，橙色格子）：\n%2\n是否仍然保存?")
+                       .arg(cells.size())
+                       .arg(lines.join(u'\n')),
+               MsgStyle::Question)
+        == MsgStyle::Yes;
 }
 
 bool ScoreEntryWindow::settleUnsavedChanges()

@@ -33,6 +33,8 @@ protected:
 
 private:
     bool save();
+    // Asks once before changed scores outside 0 to the full mark are stored; true to go on.
+    bool confirmOutOfRange();
     // Asks whether to save unsaved changes; false when they could not be saved.
     bool settleUnsavedChanges();
     void fillSubjects();

@@ -272,3 +272,13 @@ int ScoreGridModel::outOfRangeCount() const
 {
     return countCells([this](int r, int c) { return check(r, c).state == ScoreCellCheck::OutOfRange; });
 }
+
+QList<QPoint> ScoreGridModel::changedOutOfRange() const
+{
+    QList<QPoint> cells;
+    for (int r = 0; r < rowCount(); ++r)
+        for (int c = kFirstScoreColumn; c < columnCount(); ++c)
+            if (isChanged(r, c) && check(r, c).state == ScoreCellCheck::OutOfRange)
+                cells.append(QPoint(c, r));
+    return cells;
+}

@@ -4,6 +4,7 @@
 #include "maintenance/ScoreGridData.h"
 
 #include <QAbstractTableModel>
+#include <QPoint>
 #include <QUndoStack>
 
 #include <functional>
@@ -62,6 +63,8 @@ public:
     int changedCount() const;
     int notNumberCount() const;
     int outOfRangeCount() const;
+    // The changed cells whose number lies outside 0 to the full mark (x column, y row), in row order.
+    QList<QPoint> changedOutOfRange() const;
 
 signals:
     void cellsChanged();

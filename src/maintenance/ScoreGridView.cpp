@@ -35,6 +35,9 @@ protected:
     }
 };
 
+// Set on a cell's editor that was opened by typing over the cell (not by F2 or a double-click).
+constexpr char kTypedOver[] = "scorebookTypedOver";
+
 } // namespace
 
 ScoreGridView::ScoreGridView(QWidget* parent)
@@ -190,19 +193,59 @@ bool ScoreGridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* 
 {
     if (!QTableView::edit(index, trigger, event))
         return false;
-    // F2 and double-click go on with the cell's text, the cursor at its end; typed keys replace it.
-    if (trigger != AnyKeyPressed)
-        if (auto* line = qobject_cast<QLineEdit*>(indexWidget(index)))
-            line->end(false);
+    // F2 and a double-click go on with the cell's text, the cursor at its end; a typed key
+    // replaces it (the editor opens with its text selected) and an arrow then leaves the cell.
+    auto* line = qobject_cast<QLineEdit*>(indexWidget(index));
+    if (!line)
+        return true;
+    const bool inPlace = trigger == EditKeyPressed || trigger == DoubleClicked;
+    line->setProperty(kTypedOver, !inPlace);
+    if (inPlace)
+        line->end(false);
+    line->installEventFilter(this);
+    return true;
+}
+
+bool ScoreGridView::eventFilter(QObject* object, QEvent* event)
+{
+    auto* line = qobject_cast<QLineEdit*>(object);
+    if (!line || event->type() != QEvent::KeyPress || !line->property(kTypedOver).toBool())
+        return QTableView::eventFilter(object, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() != Qt::NoModifier && key->modifiers() != Qt::KeypadModifier)
+        return QTableView::eventFilter(object, event);
+    if (key->key() != Qt::Key_Left && key->key() != Qt::Key_Right && key->key() != Qt::Key_Up
+        && key->key() != Qt::Key_Down)
+        return QTableView::eventFilter(object, event);
+    // Typed over, a cell is left by the arrows as in a spreadsheet: the text is kept and the
+    // neighbour becomes the current cell.
+    const QModelIndex at = currentIndex();
+    commitData(line);
+    QTableView::closeEditor(line, QAbstractItemDelegate::NoHint);
+    const int dr = key->key() == Qt::Key_Up ? -1 : key->key() == Qt::Key_Down ? 1 : 0;
+    const int dc = key->key() == Qt::Key_Left ? -1 : key->key() == Qt::Key_Right ? 1 : 0;
+    moveTo(at.row() + dr, at.column() + dc);
     return true;
 }
 
 void ScoreGridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
     const QModelIndex at = currentIndex();
-    if (hint == QAbstractItemDelegate::SubmitModelCache) { // Enter: on to the cell below
+    // Only the delegate closes the current cell's own editor; when the current cell has moved
+    // on already (an arrow out of an F2 edit), the base class commits and nothing more moves.
+    const bool own = at.isValid() && indexWidget(at) == editor;
+    if (own && hint == QAbstractItemDelegate::SubmitModelCache) { // Enter: on to the cell below
         QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
         moveTo(at.row() + 1, at.column());
+        return;
+    }
+    if (own && (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem)) {
+        // Tab and Shift+Tab move on without opening the next cell, so typing there replaces it.
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        const QModelIndex next
+            = moveCursor(hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, Qt::NoModifier);
+        if (next.isValid())
+            moveTo(next.row(), next.column());
         return;
     }
     QTableView::closeEditor(editor, hint);

@@ -4,8 +4,9 @@
 
 class ScoreGridModel;
 
-// The entry grid as a spreadsheet: typing replaces the cell, F2 edits it, Enter moves down,
-// Tab/Shift+Tab right/left, Delete clears the selection, Ctrl+D fills it down from its first
+// The entry grid as a spreadsheet: typing replaces the cell wherever it was reached from, F2 and
+// a double-click edit it, Enter moves down, Tab/Shift+Tab right/left, an arrow leaves a typed-over
+// cell, Delete clears the selection, Ctrl+D fills it down from its first
 // row, Ctrl+C copies and Ctrl+V pastes tab-separated blocks, Ctrl+Z/Ctrl+Shift+Z undo and redo.
 class ScoreGridView : public QTableView
 {
@@ -26,6 +27,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    bool eventFilter(QObject* object, QEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:

@@ -184,6 +184,61 @@ private slots:
         QCOMPARE(m->changedCount(), 0);
     }
 
+    // However a cell is reached, typing replaces what it shows (102 语文 holds 120); the cell left
+    // keeps what was typed into it. An arrow leaves a typed-over cell; after F2 it moves one row.
+    void typingReplacesTheCellReached_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<bool>("click");
+        QTest::addColumn<QString>("left");
+        const QList<int> none;
+        QTest::newRow("Tab after typing") << 1 << int(kMath) << "43" << QList<int> { Qt::Key_Tab } << false << "43";
+        QTest::newRow("Shift+Tab after typing")
+            << 1 << int(kEnglish) << "43" << QList<int> { Qt::Key_Backtab } << false << "43";
+        QTest::newRow("Enter after typing")
+            << 0 << int(kChinese) << "43" << QList<int> { Qt::Key_Return } << false << "43";
+        QTest::newRow("Down after typing")
+            << 0 << int(kChinese) << "43" << QList<int> { Qt::Key_Down } << false << "43";
+        QTest::newRow("Up after typing") << 2 << int(kChinese) << "43" << QList<int> { Qt::Key_Up } << false << "43";
+        QTest::newRow("Right after typing") << 1 << int(kMath) << "43" << QList<int> { Qt::Key_Right } << false << "43";
+        QTest::newRow("Left after typing")
+            << 1 << int(kEnglish) << "43" << QList<int> { Qt::Key_Left } << false << "43";
+        QTest::newRow("Down after F2") << 0 << int(kChinese) << "43" << QList<int> { Qt::Key_Down } << false << "43";
+        QTest::newRow("Tab") << 1 << int(kMath) << "" << QList<int> { Qt::Key_Tab } << false << "";
+        QTest::newRow("Down") << 0 << int(kChinese) << "" << QList<int> { Qt::Key_Down } << false << "";
+        QTest::newRow("Tab, Tab, Shift+Tab")
+            << 1 << int(kMath) << "" << QList<int> { Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Backtab } << false << "";
+        QTest::newRow("click after typing") << 0 << int(kMath) << "43" << none << true << "43";
+    }
+
+    void typingReplacesTheCellReached()
+    {
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(QString, typed);
+        QFETCH(QList<int>, keys);
+        QFETCH(bool, click);
+        QFETCH(QString, left);
+        const QString before = m->text(row, column);
+        go(row, column);
+        if (QByteArray(QTest::currentDataTag()).endsWith("after F2"))
+            key(Qt::Key_F2); // edits in place: the cell was blank, so it holds the typed text too
+        type(typed);
+        for (const int k : keys)
+            key(k);
+        if (click)
+            QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(m->index(1, kChinese)).center());
+        QCOMPARE(v->currentIndex(), m->index(1, kChinese));
+        type("44");
+        key(Qt::Key_Return);
+        QCOMPARE(m->text(1, kChinese), QStringLiteral("44"));
+        QCOMPARE(m->text(row, column), typed.isEmpty() ? before : left);
+        QCOMPARE(v->currentIndex(), m->index(2, kChinese));
+    }
+
     void pasteOfABlockFromASpreadsheet()
     {
         go(0, kChinese);
@@ -449,6 +504,52 @@ private slots:
         QVERIFY(!w->cmdSave_Click());
         QCOMPARE(fx.ui->prompts(),
             QStringList { QStringLiteral("有 1 个成绩不是数字（红色格子），请改正后再保存。没有保存任何成绩。") });
+    }
+
+    // A score outside 0 to the full mark is stored only once the one question naming them is
+    // answered Yes; a stored one that was not changed is not asked about again.
+    void scoresBeyondTheFullMarkAreStoredOnlyAfterAsking()
+    {
+        fx.env->exec({ "Insert into 成绩信息 (学号,科目名称,学期信息,分数) values ('103','英语','第一学期',120)" });
+        load();
+        go(0, kMath);
+        type("43");
+        key(Qt::Key_Tab);
+        type("4344"); // 101 语文 (full mark 150)
+        key(Qt::Key_Return);
+        go(2, kChinese);
+        type("-5");
+        key(Qt::Key_Return);
+        go(1, kMath);
+        type("100"); // on the mark: no question
+        key(Qt::Key_Return);
+        const QString question = QStringLiteral("有 2 个成绩超出满分（不在 0 到满分之间，橙色格子）：\n"
+                                                "101 张三 语文 4344\n103 王五 语文 -5\n是否仍然保存?");
+        fx.ui->clear();
+        fx.ui->answerMessages({ MsgStyle::No });
+        QVERIFY(!w->cmdSave_Click());
+        QCOMPARE(fx.ui->prompts(), QStringList { question });
+        QCOMPARE(stored("101", "数学"), QStringLiteral("85"));
+        QCOMPARE(stored("101", "语文"), QStringLiteral("-"));
+        QCOMPARE(m->changedCount(), 4);
+
+        fx.ui->clear();
+        fx.ui->answerMessages({ MsgStyle::Yes, MsgStyle::Ok });
+        QVERIFY(w->cmdSave_Click());
+        QCOMPARE(fx.ui->prompts(),
+            (QStringList { question, QStringLiteral("保存完成：新增 3 个、修改 1 个、删除 0 个成绩。") }));
+        QCOMPARE(stored("101", "数学"), QStringLiteral("43"));
+        QCOMPARE(stored("101", "语文"), QStringLiteral("4344"));
+        QCOMPARE(stored("103", "语文"), QStringLiteral("-5"));
+        QCOMPARE(stored("102", "数学"), QStringLiteral("100"));
+
+        // Only the stored 120 of 103 英语 is beyond its mark now, and it was not changed.
+        go(0, kMath);
+        type("44");
+        key(Qt::Key_Return);
+        fx.ui->clear();
+        QVERIFY(w->cmdSave_Click());
+        QCOMPARE(fx.ui->prompts(), QStringList { QStringLiteral("保存完成：新增 0 个、修改 1 个、删除 0 个成绩。") });
     }
 
     void changesBySomeoneElseAreReportedNotOverwritten()
