@@ -11,7 +11,7 @@ QStringList importFields(ImportKind kind)
         return { QStringLiteral("学号"), QStringLiteral("科目名称"), QStringLiteral("学期信息"),
             QStringLiteral("分数") };
     case ImportKind::ClassSheet:
-        return { QStringLiteral("学号") };
+        return { QStringLiteral("学号"), QStringLiteral("姓名") };
     }
     return {};
 }

@@ -105,8 +105,43 @@ void ImportPlan::setColumns(const QStringList& headers, const QList<int>& column
 {
     m_headers = headers;
     m_columns = columns;
+    // A class sheet's 学号 and 姓名 columns are never subjects, whatever their headers; the long
+    // layout's names are checked where the source has a 姓名 column.
+    m_nameColumn = m_kind == ImportKind::ClassSheet ? columns.value(1, -1)
+        : m_kind == ImportKind::ScoresLong          ? int(headers.indexOf(QStringLiteral("姓名")))
+                                                    : -1;
+    m_subjectColumns.clear();
     if (m_kind == ImportKind::ClassSheet)
-        m_subjectColumns = classSheetSubjectColumns(headers);
+        for (int column : classSheetSubjectColumns(headers))
+            if (!columns.contains(column))
+                m_subjectColumns << column;
+}
+
+QString ImportPlan::studentRefusal(const QStringList& cells, const QString& number) const
+{
+    if (number.isEmpty())
+        return QStringLiteral("缺少学号");
+    const auto stored = m_students.constFind(number);
+    if (stored == m_students.cend())
+        return QStringLiteral("学号不存在：%1").arg(number);
+    if (m_nameColumn < 0)
+        return QString();
+    const QString name = cell(cells, m_nameColumn);
+    if (name.isEmpty())
+        return QStringLiteral("缺少姓名");
+    // Spaces inside a name are layout (a two-character name padded to line up with three), not the name.
+    const auto bare = [](QString text) {
+        text.removeIf([](QChar c) { return c.isSpace(); });
+        return text;
+    };
+    QStringList storedNames;
+    for (const auto& [id, student] : *stored) {
+        if (bare(student.first) == bare(name))
+            return QString();
+        storedNames << student.first;
+    }
+    return QStringLiteral("学号与姓名不符：学号 %1 是“%2”，表中是“%3”")
+        .arg(number, storedNames.join(QStringLiteral("”或“")), name);
 }
 
 QString ImportPlan::refusal(const QSet<QString>& names, const QString& name, const QString& what) const
@@ -135,6 +170,16 @@ void ImportPlan::addRow(const QStringList& cells, int line)
         addScore(cells, line, field(0), field(1), field(2), field(3));
         break;
     case ImportKind::ClassSheet:
+        // A row of another student, or of none, is refused whole: its scores are not that student's.
+        if (const QString r = studentRefusal(cells, field(0)); !r.isEmpty()) {
+            ImportItem item;
+            item.line = line;
+            item.number = field(0);
+            item.third = m_term;
+            item.reason = r;
+            push(std::move(item), cells);
+            break;
+        }
         for (int column : std::as_const(m_subjectColumns))
             if (!cell(cells, column).isEmpty())
                 addScore(cells, line, field(0), m_headers[column], m_term, cell(cells, column));
@@ -159,8 +204,8 @@ void ImportPlan::addScore(const QStringList& cells, int line, const QString& num
                 : subject.isEmpty()                                 ? QStringLiteral("科目名称")
                 : term.isEmpty()                                    ? QStringLiteral("学期信息")
                                                                     : QStringLiteral("分数"));
-    } else if (!m_students.contains(number)) {
-        item.reason = QStringLiteral("学号不存在：%1").arg(number);
+    } else if (const QString r = studentRefusal(cells, number); !r.isEmpty()) {
+        item.reason = r;
     } else if (!value.storable()) {
         item.reason = QStringLiteral("分数不是数字：%1").arg(score);
     } else if (m_firstLine.contains(key)) {

@@ -65,6 +65,9 @@ private:
     void addStudent(
         const QStringList& cells, int line, const QString& number, const QString& name, const QString& className);
     void push(ImportItem item, const QStringList& cells);
+    // Why a row's scores cannot be the student's: no 学号, an unknown one, or (where the source has
+    // 姓名) a name that is not the name of the student with that 学号. Empty when they are.
+    QString studentRefusal(const QStringList& cells, const QString& number) const;
     // Why a row naming an unknown class, subject or term is refused; empty when it is known or may be created.
     QString refusal(const QSet<QString>& names, const QString& name, const QString& what) const;
     // Notes a name to be created; the note for the row, empty when the name is known.
@@ -76,6 +79,7 @@ private:
     bool m_createMissing;
     QStringList m_headers;
     QList<int> m_columns, m_subjectColumns;
+    int m_nameColumn = -1;
 
     QHash<QString, QList<QPair<qint64, QPair<QString, QString>>>> m_students; // 学号 -> (ID, (姓名, 班级))
     QSet<QString> m_classes, m_subjects, m_terms;

@@ -339,6 +339,40 @@ private slots:
         QVERIFY(scoresOf("102").contains(QStringLiteral("语文 第一学期 92.5"))); // not rounded
     }
 
+    // A row's 姓名 must be the name of the student with its 学号: otherwise another student's
+    // scores would be overwritten. Spaces inside a name only line it up.
+    void nameCheckedAgainstTheNumber()
+    {
+        const auto sheet = preview(ImportSource::fromText(QStringLiteral("学号,姓名,数学,语文\n"
+                                                                         "101,张三,85,\n"
+                                                                         "102,张三,99,98\n"
+                                                                         "103,王\u3000五,70,\n"
+                                                                         "104,孙七,60,\n"
+                                                                         ",李四,50,\n"
+                                                                         "102,,50,\n")),
+            ImportKind::ClassSheet, false, QStringLiteral("第一学期"));
+        QCOMPARE(described(*sheet),
+            (QStringList { "2 same 101|数学|第一学期 85>85",
+                "3 refused 102||第一学期 > 学号与姓名不符：学号 102 是“李四”，表中是“张三”",
+                "4 new 103|数学|第一学期 >70", "5 refused 104||第一学期 > 学号不存在：104",
+                "6 refused ||第一学期 > 缺少学号", "7 refused 102||第一学期 > 缺少姓名" }));
+        QCOMPARE(sheet->refusedRows().first(),
+            qMakePair(QStringList { "102", "张三", "99", "98" },
+                QStringLiteral("学号与姓名不符：学号 102 是“李四”，表中是“张三”")));
+        writeImport(gCurrentDb.get(), *sheet);
+        QCOMPARE(scoresOf("102"), QStringList { "数学 第一学期 40" });
+        QCOMPARE(scoresOf("103"), (QStringList { "数学 第一学期 70", "英语 第一学期 60", "英语 第一学期 61" }));
+
+        // One score a row with a 姓名 column: checked the same way.
+        const auto rows = preview(ImportSource::fromText(QStringLiteral("学号,姓名,科目名称,学期信息,分数\n"
+                                                                        "102,张三,数学,第一学期,99\n"
+                                                                        "101,张三,数学,第二学期,90\n")),
+            ImportKind::ScoresLong);
+        QCOMPARE(described(*rows),
+            (QStringList { "2 refused 102|数学|第一学期 >99 学号与姓名不符：学号 102 是“李四”，表中是“张三”",
+                "3 new 101|数学|第二学期 >90" }));
+    }
+
     // Quotes in every imported name: the student and the names created for it are written, its
     // stored score is found again (the IN list of numbers) and changed.
     void namesWithQuotesImported()
