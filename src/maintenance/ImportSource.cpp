@@ -114,6 +114,7 @@ bool ImportSource::read(QStringList* headers, const std::function<bool(const QSt
             [&](double share) {
                 if (progress && !progress(share))
                     stopped = true;
+                return !stopped;
             });
         if (tooManyCells())
             return false;

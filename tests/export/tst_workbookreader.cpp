@@ -9,6 +9,8 @@
 
 #include <map>
 
+using namespace Qt::StringLiterals;
+
 // Workbooks as a spreadsheet program writes them, read back row by row.
 class TestWorkbookReader : public QObject
 {
@@ -45,6 +47,11 @@ class TestWorkbookReader : public QObject
     // sheet's name looks like a placeholder of a message: it must reach the message as it is.
     QString writeParts(const char* name, const QByteArray& sheet, const QByteArray& sharedStrings = QByteArray())
     {
+        return writePackage(name, "<worksheet><sheetData>" + sheet + "</sheetData></worksheet>", sharedStrings);
+    }
+
+    QString writePackage(const char* name, const QByteArray& sheetPart, const QByteArray& sharedStrings)
+    {
         const QString path = m_dir.filePath(QString::fromLatin1(name));
         std::map<QByteArray, QByteArray> parts = {
             { "xl/workbook.xml",
@@ -52,7 +59,7 @@ class TestWorkbookReader : public QObject
                 "r:id=\"rId1\"/></sheets></workbook>" },
             { "xl/_rels/workbook.xml.rels",
                 "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>" },
-            { "xl/worksheets/sheet1.xml", "<worksheet><sheetData>" + sheet + "</sheetData></worksheet>" },
+            { "xl/worksheets/sheet1.xml", sheetPart },
         };
         if (!sharedStrings.isEmpty())
             parts["xl/sharedStrings.xml"] = sharedStrings;
@@ -124,7 +131,11 @@ private slots:
         int seen = 0;
         double last = 0;
         QVERIFY(reader.readSheet(
-            0, [&](const SheetRow&) { return ++seen < 2; }, [&](double share) { last = share; }));
+            0, [&](const SheetRow&) { return ++seen < 2; },
+            [&](double share) {
+                last = share;
+                return true;
+            }));
         QCOMPARE(seen, 2);
         QVERIFY(last > 0 && last <= 1.0);
     }
@@ -196,6 +207,27 @@ private slots:
         QTest::newRow("shared strings unpacking to over 64 MB")
             << first << "<sst>" + QByteArray(64 * 1024 * 1024, ' ') + "</sst>"
             << "“xl/sharedStrings.xml”解压后超过 64 MB";
+        const QByteArray sharedFirst = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>";
+        QTest::newRow("cell text of 64 MB") << first + "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>"
+                + QByteArray(64 * 1024 * 1024, 'x') + "</t></is></c></row>"
+                                            << QByteArray() << "“表%2”第 2 行有单元格超过 32767 个字符";
+        QTest::newRow("tag of 2 MB") << first + "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\" x=\""
+                + QByteArray(2 * 1024 * 1024, 'x') + "\"><is><t>x</t></is></c></row>"
+                                     << QByteArray() << "“表%2”第 2 行处有超过 1024 KB 的一段内容";
+        QTest::newRow("comment never closed") << first + "<!-- " << QByteArray() << "“表%2”已损坏";
+        QTest::newRow("shared strings cut short") << sharedFirst << QByteArray("<sst><si><t>学号</t></si><si><t>张")
+                                                  << "的共享字符串（xl/sharedStrings.xml）已损坏";
+        QTest::newRow("shared strings not XML") << sharedFirst << QByteArray("<sst><si><t>学号</t></sst></si>")
+                                                << "的共享字符串（xl/sharedStrings.xml）已损坏";
+        QTest::newRow("shared string beyond the list")
+            << sharedFirst + "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>1</v></c></row>"
+            << QByteArray("<sst><si><t>学号</t></si></sst>") << "“表%2”第 2 行的单元格引用了不存在的共享字符串";
+        QTest::newRow("shared string index not a number")
+            << QByteArray("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>x</v></c></row>")
+            << QByteArray("<sst><si><t>学号</t></si></sst>") << "“表%2”第 1 行的单元格引用了不存在的共享字符串";
+        QTest::newRow("shared string of 32768 characters")
+            << sharedFirst << "<sst><si><t>" + QByteArray(32768, 'x') + "</t></si></sst>"
+            << "“表%2”第 1 行有单元格超过 32767 个字符";
     }
 
     void boundsOfWhatIsRead()
@@ -217,6 +249,68 @@ private slots:
             QCOMPARE(rows.size(), 1);
             QCOMPARE(rows[0].cells, QStringList { QStringLiteral("学号") });
         }
+    }
+
+    // Each row has a number of its own, after the one before, whatever its r attribute says:
+    // missing, negative, beyond int, beyond the last row of a sheet, repeated.
+    void eachRowKeepsItsOwnNumber()
+    {
+        QByteArray sheet;
+        for (const char* r : { " r=\"3\"", "", " r=\"-5\"", " r=\"99999999999\"", " r=\"1048577\"", " r=\"3\"",
+                 " r=\"x\"", " r=\"12\"" })
+            sheet += QByteArray("<row") + r + "><c t=\"inlineStr\"><is><t>a</t></is></c></row>";
+        const QString path = writeParts("numbers.xlsx", sheet);
+        WorkbookReader reader;
+        QVERIFY(reader.open(path));
+        QList<int> numbers;
+        for (const SheetRow& row : readAll(reader, 0))
+            numbers << row.number;
+        QCOMPARE(numbers, (QList<int> { 2, 3, 4, 5, 6, 7, 8, 11 }));
+    }
+
+    // Comments, instructions and CDATA of any length, in any place the XML allows, and a part in
+    // UTF-16: the cells read as their text.
+    void markupAroundTheCellsLeavesTheirText_data()
+    {
+        QTest::addColumn<QByteArray>("sheetPart");
+        QTest::addColumn<QStringList>("cells");
+        const auto part = [](const QByteArray& rows) {
+            return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet><sheetData>" + rows
+                + "</sheetData></worksheet>";
+        };
+        const auto cell = [](const QByteArray& inner) {
+            return "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + inner
+                + "</t></is></c><c r=\"B1\"><v>85</v></c></row>";
+        };
+        const QByteArray mega(8 * 1024 * 1024, '-');
+        QTest::newRow("comment inside a text") << part(cell("张<!-- x -->三")) << QStringList { "张三", "85" };
+        QTest::newRow("comment of 8 MB") << part("<!--" + QByteArray(8 * 1024 * 1024, 'x') + "-->" + cell("张三"))
+                                         << QStringList { "张三", "85" };
+        QTest::newRow("instruction of 8 MB inside a text")
+            << part(cell("张<?x " + mega + "?>三")) << QStringList { "张三", "85" };
+        QTest::newRow("CDATA with markup")
+            << part(cell("<![CDATA[<b>&amp; ]]]]><![CDATA[>]]>")) << QStringList { "<b>&amp; ]]>", "85" };
+        QTest::newRow("CDATA of the longest text")
+            << part(cell("<![CDATA[" + QByteArray(32767, '<') + "]]>")) << QStringList { QString(32767, u'<'), "85" };
+        QTest::newRow("quoted > and quotes in a tag") << part(
+            "<row r=\"1\" x=\"a>b\" y='\"'><c r=\"A1\" t=\"inlineStr\"><is><t>张三</t></is></c>"
+            "<c r=\"B1\"><v>85</v></c></row>") << QStringList { "张三", "85" };
+        QString utf16Text = QString::fromUtf8(part(cell("张三"))).replace(u"UTF-8"_s, u"UTF-16"_s);
+        QByteArray utf16("\xFF\xFE");
+        utf16.append(reinterpret_cast<const char*>(utf16Text.utf16()), utf16Text.size() * 2); // little-endian here
+        QTest::newRow("part in UTF-16") << utf16 << QStringList { "张三", "85" };
+    }
+
+    void markupAroundTheCellsLeavesTheirText()
+    {
+        QFETCH(QByteArray, sheetPart);
+        QFETCH(QStringList, cells);
+        const QString path = writePackage("markup.xlsx", sheetPart, QByteArray());
+        WorkbookReader reader;
+        QVERIFY(reader.open(path));
+        const QList<SheetRow> rows = readAll(reader, 0);
+        QVERIFY2(rows.size() == 1, qPrintable(reader.errorString()));
+        QCOMPARE(rows[0].cells, cells);
     }
 
     // Just within the bounds: the last column and a cell of the longest text read as they are.
