@@ -53,7 +53,7 @@ void benchGrid()
     window.show();
     window.findChild<DataCombo*>(QStringLiteral("cboClass"))->setText(QStringLiteral("一班"));
     window.findChild<DataCombo*>(QStringLiteral("cboTerm"))->setText(QStringLiteral("第一学期"));
-    window.cmdLoad_Click();
+    window.loadScores();
     putScoreBlockOnClipboard(kStudents, kSubjects);
     window.grid()->setCurrentIndex(window.model()->index(0, ScoreGridModel::kFirstScoreColumn));
     const double pasteMs = millis([&] {
@@ -64,7 +64,7 @@ void benchGrid()
     report("grid: paste 60 x 12 cells", pasteMs, cells, "cells");
     report("grid: undo the paste", millis([&] { window.model()->undoStack()->undo(); }), cells, "cells");
     report("grid: redo the paste", millis([&] { window.model()->undoStack()->redo(); }), cells, "cells");
-    const double saveMs = millis([&] { window.cmdSave_Click(); });
+    const double saveMs = millis([&] { window.saveChanges(); });
     report("grid: save 720 new scores (one transaction)", saveMs, cells, "cells");
     std::printf("grid: paste + save of %d cells: %.1f ms\n", cells, pasteMs + saveMs);
     window.close();

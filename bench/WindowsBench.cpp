@@ -71,9 +71,9 @@ void queryWindow(int reps)
     });
     child<DataCombo>(&w, "Text2")->setText(QStringLiteral("2021000000"));
     child<DataCombo>(&w, "Text4")->setText(LargeSchool::termName(0));
-    step("基础查询: 学号成绩查询", reps, [&] { w.Command1_Click(); });
+    step("基础查询: 学号成绩查询", reps, [&] { w.queryStudentScores(); });
     child<DataCombo>(&w, "班级")->setText(LargeSchool::className(0));
-    step("基础查询: 全部成绩查询 (class sheet 60 x 12)", reps, [&] { w.Command2_Click(); });
+    step("基础查询: 全部成绩查询 (class sheet 60 x 12)", reps, [&] { w.showClassSheet(); });
 }
 
 void comparisonWindow(int reps)
@@ -82,7 +82,7 @@ void comparisonWindow(int reps)
     w.show();
     child<DataCombo>(&w, "学期信息")->setText(LargeSchool::termName(0));
     child<QRadioButton>(&w, "Option2")->setChecked(true);
-    step("班级对比: every class, 总成绩", reps, [&] { w.cmdCompare_Click(); });
+    step("班级对比: every class, 总成绩", reps, [&] { w.runComparison(); });
     {
         const QString term = LargeSchool::termName(0);
         SelectionScores read;
@@ -97,11 +97,11 @@ void comparisonWindow(int reps)
             [&] { subjectMeans(read, rows, term, QString(), marks); });
     }
     child<DataCombo>(&w, "专业")->setText(QStringLiteral("专业01"));
-    step("班级对比: one major, 总成绩", reps, [&] { w.cmdCompare_Click(); });
+    step("班级对比: one major, 总成绩", reps, [&] { w.runComparison(); });
     child<DataCombo>(&w, "专业")->setText(QString());
     child<DataCombo>(&w, "科目名称")->setText(LargeSchool::subjectName(0));
     child<QRadioButton>(&w, "Option1")->setChecked(true);
-    step("班级对比: every class, one subject", reps, [&] { w.cmdCompare_Click(); });
+    step("班级对比: every class, one subject", reps, [&] { w.runComparison(); });
 }
 
 void trendWindow(int reps)
@@ -111,7 +111,7 @@ void trendWindow(int reps)
     child<DataCombo>(&w, "班级")->setText(LargeSchool::className(0));
     child<DataCombo>(&w, "学号")->setText(QStringLiteral("2021000000"));
     child<QRadioButton>(&w, "Option2")->setChecked(true);
-    step("成绩趋势: one student, 总成绩, 8 terms", reps, [&] { w.cmdQuery_Click(); });
+    step("成绩趋势: one student, 总成绩, 8 terms", reps, [&] { w.showTrend(); });
 }
 
 void reportCardsCase(int reps)
@@ -136,7 +136,7 @@ void entryGrid(int reps)
     w.show();
     child<DataCombo>(&w, "cboClass")->setText(LargeSchool::className(0));
     child<DataCombo>(&w, "cboTerm")->setText(LargeSchool::termName(0));
-    step("成绩批量录入: load 60 x 12", reps, [&] { w.cmdLoad_Click(); });
+    step("成绩批量录入: load 60 x 12", reps, [&] { w.loadScores(); });
     putScoreBlockOnClipboard(w.model()->rowCount(), w.model()->columnCount() - ScoreGridModel::kFirstScoreColumn);
     w.grid()->setCurrentIndex(w.model()->index(0, ScoreGridModel::kFirstScoreColumn));
     step("成绩批量录入: paste 60 x 12", 1, [&] {
@@ -144,7 +144,7 @@ void entryGrid(int reps)
         QCoreApplication::processEvents();
     });
     std::printf("  (%d cells changed)\n", w.model()->changedCount());
-    step("成绩批量录入: save the pasted cells", 1, [&] { w.cmdSave_Click(); });
+    step("成绩批量录入: save the pasted cells", 1, [&] { w.saveChanges(); });
 }
 
 void importPreview(int reps)

@@ -386,7 +386,7 @@ void sheetAndStatisticsCases()
         ourStatistics(all ? allSubjects : oneSubject);
         const int textAndRanking = g_statements;
         g_statements = 0;
-        w.Detail();
+        w.refreshFigures();
         std::printf("  statistics (生成排名), %s: %d for the text and ranking, %d for the whole run\n",
             all ? "all subjects" : "one subject", textAndRanking, g_statements);
     }

@@ -57,10 +57,10 @@ ClassComparisonWindow::ClassComparisonWindow(QWidget* parent)
     placeLabel(this, QStringLiteral("Label3"), QStringLiteral("科目名称"), 120, 780);
     m_subject = placeCombo(
         this, QStringLiteral("科目名称"), QStringLiteral("Select 科目名称 from 科目信息"), 1200, 720, 1575, 300);
-    Option1
+    m_oneSubject
         = placeCaptioned<QRadioButton>(this, QStringLiteral("Option1"), QStringLiteral("单科"), 3000, 780, 1000, 255);
-    Option1->setChecked(true);
-    Option2
+    m_oneSubject->setChecked(true);
+    m_allSubjects
         = placeCaptioned<QRadioButton>(this, QStringLiteral("Option2"), QStringLiteral("总成绩"), 4200, 780, 1200, 255);
     cmdCompare = placeButton(this, QStringLiteral("cmdCompare"), QStringLiteral("对比"), 6240, 240, 1215, 360);
     cmdExport = placeButton(this, QStringLiteral("cmdExport"), QStringLiteral("导出(&E)"), 7560, 240, 1215, 360);
@@ -77,7 +77,7 @@ ClassComparisonWindow::ClassComparisonWindow(QWidget* parent)
     // Enlarged, the table and the chart below it take the extra width, the chart the extra height.
     letWindowGrow(this, { { m_table, 0, 0, 1, 0 }, { m_chart, 0, 0, 1, 1 } });
 
-    connect(cmdCompare, &QPushButton::clicked, this, &ClassComparisonWindow::cmdCompare_Click);
+    connect(cmdCompare, &QPushButton::clicked, this, &ClassComparisonWindow::runComparison);
     connect(cmdExport, &QPushButton::clicked, this, [this] {
         if (hasRun())
             guarded([&] { TablePrintInExcel(m_table->headers(), m_table->rows(), windowTitle()); });
@@ -87,10 +87,10 @@ ClassComparisonWindow::ClassComparisonWindow(QWidget* parent)
     registerForm(this);
 }
 
-void ClassComparisonWindow::cmdCompare_Click()
+void ClassComparisonWindow::runComparison()
 {
     if (choicesMade({ { m_term->Text().isEmpty(), QStringLiteral("学期信息必选!") },
-            { Option1->isChecked() && m_subject->Text().isEmpty(), QStringLiteral("单科对比必须选择科目!") } }))
+            { m_oneSubject->isChecked() && m_subject->Text().isEmpty(), QStringLiteral("单科对比必须选择科目!") } }))
         guarded([&] { compare(); });
 }
 
@@ -99,7 +99,7 @@ void ClassComparisonWindow::compare()
     const BusyCursor busy;
     const QString major = m_major->Text();
     const QString term = m_term->Text();
-    const QString subject = Option1->isChecked() ? m_subject->Text() : QString();
+    const QString subject = m_oneSubject->isChecked() ? m_subject->Text() : QString();
     // Three statements whatever the size: the classes, every score row of the selection, the full marks.
     const QStringList classes = classList(major);
     const SelectionScores read = SelectionScores::read({ major, QString(), term, subject });

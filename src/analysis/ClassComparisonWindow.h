@@ -20,7 +20,7 @@ class ClassComparisonWindow : public QDialog
 public:
     explicit ClassComparisonWindow(QWidget* parent = nullptr);
 
-    void cmdCompare_Click();
+    void runComparison();
     PrintDocument printout() const;
     QBarSeries* chartSeries() const { return m_series; }
 
@@ -31,8 +31,8 @@ private:
     DataCombo* m_major;
     DataCombo* m_term;
     DataCombo* m_subject;
-    QRadioButton* Option1;
-    QRadioButton* Option2;
+    QRadioButton* m_oneSubject;
+    QRadioButton* m_allSubjects;
     QPushButton* cmdCompare;
     QPushButton* cmdExport;
     QPushButton* cmdPreview;

@@ -33,99 +33,100 @@ ScoreQueryWindow::ScoreQueryWindow(QWidget* parent)
 
     // Created in tab-index order, which is also the focus chain; the sheet, created last,
     // lies in front of the grid, a little larger, so either fills the result area.
-    Text4 = placeCombo(
+    m_term = placeCombo(
         this, QStringLiteral("Text4"), QStringLiteral("Select 学期名称 from 学期信息"), 4440, 120, 1935, 300);
-    Text2
+    m_studentNumber
         = placeCombo(this, QStringLiteral("Text2"), QStringLiteral("Select 学号 from 学生信息"), 1440, 120, 1575, 300);
-    Label2 = placeLabel(this, QStringLiteral("Label2"), QStringLiteral("学号(*)"), 0, 240);
-    Label4 = placeLabel(this, QStringLiteral("Label4"), QStringLiteral("学期信息(*)"), 3480, 240);
-    Command1 = placeButton(this, QStringLiteral("Command1"), QStringLiteral("学号成绩查询"), 6480, 120, 1230, 360);
-    DG = place<QTableView>(this, QStringLiteral("DG"), 240, 1200, 8415, 4695);
-    DG->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DG->setTabKeyNavigation(false); // Tab moves on to the next control
+    m_numberLabel = placeLabel(this, QStringLiteral("Label2"), QStringLiteral("学号(*)"), 0, 240);
+    m_termLabel = placeLabel(this, QStringLiteral("Label4"), QStringLiteral("学期信息(*)"), 3480, 240);
+    m_studentQuery
+        = placeButton(this, QStringLiteral("Command1"), QStringLiteral("学号成绩查询"), 6480, 120, 1230, 360);
+    m_studentGrid = place<QTableView>(this, QStringLiteral("DG"), 240, 1200, 8415, 4695);
+    m_studentGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_studentGrid->setTabKeyNavigation(false); // Tab moves on to the next control
     m_gridModel = new RecordsetModel(this);
-    DG->setModel(m_gridModel);
-    DG->setItemDelegate(new ElidedTextToolTips(DG));
+    m_studentGrid->setModel(m_gridModel);
+    m_studentGrid->setItemDelegate(new ElidedTextToolTips(m_studentGrid));
     cmdPrint = placeButton(this, QStringLiteral("cmdPrint"), QStringLiteral("打印(&P)"), 7800, 120, 990, 360);
     m_major = placeCombo(
         this, QStringLiteral("专业"), QStringLiteral("Select 专业名称 from 专业信息"), 1440, 480, 1575, 300);
     m_class = placeCombo(
         this, QStringLiteral("班级"), QStringLiteral("Select 班级名称 from 班级信息"), 4440, 600, 1935, 300);
-    Label1 = placeLabel(this, QStringLiteral("Label1"), QStringLiteral("所属班级(*)"), 3120, 600);
-    Label3 = placeLabel(this, QStringLiteral("Label3"), QStringLiteral("所属专业(*)"), 240, 600);
-    Command2 = placeButton(this, QStringLiteral("Command2"), QStringLiteral("全部成绩查询"), 6480, 600, 1230, 360);
-    ListView1 = place<ReportListView>(this, QStringLiteral("ListView1"), 240, 1200, 8655, 4935);
+    m_classLabel = placeLabel(this, QStringLiteral("Label1"), QStringLiteral("所属班级(*)"), 3120, 600);
+    m_majorLabel = placeLabel(this, QStringLiteral("Label3"), QStringLiteral("所属专业(*)"), 240, 600);
+    m_sheetQuery = placeButton(this, QStringLiteral("Command2"), QStringLiteral("全部成绩查询"), 6480, 600, 1230, 360);
+    m_sheet = place<ReportListView>(this, QStringLiteral("ListView1"), 240, 1200, 8655, 4935);
     // Beside the result area, so it may come last in the focus chain.
     cmdPreview = placeButton(this, QStringLiteral("cmdPreview"), QStringLiteral("打印预览(&V)"), 7800, 600, 990, 360);
 
     // Enlarged, the result area (grid or sheet) takes all the extra space.
-    letWindowGrow(this, { { DG, 0, 0, 1, 1 }, { ListView1, 0, 0, 1, 1 } });
+    letWindowGrow(this, { { m_studentGrid, 0, 0, 1, 1 }, { m_sheet, 0, 0, 1, 1 } });
 
-    connect(Command1, &QPushButton::clicked, this, &ScoreQueryWindow::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &ScoreQueryWindow::Command2_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, &ScoreQueryWindow::cmdPrint_Click);
-    connect(cmdPreview, &QPushButton::clicked, this, &ScoreQueryWindow::cmdPreview_Click);
-    connect(m_major, &DataCombo::Click, this, &ScoreQueryWindow::专业_Click);
-    connect(ListView1, &ReportListView::ColumnClick, this, &ScoreQueryWindow::ListView1_ColumnClick);
+    connect(m_studentQuery, &QPushButton::clicked, this, &ScoreQueryWindow::queryStudentScores);
+    connect(m_sheetQuery, &QPushButton::clicked, this, &ScoreQueryWindow::showClassSheet);
+    connect(cmdPrint, &QPushButton::clicked, this, &ScoreQueryWindow::exportWorkbook);
+    connect(cmdPreview, &QPushButton::clicked, this, &ScoreQueryWindow::previewPrintout);
+    connect(m_major, &DataCombo::Click, this, &ScoreQueryWindow::narrowClassesToMajor);
+    connect(m_sheet, &ReportListView::ColumnClick, this, &ScoreQueryWindow::sortSheetByColumn);
 
     registerForm(this);
 }
 
 RecordsetPtr ScoreQueryWindow::gridRecordset() const { return m_gridModel->recordset(); }
 
-void ScoreQueryWindow::Command1_Click()
+void ScoreQueryWindow::queryStudentScores()
 {
-    ListView1->hide();
-    if (Text2->Text().isEmpty() || Text4->Text().isEmpty())
+    m_sheet->hide();
+    if (m_studentNumber->Text().isEmpty() || m_term->Text().isEmpty())
         return;
     guarded([&] {
-        strSql = QStringLiteral("select * from [成绩信息] where 学号=") + SqlText(Text2->Text())
-            + QStringLiteral(" and 学期信息=") + SqlText(Text4->Text());
+        strSql = QStringLiteral("select * from [成绩信息] where 学号=") + SqlText(m_studentNumber->Text())
+            + QStringLiteral(" and 学期信息=") + SqlText(m_term->Text());
         m_gridModel->setRecordset(gCurrentDb->OpenRecordset(strSql, CursorType::Keyset, LockType::Optimistic));
-        m_shownNumber = Text2->Text();
-        m_shownTerm = Text4->Text();
-        const int designed = DG->horizontalHeader()->defaultSectionSize();
-        fitColumnsToContents(DG, DG->horizontalHeader(), [designed](int) { return designed; });
+        m_shownNumber = m_studentNumber->Text();
+        m_shownTerm = m_term->Text();
+        const int designed = m_studentGrid->horizontalHeader()->defaultSectionSize();
+        fitColumnsToContents(m_studentGrid, m_studentGrid->horizontalHeader(), [designed](int) { return designed; });
     });
 }
 
-void ScoreQueryWindow::Command2_Click()
+void ScoreQueryWindow::showClassSheet()
 {
-    if (m_class->Text().isEmpty() || Text4->Text().isEmpty())
+    if (m_class->Text().isEmpty() || m_term->Text().isEmpty())
         return;
-    ListView1->show();
-    guarded([&] { Printlsit(); });
+    m_sheet->show();
+    guarded([&] { buildClassSheet(); });
 }
 
-void ScoreQueryWindow::Printlsit()
+void ScoreQueryWindow::buildClassSheet()
 {
     const BusyCursor busy;
-    buildClassScoreSheet(ListView1, m_class->Text(), Text4->Text());
+    buildClassScoreSheet(m_sheet, m_class->Text(), m_term->Text());
     m_shownClass = m_class->Text();
-    m_shownTerm = Text4->Text();
+    m_shownTerm = m_term->Text();
 }
 
-void ScoreQueryWindow::cmdPrint_Click()
+void ScoreQueryWindow::exportWorkbook()
 {
     if (ShowMsg(QStringLiteral("是否打印?"), MsgStyle::Question) == MsgStyle::No)
         return;
     guarded([&] {
         // The workbook is named after what it holds: the class and term, or the student and term.
         auto name = [this](const QString& who) { return who.isEmpty() ? windowTitle() : who + u'-' + m_shownTerm; };
-        if (!ListView1->isHidden())
-            ListViewPrintInExcel(ListView1, name(m_shownClass));
+        if (!m_sheet->isHidden())
+            ListViewPrintInExcel(m_sheet, name(m_shownClass));
         else if (const RecordsetPtr rs = gridRecordset())
             RecordsetPrintInExcel(rs, name(m_shownNumber));
     });
 }
 
-void ScoreQueryWindow::cmdPreview_Click()
+void ScoreQueryWindow::previewPrintout()
 {
     PrintDocument doc;
-    if (!ListView1->isHidden() && ListView1->columnCount() > 0) {
+    if (!m_sheet->isHidden() && m_sheet->columnCount() > 0) {
         doc = { QStringLiteral("班级成绩单"), { QStringLiteral("班级：%1    学期：%2").arg(m_shownClass, m_shownTerm) },
-            { listViewTable(ListView1) } };
-    } else if (const RecordsetPtr rs = gridRecordset(); rs && ListView1->isHidden()) {
+            { listViewTable(m_sheet) } };
+    } else if (const RecordsetPtr rs = gridRecordset(); rs && m_sheet->isHidden()) {
         doc = { QStringLiteral("学生成绩"), { QStringLiteral("学号：%1    学期：%2").arg(m_shownNumber, m_shownTerm) },
             { recordsetTable(rs) } };
     } else {
@@ -135,7 +136,7 @@ void ScoreQueryWindow::cmdPreview_Click()
     previewDocument(doc);
 }
 
-void ScoreQueryWindow::专业_Click()
+void ScoreQueryWindow::narrowClassesToMajor()
 {
     guarded([&] {
         narrowList(
@@ -143,25 +144,25 @@ void ScoreQueryWindow::专业_Click()
     });
 }
 
-void ScoreQueryWindow::ListView1_ColumnClick(int column)
+void ScoreQueryWindow::sortSheetByColumn(int column)
 {
     // Only the clicked column keeps a mark: cut every earlier one and what follows it.
-    for (int i = 0; i < ListView1->columnCount(); ++i) {
-        QString caption = ListView1->columnCaption(i);
+    for (int i = 0; i < m_sheet->columnCount(); ++i) {
+        QString caption = m_sheet->columnCaption(i);
         for (const QString& mark : { kUp, kDown })
             if (const auto at = caption.indexOf(mark); at >= 0)
                 caption.truncate(at);
-        ListView1->setColumnCaption(i, caption);
+        m_sheet->setColumnCaption(i, caption);
     }
-    ListView1->setSortKey(column);
+    m_sheet->setSortKey(column);
     // The order toggles for the whole list: descending switches sorted mode on, ascending
     // sorts once more and switches it off, leaving the rows in that order.
-    if (ListView1->Sorted()) {
-        ListView1->setSortOrder(ReportListView::Ascending);
-        ListView1->setColumnCaption(column, ListView1->columnCaption(column) + kUp);
+    if (m_sheet->Sorted()) {
+        m_sheet->setSortOrder(ReportListView::Ascending);
+        m_sheet->setColumnCaption(column, m_sheet->columnCaption(column) + kUp);
     } else {
-        ListView1->setSortOrder(ReportListView::Descending);
-        ListView1->setColumnCaption(column, ListView1->columnCaption(column) + kDown);
+        m_sheet->setSortOrder(ReportListView::Descending);
+        m_sheet->setColumnCaption(column, m_sheet->columnCaption(column) + kDown);
     }
-    ListView1->setSorted(!ListView1->Sorted());
+    m_sheet->setSorted(!m_sheet->Sorted());
 }

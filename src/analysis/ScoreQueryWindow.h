@@ -19,36 +19,36 @@ class ScoreQueryWindow : public QDialog
 public:
     explicit ScoreQueryWindow(QWidget* parent = nullptr);
 
-    // Builds the class score sheet of the chosen class and term in ListView1.
-    void Printlsit();
+    // Builds the class score sheet of the chosen class and term in m_sheet.
+    void buildClassSheet();
 
-    void Command1_Click();
-    void Command2_Click();
-    void cmdPrint_Click();
+    void queryStudentScores();
+    void showClassSheet();
+    void exportWorkbook();
     // The shown score sheet or student scores in the print preview (print on paper or as PDF).
-    void cmdPreview_Click();
-    void 专业_Click();
-    void ListView1_ColumnClick(int column);
+    void previewPrintout();
+    void narrowClassesToMajor();
+    void sortSheetByColumn(int column);
 
     // The result set the grid shows: the last student query's.
     RecordsetPtr gridRecordset() const;
 
 private:
-    QLabel* Label2;
-    DataCombo* Text2;
-    QLabel* Label4;
-    DataCombo* Text4;
-    QPushButton* Command1;
+    QLabel* m_numberLabel;
+    DataCombo* m_studentNumber;
+    QLabel* m_termLabel;
+    DataCombo* m_term;
+    QPushButton* m_studentQuery;
     QPushButton* cmdPrint;
     QPushButton* cmdPreview;
-    QLabel* Label3;
+    QLabel* m_majorLabel;
     DataCombo* m_major;
-    QLabel* Label1;
+    QLabel* m_classLabel;
     DataCombo* m_class;
-    QPushButton* Command2;
-    QTableView* DG;
+    QPushButton* m_sheetQuery;
+    QTableView* m_studentGrid;
     RecordsetModel* m_gridModel;
-    ReportListView* ListView1;
+    ReportListView* m_sheet;
 
     QString strSql;
     // What the grid or the sheet shows, for the printout's head line.

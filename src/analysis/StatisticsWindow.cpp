@@ -89,34 +89,34 @@ StatisticsWindow::StatisticsWindow(QWidget* parent)
 {
     setUpDialog(this, QStringLiteral("Form1"), QStringLiteral("排名分析"), 12480, 11640);
 
-    Label3 = placeLabel(this, QStringLiteral("Label3"), QStringLiteral("所属专业(*)"), 0, 360, 945, 195);
+    m_majorLabel = placeLabel(this, QStringLiteral("Label3"), QStringLiteral("所属专业(*)"), 0, 360, 945, 195);
     m_major = placeCombo(
         this, QStringLiteral("专业"), QStringLiteral("Select 专业名称 from 专业信息"), 1200, 240, 1575, 300);
-    Label1 = placeLabel(this, QStringLiteral("Label1"), QStringLiteral("科目名称(*)"), 0, 810, 705, 195);
+    m_subjectLabel = placeLabel(this, QStringLiteral("Label1"), QStringLiteral("科目名称(*)"), 0, 810, 705, 195);
     m_subject = placeCombo(
         this, QStringLiteral("科目名称"), QStringLiteral("Select 科目名称 from 科目信息"), 1200, 720, 1455, 300);
-    Label4 = placeLabel(this, QStringLiteral("Label4"), QStringLiteral("所属班级(*)"), 2880, 360, 825, 195);
+    m_classLabel = placeLabel(this, QStringLiteral("Label4"), QStringLiteral("所属班级(*)"), 2880, 360, 825, 195);
     m_class = placeCombo(
         this, QStringLiteral("班级"), QStringLiteral("Select 班级名称 from 班级信息"), 4200, 360, 1575, 300);
-    Label2 = placeLabel(this, QStringLiteral("Label2"), QStringLiteral("学期信息(*)"), 3000, 720, 945, 195);
+    m_termLabel = placeLabel(this, QStringLiteral("Label2"), QStringLiteral("学期信息(*)"), 3000, 720, 945, 195);
     m_term = placeCombo(
         this, QStringLiteral("学期信息"), QStringLiteral("Select 学期名称 from 学期信息"), 4200, 720, 1575, 300);
 
     // One group: the options share their parent.
-    Option1
+    m_oneSubject
         = placeCaptioned<QRadioButton>(this, QStringLiteral("Option1"), QStringLiteral("单科"), 6000, 240, 1215, 195);
-    Option1->setChecked(true);
-    Option2
+    m_oneSubject->setChecked(true);
+    m_allSubjects
         = placeCaptioned<QRadioButton>(this, QStringLiteral("Option2"), QStringLiteral("总成绩"), 6000, 600, 1215, 195);
-    Command2 = placeButton(this, QStringLiteral("Command2"), QStringLiteral("生成排名"), 5880, 840, 1335, 360);
+    m_runButton = placeButton(this, QStringLiteral("Command2"), QStringLiteral("生成排名"), 5880, 840, 1335, 360);
 
-    MSChart1 = place<BandChart>(this, QStringLiteral("MSChart1"), 120, 1320, 7215, 7695);
-    Text1 = place<MultiLineTextBox>(this, QStringLiteral("Text1"), 8160, 240, 4215, 2775);
+    m_bandChart = place<BandChart>(this, QStringLiteral("MSChart1"), 120, 1320, 7215, 7695);
+    m_figuresText = place<MultiLineTextBox>(this, QStringLiteral("Text1"), 8160, 240, 4215, 2775);
     m_figures = place<CopyableTable>(this, QStringLiteral("FiguresTable"), 8040, 3120, 4335, 2295);
     m_tabs = place<QTabWidget>(this, QStringLiteral("RankingTabs"), 8040, 5520, 4335, 6015);
-    ListView1 = new ReportListView;
-    ListView1->setObjectName(QStringLiteral("ListView1"));
-    tabPage(m_tabs, ListView1, QStringLiteral("排名"));
+    m_ranking = new ReportListView;
+    m_ranking->setObjectName(QStringLiteral("ListView1"));
+    tabPage(m_tabs, m_ranking, QStringLiteral("排名"));
     m_totalRanking = new ReportListView;
     m_totalRanking->setObjectName(QStringLiteral("TotalRanking"));
     tabPage(m_tabs, m_totalRanking, QStringLiteral("总分排名"));
@@ -130,26 +130,26 @@ StatisticsWindow::StatisticsWindow(QWidget* parent)
     // the print buttons under the chart move down with it.
     constexpr double kChartShare = 0.6;
     letWindowGrow(this,
-        { { MSChart1, 0, 0, kChartShare, 1 }, { Text1, kChartShare, 0, 1 - kChartShare, 0 },
+        { { m_bandChart, 0, 0, kChartShare, 1 }, { m_figuresText, kChartShare, 0, 1 - kChartShare, 0 },
             { m_figures, kChartShare, 0, 1 - kChartShare, 0 }, { m_tabs, kChartShare, 0, 1 - kChartShare, 1 },
             { cmdPreview, 0, 1 }, { cmdPdf, 0, 1 }, { cmdCards, 0, 1 } });
 
-    connect(Command2, &QPushButton::clicked, this, &StatisticsWindow::Command2_Click);
+    connect(m_runButton, &QPushButton::clicked, this, &StatisticsWindow::runStatistics);
     connectPrintButtons(
         cmdPreview, cmdPdf, [this] { return hasRun(); }, [this] { return printout(); });
-    connect(cmdCards, &QPushButton::clicked, this, &StatisticsWindow::cmdCards_Click);
-    connect(m_major, &DataCombo::Click, this, &StatisticsWindow::专业_Click);
-    connect(m_class, &DataCombo::Click, this, &StatisticsWindow::班级_Click);
+    connect(cmdCards, &QPushButton::clicked, this, &StatisticsWindow::previewReportCards);
+    connect(m_major, &DataCombo::Click, this, &StatisticsWindow::narrowClassesToMajor);
+    connect(m_class, &DataCombo::Click, this, &StatisticsWindow::narrowSubjectsToClass);
 
     registerForm(this);
 }
 
-void StatisticsWindow::Command2_Click()
+void StatisticsWindow::runStatistics()
 {
-    guarded([&] { Detail(); });
+    guarded([&] { refreshFigures(); });
 }
 
-void StatisticsWindow::专业_Click()
+void StatisticsWindow::narrowClassesToMajor()
 {
     guarded([&] {
         narrowList(
@@ -157,7 +157,7 @@ void StatisticsWindow::专业_Click()
     });
 }
 
-void StatisticsWindow::班级_Click()
+void StatisticsWindow::narrowSubjectsToClass()
 {
     guarded([&] {
         narrowList(m_subject,
@@ -165,7 +165,7 @@ void StatisticsWindow::班级_Click()
     });
 }
 
-void StatisticsWindow::Detail()
+void StatisticsWindow::refreshFigures()
 {
     strBandCounts.clear();
     const QString filter = selectionFilter();
@@ -183,15 +183,15 @@ QString StatisticsWindow::selectionFilter()
         ShowMsg(QStringLiteral("学期信息必选!"), MsgStyle::Information);
         return QString();
     }
-    Text1->setText(QString());
+    m_figuresText->setText(QString());
     const QString className = m_class->Text();
-    if (Option1->isChecked()) {
+    if (m_oneSubject->isChecked()) {
         const QString subject = m_subject->Text();
         if (className.isEmpty() || subject.isEmpty()) {
             ShowMsg(QStringLiteral("科目统计必须选择班级和科目!"), MsgStyle::Information);
             return QString();
         }
-        Text1->setText(QStringLiteral("科目名称 : ") + subject + kCrLf);
+        m_figuresText->setText(QStringLiteral("科目名称 : ") + subject + kCrLf);
         return QStringLiteral(" 所属班级=") + SqlText(className) + QStringLiteral(" and 科目名称=") + SqlText(subject)
             + QStringLiteral(" and 学期信息=") + SqlText(term);
     }
@@ -199,7 +199,7 @@ QString StatisticsWindow::selectionFilter()
         ShowMsg(QStringLiteral("总成绩统计必须选择班级 !"), MsgStyle::Information);
         return QString();
     }
-    Text1->setText(QStringLiteral("总成绩:") + kCrLf);
+    m_figuresText->setText(QStringLiteral("总成绩:") + kCrLf);
     return QStringLiteral(" 所属班级=") + SqlText(className) + QStringLiteral(" and 学期信息=") + SqlText(term);
 }
 
@@ -209,14 +209,15 @@ void StatisticsWindow::writeFigures(const QString& filter)
     const ScoreTally tally = queryScoreTally(filter);
     vTotalCount = tally.count;
     const double sum = sumOf(tally.sum, vTotalCount);
-    Text1->appendText(kCrLf + QStringLiteral(" 总人数: ") + QString::number(vTotalCount) + QStringLiteral(" 总分数: ")
-        + FigureText(sum) + QStringLiteral(" 平均分:") + FigureText(quotient(sum, vTotalCount)));
+    m_figuresText->appendText(kCrLf + QStringLiteral(" 总人数: ") + QString::number(vTotalCount)
+        + QStringLiteral(" 总分数: ") + FigureText(sum) + QStringLiteral(" 平均分:")
+        + FigureText(quotient(sum, vTotalCount)));
 
     QStringList counts;
     for (int b = 0; b < kScoreBandCount; ++b) {
         const qint64 n = tally.bands[b];
         counts << QString::number(n);
-        Text1->appendText(kCrLf + QString::fromUtf8(scoreBands()[b].label) + QString::number(n)
+        m_figuresText->appendText(kCrLf + QString::fromUtf8(scoreBands()[b].label) + QString::number(n)
             + QStringLiteral("  占: ") + shareText(n, vTotalCount));
     }
     strBandCounts = counts.join(u'|');
@@ -227,15 +228,15 @@ void StatisticsWindow::fillRanking(const QString& filter)
     RecordsetPtr rs = gCurrentDb->OpenRecordset(
         QStringLiteral("select  学号,姓名, 分数 from viw成绩 where ") + filter + QStringLiteral("  order by 分数 desc"),
         CursorType::Keyset, LockType::Optimistic);
-    resetList(ListView1);
-    ListView1->addColumn(QStringLiteral("排名"), kColumnWidth);
+    resetList(m_ranking);
+    m_ranking->addColumn(QStringLiteral("排名"), kColumnWidth);
     for (int f = 0; f < rs->fieldCount(); ++f)
-        ListView1->addColumn(rs->field(f).name, kColumnWidth);
+        m_ranking->addColumn(rs->field(f).name, kColumnWidth);
 
     const int count = rs->RecordCount();
     QList<std::optional<double>> scores;
     for (int i = 0; i < count; ++i) {
-        QTreeWidgetItem* row = ListView1->addRow(QString());
+        QTreeWidgetItem* row = m_ranking->addRow(QString());
         for (int f = 0; f < rs->fieldCount(); ++f)
             row->setText(f + 1, Value::text(rs->value(f)));
         const QVariant score = rs->value(2);
@@ -246,9 +247,9 @@ void StatisticsWindow::fillRanking(const QString& filter)
     // Equal scores share a rank and the next one skips; a row without a score has none.
     const QList<std::optional<int>> ranks = competitionRanks(scores);
     for (int i = 0; i < count; ++i)
-        ListView1->topLevelItem(i)->setText(0, ranks[i] ? QString::number(*ranks[i]) : QString());
+        m_ranking->topLevelItem(i)->setText(0, ranks[i] ? QString::number(*ranks[i]) : QString());
     if (count > 0)
-        PrintChart();
+        drawBandChart();
 }
 
 void StatisticsWindow::showSelectionFigures()
@@ -256,7 +257,7 @@ void StatisticsWindow::showSelectionFigures()
     // One read of the class's whole grade in the term serves the figures and both rankings.
     const QString className = m_class->Text();
     const QString term = m_term->Text();
-    const QString subject = Option1->isChecked() ? m_subject->Text() : QString();
+    const QString subject = m_oneSubject->isChecked() ? m_subject->Text() : QString();
     const SelectionScores grade = SelectionScores::read({ QString(), className, term, QString(), true });
     const FullMarks marks = FullMarks::read(gCurrentDb.get());
     const Thresholds thresholds = ReportSettings::thresholds();
@@ -283,7 +284,7 @@ void StatisticsWindow::showSelectionFigures()
 
 bool StatisticsWindow::hasRun() const
 {
-    if (ListView1->columnCount() > 0)
+    if (m_ranking->columnCount() > 0)
         return true;
     ShowMsg(QStringLiteral("请先生成排名!"), MsgStyle::Information);
     return false;
@@ -292,17 +293,17 @@ bool StatisticsWindow::hasRun() const
 PrintDocument StatisticsWindow::printout() const
 {
     PrintDocument doc { windowTitle(), { m_runCaption }, {} };
-    doc.blocks << PrintBlock::picture(MSChart1->grab().toImage()) << PrintBlock::heading(QStringLiteral("统计"));
-    for (const QString& line : Text1->Text().split(kCrLf))
+    doc.blocks << PrintBlock::picture(m_bandChart->grab().toImage()) << PrintBlock::heading(QStringLiteral("统计"));
+    for (const QString& line : m_figuresText->Text().split(kCrLf))
         if (!line.isEmpty())
             doc.blocks << PrintBlock::line(line);
     doc.blocks << PrintBlock::table(m_figures->headers(), m_figures->rows())
-               << PrintBlock::heading(QStringLiteral("排名")) << listViewTable(ListView1)
+               << PrintBlock::heading(QStringLiteral("排名")) << listViewTable(m_ranking)
                << PrintBlock::heading(QStringLiteral("总分排名")) << listViewTable(m_totalRanking);
     return doc;
 }
 
-void StatisticsWindow::cmdCards_Click()
+void StatisticsWindow::previewReportCards()
 {
     const QString className = m_class->Text();
     const QString term = m_term->Text();
@@ -320,12 +321,12 @@ void StatisticsWindow::cmdCards_Click()
     });
 }
 
-void StatisticsWindow::PrintChart()
+void StatisticsWindow::drawBandChart()
 {
     const QStringList bands = QStringLiteral("0-59，60-69，70-79，80-89，90-100").split(u'，');
     const QStringList counts = (strBandCounts + u'|').split(u'|');
     QList<qreal> values;
     for (int i = 0; i < bands.size(); ++i)
         values << qreal(ValToLong(counts.value(i)));
-    MSChart1->draw(QStringLiteral("分数 人数比例"), bands, values, qreal(vTotalCount));
+    m_bandChart->draw(QStringLiteral("分数 人数比例"), bands, values, qreal(vTotalCount));
 }

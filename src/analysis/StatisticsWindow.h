@@ -27,17 +27,17 @@ public:
     explicit StatisticsWindow(QWidget* parent = nullptr);
 
     // One complete run from the current selections.
-    void Detail();
+    void refreshFigures();
     // Draws the band chart from the last run's band counts and total.
-    void PrintChart();
+    void drawBandChart();
 
-    void Command2_Click();
-    void 专业_Click();
+    void runStatistics();
+    void narrowClassesToMajor();
     // Report cards of the chosen class and term, one page per student, in the print preview.
-    void cmdCards_Click();
+    void previewReportCards();
     // The last run as printed: chart, text, figures, both rankings.
     PrintDocument printout() const;
-    void 班级_Click();
+    void narrowSubjectsToClass();
 
     QString bandCounts() const { return strBandCounts; }
     qint64 totalCount() const { return vTotalCount; }
@@ -51,20 +51,20 @@ private:
     // True after a run; otherwise the user is told to run first.
     bool hasRun() const;
 
-    QLabel* Label3;
+    QLabel* m_majorLabel;
     DataCombo* m_major;
-    QLabel* Label1;
+    QLabel* m_subjectLabel;
     DataCombo* m_subject;
-    QLabel* Label4;
+    QLabel* m_classLabel;
     DataCombo* m_class;
-    QLabel* Label2;
+    QLabel* m_termLabel;
     DataCombo* m_term;
-    QRadioButton* Option1;
-    QRadioButton* Option2;
-    QPushButton* Command2;
-    BandChart* MSChart1;
-    MultiLineTextBox* Text1;
-    ReportListView* ListView1;
+    QRadioButton* m_oneSubject;
+    QRadioButton* m_allSubjects;
+    QPushButton* m_runButton;
+    BandChart* m_bandChart;
+    MultiLineTextBox* m_figuresText;
+    ReportListView* m_ranking;
     CopyableTable* m_figures;
     QTabWidget* m_tabs;
     ReportListView* m_totalRanking;

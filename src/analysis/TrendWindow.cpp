@@ -52,10 +52,10 @@ TrendWindow::TrendWindow(QWidget* parent)
     placeLabel(this, QStringLiteral("Label3"), QStringLiteral("科目名称"), 120, 780);
     m_subject = placeCombo(
         this, QStringLiteral("科目名称"), QStringLiteral("Select 科目名称 from 科目信息"), 1200, 720, 1575, 300);
-    Option1
+    m_oneSubject
         = placeCaptioned<QRadioButton>(this, QStringLiteral("Option1"), QStringLiteral("单科"), 3000, 780, 1000, 255);
-    Option1->setChecked(true);
-    Option2
+    m_oneSubject->setChecked(true);
+    m_allSubjects
         = placeCaptioned<QRadioButton>(this, QStringLiteral("Option2"), QStringLiteral("总成绩"), 4200, 780, 1200, 255);
     cmdQuery = placeButton(this, QStringLiteral("cmdQuery"), QStringLiteral("查询"), 5520, 240, 1215, 360);
 
@@ -68,7 +68,7 @@ TrendWindow::TrendWindow(QWidget* parent)
     constexpr double kTableShare = 0.4;
     letWindowGrow(this, { { m_table, 0, 0, kTableShare, 1 }, { m_chart, kTableShare, 0, 1 - kTableShare, 1 } });
 
-    connect(cmdQuery, &QPushButton::clicked, this, &TrendWindow::cmdQuery_Click);
+    connect(cmdQuery, &QPushButton::clicked, this, &TrendWindow::showTrend);
     connect(m_class, &DataCombo::Click, this, [this] {
         guarded([&] {
             narrowList(
@@ -88,10 +88,10 @@ QList<QLineSeries*> TrendWindow::chartSeries() const
     return out;
 }
 
-void TrendWindow::cmdQuery_Click()
+void TrendWindow::showTrend()
 {
     if (choicesMade({ { m_class->Text().isEmpty(), QStringLiteral("成绩趋势必须选择班级!") },
-            { Option1->isChecked() && m_subject->Text().isEmpty(), QStringLiteral("单科趋势必须选择科目!") } }))
+            { m_oneSubject->isChecked() && m_subject->Text().isEmpty(), QStringLiteral("单科趋势必须选择科目!") } }))
         guarded([&] { query(); });
 }
 
@@ -100,7 +100,7 @@ void TrendWindow::query()
     const BusyCursor busy;
     const QString className = m_class->Text();
     const QString number = m_student->Text();
-    const QString subject = Option1->isChecked() ? m_subject->Text() : QString();
+    const QString subject = m_oneSubject->isChecked() ? m_subject->Text() : QString();
     // Two statements: the terms in order and every score row of the class.
     const QStringList order = termsInOrder();
     const SelectionScores scores = SelectionScores::read({ QString(), className, QString(), subject });

@@ -18,7 +18,7 @@ class TrendWindow : public QDialog
 public:
     explicit TrendWindow(QWidget* parent = nullptr);
 
-    void cmdQuery_Click();
+    void showTrend();
     QList<QLineSeries*> chartSeries() const;
 
 private:
@@ -27,8 +27,8 @@ private:
     DataCombo* m_class;
     DataCombo* m_student;
     DataCombo* m_subject;
-    QRadioButton* Option1;
-    QRadioButton* Option2;
+    QRadioButton* m_oneSubject;
+    QRadioButton* m_allSubjects;
     QPushButton* cmdQuery;
     CopyableTable* m_table;
     QChartView* m_chart;

@@ -1,6 +1,10 @@
 #pragma once
 
-#include "data/Recordset.h"
+#include "data/ColumnStore.h"
+#include "data/FieldInfo.h"
+
+#include <QVariant>
+#include <QVector>
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/ColumnStore.h"
+#include "data/FieldInfo.h"
 
 #include <QObject>
 #include <QString>
@@ -8,12 +9,6 @@
 #include <QVector>
 
 #include <memory>
-
-struct FieldInfo
-{
-    QString name;
-    int type = 0; // AdoType code
-};
 
 // A client-side result set: the whole result held in memory, with an exact
 // record count, a cursor (BOF before the first record, EOF after the last),

@@ -35,44 +35,44 @@ void DropDownCombo::showPopup()
 DataCombo::DataCombo(QWidget* parent)
     : QWidget(parent)
 {
-    Combo1 = new DropDownCombo(this);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setEditable(true);
-    Combo1->setInsertPolicy(QComboBox::NoInsert);
-    Combo1->setCompleter(nullptr); // typed text stays as typed; the leave check judges it
-    Combo1->move(0, 0);
-    setFocusProxy(Combo1);
+    m_combo = new DropDownCombo(this);
+    m_combo->setObjectName(QStringLiteral("Combo1"));
+    m_combo->setEditable(true);
+    m_combo->setInsertPolicy(QComboBox::NoInsert);
+    m_combo->setCompleter(nullptr); // typed text stays as typed; the leave check judges it
+    m_combo->move(0, 0);
+    setFocusProxy(m_combo);
     setFixedHeight(tw(300));
-    Combo1->installEventFilter(this);
-    Combo1->lineEdit()->installEventFilter(this);
-    Combo1->view()->viewport()->installEventFilter(this);
+    m_combo->installEventFilter(this);
+    m_combo->lineEdit()->installEventFilter(this);
+    m_combo->view()->viewport()->installEventFilter(this);
 
-    connect(Combo1, &QComboBox::activated, this, [this] { emit Click(); });
-    connect(Combo1, &QComboBox::editTextChanged, this, [this] { emit Change(); });
-    connect(Combo1, &DropDownCombo::droppedDown, this, [this] { emit DropDown(); });
+    connect(m_combo, &QComboBox::activated, this, [this] { emit Click(); });
+    connect(m_combo, &QComboBox::editTextChanged, this, [this] { emit Change(); });
+    connect(m_combo, &DropDownCombo::droppedDown, this, [this] { emit DropDown(); });
 }
 
 // The inner combo outlives this part of the object (QWidget deletes its children later): its
 // signals and events must no longer reach a DataCombo that is already gone.
 DataCombo::~DataCombo()
 {
-    Combo1->disconnect(this);
-    Combo1->removeEventFilter(this);
-    if (QLineEdit* edit = Combo1->lineEdit())
+    m_combo->disconnect(this);
+    m_combo->removeEventFilter(this);
+    if (QLineEdit* edit = m_combo->lineEdit())
         edit->removeEventFilter(this);
-    Combo1->view()->viewport()->removeEventFilter(this);
+    m_combo->view()->viewport()->removeEventFilter(this);
 }
 
-QString DataCombo::Text() const { return Combo1->currentText(); }
-void DataCombo::setText(const QString& text) { Combo1->setEditText(text); }
-bool DataCombo::Enabled() const { return Combo1->isEnabled(); }
-void DataCombo::setEnabledState(bool enabled) { Combo1->setEnabled(enabled); }
+QString DataCombo::Text() const { return m_combo->currentText(); }
+void DataCombo::setText(const QString& text) { m_combo->setEditText(text); }
+bool DataCombo::Enabled() const { return m_combo->isEnabled(); }
+void DataCombo::setEnabledState(bool enabled) { m_combo->setEnabled(enabled); }
 
 QStringList DataCombo::items() const
 {
     QStringList out;
-    for (int i = 0; i < Combo1->count(); ++i)
-        out << Combo1->itemText(i);
+    for (int i = 0; i < m_combo->count(); ++i)
+        out << m_combo->itemText(i);
     return out;
 }
 
@@ -82,18 +82,18 @@ void DataCombo::DataShow(Database* db)
         return;
     Database& source = db ? *db : gCurrentDb.get();
     RecordsetPtr rs = source.OpenRecordset(m_dataSource, CursorType::Keyset, LockType::Optimistic);
-    const QSignalBlocker block(Combo1); // refilling is not the user's pick
-    Combo1->clear();
-    Combo1->setEditText(QString());
+    const QSignalBlocker block(m_combo); // refilling is not the user's pick
+    m_combo->clear();
+    m_combo->setEditText(QString());
     QStringList entries;
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         const QString text = Value::text(rs->value(0));
         if (!text.isEmpty())
             entries << text;
     }
-    Combo1->addItems(entries);
-    Combo1->setCurrentIndex(-1);
-    Combo1->setEditText(QString());
+    m_combo->addItems(entries);
+    m_combo->setCurrentIndex(-1);
+    m_combo->setEditText(QString());
     rs->Close();
     emit Change();
 }
@@ -104,7 +104,7 @@ void DataCombo::TextDataShow()
         return;
     RecordsetPtr rs = gCurrentDb->OpenRecordset(m_dataSource, CursorType::Keyset, LockType::Optimistic);
     if (rs->RecordCount() > 0)
-        Combo1->setEditText(Value::text(rs->value(0)));
+        m_combo->setEditText(Value::text(rs->value(0)));
     rs->Close();
 }
 
@@ -176,7 +176,7 @@ void DataCombo::leaveCheck(Qt::FocusReason reason)
 void DataCombo::refuse()
 {
     ShowMsg(QStringLiteral("必须选中数据,不可以写入!"), MsgStyle::Information);
-    Combo1->setFocus(Qt::OtherFocusReason);
+    m_combo->setFocus(Qt::OtherFocusReason);
 }
 
 bool DataCombo::handleKey(QEvent* event)
@@ -208,7 +208,7 @@ bool DataCombo::handleKey(QEvent* event)
 
 bool DataCombo::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Combo1->view()->viewport()) {
+    if (watched == m_combo->view()->viewport()) {
         if (event->type() == QEvent::MouseButtonDblClick)
             emit DblClick();
         return false;
@@ -232,7 +232,7 @@ bool DataCombo::eventFilter(QObject* watched, QEvent* event)
             m_swallowKey = false;
             return true;
         }
-        if (watched == Combo1->lineEdit() || watched == Combo1)
+        if (watched == m_combo->lineEdit() || watched == m_combo)
             return handleKey(event);
         break;
     case QEvent::MouseButtonDblClick:
@@ -240,7 +240,7 @@ bool DataCombo::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::ToolTip:
         // The box keeps its designed width: a text it cuts shows whole as a tooltip.
-        if (watched == Combo1->lineEdit() && toolTipOfCutText(static_cast<QHelpEvent*>(event)))
+        if (watched == m_combo->lineEdit() && toolTipOfCutText(static_cast<QHelpEvent*>(event)))
             return true;
         break;
     case QEvent::FocusOut: {
@@ -249,11 +249,11 @@ bool DataCombo::eventFilter(QObject* watched, QEvent* event)
         if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
             break;
         QWidget* next = QApplication::focusWidget();
-        if (next == Combo1 || next == Combo1->lineEdit())
+        if (next == m_combo || next == m_combo->lineEdit())
             break;
         // The inner combo owns the focus (its line edit only gets the focus-out forwarded, past
         // any event filter), so its focus-out is the one moment the user leaves the box.
-        if (watched == Combo1)
+        if (watched == m_combo)
             leaveCheck(reason);
         break;
     }
@@ -265,14 +265,14 @@ bool DataCombo::eventFilter(QObject* watched, QEvent* event)
 
 bool DataCombo::toolTipOfCutText(const QHelpEvent* event) const
 {
-    const QLineEdit* edit = Combo1->lineEdit();
+    const QLineEdit* edit = m_combo->lineEdit();
     const QString text = edit->text();
     // A line edit lays its text out 2 pixels inside its contents and its text margins.
     const QMargins margins = edit->textMargins();
     const int room = edit->contentsRect().width() - margins.left() - margins.right() - 4;
     if (text.isEmpty() || edit->fontMetrics().horizontalAdvance(text) <= room)
         return false;
-    QToolTip::showText(event->globalPos(), text, Combo1->lineEdit());
+    QToolTip::showText(event->globalPos(), text, m_combo->lineEdit());
     return true;
 }
 
@@ -286,5 +286,5 @@ void DataCombo::showEvent(QShowEvent* event)
 void DataCombo::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    Combo1->setGeometry(0, 0, width(), tw(300));
+    m_combo->setGeometry(0, 0, width(), tw(300));
 }

@@ -38,7 +38,7 @@ public:
     bool Enabled() const;
     void setEnabledState(bool enabled);
 
-    QComboBox* combo() const { return Combo1; }
+    QComboBox* combo() const { return m_combo; }
     QStringList items() const;
 
     // Refills the list from DataSource (the shared database object when db is null).
@@ -72,7 +72,7 @@ private:
     // Shows the text whole as a tooltip when the box cuts it; false when it fits.
     bool toolTipOfCutText(const QHelpEvent* event) const;
 
-    DropDownCombo* Combo1;
+    DropDownCombo* m_combo;
     QString m_dataSource = QStringLiteral("Select 别名 from DataString");
     bool m_swallowKey = false; // the key of a refused Alt-letter, held back from the text field
 };

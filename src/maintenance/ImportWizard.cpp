@@ -54,7 +54,7 @@ QWidget* ImportWizard::buildSourcePage()
     txtFile = new QLineEdit(page);
     txtFile->setObjectName(QStringLiteral("txtFile"));
     QPushButton* browse = namedButton(page, "cmdBrowse", QStringLiteral("浏览…"));
-    connect(browse, &QPushButton::clicked, this, &ImportWizard::cmdBrowse_Click);
+    connect(browse, &QPushButton::clicked, this, &ImportWizard::chooseFile);
     grid->addWidget(new QLabel(QStringLiteral("文件（.xlsx、.csv）："), page), 0, 0);
     grid->addWidget(txtFile, 0, 1);
     grid->addWidget(browse, 0, 2);
@@ -92,7 +92,7 @@ QWidget* ImportWizard::buildSourcePage()
     chkCreate->setObjectName(QStringLiteral("chkCreate"));
     grid->addWidget(chkCreate, 5, 1);
     QPushButton* next = namedButton(page, "cmdNext", QStringLiteral("下一步"));
-    connect(next, &QPushButton::clicked, this, [this] { guarded([this] { cmdNext_Click(); }); });
+    connect(next, &QPushButton::clicked, this, [this] { guarded([this] { goToNextPage(); }); });
     grid->addWidget(next, 6, 2);
     connect(txtFile, &QLineEdit::editingFinished, this, [this] {
         cboSheet->clear();
@@ -159,9 +159,9 @@ QWidget* ImportWizard::buildPreviewPage()
             m_pages->setCurrentIndex(0);
     });
     cmdSaveRefused = namedButton(page, "cmdSaveRefused", QStringLiteral("保存被拒绝的行…"));
-    connect(cmdSaveRefused, &QPushButton::clicked, this, [this] { guarded([this] { cmdSaveRefused_Click(); }); });
+    connect(cmdSaveRefused, &QPushButton::clicked, this, [this] { guarded([this] { saveRefusedRows(); }); });
     cmdImport = namedButton(page, "cmdImport", QStringLiteral("导入"));
-    connect(cmdImport, &QPushButton::clicked, this, [this] { guarded([this] { cmdImport_Click(); }); });
+    connect(cmdImport, &QPushButton::clicked, this, [this] { guarded([this] { importRows(); }); });
     QPushButton* close = namedButton(page, "cmdClose", QStringLiteral("关闭"));
     connect(close, &QPushButton::clicked, this, [this] {
         if (!m_running)
@@ -191,7 +191,7 @@ ImportSource ImportWizard::source() const
     return s;
 }
 
-void ImportWizard::cmdBrowse_Click()
+void ImportWizard::chooseFile()
 {
     const QString path = gateway().openFileName(QStringLiteral("选择要导入的文件"), QString(),
         QStringLiteral("Excel 工作簿或 CSV 文件 (*.xlsx *.csv *.txt);;所有文件 (*)"));
@@ -202,7 +202,7 @@ void ImportWizard::cmdBrowse_Click()
     cboSheet->addItems(source().sheetNames());
 }
 
-void ImportWizard::cmdNext_Click()
+void ImportWizard::goToNextPage()
 {
     const QString path = txtFile->text().trimmed();
     if (path.isEmpty() && txtPaste->toPlainText().trimmed().isEmpty()) {
@@ -321,7 +321,7 @@ void ImportWizard::showCounts()
                            .arg(m_plan->count(ImportItem::Refused)));
 }
 
-void ImportWizard::cmdImport_Click()
+void ImportWizard::importRows()
 {
     if (!m_plan)
         return;
@@ -338,7 +338,7 @@ void ImportWizard::cmdImport_Click()
         MsgStyle::Information);
 }
 
-void ImportWizard::cmdSaveRefused_Click()
+void ImportWizard::saveRefusedRows()
 {
     if (!m_plan)
         return;

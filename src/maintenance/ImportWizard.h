@@ -35,13 +35,13 @@ public:
     ImportKind kind() const;
     const ImportPlan* plan() const { return m_plan.get(); }
 
-    void cmdBrowse_Click();
+    void chooseFile();
     // From the source page: reads the header, then the mapping page or straight to the preview.
-    void cmdNext_Click();
+    void goToNextPage();
     // Classifies every row (progress shown, cancellable); nothing is written.
     void buildPreview();
-    void cmdImport_Click();
-    void cmdSaveRefused_Click();
+    void importRows();
+    void saveRefusedRows();
     void cancel() { m_cancelled = true; }
 
 private:

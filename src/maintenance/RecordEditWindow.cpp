@@ -110,10 +110,10 @@ RecordEditWindow::RecordEditWindow(const RecordKind& kind, QWidget* parent)
     for (int i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
-    connect(cmdClose, &QPushButton::clicked, this, &RecordEditWindow::cmdClose_Click);
-    connect(cmdAddNew, &QPushButton::clicked, this, &RecordEditWindow::cmdAddNew_Click);
-    connect(cmdSave, &QPushButton::clicked, this, &RecordEditWindow::cmdSave_Click);
-    connect(cmdDelData, &QPushButton::clicked, this, &RecordEditWindow::cmdDelData_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &RecordEditWindow::closeWindow);
+    connect(cmdAddNew, &QPushButton::clicked, this, &RecordEditWindow::addNewRecord);
+    connect(cmdSave, &QPushButton::clicked, this, &RecordEditWindow::saveRecord);
+    connect(cmdDelData, &QPushButton::clicked, this, &RecordEditWindow::deleteRecord);
     registerForm(this);
 }
 
@@ -235,12 +235,12 @@ void RecordEditWindow::refuseDuplicate(const QString& refusal)
     m_controls[m_kind.uniqueField]->setFocus(Qt::OtherFocusReason);
 }
 
-void RecordEditWindow::cmdSave_Click()
+void RecordEditWindow::saveRecord()
 {
     m_saving = true; // an empty password box keeps the stored password when saving, not when adding
     guarded([this] {
         if (isChkValuse() && saveOverStored())
-            cmdClose_Click();
+            closeWindow();
     });
     m_saving = false;
 }
@@ -288,7 +288,7 @@ bool RecordEditWindow::saveOverStored()
     }
 }
 
-void RecordEditWindow::cmdAddNew_Click()
+void RecordEditWindow::addNewRecord()
 {
     guarded([this] {
         if (isChkValuse())
@@ -321,7 +321,7 @@ void RecordEditWindow::addScore()
             if (!agreed.isNull() && stored == agreed) {
                 gCurrentDb->ExeSql(ScoreSql::overwrite(m_values));
                 tx.commit();
-                cmdClose_Click();
+                closeWindow();
                 return;
             }
         } // rolled back before asking; a score changed meanwhile is asked about again
@@ -354,10 +354,10 @@ void RecordEditWindow::afterInsert()
     if (ShowMsg(QStringLiteral("新增记录成功,是否继续新增?"), MsgStyle::Question) == MsgStyle::Yes)
         ClearControls(this);
     else
-        cmdClose_Click();
+        closeWindow();
 }
 
-void RecordEditWindow::cmdDelData_Click()
+void RecordEditWindow::deleteRecord()
 {
     guarded([this] {
         if (ShowMsg(QStringLiteral("是否删除该记录?"), MsgStyle::Question) == MsgStyle::No)
@@ -367,11 +367,11 @@ void RecordEditWindow::cmdDelData_Click()
             return;
         }
         gCurrentDb->ExeSql(RecordSql::remove(m_kind, m_tag));
-        cmdClose_Click();
+        closeWindow();
     });
 }
 
-void RecordEditWindow::cmdClose_Click() { close(); }
+void RecordEditWindow::closeWindow() { close(); }
 
 void RecordEditWindow::keyPressEvent(QKeyEvent* event)
 {

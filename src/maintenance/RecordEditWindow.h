@@ -25,10 +25,10 @@ public:
     bool isChkValuse();
 
 public slots:
-    void cmdSave_Click();
-    void cmdAddNew_Click();
-    void cmdDelData_Click();
-    void cmdClose_Click();
+    void saveRecord();
+    void addNewRecord();
+    void deleteRecord();
+    void closeWindow();
 
 protected:
     void showEvent(QShowEvent* event) override;

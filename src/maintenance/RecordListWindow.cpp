@@ -62,55 +62,56 @@ RecordListWindow::RecordListWindow(const RecordKind& kind, QWidget* parent)
     resize(tw(12450), tw(6915));
 
     // Created in tab order.
-    Label1 = new QLabel(QStringLiteral("查询筛选"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->move(tw(240), tw(210));
-    Label1->adjustSize();
-    Text1 = new QLineEdit(this);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setGeometry(twRect(3000, 120, 3255, 285));
+    m_fieldLabel = new QLabel(QStringLiteral("查询筛选"), this);
+    m_fieldLabel->setObjectName(QStringLiteral("Label1"));
+    m_fieldLabel->move(tw(240), tw(210));
+    m_fieldLabel->adjustSize();
+    m_filterValue = new QLineEdit(this);
+    m_filterValue->setObjectName(QStringLiteral("Text1"));
+    m_filterValue->setGeometry(twRect(3000, 120, 3255, 285));
     cmdBack = makeButton(this, "cmdBack", QStringLiteral("返回(&S)"), 7800);
     cmdClose = makeButton(this, "cmdClose", QStringLiteral("关闭(&C)"), 10200);
-    Combo1 = new QComboBox(this);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setEditable(true);
-    Combo1->setInsertPolicy(QComboBox::NoInsert);
-    Combo1->setCompleter(nullptr);
-    Combo1->setGeometry(twRect(1200, 90, 1575, 315));
-    DG = new DataGrid(this);
-    DG->setObjectName(QStringLiteral("DG"));
-    DG->setCaption(kGridCaption);
-    DG->setGeometry(twRect(120, 600, 11655, 6255));
+    m_filterField = new QComboBox(this);
+    m_filterField->setObjectName(QStringLiteral("Combo1"));
+    m_filterField->setEditable(true);
+    m_filterField->setInsertPolicy(QComboBox::NoInsert);
+    m_filterField->setCompleter(nullptr);
+    m_filterField->setGeometry(twRect(1200, 90, 1575, 315));
+    m_grid = new DataGrid(this);
+    m_grid->setObjectName(QStringLiteral("DG"));
+    m_grid->setCaption(kGridCaption);
+    m_grid->setGeometry(twRect(120, 600, 11655, 6255));
     cmdPrint = makeButton(this, "cmdPrint", QStringLiteral("打印(&P)"), 9000);
     cmdFilter = makeButton(this, "cmdFilter", QStringLiteral("筛选(&A)"), 6600);
     cmdPreview = makeButton(this, "cmdPreview", QStringLiteral("打印预览(&V)"), 11340);
-    const QList<QWidget*> tabOrder = { Text1, cmdBack, cmdClose, cmdPreview, Combo1, DG, cmdPrint, cmdFilter };
+    const QList<QWidget*> tabOrder
+        = { m_filterValue, cmdBack, cmdClose, cmdPreview, m_filterField, m_grid, cmdPrint, cmdFilter };
     for (int i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
-    connect(cmdFilter, &QPushButton::clicked, this, &RecordListWindow::cmdFilter_Click);
-    connect(Text1, &QLineEdit::returnPressed, this, &RecordListWindow::cmdFilter_Click);
-    connect(cmdBack, &QPushButton::clicked, this, &RecordListWindow::cmdBack_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, &RecordListWindow::cmdPrint_Click);
-    connect(cmdPreview, &QPushButton::clicked, this, &RecordListWindow::cmdPreview_Click);
-    connect(cmdClose, &QPushButton::clicked, this, &RecordListWindow::cmdClose_Click);
+    connect(cmdFilter, &QPushButton::clicked, this, &RecordListWindow::filterRows);
+    connect(m_filterValue, &QLineEdit::returnPressed, this, &RecordListWindow::filterRows);
+    connect(cmdBack, &QPushButton::clicked, this, &RecordListWindow::reloadRows);
+    connect(cmdPrint, &QPushButton::clicked, this, &RecordListWindow::exportWorkbook);
+    connect(cmdPreview, &QPushButton::clicked, this, &RecordListWindow::previewPrintout);
+    connect(cmdClose, &QPushButton::clicked, this, &RecordListWindow::closeWindow);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, cmdClose, &QPushButton::click);
-    connect(DG, &DataGrid::Click, this, &RecordListWindow::DG_Click);
-    connect(DG, &DataGrid::RowColChange, this, &RecordListWindow::DG_Click);
-    connect(DG, &DataGrid::DblClick, this, &RecordListWindow::DG_DblClick);
-    connect(DG, &DataGrid::HeadClick, this, &RecordListWindow::DG_HeadClick);
+    connect(m_grid, &DataGrid::Click, this, &RecordListWindow::pickFieldOfCurrentCell);
+    connect(m_grid, &DataGrid::RowColChange, this, &RecordListWindow::pickFieldOfCurrentCell);
+    connect(m_grid, &DataGrid::DblClick, this, &RecordListWindow::openSelectedRecord);
+    connect(m_grid, &DataGrid::HeadClick, this, &RecordListWindow::sortByColumn);
     m_progress = new QTimer(this);
     m_progress->setInterval(kProgressMs);
     connect(m_progress, &QTimer::timeout, this, &RecordListWindow::showProgress);
 
     registerForm(this);
 
-    // Form_Load: the field box lists the grid's headings once; refreshes do not refill it.
+    // On first show the field box lists the grid's headings once; refreshes do not refill it.
     guarded([this] { DataRefresh(); });
-    for (int c = 0; c < DG->columnCount(); ++c)
-        Combo1->addItem(DG->columnCaption(c));
-    Combo1->setCurrentIndex(-1);
+    for (int c = 0; c < m_grid->columnCount(); ++c)
+        m_filterField->addItem(m_grid->columnCaption(c));
+    m_filterField->setCurrentIndex(-1);
 }
 
 RecordListWindow::~RecordListWindow() = default;
@@ -124,17 +125,17 @@ void RecordListWindow::DataRefresh()
     // read: a refresh of a large list never holds two results, and one that fails keeps the rows.
     bool complete = true;
     RecordsetPtr first = gCurrentDb->OpenRecordsetFirstRows(strSql, kFirstScreenRows, &complete, [this] {
-        DG->setRecordset(nullptr);
+        m_grid->setRecordset(nullptr);
         rs.reset();
     });
     showRows(std::move(first));
     if (complete) {
-        DG->setCaption(kGridCaption);
+        m_grid->setCaption(kGridCaption);
         return;
     }
     m_loading = gCurrentDb->readInBackground(strSql);
     if (!m_loading) { // cannot read meanwhile: read it all now
-        DG->setCaption(kGridCaption);
+        m_grid->setCaption(kGridCaption);
         showRows(gCurrentDb->OpenRecordset(strSql, CursorType::Keyset, LockType::Optimistic));
         return;
     }
@@ -149,7 +150,7 @@ void RecordListWindow::showProgress()
         return;
     // The read counts from the first row; the first screen is there already.
     const int read = std::max(m_loading->rowsRead(), rs ? rs->RecordCount() : 0);
-    DG->setCaption(kGridCaption + QStringLiteral("（正在载入，已读 %1 行…）").arg(QLocale().toString(read)));
+    m_grid->setCaption(kGridCaption + QStringLiteral("（正在载入，已读 %1 行…）").arg(QLocale().toString(read)));
 }
 
 void RecordListWindow::stopLoad()
@@ -164,7 +165,7 @@ void RecordListWindow::showRows(RecordsetPtr fresh)
         if (f.secret)
             fresh->maskField(QString::fromUtf8(f.column), kPasswordMask);
     rs = std::move(fresh);
-    DG->setRecordset(rs);
+    m_grid->setRecordset(rs);
 }
 
 void RecordListWindow::finishLoad()
@@ -173,7 +174,7 @@ void RecordListWindow::finishLoad()
         return;
     const std::unique_ptr<BackgroundQuery> loading = std::move(m_loading);
     m_progress->stop();
-    DG->setCaption(kGridCaption);
+    m_grid->setCaption(kGridCaption);
     RecordsetPtr all;
     try {
         all = loading->take();
@@ -182,7 +183,7 @@ void RecordListWindow::finishLoad()
         all = gCurrentDb->OpenRecordset(strSql, CursorType::Keyset, LockType::Optimistic);
     }
     // The whole result takes the first screen's place; where the user stood and looked stays.
-    QTableView* view = DG->view();
+    QTableView* view = m_grid->view();
     const QModelIndex current = view->currentIndex();
     const int scrolled = view->verticalScrollBar()->value();
     showRows(std::move(all));
@@ -199,11 +200,11 @@ void RecordListWindow::waitForLoad()
     finishLoad();
 }
 
-void RecordListWindow::cmdFilter_Click()
+void RecordListWindow::filterRows()
 {
     guarded([this] {
         waitForLoad();
-        const QString field = Combo1->currentText();
+        const QString field = m_filterField->currentText();
         if (field.isEmpty() || !rs)
             return;
         const int index = rs->fieldIndex(field.trimmed());
@@ -211,7 +212,7 @@ void RecordListWindow::cmdFilter_Click()
             ShowMsg(QStringLiteral("没有名为“%1”的字段,无法筛选!").arg(field), MsgStyle::Information);
             return;
         }
-        if (const auto expression = listFilterExpression(field, Text1->text(), rs->field(index).type))
+        if (const auto expression = listFilterExpression(field, m_filterValue->text(), rs->field(index).type))
             applyFilter(*expression);
     });
 }
@@ -226,12 +227,12 @@ void RecordListWindow::applyFilter(const QString& expression)
     }
 }
 
-void RecordListWindow::cmdBack_Click()
+void RecordListWindow::reloadRows()
 {
     guarded([this] { DataRefresh(); });
 }
 
-void RecordListWindow::cmdPrint_Click()
+void RecordListWindow::exportWorkbook()
 {
     guarded([this] {
         if (ShowMsg(QStringLiteral("是否打印?"), MsgStyle::Question) == MsgStyle::No)
@@ -242,40 +243,40 @@ void RecordListWindow::cmdPrint_Click()
     });
 }
 
-void RecordListWindow::cmdPreview_Click()
+void RecordListWindow::previewPrintout()
 {
     guarded([this] { waitForLoad(); });
     if (rs)
         previewDocument({ windowTitle(), {}, { recordsetTable(rs) } });
 }
 
-void RecordListWindow::cmdClose_Click()
+void RecordListWindow::closeWindow()
 {
     stopLoad();
     if (rs && rs->isOpen())
         rs->Close();
     rs.reset();
-    DG->setRecordset(nullptr);
+    m_grid->setRecordset(nullptr);
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
         sub->close();
     else
         close();
 }
 
-void RecordListWindow::DG_Click()
+void RecordListWindow::pickFieldOfCurrentCell()
 {
-    const int column = DG->currentColumn();
-    if (DG->currentRow() < 0 || column <= 0)
+    const int column = m_grid->currentColumn();
+    if (m_grid->currentRow() < 0 || column <= 0)
         return;
-    Combo1->setEditText(DG->columnCaption(column));
+    m_filterField->setEditText(m_grid->columnCaption(column));
 }
 
-void RecordListWindow::DG_DblClick()
+void RecordListWindow::openSelectedRecord()
 {
-    if (DG->currentRow() < 0 || DG->currentColumn() <= 0)
+    if (m_grid->currentRow() < 0 || m_grid->currentColumn() <= 0)
         return;
     guarded([this] {
-        const QString selector = QStringLiteral(" ID=") + DG->currentText(QStringLiteral("ID"));
+        const QString selector = QStringLiteral(" ID=") + m_grid->currentText(QStringLiteral("ID"));
         auto* edit = new RecordEditWindow(m_kind, this);
         edit->setTag(selector);
         edit->setWindowTitle(QStringLiteral("当前编辑记录 ") + selector);
@@ -286,36 +287,36 @@ void RecordListWindow::DG_DblClick()
     });
 }
 
-void RecordListWindow::DG_HeadClick(int column)
+void RecordListWindow::sortByColumn(int column)
 {
-    Combo1->setEditText(DG->columnCaption(column));
+    m_filterField->setEditText(m_grid->columnCaption(column));
     guarded([this] {
         waitForLoad();
-        ChangeSort();
+        toggleSort();
     });
 }
 
-void RecordListWindow::ChangeSort()
+void RecordListWindow::toggleSort()
 {
     if (m_sortDirection == kSortUp) {
         m_sortDirection = kSortDown;
-        SortDesc();
+        sortDescending();
     } else {
         m_sortDirection = kSortUp;
-        SortAsc();
+        sortAscending();
     }
 }
 
-void RecordListWindow::SortAsc()
+void RecordListWindow::sortAscending()
 {
     if (rs)
-        rs->setSort(listSortExpression(Combo1->currentText(), false));
+        rs->setSort(listSortExpression(m_filterField->currentText(), false));
 }
 
-void RecordListWindow::SortDesc()
+void RecordListWindow::sortDescending()
 {
     if (rs)
-        rs->setSort(listSortExpression(Combo1->currentText(), true));
+        rs->setSort(listSortExpression(m_filterField->currentText(), true));
 }
 
 void RecordListWindow::resizeEvent(QResizeEvent* event)
@@ -324,10 +325,10 @@ void RecordListWindow::resizeEvent(QResizeEvent* event)
     // The grid fills the window below the tool row with the same narrow margin left and right. A
     // window too small to hold any of it hides the grid rather than letting it hang out of the window.
     const int margin = tw(5);
-    const QRect room(margin, Label1->y() + tw(300), width() - 2 * margin, height() - tw(530));
-    DG->setVisible(room.width() > 0 && room.height() > 0);
-    if (DG->isVisibleTo(this))
-        DG->setGeometry(room);
+    const QRect room(margin, m_fieldLabel->y() + tw(300), width() - 2 * margin, height() - tw(530));
+    m_grid->setVisible(room.width() > 0 && room.height() > 0);
+    if (m_grid->isVisibleTo(this))
+        m_grid->setGeometry(room);
 }
 
 void RecordListWindow::showEvent(QShowEvent* event)
@@ -335,6 +336,6 @@ void RecordListWindow::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!m_shown) {
         m_shown = true;
-        Text1->setFocus(Qt::OtherFocusReason);
+        m_filterValue->setFocus(Qt::OtherFocusReason);
     }
 }

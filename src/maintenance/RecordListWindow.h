@@ -37,24 +37,24 @@ public:
 public slots:
     // (Re)opens the kind's query and shows it; filter and sort are dropped.
     void DataRefresh();
-    void cmdFilter_Click();
-    void cmdBack_Click();
-    void cmdPrint_Click();
+    void filterRows();
+    void reloadRows();
+    void exportWorkbook();
     // The rows the grid shows (filter and sort) in the print preview, to print or save as PDF.
-    void cmdPreview_Click();
-    void cmdClose_Click();
+    void previewPrintout();
+    void closeWindow();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
-    void DG_Click();
-    void DG_DblClick();
-    void DG_HeadClick(int column);
-    void ChangeSort();
-    void SortAsc();
-    void SortDesc();
+    void pickFieldOfCurrentCell();
+    void openSelectedRecord();
+    void sortByColumn(int column);
+    void toggleSort();
+    void sortAscending();
+    void sortDescending();
     void applyFilter(const QString& expression);
     void showRows(RecordsetPtr fresh);
     void finishLoad();
@@ -62,12 +62,12 @@ private:
     void stopLoad();
 
     const RecordKind& m_kind;
-    QLabel* Label1;
-    QLineEdit* Text1;
+    QLabel* m_fieldLabel;
+    QLineEdit* m_filterValue;
     QPushButton* cmdBack;
     QPushButton* cmdClose;
-    QComboBox* Combo1;
-    DataGrid* DG;
+    QComboBox* m_filterField;
+    DataGrid* m_grid;
     QPushButton* cmdPrint;
     QPushButton* cmdPreview;
     QPushButton* cmdFilter;

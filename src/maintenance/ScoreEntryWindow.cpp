@@ -80,9 +80,9 @@ ScoreEntryWindow::ScoreEntryWindow(QWidget* parent)
     layout->addWidget(m_grid, 1);
     layout->addLayout(bottom);
 
-    connect(cmdLoad, &QPushButton::clicked, this, [this] { guarded([this] { cmdLoad_Click(); }); });
-    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
-    connect(cmdFullMarks, &QPushButton::clicked, this, [this] { guarded([this] { cmdFullMarks_Click(); }); });
+    connect(cmdLoad, &QPushButton::clicked, this, [this] { guarded([this] { loadScores(); }); });
+    connect(cmdSave, &QPushButton::clicked, this, [this] { saveChanges(); });
+    connect(cmdFullMarks, &QPushButton::clicked, this, [this] { guarded([this] { editFullMarks(); }); });
     connect(m_model, &ScoreGridModel::cellsChanged, this, &ScoreEntryWindow::updateStatus);
     registerForm(this);
     updateStatus();
@@ -105,7 +105,7 @@ void ScoreEntryWindow::fillSubjects()
     cboSubject->setCurrentIndex(std::max(0, cboSubject->findText(current)));
 }
 
-void ScoreEntryWindow::cmdLoad_Click()
+void ScoreEntryWindow::loadScores()
 {
     if (cboClass->Text().trimmed().isEmpty() || cboTerm->Text().trimmed().isEmpty()) {
         ShowMsg(QStringLiteral("请选择班级和学期!"), MsgStyle::Information);
@@ -125,7 +125,7 @@ void ScoreEntryWindow::cmdLoad_Click()
     m_grid->setFocus();
 }
 
-bool ScoreEntryWindow::cmdSave_Click()
+bool ScoreEntryWindow::saveChanges()
 {
     bool saved = false;
     guarded([this, &saved] { saved = save(); });
@@ -231,7 +231,7 @@ bool ScoreEntryWindow::settleUnsavedChanges()
             { QStringLiteral("保存"), QStringLiteral("不保存"), QStringLiteral("取消") }, MsgStyle::QuestionIcon,
             GetAppTitle());
     if (answer == Save)
-        return cmdSave_Click();
+        return saveChanges();
     return answer == Discard;
 }
 
@@ -244,7 +244,7 @@ void ScoreEntryWindow::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
 }
 
-void ScoreEntryWindow::cmdFullMarks_Click()
+void ScoreEntryWindow::editFullMarks()
 {
     FullMarksDialog dialog(this);
     if (dialog.exec() == QDialog::Accepted)

@@ -22,10 +22,10 @@ public:
     ScoreGridView* grid() const { return m_grid; }
 
     // Loads the grid for the chosen class, term and subject, asking first about unsaved changes.
-    void cmdLoad_Click();
+    void loadScores();
     // Saves; true when everything changed is stored (or nothing was changed).
-    bool cmdSave_Click();
-    void cmdFullMarks_Click();
+    bool saveChanges();
+    void editFullMarks();
 
 protected:
     void showEvent(QShowEvent* event) override;

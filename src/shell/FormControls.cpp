@@ -1,6 +1,5 @@
 #include "shell/FormControls.h"
 
-#include "shell/FormRegistry.h"
 #include "shell/Messages.h"
 
 #include <QCheckBox>
@@ -34,6 +33,29 @@ QString controlText(const QWidget* control)
     if (isDataCombo(control))
         return control->property("Text").toString();
     return QString();
+}
+
+namespace {
+
+void collectControls(QWidget* parent, QList<QWidget*>& out)
+{
+    for (QObject* child : parent->children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (!w || w->isWindow())
+            continue;
+        out.append(w);
+        if (!isTextControl(w))
+            collectControls(w, out);
+    }
+}
+
+} // namespace
+
+QList<QWidget*> formControls(QWidget* form)
+{
+    QList<QWidget*> out;
+    collectControls(form, out);
+    return out;
 }
 
 bool CheckRequired(QWidget* form)

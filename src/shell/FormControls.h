@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class QPushButton;
@@ -17,6 +18,9 @@ void ClearControls(QWidget* form);
 // The text of a text box, combo box or data-bound combo; other controls give an empty text.
 QString controlText(const QWidget* control);
 bool isTextControl(const QWidget* control);
+
+// The controls of a form in the order they were placed; a combo's own inner widgets are not listed.
+QList<QWidget*> formControls(QWidget* form);
 
 // A push button with the object name tests and the window know it by.
 QPushButton* namedButton(QWidget* parent, const char* objectName, const QString& caption);

@@ -1,8 +1,5 @@
 #include "shell/FormRegistry.h"
 
-#include "shell/FormControls.h"
-#include "shell/Messages.h"
-
 #include <QHash>
 
 namespace {
@@ -17,18 +14,6 @@ QHash<std::type_index, QPointer<QWidget>>& instances()
 {
     static QHash<std::type_index, QPointer<QWidget>> map;
     return map;
-}
-
-void collect(QWidget* parent, QList<QWidget*>& out)
-{
-    for (QObject* child : parent->children()) {
-        auto* w = qobject_cast<QWidget*>(child);
-        if (!w || w->isWindow())
-            continue;
-        out.append(w);
-        if (!isTextControl(w))
-            collect(w, out);
-    }
 }
 
 } // namespace
@@ -55,11 +40,4 @@ QWidget* sharedInstance(std::type_index type, const std::function<QWidget*()>& c
     if (!slot)
         slot = create();
     return slot;
-}
-
-QList<QWidget*> formControls(QWidget* form)
-{
-    QList<QWidget*> out;
-    collect(form, out);
-    return out;
 }

@@ -21,6 +21,3 @@ template <typename T> T* shared()
 {
     return static_cast<T*>(sharedInstance(typeid(T), [] { return new T; }));
 }
-
-// The controls of a form in the order they were placed; a combo's own inner widgets are not listed.
-QList<QWidget*> formControls(QWidget* form);

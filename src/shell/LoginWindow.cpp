@@ -74,13 +74,13 @@ LoginWindow::LoginWindow(QWidget* parent)
     setTabOrder(cmdOK, cmdCancel);
     setTabOrder(cmdCancel, txtUser);
 
-    connect(cmdOK, &QPushButton::clicked, this, &LoginWindow::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &LoginWindow::cmdCancel_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &LoginWindow::logIn);
+    connect(cmdCancel, &QPushButton::clicked, this, &LoginWindow::cancelLogin);
     // cmdCancel is the cancel button: Esc presses it.
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(esc, &QShortcut::activated, this, &LoginWindow::cmdCancel_Click);
+    connect(esc, &QShortcut::activated, this, &LoginWindow::cancelLogin);
 
-    // Form_Load
+    // Filling the boxes when the window is made
     registerForm(this);
     SetTopMost(this, TopMost::Above);
     MarkFormCaptions();
@@ -112,7 +112,7 @@ void LoginWindow::fitTitle()
 void LoginWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // Form_Activate: with a name given the password box takes the focus.
+    // On activation, with a name given the password box takes the focus.
     QLineEdit* target = txtUser->text().isEmpty() ? txtUser : txtPws;
     target->setFocus(Qt::ActiveWindowFocusReason);
     if (target == txtPws)
@@ -128,7 +128,7 @@ bool LoginWindow::eventFilter(QObject* watched, QEvent* event)
         } else if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                cmdOK_Click();
+                logIn();
                 return true;
             }
         }
@@ -174,7 +174,7 @@ bool LoginWindow::mustWait(const QString& name)
     return wait > 0;
 }
 
-void LoginWindow::cmdOK_Click()
+void LoginWindow::logIn()
 {
     const QString name = txtUser->text();
     if (mustWait(name))
@@ -214,7 +214,7 @@ void LoginWindow::unload()
 
 void LoginWindow::closeEvent(QCloseEvent* event)
 {
-    // Form_Unload: a stored name means a successful login.
+    // On closing, a stored name means a successful login.
     if (!gUserName.isEmpty())
         MainWindow::instance()->show();
     QWidget::closeEvent(event);
@@ -222,7 +222,7 @@ void LoginWindow::closeEvent(QCloseEvent* event)
         gateway().endProcess(0); // the close box behaves like the cancel button
 }
 
-void LoginWindow::cmdCancel_Click()
+void LoginWindow::cancelLogin()
 {
     unload();
     gateway().endProcess(0);

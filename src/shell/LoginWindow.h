@@ -18,8 +18,8 @@ public:
     int failureCount() const { return m_failures; }
 
 public slots:
-    void cmdOK_Click();
-    void cmdCancel_Click();
+    void logIn();
+    void cancelLogin();
 
 protected:
     void showEvent(QShowEvent* event) override;

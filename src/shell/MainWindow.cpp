@@ -13,7 +13,6 @@
 #include "shell/Twips.h"
 #include "shell/UiGateway.h"
 #include "shell/WindowOpeners.h"
-#include "shell/WindowPlacement.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -138,11 +137,12 @@ void MainWindow::buildMenus()
     m_windowMenu->setStyleSheet(
         QStringLiteral("QMenu::separator { height: 1px; background: palette(dark); margin: 4px 6px; }"));
     m_windowMenu->addSeparator()->setObjectName(QStringLiteral("mnubar"));
-    QAction* closeActive = m_windowMenu->addAction(QStringLiteral("关闭当前窗体"), this, &MainWindow::mnCloseAc_Click);
+    QAction* closeActive
+        = m_windowMenu->addAction(QStringLiteral("关闭当前窗体"), this, &MainWindow::closeActiveWindow);
     closeActive->setObjectName(QStringLiteral("mnCloseAc"));
     closeActive->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
     QAction* closeOthers
-        = m_windowMenu->addAction(QStringLiteral("关闭其它窗体"), this, &MainWindow::mnuCloseOtherAc_Click);
+        = m_windowMenu->addAction(QStringLiteral("关闭其它窗体"), this, &MainWindow::closeOtherWindows);
     closeOthers->setObjectName(QStringLiteral("mnuCloseOtherAc"));
     closeOthers->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     m_fixedWindowItems = int(m_windowMenu->actions().size());
@@ -185,7 +185,7 @@ void MainWindow::showChild(QWidget* form)
             for (QAction* a : system->actions())
                 a->setShortcut(QKeySequence());
         ChildMnemonics::install(sub);
-        FitToMainWindow(form);
+        fitToClientArea(form);
     }
     form->show();
     sub->show();
@@ -193,7 +193,14 @@ void MainWindow::showChild(QWidget* form)
     sub->raise();
 }
 
-void MainWindow::mnCloseAc_Click()
+void MainWindow::fitToClientArea(QWidget* form) const
+{
+    QWidget* frame
+        = form->parentWidget() && qobject_cast<QMdiSubWindow*>(form->parentWidget()) ? form->parentWidget() : form;
+    frame->setGeometry(0, 0, m_area->viewport()->width(), m_area->viewport()->height());
+}
+
+void MainWindow::closeActiveWindow()
 {
     if (QMdiSubWindow* active = m_area->activeSubWindow())
         active->close();
@@ -220,7 +227,7 @@ bool MainWindow::closeAllChildWindows()
     return true;
 }
 
-void MainWindow::mnuCloseOtherAc_Click()
+void MainWindow::closeOtherWindows()
 {
     QMdiSubWindow* active = m_area->activeSubWindow();
     if (!active)

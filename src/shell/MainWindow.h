@@ -21,8 +21,8 @@ public:
     void showChild(QWidget* form);
 
 public slots:
-    void mnCloseAc_Click();
-    void mnuCloseOtherAc_Click();
+    void closeActiveWindow();
+    void closeOtherWindows();
     void mnu_LoginAgain_Click();
     void mnu_Exit_Click();
     void mnu_About_Click();
@@ -33,6 +33,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Gives a child window the whole client area.
+    void fitToClientArea(QWidget* form) const;
     explicit MainWindow(QWidget* parent = nullptr);
     void buildMenus();
     // Unloads every child window; false, leaving the rest open, when one stays open.

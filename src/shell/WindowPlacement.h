@@ -6,6 +6,3 @@ class QWidget;
 enum class TopMost { Above = -1, NotAbove = -2 };
 
 void SetTopMost(QWidget* window, TopMost flag);
-
-// Gives a child window the whole client area of the main window.
-void FitToMainWindow(QWidget* form);

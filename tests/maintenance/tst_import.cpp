@@ -524,7 +524,7 @@ private slots:
             if (v > 0)
                 wizard.cancel(); // as the cancel button does, at the first progress
         });
-        wizard.cmdNext_Click();
+        wizard.goToNextPage();
         QVERIFY(!wizard.plan());
         QVERIFY(seen.size() >= 2 && seen.last() > 0 && seen.last() < 1000);
         QCOMPARE(wizard.findChild<QLabel*>(QStringLiteral("lblCounts"))->text(),
@@ -539,7 +539,7 @@ private slots:
         // Headers that match no field name: the mapping step.
         wizard.findChild<QPlainTextEdit*>(QStringLiteral("txtPaste"))
             ->setPlainText(QStringLiteral("编号\t课程\t考期\t得分\n101\t数学\t第二学期\t77\n999\t数学\t第二学期\t5\n"));
-        wizard.cmdNext_Click();
+        wizard.goToNextPage();
         QVERIFY(!wizard.plan());
         for (int i = 0; i < 4; ++i)
             wizard.findChild<QComboBox*>(QStringLiteral("cboColumn%1").arg(i))->setCurrentIndex(i + 1);

@@ -35,7 +35,7 @@ class TestScoreGrid : public QObject
         w->findChild<DataCombo*>(QStringLiteral("cboTerm"))->setText(QStringLiteral("第一学期"));
         auto* subjects = w->findChild<QComboBox*>(QStringLiteral("cboSubject"));
         subjects->setCurrentIndex(subject.isEmpty() ? 0 : subjects->findText(subject));
-        w->cmdLoad_Click();
+        w->loadScores();
     }
 
     void go(int row, int column) { v->setCurrentIndex(m->index(row, column)); }
@@ -345,11 +345,11 @@ private slots:
         };
         // A mark that is no number is refused and nothing is stored.
         QTimer::singleShot(0, this, [&] { setMark(QStringLiteral("abc")); });
-        w->cmdFullMarks_Click();
+        w->editFullMarks();
         QCOMPARE(fx.ui->prompts(), QStringList { QStringLiteral("科目“数学”的满分必须是大于 0 的数字!") });
         QCOMPARE(FullMarks::read(gCurrentDb.get()).of(QStringLiteral("数学")), 100.0);
         QTimer::singleShot(0, this, [&] { setMark(QStringLiteral("150")); });
-        w->cmdFullMarks_Click();
+        w->editFullMarks();
         QCOMPARE(FullMarks::read(gCurrentDb.get()).of(QStringLiteral("数学")), 150.0);
         QCOMPARE(FullMarks::read(gCurrentDb.get()).of(QStringLiteral("语文")), 150.0); // shown and kept
         QCOMPARE(m->check(2, kMath).state, ScoreCellCheck::Valid);
@@ -367,7 +367,7 @@ private slots:
         paste(QStringLiteral("0\t88\r\n")); // 103 数学 0 and 语文 88 added: 0 is a score, blank is none
         fx.ui->clear();
         fx.ui->answerMessages({ MsgStyle::Yes, MsgStyle::Ok });
-        QVERIFY(w->cmdSave_Click());
+        QVERIFY(w->saveChanges());
         QCOMPARE(fx.ui->prompts(),
             (QStringList { QStringLiteral("将删除 1 个已保存的成绩（清空的格子），是否继续?"),
                 QStringLiteral("保存完成：新增 2 个、修改 1 个、删除 1 个成绩。") }));
@@ -401,7 +401,7 @@ private slots:
         w->findChild<DataCombo*>(QStringLiteral("cboTerm"))->setText(QStringLiteral("秋'季"));
         auto* subjects = w->findChild<QComboBox*>(QStringLiteral("cboSubject"));
         subjects->setCurrentIndex(subjects->findText(QStringLiteral("It's")));
-        w->cmdLoad_Click();
+        w->loadScores();
         QVERIFY2(fx.ui->prompts().isEmpty(), qPrintable(fx.ui->prompts().join(u'|')));
         QCOMPARE(column(0), QStringList { "O'1" });
         QCOMPARE(column(2), QStringList { "60" });
@@ -410,7 +410,7 @@ private slots:
         type("75");
         key(Qt::Key_Return);
         fx.ui->answerMessages({ MsgStyle::Ok });
-        QVERIFY(w->cmdSave_Click());
+        QVERIFY(w->saveChanges());
         RecordsetPtr rs = gCurrentDb->OpenRecordset(
             QStringLiteral("select 分数 from 成绩信息 where 学号='O''1' and 科目名称='It''s' and 学期信息='秋''季'"));
         QCOMPARE(rs->RecordCount(), 1);
@@ -435,7 +435,7 @@ private slots:
         }
         fx.env->exec(seed);
         w->findChild<DataCombo*>(QStringLiteral("cboClass"))->setText(QStringLiteral("三班"));
-        w->cmdLoad_Click();
+        w->loadScores();
         QCOMPARE(m->rowCount(), kStudents);
         // 数学: every fifth stored score cleared, the others changed, the empty ones added; 语文 added.
         QString block;
@@ -447,7 +447,7 @@ private slots:
         fx.ui->clear();
         fx.ui->answerMessages({ MsgStyle::Yes, MsgStyle::Ok });
         fx.env->recordStatements();
-        QVERIFY(w->cmdSave_Click());
+        QVERIFY(w->saveChanges());
         const QStringList writes = fx.env->statements.filter(QRegularExpression(
             QStringLiteral("^\\s*(insert|update|delete)"), QRegularExpression::CaseInsensitiveOption));
         QVERIFY2(writes.size() <= 8, qPrintable(QString::number(writes.size())));
@@ -477,7 +477,7 @@ private slots:
         type("60");
         key(Qt::Key_Return);
         fx.ui->answerMessages({ MsgStyle::No });
-        QVERIFY(!w->cmdSave_Click());
+        QVERIFY(!w->saveChanges());
         QCOMPARE(stored("101", "数学"), QStringLiteral("85"));
         QCOMPARE(stored("102", "数学"), QStringLiteral("-"));
 
@@ -489,7 +489,7 @@ private slots:
         key(Qt::Key_Return);
         fx.ui->clear();
         fx.ui->answerMessages({ MsgStyle::Yes });
-        QVERIFY(!w->cmdSave_Click());
+        QVERIFY(!w->saveChanges());
         QCOMPARE(fx.ui->prompts().size(), 2);
         QVERIFY2(fx.ui->prompts().last().contains(QStringLiteral("不许写 103")), qPrintable(fx.ui->prompts().last()));
         QCOMPARE(stored("101", "数学"), QStringLiteral("85"));
@@ -501,7 +501,7 @@ private slots:
         go(2, kEnglish);
         type("x");
         key(Qt::Key_Return);
-        QVERIFY(!w->cmdSave_Click());
+        QVERIFY(!w->saveChanges());
         QCOMPARE(fx.ui->prompts(),
             QStringList { QStringLiteral("有 1 个成绩不是数字（红色格子），请改正后再保存。没有保存任何成绩。") });
     }
@@ -562,7 +562,7 @@ private slots:
         key(Qt::Key_Return);
         fx.env->exec({ "Update 成绩信息 set 分数 = 60 where 学号 = '101' and 科目名称 = '数学'" });
         fx.ui->clear();
-        QVERIFY(!w->cmdSave_Click());
+        QVERIFY(!w->saveChanges());
         QCOMPARE(fx.ui->prompts().size(), 1);
         QVERIFY(fx.ui->prompts().first().startsWith(
             QStringLiteral("有 1 个成绩在载入之后已被别人修改，没有保存任何成绩：\n101 张三 数学")));
@@ -573,7 +573,7 @@ private slots:
                     .contains(QStringLiteral("载入后已被别人修改：85 → 60")));
         // Saving again, having seen it, writes the grid's value.
         fx.ui->clear();
-        QVERIFY(w->cmdSave_Click());
+        QVERIFY(w->saveChanges());
         QCOMPARE(fx.ui->prompts(), QStringList { QStringLiteral("保存完成：新增 1 个、修改 1 个、删除 0 个成绩。") });
         QCOMPARE(stored("101", "数学"), QStringLiteral("90"));
         QCOMPARE(stored("103", "英语"), QStringLiteral("77"));
@@ -594,7 +594,7 @@ private slots:
         key(Qt::Key_Delete);
         QCOMPARE(m->text(0, kChinese), QStringLiteral("2"));
         fx.ui->answerMessages({ MsgStyle::Ok });
-        QVERIFY(w->cmdSave_Click());
+        QVERIFY(w->saveChanges());
         QCOMPARE(stored("101", "数学"), QStringLiteral("85,88")); // never merged
         QCOMPARE(stored("101", "语文"), QStringLiteral("2"));
     }
