@@ -157,7 +157,7 @@ bool RecordEditWindow::readStored(QStringList* texts) const
     return found;
 }
 
-bool RecordEditWindow::isChkValuse()
+bool RecordEditWindow::fieldsAreValid()
 {
     if (!CheckRequired(this))
         return false;
@@ -239,7 +239,7 @@ void RecordEditWindow::saveRecord()
 {
     m_saving = true; // an empty password box keeps the stored password when saving, not when adding
     guarded([this] {
-        if (isChkValuse() && saveOverStored())
+        if (fieldsAreValid() && saveOverStored())
             closeWindow();
     });
     m_saving = false;
@@ -291,7 +291,7 @@ bool RecordEditWindow::saveOverStored()
 void RecordEditWindow::addNewRecord()
 {
     guarded([this] {
-        if (isChkValuse())
+        if (fieldsAreValid())
             addRecord();
     });
 }

@@ -22,7 +22,7 @@ public:
     const RecordKind& kind() const { return m_kind; }
 
     // Validates the fields and, when they pass, takes their trimmed texts as the values.
-    bool isChkValuse();
+    bool fieldsAreValid();
 
 public slots:
     void saveRecord();

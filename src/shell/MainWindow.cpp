@@ -112,14 +112,14 @@ void MainWindow::buildMenus()
             if (action->isSeparator())
                 continue;
             if (name == QStringLiteral("mnu_LoginAgain")) {
-                connect(action, &QAction::triggered, this, &MainWindow::mnu_LoginAgain_Click);
+                connect(action, &QAction::triggered, this, &MainWindow::logInAgain);
             } else if (name == QStringLiteral("mnuBackupDb")) {
                 connect(action, &QAction::triggered, this, [] { guarded(backupDatabaseCommand); });
             } else if (name == QStringLiteral("mnuRestoreDb")) {
                 connect(action, &QAction::triggered, this,
                     [this] { guarded([this] { restoreDatabaseCommand([this] { return closeAllChildWindows(); }); }); });
             } else if (name == QStringLiteral("mnu_Exit")) {
-                connect(action, &QAction::triggered, this, &MainWindow::mnu_Exit_Click);
+                connect(action, &QAction::triggered, this, &MainWindow::exitProgram);
             } else if (auto open = menuOpener(name)) {
                 connect(action, &QAction::triggered, this, [open] { guarded(open); });
             } else {
@@ -148,7 +148,7 @@ void MainWindow::buildMenus()
     m_fixedWindowItems = int(m_windowMenu->actions().size());
     connect(m_windowMenu, &QMenu::aboutToShow, this, &MainWindow::refreshWindowList);
 
-    QAction* about = menuBar()->addAction(QStringLiteral("关于"), this, &MainWindow::mnu_About_Click);
+    QAction* about = menuBar()->addAction(QStringLiteral("关于"), this, &MainWindow::showAbout);
     about->setObjectName(QStringLiteral("mnu_About"));
 }
 
@@ -255,7 +255,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 // Re-login and exit end the process at once: the child windows are closed first, so that one
 // holding unsaved work (the entry grid) asks before it is lost.
-void MainWindow::mnu_LoginAgain_Click()
+void MainWindow::logInAgain()
 {
     if (!closeAllChildWindows())
         return;
@@ -267,7 +267,7 @@ void MainWindow::mnu_LoginAgain_Click()
     gateway().endProcess(0);
 }
 
-void MainWindow::mnu_Exit_Click()
+void MainWindow::exitProgram()
 {
     if (!closeAllChildWindows())
         return;
@@ -295,4 +295,4 @@ QString aboutText()
 }
 } // namespace
 
-void MainWindow::mnu_About_Click() { ShowMsg(aboutText(), MsgStyle::Information); }
+void MainWindow::showAbout() { ShowMsg(aboutText(), MsgStyle::Information); }

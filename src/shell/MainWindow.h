@@ -23,9 +23,9 @@ public:
 public slots:
     void closeActiveWindow();
     void closeOtherWindows();
-    void mnu_LoginAgain_Click();
-    void mnu_Exit_Click();
-    void mnu_About_Click();
+    void logInAgain();
+    void exitProgram();
+    void showAbout();
 
 protected:
     // The frame's close box closes the child windows first; one that keeps its unsaved work
