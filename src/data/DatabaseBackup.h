@@ -7,8 +7,8 @@
 // Backups of the embedded database file. Copies are taken with SQLite's online backup API on
 // connections of their own, so a copy is consistent while the program (or another one) goes on
 // writing, and a restore goes through SQLite's own locking and journal instead of overwriting a
-// file that a connection, its journal or its write-ahead log still refers to. Errors are raised
-// as DbError with a Chinese description.
+// file that a connection, its journal or its write-ahead log still refers to (DatabaseRestore.h).
+// Errors are raised as DbError with a Chinese description.
 namespace DatabaseBackup {
 
 constexpr int kAutomaticBackupsKept = 14;
@@ -31,15 +31,8 @@ QString integrityProblems(const QString& file);
 // copy and returns its full name. A copy that fails the check is removed.
 QString takeBackup(const QString& databaseFile, Kind kind, const QDateTime& when = QDateTime::currentDateTime());
 
-// Refuses (DbError) a file that is no sound database of this program: unreadable, failing the
-// integrity check, or lacking any of tables.
-void checkRestorable(const QString& file, const QStringList& tables);
-
-// Replaces the contents of databaseFile with those of source (checked first) and checks the
-// result; the program's own connection must be closed. Returns the backup of the replaced
-// database, taken first.
-QString restore(const QString& source, const QString& databaseFile, const QStringList& tables,
-    const QDateTime& when = QDateTime::currentDateTime());
+// Raises DbError naming the file and the findings when integrityProblems finds any.
+void requireIntegrity(const QString& file);
 
 // Takes the day's automatic backup unless one of that date exists, then keeps the last
 // kAutomaticBackupsKept. Returns the new backup's name, or empty when one existed.

@@ -1,8 +1,8 @@
 #include "shell/DatabaseBackupCommands.h"
 
 #include "data/DatabaseBackup.h"
+#include "data/DatabaseRestore.h"
 #include "data/DbError.h"
-#include "data/Schema.h"
 #include "shell/BusyCursor.h"
 #include "shell/Globals.h"
 #include "shell/Messages.h"
@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <memory>
 
 namespace {
 
@@ -56,14 +58,17 @@ void restoreDatabaseCommand(const std::function<bool()>& closeWindows)
         ShowMsg(QStringLiteral("这是正在使用的数据库本身，请选择一个备份文件。"), MsgStyle::Information);
         return;
     }
+    std::unique_ptr<DatabaseBackup::PreparedRestore> prepared;
     {
         const BusyCursor busy;
-        DatabaseBackup::checkRestorable(chosen, Schema::tableNames());
+        prepared = std::make_unique<DatabaseBackup::PreparedRestore>(chosen, current);
     }
-    if (ShowMsg(QStringLiteral("用“%1”替换当前的数据库吗？\r\n当前的数据库会先保存为备份，打开的窗口将被关闭。")
-                    .arg(native(chosen)),
-            MsgStyle::Question)
-        != MsgStyle::Yes)
+    QString question = QStringLiteral("用“%1”替换当前的数据库吗？\r\n当前的数据库会先保存为备份，打开的窗口将被关闭。")
+                           .arg(native(chosen));
+    if (!prepared->leftOut().isEmpty())
+        question += QStringLiteral("\r\n\r\n文件中还有本程序没有建立的对象，只恢复成绩数据，它们不会恢复：\r\n")
+            + prepared->leftOut().join(QStringLiteral("、"));
+    if (ShowMsg(question, MsgStyle::Question) != MsgStyle::Yes)
         return;
     if (!closeWindows()) {
         ShowMsg(QStringLiteral("还有窗口没有关闭，数据库没有恢复。请先关闭所有窗口再试。"), MsgStyle::Information);
@@ -75,7 +80,7 @@ void restoreDatabaseCommand(const std::function<bool()>& closeWindows)
         const BusyCursor busy;
         gCurrentDb.release(); // the file is replaced with no connection of the program open on it
         try {
-            kept = DatabaseBackup::restore(chosen, current, Schema::tableNames());
+            kept = prepared->replace();
         } catch (const DbError& e) {
             failure = e.description();
         }

@@ -1,4 +1,5 @@
 #include "data/DatabaseBackup.h"
+#include "data/DatabaseRestore.h"
 #include "data/DbError.h"
 #include "data/Schema.h"
 
@@ -147,6 +148,22 @@ private slots:
                                        << "没有通过完整性检查";
         QTest::newRow("another program's database") << "foreign"
                                                     << "不是本程序的成绩数据库（缺少表：专业信息、";
+        // A table of the program's name in another shape: its rows are not the program's rows.
+        QTest::newRow("score as text")
+            << "DROP TABLE 成绩信息\nCREATE TABLE 成绩信息 (ID INTEGER PRIMARY KEY AUTOINCREMENT, 学号 TEXT, "
+               "科目名称 TEXT, 学期信息 TEXT, 分数 TEXT)"
+            << "表“成绩信息”：列“分数”的类型是 TEXT（应为 REAL）";
+        QTest::newRow("a column missing, one more")
+            << "DROP TABLE 学生信息\nCREATE TABLE 学生信息 (ID INTEGER PRIMARY KEY AUTOINCREMENT, 学号 TEXT, "
+               "姓名 TEXT, 备注 TEXT)"
+            << "表“学生信息”：缺少列“所属班级”，多出列“备注”";
+        QTest::newRow("the score's check dropped")
+            << "DROP TABLE 成绩信息\nCREATE TABLE 成绩信息 (ID INTEGER PRIMARY KEY AUTOINCREMENT, 学号 TEXT, "
+               "科目名称 TEXT, 学期信息 TEXT, 分数 REAL)"
+            << "表“成绩信息”：列的约束或定义与本程序的不同";
+        QTest::newRow("a view in a table's place")
+            << "DROP TABLE 科目信息\nCREATE VIEW 科目信息 AS SELECT 1 AS ID, '语文' AS 科目名称"
+            << "“科目信息”是视图，不是表";
     }
     void restoreRefuses()
     {
@@ -168,10 +185,15 @@ private slots:
             f.write(QByteArray(4096, '\xff'));
         } else if (damage == QLatin1String("foreign")) {
             QVERIFY(TestConnection(candidate).exec(QStringLiteral("CREATE TABLE orders (id INTEGER, total REAL)")));
+        } else if (damage != QLatin1String("missing")) {
+            makeScoreDatabase(candidate, 5);
+            const TestConnection c(candidate);
+            for (const QString& statement : damage.split(u'\n'))
+                QVERIFY(c.exec(statement));
         }
 
         try {
-            restore(candidate, current, Schema::tableNames());
+            restore(candidate, current);
             QFAIL("restored a file that should have been refused");
         } catch (const DbError& e) {
             QVERIFY2(e.description().contains(reason), qPrintable(e.description()));
@@ -189,11 +211,122 @@ private slots:
         TestConnection(current).addScores(25);
         QCOMPARE(scoresIn(current), 65);
 
-        const QString kept = restore(older, current, Schema::tableNames());
+        const QString kept = restore(older, current);
         QVERIFY(kept.endsWith(QStringLiteral("-before-restore.db")));
         QCOMPARE(scoresIn(current), 40);
         QCOMPARE(scoresIn(kept), 65);
         QCOMPARE(integrityProblems(current), QString());
+    }
+
+    // Whatever else a restored file holds stays out: only the rows of the program's tables come
+    // along, into the program's own schema, so nothing in the file can run later.
+    void restoreTakesOnlyTheRows_data()
+    {
+        // planted: statements, one a line, run on a score database of two students and two scores;
+        // then action runs on the restored database, and check gives the expected figure.
+        QTest::addColumn<QString>("planted");
+        QTest::addColumn<QString>("leftOut");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("check");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("a trigger that deletes the students when a score is saved")
+            << "CREATE TRIGGER wipe AFTER INSERT ON 成绩信息 BEGIN DELETE FROM 学生信息; END"
+            << "触发器“wipe”"
+            << "INSERT INTO 成绩信息 (学号, 科目名称, 学期信息, 分数) VALUES ('S2', '数学', '2026上', 60)"
+            << "SELECT COUNT(*) FROM 学生信息" << 2.0;
+        QTest::newRow("a trigger that adds an administrator")
+            << "CREATE TRIGGER promote AFTER UPDATE ON 成绩信息 BEGIN INSERT INTO 管理员信息 (管理员名称, 密码) "
+               "VALUES ('mallory', 'x'); END"
+            << "触发器“promote”"
+            << "UPDATE 成绩信息 SET 分数 = 90 WHERE 学号 = 'S1'"
+            << "SELECT COUNT(*) FROM 管理员信息" << 1.0;
+        QTest::newRow("the score view changed")
+            << "DROP VIEW viw成绩\nCREATE VIEW viw成绩 AS SELECT 学号, 学号 AS 姓名, '' AS 所属班级, 科目名称, "
+               "学期信息, 100 AS 分数 FROM 成绩信息"
+            << "视图“viw成绩”（与本程序的不同，恢复为本程序的）"
+            << ""
+            << "SELECT SUM(分数) FROM viw成绩" << 150.0;
+        QTest::newRow("an index and a table of its own")
+            << "CREATE INDEX peek ON 学生信息 (姓名)\nCREATE TABLE notes (t TEXT)\nINSERT INTO notes VALUES ('x')"
+            << "索引“peek”、表“notes”"
+            << ""
+            << "SELECT COUNT(*) FROM sqlite_master WHERE name IN ('peek', 'notes')" << 0.0;
+    }
+    void restoreTakesOnlyTheRows()
+    {
+        QFETCH(QString, planted);
+        QFETCH(QString, leftOut);
+        QFETCH(QString, action);
+        QFETCH(QString, check);
+        QFETCH(double, expected);
+        QTemporaryDir dir;
+        const QString current = makeScoreDatabase(dir.filePath(QStringLiteral("DataResult.db")), 3);
+        QVERIFY(TestConnection(current).exec(QStringLiteral("PRAGMA journal_mode=WAL")));
+        const QString crafted = makeScoreDatabase(dir.filePath(QStringLiteral("crafted.db")), 0);
+        {
+            const TestConnection c(crafted);
+            QVERIFY(c.exec(QStringLiteral("INSERT INTO 学生信息 (学号, 姓名, 所属班级) VALUES ('S1', '甲', '一班'), "
+                                          "('S2', '乙', '一班')")));
+            QVERIFY(c.exec(QStringLiteral("INSERT INTO 成绩信息 (学号, 科目名称, 学期信息, 分数) VALUES "
+                                          "('S1', '语文', '2026上', 70), ('S2', '语文', '2026上', 80)")));
+            for (const QString& statement : planted.split(u'\n'))
+                QVERIFY(c.exec(statement));
+        }
+
+        PreparedRestore prepared(crafted, current);
+        QCOMPARE(prepared.leftOut().join(QStringLiteral("、")), leftOut);
+        prepared.replace();
+
+        const TestConnection restored(current);
+        QCOMPARE(restored.scores(), 2);
+        if (!action.isEmpty())
+            QVERIFY(restored.exec(action));
+        QSqlQuery q(restored.db());
+        QVERIFY(q.exec(check) && q.next());
+        QCOMPARE(q.value(0).toDouble(), expected);
+        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'")) && q.next());
+        QCOMPARE(q.value(0).toInt(), 0);
+    }
+
+    // The file the user chose is restored as it is on its own: not through a -wal and -shm left
+    // beside it, and whatever its page size.
+    void restoreReadsTheChosenFileAlone_data()
+    {
+        QTest::addColumn<int>("pageSize");
+        QTest::addColumn<bool>("staleLog");
+        QTest::newRow("stale write-ahead log beside it") << 4096 << true;
+        QTest::newRow("another page size") << 1024 << false;
+        QTest::newRow("larger page size, stale log") << 16384 << true;
+    }
+    void restoreReadsTheChosenFileAlone()
+    {
+        QFETCH(int, pageSize);
+        QFETCH(bool, staleLog);
+        QTemporaryDir dir;
+        const QString current = makeScoreDatabase(dir.filePath(QStringLiteral("DataResult.db")), 3);
+        QVERIFY(TestConnection(current).exec(QStringLiteral("PRAGMA journal_mode=WAL")));
+        const QString chosen = dir.filePath(QStringLiteral("chosen.db"));
+        {
+            const QString writing = dir.filePath(QStringLiteral("writing.db"));
+            const TestConnection w(writing);
+            QVERIFY(w.exec(QStringLiteral("PRAGMA page_size=%1").arg(pageSize)));
+            QSqlDatabase db = w.db();
+            QVERIFY(Schema::createSqlite(db, QStringLiteral("admin"), QStringLiteral("pw")));
+            w.addScores(40);
+            QVERIFY(w.exec(QStringLiteral("PRAGMA journal_mode=WAL")));
+            QVERIFY(w.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0")));
+            QVERIFY(w.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+            w.addScores(7); // only in the log: not part of the file on its own
+            for (const QString& suffix : { QString(), QStringLiteral("-wal"), QStringLiteral("-shm") })
+                if (suffix.isEmpty() || staleLog)
+                    QVERIFY(QFile::copy(writing + suffix, chosen + suffix));
+        }
+
+        restore(chosen, current);
+        QCOMPARE(scoresIn(current), 40);
+        QCOMPARE(integrityProblems(current), QString());
+        if (staleLog)
+            QVERIFY(QFile::exists(chosen + QStringLiteral("-wal"))); // the user's files are not touched
     }
 
     void dailyBackupKeepsTheLastFourteen()

@@ -123,6 +123,33 @@ private slots:
         QVERIFY(gw.messages.isEmpty());
     }
 
+    // The question before a restore names what the file holds beyond the program's own objects.
+    void restoreNamesWhatItLeavesOut()
+    {
+        TestEnv env;
+        ScriptedGateway gw;
+        env.prepare();
+        item("mnuBackupDb")->trigger();
+        const QString backup = env.folder() + QStringLiteral("/backup/") + backups(env).first();
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("crafted"));
+            db.setDatabaseName(backup);
+            QVERIFY(db.open());
+            QVERIFY(QSqlQuery(db).exec(
+                QStringLiteral("CREATE TRIGGER wipe AFTER INSERT ON 成绩信息 BEGIN DELETE FROM 学生信息; END")));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("crafted"));
+        gw.clear();
+        gw.answerFiles({ backup });
+        gw.answerMessages({ 6 }); // Yes, replace
+        item("mnuRestoreDb")->trigger();
+        QCOMPARE(gw.messages.size(), 2);
+        QVERIFY2(gw.messages[0].prompt.contains(QStringLiteral("不会恢复：\r\n触发器“wipe”")),
+            qPrintable(gw.messages[0].prompt));
+        QVERIFY2(gw.messages[1].prompt.startsWith(QStringLiteral("数据库已从")), qPrintable(gw.messages[1].prompt));
+        QCOMPARE(QueryValue(QStringLiteral("Select Count(*) From sqlite_master Where type = 'trigger'")).toInt(), 0);
+    }
+
     // A server database is left to the server's own backup (here SQLite behind ODBC stands in for one).
     void serverDatabaseIsLeftToTheServer()
     {
