@@ -49,7 +49,7 @@ struct RecordFilter::Node
     Op op = Op::Eq;
     Literal literal;
     QRegularExpression pattern; // for like
-    std::optional<double> numberLiteral; // the literal as a number, where it reads as one
+    std::optional<double> numberLiteral; // the literal as a finite number, where it reads as one
     std::unique_ptr<Node> left, right;
 };
 
@@ -144,10 +144,7 @@ private:
         if (node->literal.kind == Literal::Number) {
             node->numberLiteral = node->literal.number;
         } else if (node->literal.kind == Literal::Text) {
-            bool ok = false;
-            const double n = node->literal.text.trimmed().toDouble(&ok);
-            if (ok)
-                node->numberLiteral = n;
+            node->numberLiteral = Value::finiteNumber(node->literal.text);
         }
         if (node->op == Op::Like) {
             if (node->literal.kind != Literal::Text)
@@ -243,10 +240,10 @@ private:
         while (m_pos < m_text.size() && !m_text[m_pos].isSpace() && m_text[m_pos] != u')')
             ++m_pos;
         const QString token = m_text.mid(start, m_pos - start);
-        bool ok = false;
-        lit.number = token.toDouble(&ok);
-        if (!ok)
-            fail(m_text, QStringLiteral("“%1”不是数字（文字须加单引号）。").arg(token));
+        const auto number = Value::finiteNumber(token);
+        if (!number)
+            fail(m_text, QStringLiteral("“%1”不是有限的数字（文字须加单引号）。").arg(token));
+        lit.number = *number;
         lit.kind = Literal::Number;
         lit.text = token;
         return lit;
@@ -317,13 +314,10 @@ bool compareValue(const RecordFilter::Node& node, const QVariant& v)
         return compareMatches(node.op, dt < lit.date ? -1 : (dt > lit.date ? 1 : 0));
     }
     if (Value::isNumber(v) || lit.kind == Literal::Number) {
-        bool okValue = false, okLit = true;
-        const double a = Value::isNumber(v) ? v.toDouble() : Value::text(v).toDouble(&okValue);
-        if (Value::isNumber(v))
-            okValue = true;
-        const double b = lit.kind == Literal::Number ? lit.number : lit.text.trimmed().toDouble(&okLit);
-        if (okValue && okLit)
-            return compareMatches(node.op, a < b ? -1 : (a > b ? 1 : 0));
+        // A text reading "nan" is no number here either, or it would equal every literal.
+        const std::optional<double> a = Value::isNumber(v) ? v.toDouble() : Value::finiteNumber(Value::text(v));
+        if (a && node.numberLiteral)
+            return compareMatches(node.op, *a < *node.numberLiteral ? -1 : (*a > *node.numberLiteral ? 1 : 0));
     }
     return compareMatches(node.op, Value::text(v).compare(lit.text, Qt::CaseInsensitive));
 }
@@ -410,17 +404,7 @@ public:
     // compareMatches() reads the three-way result, so that a NaN compares as it does there.
     template <typename Sink> void compareNumbers(const RecordFilter::Node& node, Sink sink) const
     {
-        const double b = *node.numberLiteral;
-        if (std::isnan(b)) { // rare: the general forms
-            switch (node.op) {
-            case Op::Eq:
-            case Op::Le:
-            case Op::Ge:
-                return eachNumber(node.field, sink, [](double) { return true; });
-            default:
-                return eachNumber(node.field, sink, [](double) { return false; });
-            }
-        }
+        const double b = *node.numberLiteral; // finite: the parser refuses NaN and infinities
         // Without a branch on the comparison: a NaN value passes =, <= and >= and fails the others.
         switch (node.op) {
         case Op::Eq:

@@ -23,6 +23,15 @@ bool isNumber(const QVariant& v)
     }
 }
 
+std::optional<double> finiteNumber(const QString& text)
+{
+    bool ok = false;
+    const double d = text.trimmed().toDouble(&ok); // false on overflow and underflow
+    if (!ok || !std::isfinite(d))
+        return std::nullopt;
+    return d;
+}
+
 QString text(const QVariant& v)
 {
     if (!v.isValid() || v.isNull())

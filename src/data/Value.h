@@ -2,6 +2,8 @@
 
 #include <QVariant>
 
+#include <optional>
+
 // Values travel as QVariant with the three states of a variant of the original
 // platform: Empty (an invalid QVariant: "no value at all"), Null (a valid but
 // null QVariant: a database NULL) and an ordinary value.
@@ -19,5 +21,9 @@ QString text(const QVariant& v);
 
 // True for the numeric kinds a database hands back.
 bool isNumber(const QVariant& v);
+
+// The text as a finite number (C locale, blanks around it allowed); nothing for a text that is no
+// number, "nan", "inf" or beyond the range of a double. A NaN would compare equal to everything.
+std::optional<double> finiteNumber(const QString& text);
 
 } // namespace Value

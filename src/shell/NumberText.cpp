@@ -44,11 +44,7 @@ std::optional<double> toNumber(const QVariant& value)
     const QString text = value.toString().trimmed();
     if (text.isEmpty())
         return value.metaType().id() == QMetaType::QString ? std::nullopt : std::optional<double>(0.0);
-    bool ok = false;
-    const double d = text.toDouble(&ok);
-    if (!ok || !std::isfinite(d))
-        return std::nullopt;
-    return d;
+    return Value::finiteNumber(text);
 }
 
 } // namespace

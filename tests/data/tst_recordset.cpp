@@ -87,6 +87,11 @@ private slots:
                                                 << "ID" << QStringList { "2" };
         QTest::newRow("no match") << "[姓名]  like '%无此人%'"
                                   << "ID" << QStringList {};
+        // A quoted NaN or infinity is text, not a number that equals everything.
+        QTest::newRow("quoted nan") << "[分数] = 'nan'"
+                                    << "ID" << QStringList {};
+        QTest::newRow("quoted inf") << "[分数] < ' inf'"
+                                    << "ID" << QStringList {};
         QTest::newRow("empty removes the filter") << ""
                                                   << "ID" << QStringList { "1", "2", "3", "4", "5" };
     }
@@ -109,6 +114,14 @@ private slots:
         QTest::addColumn<QString>("expression");
         QTest::newRow("number with empty value") << "[分数]  = ";
         QTest::newRow("number with text") << "[分数]  = abc";
+        // A filter's number is finite: NaN would equal every row, an infinity or a literal beyond a
+        // double's range is no score anyone typed on purpose.
+        QTest::newRow("nan") << "[分数]  = nan";
+        QTest::newRow("NaN on a text column") << "[学号]  = NaN";
+        QTest::newRow("inf") << "[分数]  < inf";
+        QTest::newRow("minus inf") << "[分数]  > -inf";
+        QTest::newRow("beyond a double") << "[分数]  < 1e999";
+        QTest::newRow("below a double's smallest") << "[分数]  > 1e-400";
         QTest::newRow("unknown field") << "[年龄]  = 3";
         QTest::newRow("unclosed quote") << "[姓名]  like '%张";
         QTest::newRow("no operator") << "[姓名] 张三";
@@ -202,6 +215,15 @@ private slots:
         fast->setFilter(expression);
         general->setFilter(expression);
         QCOMPARE(column(fast, "ID"), column(general, "ID"));
+    }
+
+    // A text cell reading "nan" is text: it equals no number literal.
+    void nanTextIsNoNumber()
+    {
+        auto rs = std::make_shared<Recordset>(QVector<FieldInfo> { { "学号", AdoType::VarWChar } },
+            QVector<QVector<QVariant>> { { "nan" }, { "5" }, { " NaN " }, { "inf" } });
+        rs->setFilter(QStringLiteral("[学号] = 5"));
+        QCOMPARE(column(rs, "学号"), QStringList { "5" });
     }
 
     void sort_data()

@@ -211,6 +211,12 @@ private slots:
         QTest::newRow("letters for a number refused") << "xsxx"
                                                       << "ID"
                                                       << "abc" << false << QString() << all << invalid;
+        QTest::newRow("nan for a score refused") << "cjxx"
+                                                 << "分数"
+                                                 << "nan" << false << QString() << QStringList { "1" } << invalid;
+        QTest::newRow("inf for a number refused") << "xsxx"
+                                                  << "ID"
+                                                  << "-inf" << true << QString() << all << invalid;
         QTest::newRow("no such field") << "xsxx"
                                        << "学校"
                                        << "x" << false << QString() << all
@@ -315,7 +321,8 @@ private slots:
     {
         QStringList inserts = { QStringLiteral("BEGIN") };
         for (int i = 0; i < rows; ++i)
-            inserts << QStringLiteral("Insert into 成绩信息 (学号,科目名称,学期信息,分数) values ('%1','科目%2','T',%3)")
+            inserts << QStringLiteral(
+                "Insert into 成绩信息 (学号,科目名称,学期信息,分数) values ('%1','科目%2','T',%3)")
                            .arg(500000 + i)
                            .arg(i % 7)
                            .arg(i % 101);
