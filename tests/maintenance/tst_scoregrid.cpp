@@ -527,7 +527,7 @@ private slots:
                                                 "101 张三 语文 4344\n103 王五 语文 -5\n是否仍然保存?");
         fx.ui->clear();
         fx.ui->answerMessages({ MsgStyle::No });
-        QVERIFY(!w->cmdSave_Click());
+        QVERIFY(!w->saveChanges());
         QCOMPARE(fx.ui->prompts(), QStringList { question });
         QCOMPARE(stored("101", "数学"), QStringLiteral("85"));
         QCOMPARE(stored("101", "语文"), QStringLiteral("-"));
@@ -535,7 +535,7 @@ private slots:
 
         fx.ui->clear();
         fx.ui->answerMessages({ MsgStyle::Yes, MsgStyle::Ok });
-        QVERIFY(w->cmdSave_Click());
+        QVERIFY(w->saveChanges());
         QCOMPARE(fx.ui->prompts(),
             (QStringList { question, QStringLiteral("保存完成：新增 3 个、修改 1 个、删除 0 个成绩。") }));
         QCOMPARE(stored("101", "数学"), QStringLiteral("43"));
@@ -548,7 +548,7 @@ private slots:
         type("44");
         key(Qt::Key_Return);
         fx.ui->clear();
-        QVERIFY(w->cmdSave_Click());
+        QVERIFY(w->saveChanges());
         QCOMPARE(fx.ui->prompts(), QStringList { QStringLiteral("保存完成：新增 0 个、修改 1 个、删除 0 个成绩。") });
     }
 
