@@ -33,6 +33,7 @@ DataGrid::DataGrid(QWidget* parent)
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setSortingEnabled(false); // sorting belongs to the result set
+    m_view->setTabKeyNavigation(false); // the arrows move between cells; Tab goes on to the next control
     m_view->horizontalHeader()->setSectionsClickable(true);
     m_view->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     setFocusProxy(m_view);

@@ -21,6 +21,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 constexpr int kButtonWidth = 1095, kButtonHeight = 300, kButtonGap = 90, kBottomMargin = 150;
@@ -105,8 +108,13 @@ RecordEditWindow::RecordEditWindow(const RecordKind& kind, QWidget* parent)
     cmdDelData = button("cmdDelData", QStringLiteral("删除(&D)"), 2);
     cmdClose = button("cmdClose", QStringLiteral("关闭(&C)"), 3);
 
-    QList<QWidget*> tabOrder = { cmdClose, cmdAddNew, cmdSave, cmdDelData };
-    tabOrder += m_controls;
+    // Tab follows the layout: the fields top to bottom and, on one row, left to right (the class
+    // window's major stands left of its name), then the buttons as they stand.
+    QList<QWidget*> tabOrder = m_controls;
+    std::stable_sort(tabOrder.begin(), tabOrder.end(),
+        [](const QWidget* a, const QWidget* b) { return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x()); });
+    m_firstField = tabOrder.first();
+    tabOrder += { cmdAddNew, cmdSave, cmdDelData, cmdClose };
     for (int i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
@@ -124,7 +132,7 @@ void RecordEditWindow::showEvent(QShowEvent* event)
         return;
     // Loading when shown, not on each activation: coming back from a message box or another
     // program must not overwrite what the user typed. The combos have filled their lists by now.
-    m_controls.first()->setFocus(Qt::OtherFocusReason);
+    m_firstField->setFocus(Qt::OtherFocusReason);
     if (m_tag.isEmpty()) {
         cmdSave->setEnabled(false);
         cmdDelData->setEnabled(false);
@@ -351,9 +359,10 @@ void RecordEditWindow::insertRecord()
 
 void RecordEditWindow::afterInsert()
 {
-    if (ShowMsg(QStringLiteral("新增记录成功,是否继续新增?"), MsgStyle::Question) == MsgStyle::Yes)
+    if (ShowMsg(QStringLiteral("新增记录成功,是否继续新增?"), MsgStyle::Question) == MsgStyle::Yes) {
         ClearControls(this);
-    else
+        m_firstField->setFocus(Qt::OtherFocusReason); // the next record is typed from the top
+    } else
         closeWindow();
 }
 

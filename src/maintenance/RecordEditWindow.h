@@ -59,6 +59,7 @@ private:
 
     const RecordKind& m_kind;
     QList<QWidget*> m_controls; // Text2 … in field order
+    QWidget* m_firstField = nullptr; // the first field in the layout's reading order
     QPushButton* cmdClose;
     QPushButton* cmdAddNew;
     QPushButton* cmdSave;

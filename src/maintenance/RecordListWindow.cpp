@@ -61,7 +61,6 @@ RecordListWindow::RecordListWindow(const RecordKind& kind, QWidget* parent)
     setFont(tahoma);
     resize(tw(12450), tw(6915));
 
-    // Created in tab order.
     m_fieldLabel = new QLabel(QStringLiteral("查询筛选"), this);
     m_fieldLabel->setObjectName(QStringLiteral("Label1"));
     m_fieldLabel->move(tw(240), tw(210));
@@ -84,8 +83,11 @@ RecordListWindow::RecordListWindow(const RecordKind& kind, QWidget* parent)
     cmdPrint = makeButton(this, "cmdPrint", QStringLiteral("打印(&P)"), 9000);
     cmdFilter = makeButton(this, "cmdFilter", QStringLiteral("筛选(&A)"), 6600);
     cmdPreview = makeButton(this, "cmdPreview", QStringLiteral("打印预览(&V)"), 11340);
+    // Tab follows the tool row left to right, the field box, the value box and 筛选 first, then the
+    // grid: a value typed after Tab lands in the value box, not in the grid's keyboard search.
+    // The value box still holds the focus when the window opens (showEvent).
     const QList<QWidget*> tabOrder
-        = { m_filterValue, cmdBack, cmdClose, cmdPreview, m_filterField, m_grid, cmdPrint, cmdFilter };
+        = { m_filterField, m_filterValue, cmdFilter, cmdBack, cmdPrint, cmdClose, cmdPreview, m_grid };
     for (int i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 

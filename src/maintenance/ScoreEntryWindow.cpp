@@ -79,6 +79,10 @@ ScoreEntryWindow::ScoreEntryWindow(QWidget* parent)
     layout->addLayout(top);
     layout->addWidget(m_grid, 1);
     layout->addLayout(bottom);
+    // Tab as the window reads: the choice, 载入, the grid, then the commands below it.
+    const QList<QWidget*> tabOrder = { cboClass, cboTerm, cboSubject, cmdLoad, m_grid, cmdFullMarks, cmdSave };
+    for (int i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
     connect(cmdLoad, &QPushButton::clicked, this, [this] { guarded([this] { loadScores(); }); });
     connect(cmdSave, &QPushButton::clicked, this, [this] { saveChanges(); });

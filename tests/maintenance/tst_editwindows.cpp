@@ -24,6 +24,13 @@ class TestEditWindows : public QObject
         return withoutHashes(fx.env->statements);
     }
 
+    // The field that reads first and holds the focus when the window opens: the class window's
+    // major stands left of its name.
+    static QString firstField(const QString& code)
+    {
+        return code == QLatin1String("bjxx") ? QStringLiteral("Text3") : QStringLiteral("Text2");
+    }
+
 private slots:
     void init() { fx.setUp(); }
     void cleanup() { fx.tearDown(); }
@@ -185,7 +192,7 @@ private slots:
             QCOMPARE(fieldText(w, i), expectedTexts[i]);
         QVERIFY(w->findChild<QPushButton*>(QStringLiteral("cmdSave"))->isEnabled());
         QVERIFY(w->findChild<QPushButton*>(QStringLiteral("cmdDelData"))->isEnabled());
-        QCOMPARE(QApplication::focusWidget(), focusTarget(field(w, QStringLiteral("Text2"))));
+        QCOMPARE(QApplication::focusWidget(), focusTarget(field(w, firstField(code))));
     }
 
     // Each window as designed: name, caption, client size (twips ÷ 15), the labels in field order and
@@ -243,7 +250,7 @@ private slots:
         QCOMPARE(lblNote != nullptr, note);
         if (lblNote)
             QCOMPARE(lblNote->text(), QStringLiteral("(*)为必填项"));
-        QCOMPARE(QApplication::focusWidget(), focusTarget(field(w, QStringLiteral("Text2"))));
+        QCOMPARE(QApplication::focusWidget(), focusTarget(field(w, firstField(code))));
         for (int i = 0; i < labels.size(); ++i) {
             QCOMPARE(fieldText(w, i), QString());
             QCOMPARE(w->findChild<QLabel*>(QStringLiteral("Label%1").arg(i + 2))->text(), labels[i]);

@@ -486,6 +486,86 @@ private slots:
         QCOMPARE(seenTag, expectedTag);
     }
 
+    // Every kind's list and edit window, walked by Tab from the control that holds the focus when
+    // the window opens: the tool row left to right and the grid; the fields top to bottom and left
+    // to right (the class window's major stands left of its name), then 添加, 保存, 删除, 关闭.
+    void tabGoesAsTheWindowReads_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QStringList>("editOrder");
+        const QStringList buttons { "cmdAddNew", "cmdSave", "cmdDelData", "cmdClose" };
+        const QMap<QString, QStringList> fields {
+            { "bjxx", { "Text3", "Text2" } },
+            { "cjxx", { "Text2", "Text3", "Text4", "Text5" } },
+            { "kmxx", { "Text2" } },
+            { "xqxx", { "Text2" } },
+            { "xsxx", { "Text2", "Text3", "Text4" } },
+            { "zyxx", { "Text2" } },
+            { "glyxx", { "Text2", "Text3" } },
+        };
+        for (const RecordKind& kind : recordKinds()) {
+            const QString code = QString::fromUtf8(kind.code);
+            QVERIFY2(fields.contains(code), qPrintable(code));
+            QTest::newRow(kind.code) << code << fields[code] + buttons;
+        }
+        QCOMPARE(fields.size(), recordKinds().size());
+    }
+
+    void tabGoesAsTheWindowReads()
+    {
+        QFETCH(QString, code);
+        QFETCH(QStringList, editOrder);
+        // The window's own control that holds the focus.
+        const auto focused = [](QWidget* window) {
+            QWidget* w = QApplication::focusWidget();
+            while (w && w->parentWidget() != window)
+                w = w->parentWidget();
+            return w ? w->objectName() : QString();
+        };
+        const auto walk = [&](QWidget* window, int steps) {
+            QStringList seen { focused(window) };
+            for (int i = 0; i < steps; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                seen << focused(window);
+            }
+            return seen;
+        };
+
+        RecordListWindow* list = showList(code);
+        QCOMPARE(focused(list), QStringLiteral("Text1"));
+        fieldBox(list)->setFocus(Qt::OtherFocusReason);
+        const QStringList listOrder { "Combo1", "Text1", "cmdFilter", "cmdBack", "cmdPrint", "cmdClose", "cmdPreview",
+            "DG" };
+        QCOMPARE(walk(list, int(listOrder.size())), listOrder + QStringList { "Combo1" });
+        QCOMPARE(tabOrder(list), listOrder);
+
+        const QStringList selector = { QStringLiteral(" ID=1") };
+        RecordEditWindow* edit = showEditWindow(code, selector.first());
+        QCOMPARE(walk(edit, int(editOrder.size())), editOrder + QStringList { editOrder.first() });
+        QCOMPARE(tabOrder(edit), editOrder);
+        QCOMPARE(tabOrder(edit), readingOrder(edit));
+        delete edit;
+        delete list;
+    }
+
+    // The field, Tab, the value, Tab, Enter: the value goes into the value box and the filter runs,
+    // with nothing typed into the grid's keyboard search.
+    void filterByKeyboardAlone()
+    {
+        RecordListWindow* w = showList(QStringLiteral("xsxx"));
+        const QModelIndex current = grid(w)->currentIndex();
+        fieldBox(w)->setFocus(Qt::OtherFocusReason);
+        typeText(QApplication::focusWidget(), QStringLiteral("姓名"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        typeText(QApplication::focusWidget(), QStringLiteral("王"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), button(w, "cmdFilter"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(valueBox(w)->text(), QStringLiteral("王"));
+        QCOMPARE(column(w, 2), QStringList { "王五" });
+        QCOMPARE(grid(w)->currentIndex().isValid(), current.isValid());
+    }
+
     void doubleClickInFirstColumnOpensNothing()
     {
         RecordListWindow* w = showList(QStringLiteral("xsxx"));
@@ -598,10 +678,10 @@ private slots:
             QCOMPARE(w->findChild<QWidget*>(QString::fromLatin1(name))->geometry(), place);
         QCOMPARE(w->findChild<QLabel*>(QStringLiteral("Label1"))->pos(), QPoint(16, 14));
         QCOMPARE(w->findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("查询筛选"));
-        // Tab from the value box: 返回, 关闭, 打印预览, the field box, the grid, 打印, 筛选 and round again
-        // (listed from the control that reads first).
+        // Tab goes along the tool row as it reads, then into the grid.
         QCOMPARE(tabOrder(w),
-            (QStringList { "Combo1", "DG", "cmdPrint", "cmdFilter", "Text1", "cmdBack", "cmdClose", "cmdPreview" }));
+            (QStringList { "Combo1", "Text1", "cmdFilter", "cmdBack", "cmdPrint", "cmdClose", "cmdPreview", "DG" }));
+        QCOMPARE(tabOrder(w), readingOrder(w));
         QCOMPARE(controlsOutsideTheirParent(w), QStringList {});
         QCOMPARE(cutCaptions(w), QStringList {});
     }

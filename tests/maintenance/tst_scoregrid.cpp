@@ -1,4 +1,5 @@
 #include "MaintenanceFixture.h"
+#include "support/LayoutChecks.h"
 
 #include "data/FullMarks.h"
 #include "data/Value.h"
@@ -129,6 +130,9 @@ private slots:
         // A term's whole name shows in its box.
         const auto* term = w->findChild<DataCombo*>(QStringLiteral("cboTerm"))->findChild<QLineEdit*>();
         QVERIFY(term->fontMetrics().horizontalAdvance(QStringLiteral("2024-2025学年第二学期")) < term->width() - 4);
+        // Tab as the window reads: the choice and 载入 above, the grid, the commands below.
+        QCOMPARE(tabOrder(w),
+            (QStringList { "cboClass", "cboTerm", "cboSubject", "cmdLoad", "gridScores", "cmdFullMarks", "cmdSave" }));
         load(QStringLiteral("语文"));
         QCOMPARE(m->columnCount(), 3);
         QCOMPARE(column(2), (QStringList { "", "120", "" }));
