@@ -35,18 +35,31 @@ CsvParser::CsvParser(const QString& text, QChar separator)
 {
 }
 
+void CsvParser::setLimits(qsizetype maxFields, qsizetype maxFieldLength)
+{
+    m_maxFields = maxFields;
+    m_maxFieldLength = maxFieldLength;
+}
+
 bool CsvParser::next(QStringList* fields)
 {
     fields->clear();
     const qsizetype n = m_text.size();
-    if (m_pos >= n)
+    if (m_pos >= n || m_overflow != Overflow::None)
         return false;
+    const auto over = [&](Overflow o) {
+        m_overflow = o;
+        fields->clear();
+        return false;
+    };
     const QChar* s = m_text.constData();
     QString field;
     bool quoted = false; // inside a quoted stretch
     bool fieldStart = true;
     while (m_pos < n) {
         const QChar c = s[m_pos++];
+        if (m_maxFieldLength >= 0 && field.size() > m_maxFieldLength)
+            return over(Overflow::FieldLength);
         if (quoted) {
             if (c != u'"') {
                 field += c;
@@ -62,6 +75,8 @@ bool CsvParser::next(QStringList* fields)
             quoted = true;
             fieldStart = false;
         } else if (c == m_separator) {
+            if (m_maxFields >= 0 && fields->size() + 1 >= m_maxFields)
+                return over(Overflow::Fields);
             fields->append(field);
             field.clear();
             fieldStart = true;
@@ -74,6 +89,8 @@ bool CsvParser::next(QStringList* fields)
             fieldStart = false;
         }
     }
+    if (m_maxFieldLength >= 0 && field.size() > m_maxFieldLength)
+        return over(Overflow::FieldLength);
     fields->append(field);
     return true;
 }

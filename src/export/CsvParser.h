@@ -18,7 +18,14 @@ class CsvParser
 public:
     CsvParser(const QString& text, QChar separator);
 
-    // The next row into fields; false when the text is used up.
+    enum class Overflow { None, Fields, FieldLength };
+    // Rows of more fields, or fields of more characters, stop the parser (no limit by default):
+    // a line of millions of separators would otherwise become millions of fields at once.
+    void setLimits(qsizetype maxFields, qsizetype maxFieldLength);
+    // Why next() last returned false before the end of the text.
+    Overflow overflow() const { return m_overflow; }
+
+    // The next row into fields; false when the text is used up or a row passes the limits.
     bool next(QStringList* fields);
     // How far the parser has come, in characters of the text.
     qsizetype position() const { return m_pos; }
@@ -32,6 +39,8 @@ private:
     QString m_text;
     QChar m_separator;
     qsizetype m_pos = 0;
+    qsizetype m_maxFields = -1, m_maxFieldLength = -1;
+    Overflow m_overflow = Overflow::None;
 };
 
 // Every row of the text at once.

@@ -12,6 +12,9 @@ namespace {
 // import is far below either; beyond them the preview would hold more than memory should).
 constexpr qint64 kMaxTextFileBytes = 64 * 1024 * 1024;
 constexpr qint64 kMaxCells = 2000000;
+// A workbook's own bounds (column XFD, Excel's longest cell) hold for text as well.
+constexpr int kMaxColumns = 16384;
+constexpr int kMaxCellText = 32767;
 
 bool isBlank(const QStringList& cells)
 {
@@ -65,6 +68,18 @@ ImportSource ImportSource::fromText(const QString& text)
     ImportSource s;
     s.m_text = text;
     return s;
+}
+
+bool ImportSource::readAll(ImportRows* out, const std::function<bool(double)>& progress, QString* error) const
+{
+    out->rows.clear();
+    return read(
+        &out->headers,
+        [out](const QStringList& cells, int line) {
+            out->rows.append({ cells, line });
+            return true;
+        },
+        progress, error);
 }
 
 bool ImportSource::readHeader(QStringList* headers, QString* error) const
@@ -137,6 +152,7 @@ bool ImportSource::read(QStringList* headers, const std::function<bool(const QSt
         text = decodeSpreadsheetText(f.readAll());
     }
     CsvParser parser(text, CsvParser::detectSeparator(text));
+    parser.setLimits(kMaxColumns, kMaxCellText);
     QStringList cells;
     int line = 0;
     while (parser.next(&cells)) {
@@ -145,6 +161,12 @@ bool ImportSource::read(QStringList* headers, const std::function<bool(const QSt
             return !tooManyCells();
         if (progress && line % 1000 == 0 && !progress(double(parser.position()) / double(parser.size())))
             return true;
+    }
+    if (parser.overflow() != CsvParser::Overflow::None) {
+        *error = parser.overflow() == CsvParser::Overflow::Fields
+            ? QStringLiteral("第 %1 行超过 %2 列，无法导入。").arg(line + 1).arg(kMaxColumns)
+            : QStringLiteral("第 %1 行有单元格超过 %2 个字符，无法导入。").arg(line + 1).arg(kMaxCellText);
+        return false;
     }
     if (progress)
         progress(1.0);

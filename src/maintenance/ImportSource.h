@@ -1,9 +1,18 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+
+// A source read whole: its header and every further row with its line.
+struct ImportRows
+{
+    QStringList headers;
+    QList<QPair<QStringList, int>> rows;
+};
 
 // Where imported rows come from: an .xlsx workbook (one of its sheets), a delimited text file
 // (.csv, .txt: UTF-8 with or without BOM, GB18030; the separator found in its first line) or
@@ -26,6 +35,9 @@ public:
     // the source cannot be read.
     bool read(QStringList* headers, const std::function<bool(const QStringList& cells, int line)>& row,
         const std::function<bool(double)>& progress, QString* error) const;
+
+    // The header and every row at once, as read() hands them; rows read before a stop stay.
+    bool readAll(ImportRows* out, const std::function<bool(double)>& progress, QString* error) const;
 
     // The header alone.
     bool readHeader(QStringList* headers, QString* error) const;

@@ -219,19 +219,18 @@ void ImportWizard::goToNextPage()
     }
     if (cboSheet->count() == 0 && source().isWorkbook())
         cboSheet->addItems(source().sheetNames());
-    QString error;
-    m_headers.clear();
-    if (!source().readHeader(&m_headers, &error)) {
-        ShowMsg(error, MsgStyle::Information);
+    if (!readSource())
         return;
-    }
+    m_headers = m_rows.headers;
     if (m_headers.isEmpty()) {
+        m_pages->setCurrentIndex(0);
         ShowMsg(QStringLiteral("没有可以导入的内容（找不到标题行）!"), MsgStyle::Information);
         return;
     }
     const QStringList fields = importFields(kind());
     m_columns = matchColumns(fields, m_headers);
     if (kind() == ImportKind::ClassSheet && classSheetSubjectColumns(m_headers).isEmpty()) {
+        m_pages->setCurrentIndex(0);
         ShowMsg(QStringLiteral("班级成绩表中没有科目列!"), MsgStyle::Information);
         return;
     }
@@ -258,53 +257,72 @@ void ImportWizard::goToNextPage()
     m_pages->setCurrentIndex(1);
 }
 
+void ImportWizard::setRunning(bool running)
+{
+    m_running = running;
+    cmdCancel->setEnabled(running);
+    if (running) {
+        m_cancelled = false;
+        cmdImport->setEnabled(false);
+        cmdSaveRefused->setEnabled(false);
+        m_progress->setValue(0);
+        lblCounts->setText(QStringLiteral("正在读取……"));
+    }
+}
+
+bool ImportWizard::readSource()
+{
+    m_pages->setCurrentIndex(2);
+    m_previewModel->setPlan(nullptr);
+    m_plan.reset();
+    m_rows = ImportRows();
+    setRunning(true);
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    QString error;
+    const bool read = source().readAll(
+        &m_rows,
+        [&](double share) {
+            m_progress->setValue(int(share * 1000));
+            if (sinceEvents.elapsed() > 50) { // the window stays live and the cancel button works
+                QApplication::processEvents();
+                sinceEvents.restart();
+            }
+            return !m_cancelled;
+        },
+        &error);
+    setRunning(false);
+    if (m_cancelled || !read) {
+        m_rows = ImportRows();
+        lblCounts->setText(m_cancelled ? QStringLiteral("已取消，没有导入任何内容。") : error);
+        if (!read)
+            ShowMsg(error, MsgStyle::Information);
+        return false;
+    }
+    m_progress->setValue(1000);
+    return true;
+}
+
 void ImportWizard::buildPreview()
 {
     m_pages->setCurrentIndex(2);
     m_previewModel->setPlan(nullptr);
     m_plan.reset();
-    auto plan = std::make_unique<ImportPlan>(gCurrentDb.get(), kind(), cboTerm->Text(), chkCreate->isChecked());
-    plan->setColumns(m_headers, m_columns);
-    m_cancelled = false;
-    m_running = true;
-    cmdImport->setEnabled(false);
-    cmdSaveRefused->setEnabled(false);
-    cmdCancel->setEnabled(true);
-    m_progress->setValue(0);
-    lblCounts->setText(QStringLiteral("正在读取……"));
-    QElapsedTimer sinceEvents;
-    sinceEvents.start();
-    QString error;
-    bool read = false;
+    setRunning(true);
     try {
-        read = readInto(
-            *plan, source(),
-            [&](double share) {
-                m_progress->setValue(int(share * 1000));
-                if (sinceEvents.elapsed() > 50) { // the window stays live and the cancel button works
-                    QApplication::processEvents();
-                    sinceEvents.restart();
-                }
-                return !m_cancelled;
-            },
-            &error);
+        BusyCursor busy;
+        auto plan = std::make_unique<ImportPlan>(gCurrentDb.get(), kind(), cboTerm->Text(), chkCreate->isChecked());
+        plan->setColumns(m_headers, m_columns);
+        plan->addRows(m_rows.rows);
+        m_plan = std::move(plan);
     } catch (...) {
         // The stored scores could not be read: the caller shows why; 上一步 and 关闭 work again.
-        m_running = false;
-        cmdCancel->setEnabled(false);
+        setRunning(false);
         lblCounts->setText(QStringLiteral("读取失败，没有导入任何内容。"));
         throw;
     }
-    m_running = false;
-    cmdCancel->setEnabled(false);
-    if (m_cancelled || !read) {
-        lblCounts->setText(m_cancelled ? QStringLiteral("已取消，没有导入任何内容。") : error);
-        if (!read)
-            ShowMsg(error, MsgStyle::Information);
-        return;
-    }
+    setRunning(false);
     m_progress->setValue(1000);
-    m_plan = std::move(plan);
     m_previewModel->setPlan(m_plan.get());
     m_preview->resizeColumnsToContents();
     showCounts();

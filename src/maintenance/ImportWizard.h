@@ -36,9 +36,10 @@ public:
     const ImportPlan* plan() const { return m_plan.get(); }
 
     void chooseFile();
-    // From the source page: reads the header, then the mapping page or straight to the preview.
+    // From the source page: reads the source once (progress shown, cancellable), then the
+    // mapping page or straight to the preview.
     void goToNextPage();
-    // Classifies every row (progress shown, cancellable); nothing is written.
+    // Classifies every row read; nothing is written.
     void buildPreview();
     void importRows();
     void saveRefusedRows();
@@ -49,6 +50,10 @@ private:
     QWidget* buildMappingPage();
     QWidget* buildPreviewPage();
     ImportSource source() const;
+    // Reads the whole source into m_rows on the preview page; false (and said) when it was
+    // cancelled or could not be read.
+    bool readSource();
+    void setRunning(bool running);
     void showCounts();
 
     bool m_students;
@@ -70,6 +75,7 @@ private:
 
     ImportPreviewModel* m_previewModel;
     std::unique_ptr<ImportPlan> m_plan;
+    ImportRows m_rows;
     QStringList m_headers;
     QList<int> m_columns;
     bool m_cancelled = false;

@@ -532,6 +532,75 @@ private slots:
         QVERIFY(!wizard.findChild<QPushButton*>(QStringLiteral("cmdImport"))->isEnabled());
     }
 
+    // A line of more columns than a workbook has, or a cell longer than a workbook's, is refused
+    // with its line from a file and from pasted text alike; just within both, the line is read.
+    void overlongLinesRefusedWithTheirLine_data()
+    {
+        QTest::addColumn<bool>("fromFile");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("refusal");
+        const QByteArray header = "学号,科目名称,学期信息,分数\n";
+        const QByteArray row = "101,数学,第一学期,85\n";
+        for (const bool fromFile : { true, false }) {
+            const char* from = fromFile ? "file: " : "pasted: ";
+            QTest::addRow("%sfirst line of 20 million separators", from)
+                << fromFile << QByteArray(20000000, ',') << "第 1 行超过 16384 列";
+            QTest::addRow("%s16385 columns on line 3", from) << fromFile << header + row + QByteArray(16384, ',') + "\n"
+                                                             << "第 3 行超过 16384 列";
+            QTest::addRow("%squoted cell of 32768 characters on line 2", from)
+                << fromFile << header + "101,\"" + QByteArray(32768, 'x') + "\",第一学期,85\n"
+                << "第 2 行有单元格超过 32767 个字符";
+            QTest::addRow("%s16384 columns and a cell of 32767 characters", from)
+                << fromFile << header + row + "1" + QByteArray(16383, ',') + "\n101," + QByteArray(32767, 'x') + "\n"
+                << QString();
+        }
+    }
+
+    void overlongLinesRefusedWithTheirLine()
+    {
+        QFETCH(bool, fromFile);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, refusal);
+        const ImportSource source = fromFile ? ImportSource::fromFile(file(QStringLiteral("long.csv"), content))
+                                             : ImportSource::fromText(QString::fromUtf8(content));
+        QStringList headers;
+        QString error;
+        QList<int> lines;
+        const bool read = source.read(
+            &headers,
+            [&](const QStringList&, int line) {
+                lines << line;
+                return true;
+            },
+            {}, &error);
+        if (refusal.isEmpty()) {
+            QVERIFY2(read, qPrintable(error));
+            QCOMPARE(lines, (QList<int> { 2, 3, 4 }));
+        } else {
+            QVERIFY(!read);
+            QVERIFY2(error.contains(refusal), qPrintable(error));
+        }
+    }
+
+    // The source is read once, when 下一步 is pressed on the first page: the mapping and the
+    // preview use what was read then, even when the file is gone in between.
+    void wizardReadsTheSourceOnce()
+    {
+        const QString path = file(QStringLiteral("once.csv"), "编号,课程,考期,得分\n101,数学,第二学期,77\n");
+        ImportWizard wizard(false);
+        wizard.show();
+        wizard.findChild<QLineEdit*>(QStringLiteral("txtFile"))->setText(path);
+        wizard.goToNextPage();
+        QCOMPARE(wizard.findChild<QStackedWidget*>()->currentIndex(), 1);
+        QVERIFY(QFile::remove(path));
+        for (int i = 0; i < 4; ++i)
+            wizard.findChild<QComboBox*>(QStringLiteral("cboColumn%1").arg(i))->setCurrentIndex(i + 1);
+        QTest::mouseClick(wizard.findChild<QPushButton*>(QStringLiteral("cmdMappingNext")), Qt::LeftButton);
+        QVERIFY2(fx.ui->prompts().isEmpty(), qPrintable(fx.ui->prompts().join(u'|')));
+        QVERIFY(wizard.plan());
+        QCOMPARE(described(*wizard.plan()), QStringList { "2 new 101|数学|第二学期 >77" });
+    }
+
     void wizardPreviewsMapsAndSavesRefusedRows()
     {
         ImportWizard wizard(false);
