@@ -97,6 +97,8 @@ Database::Database(ConnectionUi& ui)
             WriteIni(QStringLiteral("SqlDataBase"), s.database);
             if (inStore || !ReadIni(kPasswordInStore).isEmpty())
                 WriteIni(kPasswordInStore, inStore ? QStringLiteral("1") : QString());
+            if (const QString problem = takeSettingsWriteProblem(); !problem.isEmpty())
+                ui.showError(problem + QStringLiteral("\r\n下次启动时还会询问这些设置。"));
             if (!inStore && needsStore(s))
                 ui.showError(QStringLiteral(
                     "没有可用的系统凭据存储，SQL Server 密码保存在设置文件“%1”中（只有您的帐户能读取）。")
@@ -123,8 +125,9 @@ Database::Database(ConnectionUi& ui)
     } catch (const DbError& e) {
         // The failure trap: tell the user, and make the next start ask for the settings again.
         closeConnection();
-        ui.showError(e.description());
-        WriteIni(QStringLiteral("SqlUser"), QString());
+        const bool forgotten = WriteIni(QStringLiteral("SqlUser"), QString());
+        ui.showError(
+            forgotten ? e.description() : e.description() + QStringLiteral("\r\n\r\n") + takeSettingsWriteProblem());
     }
 }
 

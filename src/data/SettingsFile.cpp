@@ -1,15 +1,17 @@
 #include "data/SettingsFile.h"
 
 #include "data/DataLocations.h"
+#include "data/WholeFile.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringList>
+
+#include <utility>
 
 namespace {
 
@@ -47,13 +49,22 @@ QHash<QString, CachedFile>& cache()
     return files;
 }
 
+QString& lastWriteProblem()
+{
+    static QString problem;
+    return problem;
+}
+
+// The file holds the server password: one it creates is for its owner's eyes only from its first
+// byte on, and it is replaced only by a whole new file.
 bool writeLines(const QString& path, const QStringList& lines)
 {
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    out.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
-    return out.commit();
+    const QString problem = WholeFile::write(
+        path, (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8(), WholeFile::Access::OwnerOnly);
+    if (problem.isEmpty())
+        return true;
+    lastWriteProblem() = problem;
+    return false;
 }
 
 void remember(const QString& path, const QStringList& lines)
@@ -187,13 +198,12 @@ QString ReadIni(const QString& key, const QVariant& defaultValue, const QVariant
     return value;
 }
 
-void WriteIni(const QString& key, const QString& value, const QVariant& file)
+bool WriteIni(const QString& key, const QString& value, const QVariant& file)
 {
     const QString path = fileArgument(file);
-    const bool existed = QFileInfo::exists(path);
     const CachedFile current = readFile(path);
     if (current.tooLarge)
-        return; // not ours to overwrite: the user is told (settingsFileProblem)
+        return false; // not ours to overwrite: the user is told (settingsFileProblem)
     QStringList lines = current.lines;
     int start = 0, end = 0;
     const int at = findKey(lines, key, &start, &end);
@@ -204,16 +214,10 @@ void WriteIni(const QString& key, const QString& value, const QVariant& file)
         lines.insert(end, line);
     else
         lines << u'[' + kSection + u']' << line;
-
-    if (!existed) {
-        // The file holds the server password: a file we create is for its owner's eyes only,
-        // from its first byte on (the save below keeps the permissions of the file it replaces).
-        QFile created(path);
-        if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return;
-        created.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        created.close();
-    }
-    if (writeLines(path, lines))
-        remember(path, lines);
+    if (!writeLines(path, lines))
+        return false;
+    remember(path, lines);
+    return true;
 }
+
+QString takeSettingsWriteProblem() { return std::exchange(lastWriteProblem(), QString()); }

@@ -26,9 +26,14 @@ QString settingsFileProblem(const QVariant& file = QVariant());
 // and the key is missing or empty, the default is written and returned.
 QString ReadIni(const QString& key, const QVariant& defaultValue = QVariant(), const QVariant& file = QVariant());
 
-// Writes key = value into section "UserDefault"; a failed write is not reported and leaves
-// the file as it was. A file it creates is readable by its owner only.
-void WriteIni(const QString& key, const QString& value, const QVariant& file = QVariant());
+// Writes key = value into section "UserDefault": the file is replaced by a whole new one, or, when
+// that cannot be written (a full disk), stays as it was and false is returned
+// (takeSettingsWriteProblem says why). A file it creates is readable by its owner only.
+bool WriteIni(const QString& key, const QString& value, const QVariant& file = QVariant());
+
+// Why the last settings write that failed did, as a message, once: empty when none failed since
+// it was last taken.
+QString takeSettingsWriteProblem();
 
 // The application folder with exactly one trailing separator, where the embedded database lies:
 // the executable's folder, or the user's data folder where that cannot be written (DataLocations.h).

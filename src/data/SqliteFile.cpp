@@ -49,7 +49,7 @@ void SqliteFile::exec(const QString& sql, const QString& what) const
     const QString text = message ? QString::fromUtf8(message) : error();
     sqlite3_free(message);
     if (rc != SQLITE_OK)
-        throw DbError(rc, what + text);
+        throw DbError(rc, what + ((rc & 0xff) == SQLITE_FULL || (rc & 0xff) == SQLITE_IOERR ? sqliteReason(rc) : text));
 }
 
 QList<QStringList> SqliteFile::rows(const QString& sql, const QStringList& bound) const
@@ -97,9 +97,21 @@ void copyPages(const SqliteFile& from, const SqliteFile& to)
     }
     const int finished = sqlite3_backup_finish(backup);
     if (rc != SQLITE_DONE)
-        throw DbError(rc, QStringLiteral("复制数据库失败：%1").arg(QString::fromUtf8(sqlite3_errstr(rc))));
+        throw DbError(rc, QStringLiteral("复制数据库失败：%1").arg(sqliteReason(rc)));
     if (finished != SQLITE_OK)
-        throw DbError(finished, QStringLiteral("复制数据库失败：%1").arg(to.error()));
+        throw DbError(finished, QStringLiteral("复制数据库失败：%1").arg(sqliteReason(finished)));
+}
+
+QString sqliteReason(int rc)
+{
+    switch (rc & 0xff) {
+    case SQLITE_FULL:
+        return QStringLiteral("磁盘已满");
+    case SQLITE_IOERR:
+        return QStringLiteral("磁盘读写出错（磁盘可能已满，或文件超出了允许的大小）");
+    default:
+        return QString::fromUtf8(sqlite3_errstr(rc));
+    }
 }
 
 QString quotedName(const QString& name) { return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'; }

@@ -39,5 +39,8 @@ private:
 // transaction on the destination, so a failure leaves it as it was.
 void copyPages(const SqliteFile& from, const SqliteFile& to);
 
+// SQLite's result code as the user reads it: a full disk or a failed write in Chinese.
+QString sqliteReason(int rc);
+
 // A name in double quotes, for SQL.
 QString quotedName(const QString& name);

@@ -1,5 +1,7 @@
 #include "export/ExportDestination.h"
 
+#include "data/WholeFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -64,10 +66,12 @@ PendingWorkbook::~PendingWorkbook()
         QFile::remove(m_path);
 }
 
-bool PendingWorkbook::keepAs(const QString& finalPath)
+QString PendingWorkbook::keepAs(const QString& finalPath)
 {
-    if (m_path.isEmpty() || !QFile::rename(m_path, finalPath))
-        return false;
-    m_path.clear();
-    return true;
+    if (m_path.isEmpty())
+        return QStringLiteral("没有写好的工作簿。");
+    const QString problem = WholeFile::keep(m_path, finalPath);
+    if (problem.isEmpty())
+        m_path.clear();
+    return problem;
 }

@@ -29,8 +29,9 @@ public:
 
     // Empty when no file could be made in the folder.
     const QString& path() const { return m_path; }
-    // Renames the written file to finalPath; false (the file then still goes) when that fails.
-    bool keepAs(const QString& finalPath);
+    // Syncs the written file to the disk and renames it to finalPath; why not, in Chinese, when
+    // that fails (the file then still goes).
+    QString keepAs(const QString& finalPath);
 
 private:
     QString m_path;

@@ -1,5 +1,6 @@
 #include "export/ExportResult.h"
 
+#include "data/WholeFile.h"
 #include "export/ExportDestination.h"
 #include "shell/MessageStyle.h"
 #include "shell/Messages.h"
@@ -14,23 +15,21 @@ namespace {
 enum Choice { OpenFolder, SaveAs, Done };
 
 // Moves the workbook to the place the user chose; the save dialog has already asked about
-// replacing a file that is there. Returns the workbook's path afterwards.
+// replacing a file that is there, which is replaced only by the whole workbook (the place may be
+// on another disk). Returns the workbook's path afterwards.
 QString moveWorkbook(const QString& from, QString to)
 {
     if (QFileInfo(to).suffix().compare(QStringLiteral("xlsx"), Qt::CaseInsensitive) != 0)
         to += QStringLiteral(".xlsx");
     if (QFileInfo(to).absoluteFilePath() == QFileInfo(from).absoluteFilePath())
         return from;
-    if (QFileInfo::exists(to) && !QFile::remove(to)) {
-        ShowMsg(QStringLiteral("无法替换文件“%1”，工作簿仍在原处。").arg(QDir::toNativeSeparators(to)),
+    if (const QString problem = WholeFile::copy(from, to, WholeFile::Access::Usual); !problem.isEmpty()) {
+        ShowMsg(
+            QStringLiteral("无法把工作簿保存到“%1”：%2\r\n工作簿仍在原处。").arg(QDir::toNativeSeparators(to), problem),
             MsgStyle::Information);
         return from;
     }
-    if (!QFile::rename(from, to)) {
-        ShowMsg(QStringLiteral("无法把工作簿保存到“%1”，工作簿仍在原处。").arg(QDir::toNativeSeparators(to)),
-            MsgStyle::Information);
-        return from;
-    }
+    QFile::remove(from);
     return to;
 }
 

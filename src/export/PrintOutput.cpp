@@ -1,5 +1,6 @@
 #include "export/PrintOutput.h"
 
+#include "data/WholeFile.h"
 #include "export/ExportDestination.h"
 #include "export/ExportResult.h"
 
@@ -8,11 +9,11 @@
 #include "shell/Messages.h"
 #include "shell/UiGateway.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 
 namespace {
 
@@ -46,27 +47,27 @@ void previewDocument(const PrintDocument& document)
         [document] { exportDocumentPdf(document); }, a4Portrait());
 }
 
-bool writeDocumentPdf(const PrintDocument& document, const QString& path)
+bool writeDocumentPdf(const PrintDocument& document, const QString& path, QString* problem)
 {
-    // Written beside the target and renamed over it only when every byte went out: a failure
-    // (a full disk, a file that cannot be replaced) leaves a file the user chose to replace as it was.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
+    // Made in memory, then written beside the target and renamed over it only when every byte
+    // reached the disk: a failure (a full disk, a file that cannot be replaced) leaves a file the
+    // user chose to replace as it was.
+    QBuffer made;
+    made.open(QIODevice::WriteOnly);
     int pages = 0;
     {
-        QPdfWriter pdf(&file);
+        QPdfWriter pdf(&made);
         pdf.setTitle(document.title);
         pdf.setCreator(GetAppTitle());
         pdf.setResolution(300);
         pdf.setPageLayout(a4Portrait());
         pages = paintDocument(pdf, document);
     }
-    if (pages == 0) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    const QString why = pages == 0 ? QStringLiteral("没有可以导出的页。")
+                                   : WholeFile::write(path, made.data(), WholeFile::Access::Usual);
+    if (problem)
+        *problem = why;
+    return why.isEmpty();
 }
 
 QString exportDocumentPdf(const PrintDocument& document)
@@ -76,13 +77,14 @@ QString exportDocumentPdf(const PrintDocument& document)
         QDir(folder).filePath(fileNameFor(document.title)), QStringLiteral("PDF 文件 (*.pdf)"));
     if (path.isEmpty())
         return QString();
-    bool written = false;
+    QString problem;
     {
         const BusyCursor busy;
-        written = writeDocumentPdf(document, path);
+        writeDocumentPdf(document, path, &problem);
     }
-    if (!written) {
-        ShowMsg(QStringLiteral("无法写入PDF文件“%1”，请换一个位置。").arg(QDir::toNativeSeparators(path)));
+    if (!problem.isEmpty()) {
+        ShowMsg(QStringLiteral("无法写入PDF文件“%1”。\r\n%2\r\n请换一个位置。")
+                    .arg(QDir::toNativeSeparators(path), problem));
         return QString();
     }
     presentPdf(path);

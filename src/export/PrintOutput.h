@@ -14,5 +14,6 @@ void previewDocument(const PrintDocument& document);
 // cancelled or the file could not be written (the user has been told).
 QString exportDocumentPdf(const PrintDocument& document);
 
-// Writes the document as a PDF file; false when the file cannot be written.
-bool writeDocumentPdf(const PrintDocument& document, const QString& path);
+// Writes the document as a PDF file, whole or not at all; false when the file cannot be written
+// (a file at path is then as it was, and *problem says why).
+bool writeDocumentPdf(const PrintDocument& document, const QString& path, QString* problem = nullptr);

@@ -148,15 +148,15 @@ QString writeWorkbook(
         result = book.close();
     }
     if (result != LXW_NO_ERROR) {
-        ShowMsg(QStringLiteral("工作簿文件写入失败：%1").arg(QString::fromUtf8(lxw_strerror(result))),
+        ShowMsg(QStringLiteral("工作簿文件写入失败：%1\r\n（磁盘可能已满。）导出未完成，没有留下不完整的文件。")
+                    .arg(QString::fromUtf8(lxw_strerror(result))),
             MsgStyle::Information);
         return QString();
     }
     const QString fileName = proposedWorkbookName(name, QDate::currentDate());
     const QString finalPath = unusedPath(folder, fileName);
-    if (!pending.keepAs(finalPath)) {
-        ShowMsg(QStringLiteral("无法保存工作簿文件“%1”，导出未完成。").arg(QDir::toNativeSeparators(finalPath)),
-            MsgStyle::Information);
+    if (const QString problem = pending.keepAs(finalPath); !problem.isEmpty()) {
+        ShowMsg(QStringLiteral("工作簿文件写入失败：%1\r\n导出未完成。").arg(problem), MsgStyle::Information);
         return QString();
     }
     if (written < rowCount)

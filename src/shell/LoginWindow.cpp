@@ -4,6 +4,7 @@
 #include "data/DbError.h"
 #include "data/LoginAttempts.h"
 #include "data/PasswordHash.h"
+#include "data/SettingsFile.h"
 #include "data/SqlDialect.h"
 #include "data/Value.h"
 #include "shell/DatabaseBackupCommands.h"
@@ -186,6 +187,8 @@ void LoginWindow::logIn()
         LoginAttempts::recordSuccess(name);
     else
         LoginAttempts::recordFailure(name);
+    if (const QString problem = takeSettingsWriteProblem(); !problem.isEmpty())
+        ShowMsg(problem, MsgStyle::ExclamationIcon); // the attempts file could not be written
     if (ok) {
         gUserName = txtUser->text();
         txtPws->clear(); // the password is not kept once it has been checked

@@ -2,6 +2,7 @@
 #include "data/DatabaseRestore.h"
 #include "data/DbError.h"
 #include "data/Schema.h"
+#include "support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -109,6 +110,30 @@ private slots:
         QCOMPARE(scoresIn(file), 500);
         QCOMPARE(backupsIn(file), QStringList { QFileInfo(copy).fileName() }); // nothing half-written left
         QVERIFY(!QFile::exists(copy + QStringLiteral("-wal")));
+    }
+
+    // A backup that cannot be written whole (no file may grow past 16 KB, as on a full disk) is
+    // reported in Chinese and leaves no partial file; the backups before it stay as they were.
+    void fullDiskLeavesNoPartialBackup()
+    {
+        QTemporaryDir dir;
+        const QString file = makeScoreDatabase(dir.filePath(QStringLiteral("DataResult.db")), 2000);
+        const QString earlier = takeBackup(file, Kind::Manual, QDateTime(QDate(2026, 5, 1), QTime(8, 0)));
+        QString description;
+        {
+            const FileSizeLimit limit(16 * 1024);
+            QVERIFY(limit.isSet());
+            try {
+                takeBackup(file, Kind::Manual, QDateTime(QDate(2026, 5, 2), QTime(8, 0)));
+            } catch (const DbError& e) {
+                description = e.description();
+            }
+        }
+        QVERIFY2(description.startsWith(QStringLiteral("复制数据库失败：磁盘")), qPrintable(description));
+        QCOMPARE(
+            QDir(folderFor(file)).entryList(QDir::Files | QDir::Hidden), QStringList { QFileInfo(earlier).fileName() });
+        QCOMPARE(integrityProblems(earlier), QString());
+        QCOMPARE(scoresIn(earlier), 2000);
     }
 
     void names_data()

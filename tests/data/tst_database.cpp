@@ -9,6 +9,7 @@
 #include "data/Value.h"
 #include "shell/Globals.h"
 #include "shell/QueryValue.h"
+#include "support/FileSizeLimit.h"
 #include "support/ScriptedGateway.h"
 #include "support/TestEnv.h"
 
@@ -109,6 +110,33 @@ private slots:
         } catch (const DbError& e) {
             QVERIFY(e.description().contains(QStringLiteral("没有打开")));
         }
+    }
+
+    // A start that fails on a full disk keeps the connection settings: the trap cannot forget the
+    // user, so the file stays as it was (not emptied), and the message says so.
+    void failureTrapOnAFullDiskKeepsTheSettings()
+    {
+        TestEnv env;
+        ScriptedGateway gw;
+        WriteIni(QStringLiteral("SqlUser"), QStringLiteral("sa"));
+        WriteIni(QStringLiteral("SqlServer"), QStringLiteral("(local)"));
+        WriteIni(QStringLiteral("SqlDataBase"), QStringLiteral("../outside"));
+        QFile f(settingsFilePath());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        {
+            const FileSizeLimit limit(0);
+            QVERIFY(limit.isSet());
+            QVERIFY(!gCurrentDb->isOpen());
+        }
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        QCOMPARE(ReadIni(QStringLiteral("SqlUser")), QStringLiteral("sa"));
+        QCOMPARE(gw.messages.size(), 1);
+        QVERIFY2(gw.messages[0].prompt.contains(QStringLiteral("../outside"))
+                && gw.messages[0].prompt.contains(QStringLiteral("原来的文件保持不变")),
+            qPrintable(gw.messages[0].prompt));
     }
 
     // SQLite leaves an empty file behind when it opens one: such a file still gets its schema,

@@ -2,8 +2,10 @@
 #include "data/DbError.h"
 #include "data/Value.h"
 #include "export/ExportDestination.h"
+#include "export/ExportResult.h"
 #include "export/WorkbookExport.h"
 #include "shell/Messages.h"
+#include "support/FileSizeLimit.h"
 #include "support/FreshHome.h"
 #include "support/ScriptedGateway.h"
 #include "support/XlsxReader.h"
@@ -208,6 +210,51 @@ private slots:
         QVERIFY2(
             ui->prompts().first().startsWith(QStringLiteral("工作簿文件写入失败")), qPrintable(ui->prompts().first()));
         QCOMPARE(ui->messages.first().style, 64);
+    }
+
+    // On a full disk (here: no file may grow past 4 KB) the export says so and leaves nothing; a
+    // workbook saved over a file with 另存为… replaces it only when the whole workbook went there.
+    void fullDisk()
+    {
+        {
+            const FileSizeLimit limit(4096);
+            QVERIFY(limit.isSet());
+            writeWorkbook({ QStringLiteral("n") }, 3000, [](int r, int) { return QVariant(r); });
+        }
+        QCOMPARE(ui->openedDocuments, QStringList {});
+        QCOMPARE(ui->prompts().size(), 1);
+        QVERIFY2(
+            ui->prompts().first().startsWith(QStringLiteral("工作簿文件写入失败")), qPrintable(ui->prompts().first()));
+        QCOMPARE(filesIn(exportDir->path()), QStringList {});
+
+        ui->clear();
+        ui->canOpenDocumentResult = false;
+        const QString written = QDir(exportDir->path()).filePath(QStringLiteral("成绩.xlsx"));
+        const QByteArray workbook(64 * 1024, 'w');
+        QTemporaryDir chosen;
+        const QString target = QDir(chosen.path()).filePath(QStringLiteral("一班成绩.xlsx"));
+        for (const auto& [path, bytes] : { std::pair(written, workbook), std::pair(target, QByteArray("earlier")) }) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        ui->answerChoices({ 1, 2 }); // 另存为…, then 确定
+        ui->answerSaveFileNames({ target });
+        QString where;
+        {
+            const FileSizeLimit limit(4096);
+            where = presentWorkbook(written, QStringLiteral("成绩.xlsx"));
+        }
+        QCOMPARE(where, written);
+        QFile kept(target);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("earlier"));
+        QCOMPARE(QFileInfo(written).size(), workbook.size());
+        QCOMPARE(filesIn(chosen.path()), QStringList { QStringLiteral("一班成绩.xlsx") });
+        QCOMPARE(ui->prompts().size(), 1);
+        QVERIFY2(ui->prompts().first().startsWith(QStringLiteral("无法把工作簿保存到"))
+                && ui->prompts().first().contains(QStringLiteral("原来的文件保持不变")),
+            qPrintable(ui->prompts().first()));
     }
 
     // Without a program for .xlsx (or when it fails to start) the export ends in a message that

@@ -1,6 +1,7 @@
 #include "export/DocumentPainter.h"
 #include "export/ExportDestination.h"
 #include "export/PrintOutput.h"
+#include "support/FileSizeLimit.h"
 #include "support/FreshHome.h"
 #include "support/PdfReader.h"
 #include "support/ScriptedGateway.h"
@@ -11,9 +12,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <csignal>
-#include <sys/resource.h>
 
 // Printed pages through the one painter routine, read back from the PDF they make.
 class TestPrinting : public QObject
@@ -46,30 +44,44 @@ private slots:
     }
 
     // A PDF that cannot be written whole (here: the process may write no file past 4 KB, as on a
-    // full disk) is reported, and the file the user chose to replace keeps what it held.
+    // full disk) is reported, and the file the user chose to replace keeps what it held; a short
+    // document too, whose bytes would all wait in a buffer until the end.
+    void failedPdfKeepsTheReplacedFile_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::newRow("long table") << 150;
+        QTest::newRow("one row") << 1;
+    }
     void failedPdfKeepsTheReplacedFile()
     {
+        QFETCH(int, rows);
         const QString path = file(QStringLiteral("replaced.pdf"));
         {
             QFile old(path);
             QVERIFY(old.open(QIODevice::WriteOnly));
             old.write("the earlier PDF");
         }
-        rlimit saved {};
-        QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN); // a failed write, not the end of the process
-        rlimit small = saved;
-        small.rlim_cur = 4096;
-        QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
-        const bool written = writeDocumentPdf(sheet(150), path);
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, oldHandler);
+        QString problem;
+        bool written = true;
+        {
+            const FileSizeLimit limit(4096);
+            QVERIFY(limit.isSet());
+            written = writeDocumentPdf(sheet(rows), path, &problem);
+            gw->answerSaveFileNames({ path });
+            QCOMPARE(exportDocumentPdf(sheet(rows)), QString());
+        }
 
         QVERIFY(!written);
+        QVERIFY2(problem.contains(QStringLiteral("原来的文件保持不变")), qPrintable(problem));
         QFile old(path);
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("the earlier PDF"));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { QStringLiteral("replaced.pdf") });
+        QCOMPARE(
+            QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("replaced.pdf") });
+        QCOMPARE(gw->messages.size(), 1);
+        QVERIFY2(gw->messages[0].prompt.contains(QStringLiteral("文件超出了允许的大小")),
+            qPrintable(gw->messages[0].prompt));
+        QVERIFY(gw->openedDocuments.isEmpty());
     }
 
     // A long table runs onto several pages: title, head line and header row on each, every row

@@ -1,4 +1,5 @@
 #include "data/DbError.h"
+#include "data/LoginAttempts.h"
 #include "data/SettingsFile.h"
 #include "data/Value.h"
 #include "shell/AppIcon.h"
@@ -9,6 +10,7 @@
 #include "shell/Messages.h"
 #include "shell/NumberText.h"
 #include "shell/Platform.h"
+#include "support/FileSizeLimit.h"
 #include "support/ScriptedGateway.h"
 #include "support/TestEnv.h"
 
@@ -316,6 +318,57 @@ private slots:
         QVERIFY(text.endsWith(QStringLiteral("Missing=dflt\r\n")));
         QVERIFY(AppPath().endsWith(QDir::separator()));
         QCOMPARE(AppPath().count(QDir::separator() + QString(QDir::separator())), 0);
+    }
+
+    // On a full disk (here: no file may grow past 0 bytes) a write of the settings or of the
+    // lockout's attempts keeps the file as it was, says why, and the values read stay those of the file.
+    void iniFileOnAFullDisk_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("settings file") << "UserDefault.ini";
+        QTest::newRow("login attempts") << "LoginAttempts.ini";
+    }
+    void iniFileOnAFullDisk()
+    {
+        QFETCH(QString, fileName);
+        TestEnv env;
+        const bool attempts = fileName == QLatin1String("LoginAttempts.ini");
+        const QString file = env.folder() + u'/' + fileName;
+        if (attempts) {
+            LoginAttempts::recordFailure(QStringLiteral("admin"));
+            LoginAttempts::recordFailure(QStringLiteral("admin"));
+        } else {
+            WriteIni(QStringLiteral("SqlUser"), QStringLiteral("sa"));
+            WriteIni(QStringLiteral("SqlServer"), QStringLiteral("box"));
+        }
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        QVERIFY(!before.isEmpty());
+        QCOMPARE(takeSettingsWriteProblem(), QString());
+
+        {
+            const FileSizeLimit limit(0);
+            QVERIFY(limit.isSet());
+            if (attempts) {
+                LoginAttempts::recordFailure(QStringLiteral("admin"));
+            } else {
+                QVERIFY(!WriteIni(QStringLiteral("SqlUser"), QString())); // the start-up's failure trap
+                QCOMPARE(ReadIni(QStringLiteral("LoginTimeout"), QStringLiteral("15")), QStringLiteral("15"));
+            }
+        }
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        QCOMPARE(QDir(env.folder()).entryList(QDir::Files | QDir::Hidden).filter(fileName), QStringList { fileName });
+        const QString problem = takeSettingsWriteProblem();
+        QVERIFY2(
+            problem.contains(fileName) && problem.contains(QStringLiteral("原来的文件保持不变")), qPrintable(problem));
+        QCOMPARE(takeSettingsWriteProblem(), QString()); // told once
+        if (attempts)
+            QCOMPARE(LoginAttempts::failures(QStringLiteral("admin")), 2);
+        else
+            QCOMPARE(ReadIni(QStringLiteral("SqlUser")), QStringLiteral("sa"));
     }
 
     // A settings file from an old Windows editor (GBK, a subset of GB18030) keeps its values and is
