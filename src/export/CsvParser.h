@@ -5,9 +5,27 @@
 #include <QString>
 #include <QStringList>
 
+enum class TextEncoding { Auto, Utf8, Gb18030 };
+
+// A file's bytes as text, and what was found on the way.
+struct DecodedText
+{
+    QString text;
+    QString encoding; // the encoding read: "UTF-8", "UTF-16" or "GB18030"
+    // The first line holding bytes that are not text in that encoding (found automatically: in
+    // neither UTF-8 nor GB18030); 0 when there is none. Such bytes are in text as U+FFFD.
+    qsizetype badLine = 0;
+    // Found automatically as GB18030 though the file reads as UTF-8 but for the bytes on this line.
+    qsizetype strayLine = 0;
+    bool binary = false; // not text at all (text then empty)
+};
+
 // The text of a file as spreadsheet programs write it: UTF-8 with or without a byte-order
-// mark, UTF-16 with its mark, or the Chinese GB18030 (GBK) that fails as UTF-8. encoding, when
-// given, receives the name of the encoding found.
+// mark, UTF-16 with its mark, or the Chinese GB18030 (GBK) that fails as UTF-8; or in the
+// encoding given.
+DecodedText decodeText(const QByteArray& bytes, TextEncoding encoding = TextEncoding::Auto);
+
+// decodeText's text; encoding, when given, receives the name of the encoding found.
 QString decodeSpreadsheetText(const QByteArray& bytes, QString* encoding = nullptr);
 
 // Delimited text read row by row: fields split at the separator; a field that begins with a

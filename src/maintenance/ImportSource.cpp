@@ -24,6 +24,21 @@ bool isBlank(const QStringList& cells)
     return true;
 }
 
+// Why a row cannot be imported as read: the first control character in its cells (tabs and
+// line breaks are text), which would be stored as it is or break the statement that stores it.
+QString controlCharacterRefusal(const QStringList& cells, int line)
+{
+    for (qsizetype c = 0; c < cells.size(); ++c)
+        for (const QChar ch : cells[c]) {
+            const char16_t u = ch.unicode();
+            if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || (u >= 0x7F && u <= 0x9F))
+                return QStringLiteral("第 %1 行第 %2 列含有控制字符 U+%3，无法导入。请删去这个字符后再导入。")
+                    .arg(QString::number(line), QString::number(c + 1),
+                        QString::number(u, 16).toUpper().rightJustified(4, u'0'));
+        }
+    return QString();
+}
+
 // Hands the first non-blank row to headers and the rest to row.
 class RowSplitter
 {
@@ -72,14 +87,14 @@ ImportSource ImportSource::fromText(const QString& text)
 
 bool ImportSource::readAll(ImportRows* out, const std::function<bool(double)>& progress, QString* error) const
 {
-    out->rows.clear();
-    return read(
+    *out = ImportRows();
+    return readRows(
         &out->headers,
         [out](const QStringList& cells, int line) {
             out->rows.append({ cells, line });
             return true;
         },
-        progress, error);
+        progress, error, out);
 }
 
 bool ImportSource::readHeader(QStringList* headers, QString* error) const
@@ -99,6 +114,12 @@ QStringList ImportSource::sheetNames() const
 bool ImportSource::read(QStringList* headers, const std::function<bool(const QStringList&, int)>& row,
     const std::function<bool(double)>& progress, QString* error) const
 {
+    return readRows(headers, row, progress, error, nullptr);
+}
+
+bool ImportSource::readRows(QStringList* headers, const std::function<bool(const QStringList&, int)>& row,
+    const std::function<bool(double)>& progress, QString* error, ImportRows* found) const
+{
     headers->clear();
     qint64 cellsRead = 0;
     const std::function<bool(const QStringList&, int)> counted = [&](const QStringList& cells, int line) {
@@ -112,6 +133,11 @@ bool ImportSource::read(QStringList* headers, const std::function<bool(const QSt
         return true;
     };
     RowSplitter split(headers, counted);
+    QString refusal;
+    const auto deliver = [&](const QStringList& cells, int line) {
+        refusal = controlCharacterRefusal(cells, line);
+        return refusal.isEmpty() && split(cells, line);
+    };
     bool stopped = false;
     if (m_workbook) {
         WorkbookReader reader;
@@ -122,7 +148,7 @@ bool ImportSource::read(QStringList* headers, const std::function<bool(const QSt
         const bool ok = reader.readSheet(
             m_sheet,
             [&](const SheetRow& r) {
-                if (!split(r.cells, r.number + 1) || stopped)
+                if (!deliver(r.cells, r.number + 1) || stopped)
                     return false;
                 return true;
             },
@@ -133,6 +159,10 @@ bool ImportSource::read(QStringList* headers, const std::function<bool(const QSt
             });
         if (tooManyCells())
             return false;
+        if (!refusal.isEmpty()) {
+            *error = refusal;
+            return false;
+        }
         if (!ok)
             *error = reader.errorString();
         return ok;
@@ -149,7 +179,26 @@ bool ImportSource::read(QStringList* headers, const std::function<bool(const QSt
                          .arg(m_path, QString::number(kMaxTextFileBytes / (1024 * 1024)));
             return false;
         }
-        text = decodeSpreadsheetText(f.readAll());
+        const DecodedText decoded = decodeText(f.readAll(), m_encoding);
+        if (decoded.binary) {
+            *error = QStringLiteral("文件“%1”不是文本文件，无法导入。请选择 Excel 工作簿（.xlsx）或 CSV 文件。")
+                         .arg(m_path);
+            return false;
+        }
+        if (decoded.badLine > 0) {
+            // Never stored as U+FFFD: the line is named, to be corrected or read in another encoding.
+            *error = m_encoding == TextEncoding::Auto && decoded.encoding == QLatin1String("GB18030")
+                ? QStringLiteral("文件“%1”第 %2 行有既不是 UTF-8 也不是 GB18030 编码的字节，无法导入。请改正这一行。")
+                      .arg(m_path, QString::number(decoded.badLine))
+                : QStringLiteral("文件“%1”第 %2 行有不是 %3 编码的字节，无法导入。请改正这一行，或者选择文件的编码。")
+                      .arg(m_path, QString::number(decoded.badLine), decoded.encoding);
+            return false;
+        }
+        text = decoded.text;
+        if (found) {
+            found->encoding = decoded.encoding;
+            found->strayLine = decoded.strayLine;
+        }
     }
     CsvParser parser(text, CsvParser::detectSeparator(text));
     parser.setLimits(kMaxColumns, kMaxCellText);
@@ -157,8 +206,12 @@ bool ImportSource::read(QStringList* headers, const std::function<bool(const QSt
     int line = 0;
     while (parser.next(&cells)) {
         ++line;
-        if (!split(cells, line))
-            return !tooManyCells();
+        if (!deliver(cells, line)) {
+            if (refusal.isEmpty())
+                return !tooManyCells();
+            *error = refusal;
+            return false;
+        }
         if (progress && line % 1000 == 0 && !progress(double(parser.position()) / double(parser.size())))
             return true;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "export/CsvParser.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -7,11 +9,15 @@
 
 #include <functional>
 
-// A source read whole: its header and every further row with its line.
+// A source read whole: its header and every further row with its line; for a text file the
+// encoding it was read in, and the line that kept it from being found as UTF-8 when a file
+// that reads as UTF-8 but for that line was read as GB18030.
 struct ImportRows
 {
     QStringList headers;
     QList<QPair<QStringList, int>> rows;
+    QString encoding;
+    qsizetype strayLine = 0;
 };
 
 // Where imported rows come from: an .xlsx workbook (one of its sheets), a delimited text file
@@ -28,11 +34,14 @@ public:
     // The workbook's sheets (empty for text); read() reads the chosen one.
     QStringList sheetNames() const;
     void setSheet(int index) { m_sheet = index; }
+    // A text file's encoding; found by default.
+    void setEncoding(TextEncoding encoding) { m_encoding = encoding; }
 
     // Reads the header into headers, then calls row for every further row that has a cell
     // (line is its row number in the sheet or its record number in the text, from 1).
     // row or progress (the share read, 0..1) returning false stops. False with error set when
-    // the source cannot be read.
+    // the source cannot be read: also a file that is not text, bytes that are not text in the
+    // file's encoding, and control characters in a cell, each named with its line.
     bool read(QStringList* headers, const std::function<bool(const QStringList& cells, int line)>& row,
         const std::function<bool(double)>& progress, QString* error) const;
 
@@ -43,7 +52,11 @@ public:
     bool readHeader(QStringList* headers, QString* error) const;
 
 private:
+    bool readRows(QStringList* headers, const std::function<bool(const QStringList& cells, int line)>& row,
+        const std::function<bool(double)>& progress, QString* error, ImportRows* found) const;
+
     QString m_path, m_text;
+    TextEncoding m_encoding = TextEncoding::Auto;
     bool m_workbook = false;
     int m_sheet = 0;
 };

@@ -91,9 +91,14 @@ QWidget* ImportWizard::buildSourcePage()
         m_students ? QStringLiteral("新建不存在的班级") : QStringLiteral("新建不存在的科目和学期"), page);
     chkCreate->setObjectName(QStringLiteral("chkCreate"));
     grid->addWidget(chkCreate, 5, 1);
+    cboEncoding = new QComboBox(page);
+    cboEncoding->setObjectName(QStringLiteral("cboEncoding"));
+    cboEncoding->addItems({ QStringLiteral("自动识别"), QStringLiteral("UTF-8"), QStringLiteral("GB18030") });
+    grid->addWidget(new QLabel(QStringLiteral("文本文件的编码："), page), 6, 0);
+    grid->addWidget(cboEncoding, 6, 1);
     QPushButton* next = namedButton(page, "cmdNext", QStringLiteral("下一步"));
     connect(next, &QPushButton::clicked, this, [this] { guarded([this] { goToNextPage(); }); });
-    grid->addWidget(next, 6, 2);
+    grid->addWidget(next, 7, 2);
     connect(txtFile, &QLineEdit::editingFinished, this, [this] {
         cboSheet->clear();
         cboSheet->addItems(source().sheetNames());
@@ -136,6 +141,9 @@ QWidget* ImportWizard::buildPreviewPage()
     lblCounts = new QLabel(page);
     lblCounts->setObjectName(QStringLiteral("lblCounts"));
     layout->addWidget(lblCounts);
+    lblEncoding = new QLabel(page);
+    lblEncoding->setObjectName(QStringLiteral("lblEncoding"));
+    layout->addWidget(lblEncoding);
     auto* progressRow = new QHBoxLayout;
     m_progress = new QProgressBar(page);
     m_progress->setObjectName(QStringLiteral("progress"));
@@ -188,6 +196,7 @@ ImportSource ImportWizard::source() const
     const QString path = txtFile->text().trimmed();
     ImportSource s = path.isEmpty() ? ImportSource::fromText(txtPaste->toPlainText()) : ImportSource::fromFile(path);
     s.setSheet(std::max(0, cboSheet->currentIndex()));
+    s.setEncoding(TextEncoding(cboEncoding->currentIndex())); // in the order of TextEncoding
     return s;
 }
 
@@ -276,6 +285,7 @@ bool ImportWizard::readSource()
     m_previewModel->setPlan(nullptr);
     m_plan.reset();
     m_rows = ImportRows();
+    lblEncoding->clear();
     setRunning(true);
     QElapsedTimer sinceEvents;
     sinceEvents.start();
@@ -300,6 +310,17 @@ bool ImportWizard::readSource()
         return false;
     }
     m_progress->setValue(1000);
+    lblCounts->setText(QStringLiteral("已读取 %1 行。").arg(m_rows.rows.size()));
+    const bool found = cboEncoding->currentIndex() == 0;
+    lblEncoding->setText(m_rows.encoding.isEmpty()
+            ? QString()
+            : QStringLiteral("文本文件按 %1 编码读取%2。")
+                  .arg(m_rows.encoding, found ? QStringLiteral("（自动识别）") : QString()));
+    if (m_rows.strayLine > 0)
+        ShowMsg(QStringLiteral("文件“%1”看来是 UTF-8 编码，但第 %2 行有不是 UTF-8 的字节，因此按 GB18030 编码读取，"
+                               "其中的汉字可能不对。请改正这一行，或者在第一页的“文本文件的编码”中选择文件的编码。")
+                    .arg(source().path(), QString::number(m_rows.strayLine)),
+            MsgStyle::Information);
     return true;
 }
 

@@ -64,9 +64,11 @@ private:
     QComboBox* cboLayout;
     DataCombo* cboTerm;
     QCheckBox* chkCreate;
+    QComboBox* cboEncoding;
     QGridLayout* m_mappingGrid;
     QList<QComboBox*> m_mappingCombos;
     QLabel* lblCounts;
+    QLabel* lblEncoding;
     QTableView* m_preview;
     QProgressBar* m_progress;
     QPushButton* cmdCancel;

@@ -88,6 +88,55 @@ private slots:
         QCOMPARE(found, encoding);
     }
 
+    // Bytes that are not text in the encoding read are found with their line, never left as
+    // U+FFFD unsaid; a file that is UTF-8 but for one byte is named when read as GB18030; a
+    // file that is not text is known as such. Which bytes GB18030 accepts was checked with iconv.
+    void encodingsFoundWithTheirFaults_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<int>("badLine");
+        QTest::addColumn<int>("strayLine");
+        QTest::addColumn<bool>("binary");
+        const int found = int(TextEncoding::Auto), utf8 = int(TextEncoding::Utf8), gb = int(TextEncoding::Gb18030);
+        const QByteArray head = QStringLiteral("学号,科目名称,学期信息,分数\n101,数学,第一学期,85\n").toUtf8();
+        QStringEncoder toGb("GB18030");
+        const QByteArray gbText = toGb(QStringLiteral("学号,姓名\n101,张三\n"));
+        QTest::newRow("UTF-8 but one byte on line 3, GB18030 throughout") << head
+                + "102,语文\xB0"
+                  "A,第一学期,90\n" << found << "GB18030" << 0 << 3 << false;
+        QTest::newRow("UTF-8 but one byte on line 3, in neither") << head + "102,语文\xFF,第一学期,90\n"
+                                                                  << found << "GB18030" << 3 << 0 << false;
+        QTest::newRow("no UTF-8, line 2 in neither")
+            << QByteArray("a,b\n\xFF,c\n") << found << "GB18030" << 2 << 0 << false;
+        QTest::newRow("GB18030 chosen as UTF-8") << gbText << utf8 << "UTF-8" << 1 << 0 << false;
+        QTest::newRow("UTF-8 chosen as GB18030, no fault in it") << head << gb << "GB18030" << 0 << 0 << false;
+        QTest::newRow("GB18030 found") << gbText << found << "GB18030" << 0 << 0 << false;
+        QTest::newRow("UTF-8 with BOM, a stray byte on line 2")
+            << "\xEF\xBB\xBF" + head.left(10) + "\n\xB0" << found << "UTF-8" << 2 << 0 << false;
+        QTest::newRow("PNG") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) << found << "" << 0 << 0 << true;
+        QTest::newRow("control bytes") << QByteArray(200, '\x01') << utf8 << "" << 0 << 0 << true;
+        QTest::newRow("a NUL in a long text is text")
+            << head + QByteArray("103,\0,x,1\n", 11) << found << "UTF-8" << 0 << 0 << false;
+    }
+
+    void encodingsFoundWithTheirFaults()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, choice);
+        QFETCH(QString, encoding);
+        QFETCH(int, badLine);
+        QFETCH(int, strayLine);
+        QFETCH(bool, binary);
+        const DecodedText d = decodeText(bytes, TextEncoding(choice));
+        QCOMPARE(d.binary, binary);
+        QCOMPARE(d.encoding, encoding);
+        QCOMPARE(d.badLine, badLine);
+        QCOMPARE(d.strayLine, strayLine);
+        QCOMPARE(d.text.contains(QChar::ReplacementCharacter), badLine > 0);
+    }
+
     void positionFollowsTheRows()
     {
         CsvParser parser(QStringLiteral("a,b\r\n\"c\nd\"\r\n"), u',');

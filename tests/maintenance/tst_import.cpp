@@ -582,6 +582,90 @@ private slots:
         }
     }
 
+    // Texts that would be stored wrong refuse the source with their line, before any preview:
+    // control characters from every source, bytes that are text in no encoding tried, a file
+    // that is not text.
+    void textsThatWouldBeStoredWrongRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("refusal");
+        const QByteArray header = "学号,姓名,所属班级\n";
+        QTest::newRow("NUL in a name in a file")
+            << "file" << header + "102,李四,一班\n" + QByteArray("103,王\0五,一班\n", 15) + "104,赵六,一班\n"
+            << "第 3 行第 2 列含有控制字符 U+0000";
+        QTest::newRow("control character in a pasted number") << "text"
+                                                              << header
+                + "1\x01"
+                  "02,李四,一班\n"
+                                                              << "第 2 行第 1 列含有控制字符 U+0001";
+        QTest::newRow("DEL in a workbook's name")
+            << "xlsx" << QByteArray("102,李\x7F四,一班") << "第 2 行第 2 列含有控制字符 U+007F";
+        QTest::newRow("C1 control in a workbook's class")
+            << "xlsx" << QByteArray("102,李四,一\xC2\x85班") << "第 2 行第 3 列含有控制字符 U+0085";
+        QTest::newRow("byte in neither UTF-8 nor GB18030") << "file" << header + "102,李四,一班\n103,王\xFF五,一班\n"
+                                                           << "第 3 行有既不是 UTF-8 也不是 GB18030 编码的字节";
+        QTest::newRow("not a text file") << "file"
+                                         << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") + QByteArray(512, '\0')
+                                         << "不是文本文件";
+    }
+
+    void textsThatWouldBeStoredWrongRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, refusal);
+        ImportSource source = ImportSource::fromText(QString::fromUtf8(content));
+        if (kind == QStringLiteral("file"))
+            source = ImportSource::fromFile(file(QStringLiteral("wrong.csv"), content));
+        if (kind == QStringLiteral("xlsx"))
+            source = ImportSource::fromFile(workbook(QStringLiteral("wrong.xlsx"),
+                { { "学号", "姓名", "所属班级" }, QString::fromUtf8(content).split(u',') }));
+        QStringList headers;
+        QString error;
+        QVERIFY(!source.read(
+            &headers, [](const QStringList&, int) { return true; }, {}, &error));
+        QVERIFY2(error.contains(refusal), qPrintable(error));
+    }
+
+    // A UTF-8 file with one stray byte: the wizard says it read GB18030 and names the line; the
+    // user may choose UTF-8 (the line refused) or GB18030 (read without a word). Read as GB18030
+    // its headers name no field, so the mapping page follows.
+    void strayByteNamedAndTheEncodingChosen()
+    {
+        const QString path = file(QStringLiteral("stray.csv"),
+            QByteArray("学号,科目名称,学期信息,分数\n101,数学,第一学期,85\n102,语文\xB0"
+                       "A,第一学期,90\n"));
+        ImportWizard wizard(false);
+        wizard.show();
+        wizard.findChild<QLineEdit*>(QStringLiteral("txtFile"))->setText(path);
+        auto* encoding = wizard.findChild<QComboBox*>(QStringLiteral("cboEncoding"));
+        auto* used = wizard.findChild<QLabel*>(QStringLiteral("lblEncoding"));
+        wizard.goToNextPage();
+        QCOMPARE(fx.ui->prompts().size(), 1);
+        QVERIFY2(
+            fx.ui->prompts().first().contains(QStringLiteral("第 3 行有不是 UTF-8 的字节，因此按 GB18030 编码读取")),
+            qPrintable(fx.ui->prompts().first()));
+        auto* pages = wizard.findChild<QStackedWidget*>();
+        QCOMPARE(pages->currentIndex(), 1); // the headers read as GB18030 name no field
+        QCOMPARE(used->text(), QStringLiteral("文本文件按 GB18030 编码读取（自动识别）。"));
+
+        fx.ui->clear();
+        encoding->setCurrentText(QStringLiteral("UTF-8"));
+        wizard.goToNextPage();
+        QCOMPARE(fx.ui->prompts().size(), 1);
+        QVERIFY2(fx.ui->prompts().first().contains(QStringLiteral("第 3 行有不是 UTF-8 编码的字节，无法导入")),
+            qPrintable(fx.ui->prompts().first()));
+        QVERIFY(!wizard.plan());
+
+        fx.ui->clear();
+        encoding->setCurrentText(QStringLiteral("GB18030"));
+        wizard.goToNextPage();
+        QVERIFY2(fx.ui->prompts().isEmpty(), qPrintable(fx.ui->prompts().join(u'|')));
+        QCOMPARE(pages->currentIndex(), 1);
+        QCOMPARE(used->text(), QStringLiteral("文本文件按 GB18030 编码读取。"));
+    }
+
     // The source is read once, when 下一步 is pressed on the first page: the mapping and the
     // preview use what was read then, even when the file is gone in between.
     void wizardReadsTheSourceOnce()
