@@ -44,7 +44,7 @@ QList<ClassComparisonRow> compareClasses(const SelectionScores& read, const QStr
 QStringList comparisonHeaders()
 {
     return { QStringLiteral("班级"), QStringLiteral("人数"), QStringLiteral("缺考"), QStringLiteral("平均分"),
-        QStringLiteral("中位数"), QStringLiteral("标准差"), QStringLiteral("最高分"), QStringLiteral("最低分"),
+        QStringLiteral("中位数"), deviationCaption(), QStringLiteral("最高分"), QStringLiteral("最低分"),
         QStringLiteral("及格率"), QStringLiteral("优秀率"), QStringLiteral("名次") };
 }
 

@@ -28,6 +28,7 @@ QLabel* placeLabel(QWidget* form, const QString& name, const QString& caption, i
     auto* label = new QLabel(caption, form);
     label->setObjectName(name);
     label->setAttribute(Qt::WA_TranslucentBackground);
+    left = std::max(left, kCaptionEdgeMarginTwips); // designed at the edge: it keeps the margin
     if (width < 0) {
         label->move(tw(left), tw(top));
         label->adjustSize();

@@ -94,7 +94,7 @@ QList<QStringList> figureRows(const ScoreFigures& f, const Thresholds& t)
         { QStringLiteral("缺考"), QString::number(f.absent) },
         { QStringLiteral("平均分"), figureText(f.mean) },
         { QStringLiteral("中位数"), figureText(f.median) },
-        { QStringLiteral("标准差"), figureText(f.deviation) },
+        { deviationCaption(), figureText(f.deviation) },
         { QStringLiteral("最高分"), withHolders(f.highest, f.highestHolders) },
         { QStringLiteral("最低分"), withHolders(f.lowest, f.lowestHolders) },
         { QStringLiteral("及格率(≥满分%1%)").arg(figureText(t.pass)), rate(f.passRate) },

@@ -61,3 +61,7 @@ QString figureText(std::optional<double> value);
 
 // The figures as caption and value, in the order the statistics table and the printout show them.
 QList<QStringList> figureRows(const ScoreFigures& figures, const Thresholds& thresholds);
+
+// The deviation's caption says which one it is: the spread of the whole selection (divided by
+// its count), not an estimate from a sample.
+inline QString deviationCaption() { return QStringLiteral("标准差(总体)"); }

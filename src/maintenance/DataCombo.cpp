@@ -4,6 +4,7 @@
 #include "shell/Globals.h"
 #include "shell/Guard.h"
 #include "shell/Messages.h"
+#include "shell/TextStart.h"
 #include "shell/Twips.h"
 
 #include <QAbstractButton>
@@ -46,6 +47,7 @@ DataCombo::DataCombo(QWidget* parent)
     m_combo->installEventFilter(this);
     m_combo->lineEdit()->installEventFilter(this);
     m_combo->view()->viewport()->installEventFilter(this);
+    keepTextStartInView(m_combo->lineEdit());
 
     connect(m_combo, &QComboBox::activated, this, [this] { emit Click(); });
     connect(m_combo, &QComboBox::editTextChanged, this, [this] { emit Change(); });

@@ -13,6 +13,7 @@
 #include "shell/Messages.h"
 #include "shell/NumberText.h"
 #include "shell/QueryValue.h"
+#include "shell/TextStart.h"
 #include "shell/Twips.h"
 #include "shell/WindowFit.h"
 
@@ -47,6 +48,7 @@ QWidget* makeFieldControl(const RecordField& f, QWidget* parent)
     } else {
         auto* edit = new QLineEdit(f.secret ? QString() : QString::fromUtf8(f.column), parent);
         edit->setGeometry(twRect(f.left, f.top, f.width, 285));
+        keepTextStartInView(edit);
         control = edit;
     }
     control->setObjectName(QString::fromUtf8(f.control));
@@ -55,12 +57,16 @@ QWidget* makeFieldControl(const RecordField& f, QWidget* parent)
     return control;
 }
 
-// The caption label stands to the left of its control, right-aligned against it.
-void placeLabel(QLabel* label, const QWidget* control)
+// The caption label stands to the left of its control, right-aligned against it. Where the
+// designed place leaves the label too little room before the window's edge, it keeps the edge
+// margin (where the note stands) and the control gives up the difference at its left end.
+void placeLabel(QLabel* label, QWidget* control)
 {
     label->adjustSize();
-    const int right = control->x() - tw(60);
-    label->move(std::max(0, right - label->width()), control->y() + (control->height() - label->height()) / 2);
+    const int gap = tw(60), margin = tw(kCaptionEdgeMarginTwips);
+    if (const int shortBy = margin + label->width() + gap - control->x(); shortBy > 0)
+        control->setGeometry(control->geometry().adjusted(shortBy, 0, 0, 0));
+    label->move(control->x() - gap - label->width(), control->y() + (control->height() - label->height()) / 2);
 }
 
 } // namespace

@@ -8,3 +8,7 @@ inline QRect twRect(int left, int top, int width, int height)
 {
     return QRect(tw(left), tw(top), tw(width), tw(height));
 }
+
+// The least a caption stands inside its window's left edge (where the edit windows' note stands):
+// captions designed at the very edge are moved in by it.
+constexpr int kCaptionEdgeMarginTwips = 120;

@@ -129,7 +129,7 @@ private slots:
         QCOMPARE(env->statements.size(), 3); // classes, the score rows, the full marks
         auto* table = control<CopyableTable>("CompareTable");
         QCOMPARE(table->headers(),
-            QStringList({ "班级", "人数", "缺考", "平均分", "中位数", "标准差", "最高分", "最低分", "及格率", "优秀率",
+            QStringList({ "班级", "人数", "缺考", "平均分", "中位数", "标准差(总体)", "最高分", "最低分", "及格率", "优秀率",
                 "名次" }));
         // Means 85, 105, 85: the tie shares place 2; the empty class has no figures and no place.
         const QList<QStringList> expected = {
@@ -188,7 +188,7 @@ private slots:
         gw->previews[0].printTo(dir.filePath(QStringLiteral("compare.pdf")));
         const QString text = PdfReader::pageTexts(dir.filePath(QStringLiteral("compare.pdf"))).join(u'\n').simplified();
         for (const char* expected : { "班级对比", "专业：高一 学期：秋学期 科目：数学",
-                 "班级 人数 缺考 平均分 中位数 标准差 最高分 最低分 及格率 优秀率 名次",
+                 "班级 人数 缺考 平均分 中位数 标准差(总体) 最高分 最低分 及格率 优秀率 名次",
                  "三班 1 0 105 105 0 105 105 100.00% 100.00% 1" })
             QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
     }

@@ -12,6 +12,7 @@
 #include "shell/MainWindow.h"
 #include "shell/QtTranslations.h"
 #include "shell/Twips.h"
+#include "support/LayoutChecks.h"
 #include "support/ScriptedGateway.h"
 #include "support/TestEnv.h"
 
@@ -163,6 +164,18 @@ private slots:
             QTest::newRow(qPrintable(QStringLiteral("edit %1").arg(k.code))) << QStringLiteral("edit %1").arg(k.code);
         }
     }
+    // No caption touches the window's edge or another control: a label keeps 8 pixels (120 twips,
+    // where the edit windows' note stands) from the left and right edges.
+    void labelsKeepTheirMargin_data() { captionsFit_data(); }
+    void labelsKeepTheirMargin()
+    {
+        QFETCH(QString, window);
+        QWidget* w = open(window);
+        QVERIFY(w);
+        const QStringList faults = labelsWithoutMargin(w, tw(120));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
     void captionsFit()
     {
         QFETCH(QString, window);

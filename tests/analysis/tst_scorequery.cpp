@@ -79,7 +79,7 @@ private slots:
         QCOMPARE(w->size(), QSize(tw(9060), tw(6210)));
         const QString wrong = misplaced(w,
             {
-                { "Label2", 0, 240, 0, 0 },
+                { "Label2", 120, 240, 0, 0 }, // designed at the window's edge: moved in to the margin
                 { "Text2", 1440, 120, 1575, 300 },
                 { "Label4", 3480, 240, 0, 0 },
                 { "Text4", 4440, 120, 1935, 300 },

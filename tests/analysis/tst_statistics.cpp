@@ -82,9 +82,9 @@ private slots:
         QCOMPARE(w->size(), QSize(tw(12480), tw(11640)));
         const QString wrong = misplaced(w,
             {
-                { "Label3", 0, 360, 945, 195 },
+                { "Label3", 120, 360, 945, 195 }, // designed at the window's edge: moved in to the margin
                 { "专业", 1200, 240, 1575, 300 },
-                { "Label1", 0, 810, 705, 195 },
+                { "Label1", 120, 810, 705, 195 },
                 { "科目名称", 1200, 720, 1455, 300 },
                 { "Label4", 2880, 360, 825, 195 },
                 { "班级", 4200, 360, 1575, 300 },
@@ -393,7 +393,7 @@ private slots:
         auto* table = control<CopyableTable>("FiguresTable");
         // 95, 80, 80 and 赵六 without a score: deviations 10, -5, -5, so the deviation is sqrt(50).
         const QList<QStringList> expected = { { "参考人数", "3" }, { "缺考", "1" }, { "平均分", "85" },
-            { "中位数", "80" }, { "标准差", "7.07" }, { "最高分", "95 张三" }, { "最低分", "80 李四、王五" },
+            { "中位数", "80" }, { "标准差(总体)", "7.07" }, { "最高分", "95 张三" }, { "最低分", "80 李四、王五" },
             { "及格率(≥满分60%)", "100.00%" }, { "优秀率(≥满分85%)", "33.33%" }, { "0-59", "0" }, { "60-69", "0" },
             { "70-79", "0" }, { "80-89", "2" }, { "90-100", "1" } };
         QCOMPARE(table->rows(), expected);
@@ -463,7 +463,7 @@ private slots:
         QCOMPARE(gw->openedDocuments, QStringList { dir.filePath(QStringLiteral("排名.pdf")) });
         const QString text = PdfReader::pageTexts(gw->openedDocuments[0]).join(u'\n').remove(u' ');
         for (const char* expected :
-            { "排名分析", "科目名称:数学", "总人数:4总分数:255平均分:63.75", "标准差7.07", "2003王五80", "总分排名" })
+            { "排名分析", "科目名称:数学", "总人数:4总分数:255平均分:63.75", "标准差(总体)7.07", "2003王五80", "总分排名" })
             QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
 
         WriteIni(QStringLiteral("SchoolName"), QStringLiteral("第一中学"));

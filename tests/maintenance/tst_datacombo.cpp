@@ -264,6 +264,49 @@ private slots:
         host.combo->combo()->hidePopup();
     }
 
+    // A term longer than its box reads from its year once the box is not being typed in: set by
+    // the program, picked from the list or typed, and the box left. While typing, the end shows.
+    void cutTextShowsItsStart_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("start");
+        QTest::newRow("set") << "set" << true;
+        QTest::newRow("picked, then Tab") << "pick" << true;
+        QTest::newRow("typed, then Tab") << "type" << true;
+        QTest::newRow("being typed") << "typing" << false;
+    }
+
+    void cutTextShowsItsStart()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, start);
+        const QString term = QStringLiteral("2025-2026学年第二学期");
+        fx.env->exec({ QStringLiteral("Delete from 学期信息"),
+            QStringLiteral("Insert into 学期信息 (学期名称) values ('%1')").arg(term) });
+        Host host(QStringLiteral("Select 学期名称 from 学期信息"));
+        host.combo->setFixedWidth(tw(1200));
+        QLineEdit* edit = host.edit();
+        QVERIFY(edit->fontMetrics().horizontalAdvance(term) > edit->width()); // the box cuts it
+        if (how == QLatin1String("set")) {
+            host.combo->setText(term);
+        } else {
+            host.combo->setFocus();
+            if (how == QLatin1String("pick"))
+                QTest::keyClick(edit, Qt::Key_Down);
+            else
+                typeText(edit, term);
+            if (how != QLatin1String("typing"))
+                QTest::keyClick(edit, Qt::Key_Tab);
+        }
+        QCOMPARE(host.combo->Text(), term);
+        QCOMPARE(fx.ui->prompts(), QStringList {});
+        // Where the text cursor stands as the box draws it: at its left edge only when the text is
+        // scrolled to its start.
+        const QRect cursor = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        QCOMPARE(edit->cursorPosition() == 0, start);
+        QCOMPARE(cursor.left() < edit->width() / 4, start);
+    }
+
     // A text the box cuts shows whole as a tooltip when the mouse rests on it; one that fits shows none.
     void cutTextShowsAsTooltip_data()
     {

@@ -151,6 +151,36 @@ QStringList cutCaptions(const QWidget* window)
     return out;
 }
 
+QStringList labelsWithoutMargin(const QWidget* window, int margin)
+{
+    QStringList out;
+    const QList<const QWidget*> all = controls(window);
+    for (const QWidget* w : all) {
+        const auto* label = qobject_cast<const QLabel*>(w);
+        if (!label || label->text().isEmpty() || label->wordWrap() || label->textFormat() == Qt::RichText)
+            continue;
+        // Where the caption's text is drawn (a centred caption bar's text stands well inside it).
+        const QString text = visibleText(label->text());
+        const QRect drawn = QStyle::alignedRect(label->layoutDirection(), label->alignment(),
+            QSize(label->fontMetrics().horizontalAdvance(text), label->fontMetrics().height()), label->contentsRect());
+        const QRect r = drawn.translated(inWindow(label, window).topLeft()) & inWindow(label, window);
+        QStringList faults;
+        if (r.left() < margin || r.right() > window->width() - 1 - margin)
+            faults << QStringLiteral("%1 px from the edge").arg(std::min(r.left(), window->width() - 1 - r.right()));
+        for (const QWidget* other : all)
+            if (other != w && !other->isAncestorOf(w) && !w->isAncestorOf(other)
+                && inWindow(other, window).intersects(r))
+                faults << QStringLiteral("over %1").arg(nameOf(other));
+        if (!faults.isEmpty())
+            out << QStringLiteral("%1 at %2..%3 (%4)")
+                       .arg(nameOf(w))
+                       .arg(r.left())
+                       .arg(r.right())
+                       .arg(faults.join(u", "));
+    }
+    return out;
+}
+
 QStringList tabOrder(const QWidget* window)
 {
     QList<const QWidget*> chain = focusChain(window);

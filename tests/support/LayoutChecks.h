@@ -16,6 +16,10 @@ QStringList controlsOutsideTheirParent(const QWidget* window);
 // Labels, buttons, radio buttons and check boxes whose caption does not fit their size.
 QStringList cutCaptions(const QWidget* window);
 
+// Labels nearer than margin pixels to the window's left or right edge, or overlapping another
+// control, with where they stand.
+QStringList labelsWithoutMargin(const QWidget* window, int margin);
+
 // The controls that Tab reaches, in the order Tab reaches them, starting at the first one in
 // reading order (top to bottom; on one row, left to right).
 QStringList tabOrder(const QWidget* window);
