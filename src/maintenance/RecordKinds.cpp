@@ -6,6 +6,12 @@
 
 namespace {
 using F = RecordField;
+
+// The score list shows the student's name beside the number, read from the student table for each
+// row (a number without a student shows no name; two students with one number never double a row).
+const char* const kScoreListQuery
+    = "select ID, 学号, coalesce((select min(s.姓名) from 学生信息 s where s.学号 = [成绩信息].学号), '') as 姓名, "
+      "科目名称, 学期信息, 分数 from [成绩信息]";
 } // namespace
 
 const QList<RecordKind>& recordKinds()
@@ -22,7 +28,8 @@ const QList<RecordKind>& recordKinds()
                     "Select 科目名称 from 科目信息" },
                 { "Text4", F::Combo, 1320, 840, 1935, "学期信息", "学期信息(*)", true,
                     "Select 学期名称 from 学期信息" },
-                { "Text5", F::TextBox, 4680, 840, 2175, "分数", "分数(*)", true, nullptr, F::Number } } },
+                { "Text5", F::TextBox, 4680, 840, 2175, "分数", "分数(*)", true, nullptr, F::Number } },
+            -1, nullptr, true, kScoreListQuery },
         { "kmxx", "科目信息管理", "科目信息", "科目信息编辑", 5565, 1335, false, RecordKind::Common,
             { { "Text2", F::TextBox, 1200, 120, 2175, "科目名称", "科目名称(*)", true } }, 0 },
         { "xqxx", "学期信息管理", "学期信息", "学期信息编辑", 4980, 870, false, RecordKind::Common,
@@ -68,7 +75,12 @@ QString RecordKind::addMenuItem() const
 {
     return QStringLiteral("mnu") + QString::fromUtf8(code) + QStringLiteral("Edit");
 }
-QString RecordKind::defaultQuery() const { return QStringLiteral("select * from [") + QString::fromUtf8(table) + u']'; }
+QString RecordKind::defaultQuery() const
+{
+    if (listQuery)
+        return QString::fromUtf8(listQuery);
+    return QStringLiteral("select * from [") + QString::fromUtf8(table) + u']';
+}
 
 QStringList RecordKind::columns() const
 {

@@ -41,12 +41,13 @@ struct RecordKind
     int uniqueField = -1; // the field whose value no two records of the kind share; -1 none
     const char* listMenu = nullptr; // the menu item opening the list when not mnu<code>Manage
     bool hasAddMenu = true; // mnu<code>Edit opens the edit window to add a record
+    const char* listQuery = nullptr; // the list's query when not every column of the table as it is
 
     QString listName() const; // frm<code>Manage
     QString editName() const; // frm<code>Edit
     QString listMenuItem() const;
     QString addMenuItem() const; // mnu<code>Edit
-    QString defaultQuery() const;
+    QString defaultQuery() const; // the list's query: listQuery, else "select * from [table]"
     QStringList columns() const;
 };
 

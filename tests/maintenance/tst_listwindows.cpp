@@ -349,7 +349,7 @@ private slots:
         QVERIFY(w->isLoading());
         QVERIFY(grid(w)->model()->rowCount() < all);
         QVERIFY2(gridCaption(w).startsWith(QStringLiteral("双击编辑数据（正在载入")), qPrintable(gridCaption(w)));
-        QCOMPARE(fieldBox(w)->count(), 5); // the headings are there with the first screen
+        QCOMPARE(fieldBox(w)->count(), 6); // the headings are there with the first screen
         w->show();
         QTRY_VERIFY(!w->isLoading());
         QCOMPARE(grid(w)->model()->rowCount(), all);
@@ -590,6 +590,54 @@ private slots:
         QTest::newRow("yes") << 6;
     }
 
+    // The score list names each row's student after the number, read from the student table: a
+    // number without a student shows no name, and two students under one number (104 王五 and
+    // 王小五: the first by character code) do not double a score. The name filters, sorts,
+    // exports and prints like any column.
+    void scoreListShowsTheStudentsName()
+    {
+        fx.env->exec({
+            QStringLiteral("Insert into 成绩信息 (学号,科目名称,学期信息,分数) values ('102','数学','第一学期',70)"),
+            QStringLiteral("Insert into 成绩信息 (学号,科目名称,学期信息,分数) values ('999','数学','第一学期',60)"),
+            QStringLiteral("Insert into 学生信息 (学号,姓名,所属班级) values ('104','王小五','一班')"),
+            QStringLiteral("Insert into 成绩信息 (学号,科目名称,学期信息,分数) values ('104','数学','第一学期',90)"),
+        });
+        RecordListWindow* w = showList(QStringLiteral("cjxx"));
+        QStringList fields;
+        for (int i = 0; i < fieldBox(w)->count(); ++i)
+            fields << fieldBox(w)->itemText(i);
+        QCOMPARE(fields, (QStringList { "ID", "学号", "姓名", "科目名称", "学期信息", "分数" }));
+        QCOMPARE(column(w, 0), (QStringList { "1", "2", "3", "4" }));
+        QCOMPARE(column(w, 2), (QStringList { "张三", "李四", "", "王五" }));
+
+        setFilterInputs(w, QStringLiteral("姓名"), QStringLiteral("王"));
+        QTest::mouseClick(button(w, "cmdFilter"), Qt::LeftButton);
+        QCOMPARE(w->recordset()->Filter(), QStringLiteral("[姓名]  like '%王%'"));
+        QCOMPARE(column(w, 0), QStringList { "4" });
+
+        QTest::mouseClick(button(w, "cmdBack"), Qt::LeftButton);
+        clickHeading(w, 2);
+        QCOMPARE(w->recordset()->Sort(), QStringLiteral("[姓名] ASC"));
+        QCOMPARE(column(w, 2), (QStringList { "", "张三", "李四", "王五" }));
+
+        fx.ui->answerMessages({ MsgStyle::Yes });
+        QTest::mouseClick(button(w, "cmdPrint"), Qt::LeftButton);
+        QVector<QStringList> rows;
+        QVERIFY(readFirstSheet(fx.ui->openedDocuments.value(0), &rows));
+        QCOMPARE(rows,
+            (QVector<QStringList> { { "ID", "学号", "姓名", "科目名称", "学期信息", "分数" },
+                { "3", "999", "", "数学", "第一学期", "60" }, { "1", "101", "张三", "数学", "第一学期", "85" },
+                { "2", "102", "李四", "数学", "第一学期", "70" }, { "4", "104", "王五", "数学", "第一学期", "90" } }));
+
+        QTest::mouseClick(button(w, "cmdPreview"), Qt::LeftButton);
+        QCOMPARE(fx.ui->previews.size(), 1);
+        QTemporaryDir dir;
+        fx.ui->previews[0].printTo(dir.filePath(QStringLiteral("scores.pdf")));
+        const QString text = PdfReader::pageTexts(dir.filePath(QStringLiteral("scores.pdf"))).join(u'\n').simplified();
+        for (const char* expected : { "ID 学号 姓名 科目名称 学期信息 分数", "3 999 数学 第一学期 60 1 101 张三 数学" })
+            QVERIFY2(text.contains(QString::fromUtf8(expected)), qPrintable(text));
+    }
+
     // 打印 exports what the grid shows: the rows that pass the filter, in the sort order.
     void print()
     {
@@ -769,7 +817,8 @@ private slots:
         QTest::newRow("cjxx") << "mnucjxxManage"
                               << "frmcjxxManage"
                               << "成绩信息管理"
-                              << "select * from [成绩信息]";
+                              << "select ID, 学号, coalesce((select min(s.姓名) from 学生信息 s where s.学号 = "
+                                 "[成绩信息].学号), '') as 姓名, 科目名称, 学期信息, 分数 from [成绩信息]";
         QTest::newRow("kmxx") << "mnukmxxManage"
                               << "frmkmxxManage"
                               << "科目信息管理"
