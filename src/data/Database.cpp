@@ -6,6 +6,7 @@
 #include "data/DbError.h"
 #include "data/OdbcConnection.h"
 #include "data/OdbcTypes.h"
+#include "data/OwnerOnlyFiles.h"
 #include "data/Schema.h"
 #include "data/SettingsFile.h"
 #include "data/SqliteResultReader.h"
@@ -30,13 +31,6 @@ int g_busyTimeoutMs = 5000;
 // The file holds the administrators' password hashes: a new one is for its owner's eyes only from
 // its first byte on. SQLite gives its journal and write-ahead log files the database file's mode.
 // On Windows the folder's access rules apply to the new file, as they do to every file there.
-void createOwnerOnly(const QString& path)
-{
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-}
-
 // Set when the server password went into the credential store rather than into SqlPSW.
 const QString kPasswordInStore = QStringLiteral("SqlPSWInCredentialStore");
 
@@ -167,7 +161,7 @@ void Database::openEmbedded(const ConnectionSettings& settings)
         m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     m_db.setDatabaseName(path);
     m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(g_busyTimeoutMs));
-    createOwnerOnly(path);
+    OwnerOnly::createFile(path); // a new database file: its owner's alone, as its journal and log
     if (!m_db.open())
         throw DbError(m_db.lastError().nativeErrorCode().toInt(),
             QStringLiteral("无法打开数据库文件“%1”：%2").arg(path, m_db.lastError().text()));

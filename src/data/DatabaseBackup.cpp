@@ -1,6 +1,7 @@
 #include "data/DatabaseBackup.h"
 
 #include "data/DbError.h"
+#include "data/OwnerOnlyFiles.h"
 #include "data/SqliteFile.h"
 
 #include <QDir>
@@ -85,13 +86,17 @@ void requireIntegrity(const QString& file)
 
 QString takeBackup(const QString& databaseFile, Kind kind, const QDateTime& when)
 {
-    if (!QDir().mkpath(folderFor(databaseFile)))
+    if (!OwnerOnly::makeFolder(folderFor(databaseFile)))
         throw DbError(
             -1, QStringLiteral("无法建立备份文件夹“%1”。").arg(QDir::toNativeSeparators(folderFor(databaseFile))));
     const QString target = fileNameFor(databaseFile, when, kind);
     // Written under a name no one takes for a backup, and named only once it has passed the check.
     const QString partial = target + QStringLiteral(".partial");
     QFile::remove(partial);
+    // Owner-only before SQLite writes a byte: its journal beside the copy takes the same permissions.
+    if (!OwnerOnly::createFile(partial))
+        throw DbError(
+            -1, QStringLiteral("无法在备份文件夹中建立备份文件“%1”。").arg(QDir::toNativeSeparators(partial)));
     try {
         {
             const SqliteFile from(databaseFile, SQLITE_OPEN_READWRITE);
@@ -107,7 +112,6 @@ QString takeBackup(const QString& databaseFile, Kind kind, const QDateTime& when
         QFile::remove(partial);
         throw;
     }
-    QFile(target).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return target;
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/DatabaseBackup.h"
 #include "data/DbError.h"
+#include "data/OwnerOnlyFiles.h"
 #include "data/Schema.h"
 #include "data/SqliteFile.h"
 
@@ -112,7 +113,7 @@ QString copyAside(const QString& source, const QString& folder)
     if (!in.open(QIODevice::ReadOnly))
         throw DbError(
             -1, QStringLiteral("无法读取文件“%1”：%2").arg(QDir::toNativeSeparators(source), in.errorString()));
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    if (!OwnerOnly::createFile(copy) || !out.open(QIODevice::WriteOnly | QIODevice::ExistingOnly))
         throw DbError(-1, QStringLiteral("无法在备份文件夹中建立恢复用的文件：%1").arg(out.errorString()));
     QByteArray chunk;
     while (!(chunk = in.read(1 << 20)).isEmpty())
@@ -152,7 +153,7 @@ PreparedRestore::PreparedRestore(const QString& source, const QString& databaseF
     if (!QFileInfo(source).isFile())
         throw DbError(-1, QStringLiteral("数据库文件“%1”无法恢复：文件不存在").arg(shown));
     const QString folder = folderFor(databaseFile);
-    if (!QDir().mkpath(folder))
+    if (!OwnerOnly::makeFolder(folder))
         throw DbError(-1, QStringLiteral("无法建立备份文件夹“%1”。").arg(QDir::toNativeSeparators(folder)));
     m_work = std::make_unique<QTemporaryDir>(QDir(folder).filePath(QStringLiteral(".restore-XXXXXX")));
     if (!m_work->isValid())
@@ -214,6 +215,9 @@ PreparedRestore::PreparedRestore(const QString& source, const QString& databaseF
     const QString pageSize
         = SqliteFile(databaseFile, SQLITE_OPEN_READONLY).column(QStringLiteral("PRAGMA page_size")).value(0);
     m_prepared = QDir(m_work->path()).filePath(QStringLiteral("restored.db"));
+    if (!OwnerOnly::createFile(m_prepared))
+        throw DbError(
+            -1, QStringLiteral("无法在备份文件夹“%1”中建立恢复用的文件。").arg(QDir::toNativeSeparators(folder)));
     {
         const SqliteFile made(m_prepared, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, SqliteFile::Trust::Untrusted);
         const QString failed = QStringLiteral("无法从文件“%1”读出成绩数据：").arg(shown);

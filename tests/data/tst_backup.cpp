@@ -3,7 +3,9 @@
 #include "data/DbError.h"
 #include "data/Schema.h"
 #include "support/FileSizeLimit.h"
+#include "support/Umask.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -12,6 +14,9 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <thread>
 
 using namespace DatabaseBackup;
 
@@ -134,6 +139,66 @@ private slots:
             QDir(folderFor(file)).entryList(QDir::Files | QDir::Hidden), QStringList { QFileInfo(earlier).fileName() });
         QCOMPARE(integrityProblems(earlier), QString());
         QCOMPARE(scoresIn(earlier), 2000);
+    }
+
+    // Copies of the database are their owner's alone from their first byte, whatever the umask:
+    // the backup folder (one made earlier with wider permissions is narrowed), a backup and its
+    // journal while they are written and once named, the files a restore prepares and the copy
+    // of the replaced database.
+    void copiesAreOwnerOnly()
+    {
+        const Umask open(0);
+        QTemporaryDir dir;
+        const QString file = makeScoreDatabase(dir.filePath(QStringLiteral("DataResult.db")), 300);
+        const QString folder = folderFor(file);
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+        const QDateTime when(QDate(2026, 6, 1), QTime(7, 0));
+        const QString partial = fileNameFor(file, when, Kind::Automatic) + QStringLiteral(".partial");
+
+        // The source's exclusive lock holds the copy back once its file is there.
+        const TestConnection source(file);
+        QVERIFY(source.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        source.addScores(1);
+        QString copy;
+        std::thread backup([&] {
+            try {
+                copy = takeBackup(file, Kind::Automatic, when);
+            } catch (const DbError& e) {
+                qWarning() << e.description();
+            }
+        });
+        QDeadlineTimer deadline(4000);
+        while (!QFile::exists(partial) && !deadline.hasExpired())
+            QThread::msleep(5);
+        const int folderWhileWritten = permissionsOf(folder);
+        const int partialWhileWritten = permissionsOf(partial);
+        source.exec(QStringLiteral("COMMIT"));
+        backup.join();
+        QCOMPARE(folderWhileWritten, 0700);
+        QCOMPARE(partialWhileWritten, 0600);
+        QVERIFY(!copy.isEmpty());
+        QCOMPARE(permissionsOf(copy), 0600);
+        QCOMPARE(scoresIn(copy), 301);
+        // SQLite gives a journal or log the permissions of its database: the copy's are its owner's too.
+        {
+            const TestConnection opened(copy);
+            QVERIFY(opened.exec(QStringLiteral("PRAGMA journal_mode=WAL")));
+            opened.addScores(1);
+            QCOMPARE(permissionsOf(copy + QStringLiteral("-wal")), 0600);
+        }
+
+        PreparedRestore prepared(copy, file);
+        const QStringList work = QDir(folder).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+        QCOMPARE(work.size(), 1);
+        QCOMPARE(permissionsOf(QDir(folder).filePath(work[0])), 0700);
+        const QFileInfoList preparedFiles
+            = QDir(QDir(folder).filePath(work[0])).entryInfoList(QDir::Files | QDir::Hidden);
+        QVERIFY(!preparedFiles.isEmpty());
+        for (const QFileInfo& f : preparedFiles)
+            QCOMPARE(permissionsOf(f.filePath()), 0600);
+        QCOMPARE(permissionsOf(prepared.replace()), 0600);
+        QCOMPARE(permissionsOf(takeDailyBackup(file, when.addDays(1))), 0600);
     }
 
     void names_data()

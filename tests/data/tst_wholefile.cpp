@@ -1,5 +1,6 @@
 #include "data/WholeFile.h"
 #include "support/FileSizeLimit.h"
+#include "support/Umask.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,28 +23,6 @@ void put(const QString& path, const QByteArray& bytes)
     QVERIFY(f.open(QIODevice::WriteOnly));
     QCOMPARE(f.write(bytes), bytes.size());
 }
-
-mode_t modeOf(const QString& path)
-{
-    struct stat s
-    {
-    };
-    return ::stat(QFile::encodeName(path).constData(), &s) == 0 ? s.st_mode & 0777 : 0;
-}
-
-// The umask for one test, restored after it.
-class Umask
-{
-public:
-    explicit Umask(mode_t mask)
-        : m_saved(::umask(mask))
-    {
-    }
-    ~Umask() { ::umask(m_saved); }
-
-private:
-    mode_t m_saved;
-};
 
 } // namespace
 
@@ -121,7 +100,7 @@ private slots:
         }
         QCOMPARE(WholeFile::write(target, "new", WholeFile::Access(access)), QString());
         QCOMPARE(contentsOf(target), QByteArray("new"));
-        QCOMPARE(int(modeOf(target)), expected);
+        QCOMPARE(int(permissionsOf(target)), expected);
     }
 };
 
