@@ -19,5 +19,13 @@ QStringList importFields(ImportKind kind);
 // 班级 or 成绩), or -1.
 QList<int> matchColumns(const QStringList& fields, const QStringList& headers);
 
-// The subject columns of a class sheet: every column but 学号, 姓名, 总分 and blank headers.
+// True for a header or subject name that names what a sheet carries beside its scores, never a
+// subject: 序号, 性别, 班级, 总分, 平均分, 名次, 排名, 备注 and the like (spaces inside ignored).
+bool isNotASubject(const QString& name);
+
+// True for a cell a score column holds: a number from 0 to the highest full mark a subject may have.
+bool looksLikeScore(const QString& cell);
+
+// The columns of a class sheet that may hold subjects: every column but blank headers and those
+// isNotASubject names. Whether a column of a subject not yet stored holds scores is seen in its cells.
 QList<int> classSheetSubjectColumns(const QStringList& headers);

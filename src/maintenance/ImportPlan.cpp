@@ -97,7 +97,85 @@ void ImportPlan::addRows(const QList<QPair<QStringList, int>>& rows)
                 numbers.insert(number);
         readStoredScores(numbers);
     }
-    for (const auto& [cells, line] : rows)
+    m_rows = rows;
+    findNewSubjects();
+    classify();
+}
+
+void ImportPlan::findNewSubjects()
+{
+    m_newSubjectOffers.clear();
+    if (m_kind == ImportKind::ScoresLong) {
+        QHash<QString, int> at;
+        for (const auto& [cells, line] : std::as_const(m_rows)) {
+            const QString subject = cell(cells, m_columns.value(1, -1));
+            if (subject.isEmpty() || m_subjects.contains(subject) || isNotASubject(subject))
+                continue;
+            if (!at.contains(subject)) {
+                at.insert(subject, int(m_newSubjectOffers.size()));
+                m_newSubjectOffers.append({ subject, 0 });
+            }
+            ++m_newSubjectOffers[at.value(subject)].scores;
+        }
+        return;
+    }
+    if (m_kind != ImportKind::ClassSheet)
+        return;
+    // A column of a subject not stored yet is offered when most of its filled cells are scores:
+    // a column of 男/女, of remarks or of dates is not.
+    for (int column : std::as_const(m_candidateColumns)) {
+        const QString subject = m_headers[column].trimmed();
+        if (m_subjects.contains(subject))
+            continue;
+        int filled = 0, scores = 0;
+        for (const auto& [cells, line] : std::as_const(m_rows)) {
+            const QString c = cell(cells, column);
+            filled += !c.isEmpty();
+            scores += looksLikeScore(c);
+        }
+        if (filled == 0)
+            m_leftOut.insert(column, QStringLiteral("没有内容"));
+        else if (scores * 2 <= filled)
+            m_leftOut.insert(column, QStringLiteral("不是成绩"));
+        else
+            m_newSubjectOffers.append({ subject, scores });
+    }
+}
+
+QList<QPair<QString, QString>> ImportPlan::leftOutColumns() const
+{
+    QList<QPair<QString, QString>> out;
+    for (auto at = m_leftOut.cbegin(); at != m_leftOut.cend(); ++at)
+        out.append({ m_headers[at.key()].trimmed(), at.value() });
+    return out;
+}
+
+void ImportPlan::chooseNewSubjects(const QSet<QString>& names)
+{
+    m_chosenSubjects.clear();
+    for (const NewSubject& offer : std::as_const(m_newSubjectOffers))
+        if (names.contains(offer.name))
+            m_chosenSubjects.insert(offer.name);
+    classify();
+}
+
+void ImportPlan::classify()
+{
+    m_items.clear();
+    std::fill(std::begin(m_counts), std::end(m_counts), 0);
+    m_refused.clear();
+    m_refusedIndex.clear();
+    m_firstLine.clear();
+    m_newClasses.clear();
+    m_newSubjects.clear();
+    m_newTerms.clear();
+    m_subjectColumns.clear();
+    for (int column : std::as_const(m_candidateColumns)) {
+        const QString subject = m_headers[column].trimmed();
+        if (m_subjects.contains(subject) || m_chosenSubjects.contains(subject))
+            m_subjectColumns << column;
+    }
+    for (const auto& [cells, line] : std::as_const(m_rows))
         addRow(cells, line);
 }
 
@@ -110,11 +188,19 @@ void ImportPlan::setColumns(const QStringList& headers, const QList<int>& column
     m_nameColumn = m_kind == ImportKind::ClassSheet ? columns.value(1, -1)
         : m_kind == ImportKind::ScoresLong          ? int(headers.indexOf(QStringLiteral("姓名")))
                                                     : -1;
-    m_subjectColumns.clear();
-    if (m_kind == ImportKind::ClassSheet)
-        for (int column : classSheetSubjectColumns(headers))
-            if (!columns.contains(column))
-                m_subjectColumns << column;
+    m_candidateColumns.clear();
+    m_leftOut.clear();
+    if (m_kind != ImportKind::ClassSheet)
+        return;
+    const QList<int> candidates = classSheetSubjectColumns(headers);
+    for (int column = 0; column < headers.size(); ++column) {
+        if (columns.contains(column) || headers[column].trimmed().isEmpty())
+            continue;
+        if (candidates.contains(column))
+            m_candidateColumns << column;
+        else
+            m_leftOut.insert(column, QStringLiteral("不是科目"));
+    }
 }
 
 QString ImportPlan::studentRefusal(const QStringList& cells, const QString& number) const
@@ -182,7 +268,7 @@ void ImportPlan::addRow(const QStringList& cells, int line)
         }
         for (int column : std::as_const(m_subjectColumns))
             if (!cell(cells, column).isEmpty())
-                addScore(cells, line, field(0), m_headers[column], m_term, cell(cells, column));
+                addScore(cells, line, field(0), m_headers[column].trimmed(), m_term, cell(cells, column));
         break;
     }
 }
@@ -210,8 +296,10 @@ void ImportPlan::addScore(const QStringList& cells, int line, const QString& num
         item.reason = QStringLiteral("分数不是数字：%1").arg(score);
     } else if (m_firstLine.contains(key)) {
         item.reason = QStringLiteral("文件中重复（同第 %1 行）").arg(m_firstLine.value(key));
-    } else if (const QString r = refusal(m_subjects, subject, QStringLiteral("科目")); !r.isEmpty()) {
-        item.reason = r;
+    } else if (isNotASubject(subject)) {
+        item.reason = QStringLiteral("不是科目：%1").arg(subject);
+    } else if (!m_subjects.contains(subject) && !m_chosenSubjects.contains(subject)) {
+        item.reason = QStringLiteral("科目不存在：%1").arg(subject);
     } else if (const QString r = refusal(m_terms, term, QStringLiteral("学期")); !r.isEmpty()) {
         item.reason = r;
     } else if (stored.size() > 1) {

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QSet>
 #include <QStringList>
@@ -34,8 +35,8 @@ class ImportPlan
 {
 public:
     // Reads the students, classes, subjects and terms once; the stored scores come with the rows.
-    // term is the term of a class sheet; createMissing lets unknown classes, subjects and terms
-    // be created instead of refusing their rows. Raises DbError.
+    // term is the term of a class sheet; createMissing lets unknown classes and terms be created
+    // instead of refusing their rows (a new subject is created only when chosen). Raises DbError.
     ImportPlan(Database& db, ImportKind kind, const QString& term, bool createMissing);
 
     ImportKind kind() const { return m_kind; }
@@ -46,6 +47,22 @@ public:
     // Classifies the source's rows (cells, line number) after reading the stored scores of the
     // students they name. Raises DbError.
     void addRows(const QList<QPair<QStringList, int>>& rows);
+
+    // A subject the source names that is not stored yet: a class sheet's column whose cells are
+    // scores, or a name in the long layout's 科目名称. Imported only when chosen by name.
+    struct NewSubject
+    {
+        QString name;
+        int scores = 0;
+    };
+    const QList<NewSubject>& newSubjects() const { return m_newSubjectOffers; }
+    // Classifies the rows again with the given new subjects created and their scores imported.
+    void chooseNewSubjects(const QSet<QString>& names);
+    const QSet<QString>& chosenSubjects() const { return m_chosenSubjects; }
+
+    // The class sheet's columns that are not imported, each with why: not a subject (序号, 总分, …),
+    // cells that are not scores, or no cells at all.
+    QList<QPair<QString, QString>> leftOutColumns() const;
 
     const QList<ImportItem>& items() const { return m_items; }
     int count(ImportItem::Status status) const { return m_counts[status]; }
@@ -59,6 +76,8 @@ public:
 
 private:
     void readStoredScores(const QSet<QString>& numbers);
+    void findNewSubjects();
+    void classify();
     void addRow(const QStringList& cells, int line);
     void addScore(const QStringList& cells, int line, const QString& number, const QString& subject,
         const QString& term, const QString& score);
@@ -68,7 +87,7 @@ private:
     // Why a row's scores cannot be the student's: no 学号, an unknown one, or (where the source has
     // 姓名) a name that is not the name of the student with that 学号. Empty when they are.
     QString studentRefusal(const QStringList& cells, const QString& number) const;
-    // Why a row naming an unknown class, subject or term is refused; empty when it is known or may be created.
+    // Why a row naming an unknown class or term is refused; empty when it is known or may be created.
     QString refusal(const QSet<QString>& names, const QString& name, const QString& what) const;
     // Notes a name to be created; the note for the row, empty when the name is known.
     QString creation(const QSet<QString>& names, QStringList& toCreate, const QString& name, const QString& what);
@@ -78,13 +97,20 @@ private:
     QString m_term;
     bool m_createMissing;
     QStringList m_headers;
-    QList<int> m_columns, m_subjectColumns;
+    QList<int> m_columns;
+    QList<int> m_subjectColumns; // a class sheet's columns of stored or chosen subjects
+    QList<int> m_candidateColumns; // … and those that may be subjects, by their headers
     int m_nameColumn = -1;
 
     QHash<QString, QList<QPair<qint64, QPair<QString, QString>>>> m_students; // 学号 -> (ID, (姓名, 班级))
     QSet<QString> m_classes, m_subjects, m_terms;
     QHash<QString, QList<QPair<qint64, QString>>> m_scores; // key -> (ID, score text)
     FullMarks m_fullMarks;
+
+    QList<QPair<QStringList, int>> m_rows;
+    QList<NewSubject> m_newSubjectOffers;
+    QSet<QString> m_chosenSubjects;
+    QMap<int, QString> m_leftOut; // column -> why
 
     QHash<QString, int> m_firstLine; // key -> the line it was first met on
     QStringList m_newClasses, m_newSubjects, m_newTerms;

@@ -21,6 +21,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -88,7 +89,8 @@ QWidget* ImportWizard::buildSourcePage()
     grid->addWidget(new QLabel(QStringLiteral("格式："), page), 3, 0);
     grid->addWidget(cboLayout, 3, 1);
     chkCreate = new QCheckBox(
-        m_students ? QStringLiteral("新建不存在的班级") : QStringLiteral("新建不存在的科目和学期"), page);
+        m_students ? QStringLiteral("新建不存在的班级") : QStringLiteral("新建不存在的学期（新科目在预览中勾选）"),
+        page);
     chkCreate->setObjectName(QStringLiteral("chkCreate"));
     grid->addWidget(chkCreate, 5, 1);
     cboEncoding = new QComboBox(page);
@@ -153,6 +155,19 @@ QWidget* ImportWizard::buildPreviewPage()
     progressRow->addWidget(m_progress);
     progressRow->addWidget(cmdCancel);
     layout->addLayout(progressRow);
+    lblColumns = new QLabel(page);
+    lblColumns->setObjectName(QStringLiteral("lblColumns"));
+    lblColumns->setWordWrap(true);
+    layout->addWidget(lblColumns);
+    lblNewSubjects = new QLabel(QStringLiteral("文件中有库里没有的科目。勾选的科目将新建，它的成绩一起导入："), page);
+    layout->addWidget(lblNewSubjects);
+    lstNewSubjects = new QListWidget(page);
+    lstNewSubjects->setObjectName(QStringLiteral("lstNewSubjects"));
+    lstNewSubjects->setFlow(QListView::LeftToRight);
+    lstNewSubjects->setWrapping(true);
+    lstNewSubjects->setMaximumHeight(fontMetrics().height() * 4);
+    connect(lstNewSubjects, &QListWidget::itemChanged, this, [this] { guarded([this] { newSubjectsChosen(); }); });
+    layout->addWidget(lstNewSubjects);
     m_preview = new QTableView(page);
     m_preview->setObjectName(QStringLiteral("gridPreview"));
     m_preview->setModel(m_previewModel);
@@ -328,13 +343,18 @@ void ImportWizard::buildPreview()
 {
     m_pages->setCurrentIndex(2);
     m_previewModel->setPlan(nullptr);
+    // The new subjects chosen stay chosen when the same source is read again.
+    const QSet<QString> chosen = m_plan ? m_plan->chosenSubjects() : QSet<QString>();
     m_plan.reset();
+    showColumns();
     setRunning(true);
     try {
         BusyCursor busy;
         auto plan = std::make_unique<ImportPlan>(gCurrentDb.get(), kind(), cboTerm->Text(), chkCreate->isChecked());
         plan->setColumns(m_headers, m_columns);
         plan->addRows(m_rows.rows);
+        if (!chosen.isEmpty())
+            plan->chooseNewSubjects(chosen);
         m_plan = std::move(plan);
     } catch (...) {
         // The stored scores could not be read: the caller shows why; 上一步 and 关闭 work again.
@@ -346,9 +366,46 @@ void ImportWizard::buildPreview()
     m_progress->setValue(1000);
     m_previewModel->setPlan(m_plan.get());
     m_preview->resizeColumnsToContents();
+    showColumns();
     showCounts();
-    cmdImport->setEnabled(m_plan->count(ImportItem::New) + m_plan->count(ImportItem::Change) > 0);
-    cmdSaveRefused->setEnabled(m_plan->count(ImportItem::Refused) > 0);
+}
+
+void ImportWizard::showColumns()
+{
+    QStringList leftOut;
+    if (m_plan)
+        for (const auto& [header, why] : m_plan->leftOutColumns())
+            leftOut << QStringLiteral("%1（%2）").arg(header, why);
+    lblColumns->setText(leftOut.isEmpty() ? QString() : QStringLiteral("不导入的列：") + leftOut.join(u'、'));
+    lblColumns->setVisible(!leftOut.isEmpty());
+    const QSignalBlocker blocker(lstNewSubjects);
+    lstNewSubjects->clear();
+    lstNewSubjects->setEnabled(true);
+    if (m_plan)
+        for (const ImportPlan::NewSubject& offer : m_plan->newSubjects()) {
+            auto* item = new QListWidgetItem(QStringLiteral("%1（%2 个成绩）").arg(offer.name).arg(offer.scores));
+            item->setData(Qt::UserRole, offer.name);
+            item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+            item->setCheckState(m_plan->chosenSubjects().contains(offer.name) ? Qt::Checked : Qt::Unchecked);
+            lstNewSubjects->addItem(item);
+        }
+    lblNewSubjects->setVisible(lstNewSubjects->count() > 0);
+    lstNewSubjects->setVisible(lstNewSubjects->count() > 0);
+}
+
+void ImportWizard::newSubjectsChosen()
+{
+    if (!m_plan || m_running || !lstNewSubjects->isEnabled())
+        return;
+    QSet<QString> chosen;
+    for (int i = 0; i < lstNewSubjects->count(); ++i)
+        if (lstNewSubjects->item(i)->checkState() == Qt::Checked)
+            chosen.insert(lstNewSubjects->item(i)->data(Qt::UserRole).toString());
+    BusyCursor busy;
+    m_previewModel->setPlan(nullptr);
+    m_plan->chooseNewSubjects(chosen);
+    m_previewModel->setPlan(m_plan.get());
+    showCounts();
 }
 
 void ImportWizard::showCounts()
@@ -358,6 +415,8 @@ void ImportWizard::showCounts()
                            .arg(m_plan->count(ImportItem::Change))
                            .arg(m_plan->count(ImportItem::Unchanged))
                            .arg(m_plan->count(ImportItem::Refused)));
+    cmdImport->setEnabled(m_plan->count(ImportItem::New) + m_plan->count(ImportItem::Change) > 0);
+    cmdSaveRefused->setEnabled(m_plan->count(ImportItem::Refused) > 0);
 }
 
 void ImportWizard::importRows()
@@ -368,7 +427,9 @@ void ImportWizard::importRows()
         BusyCursor busy;
         writeImport(gCurrentDb.get(), *m_plan);
     }
-    cmdImport->setEnabled(false); // written: a second press would add the new rows twice
+    // Written: a second press, or another choice of new subjects, would add the new rows twice.
+    cmdImport->setEnabled(false);
+    lstNewSubjects->setEnabled(false);
     ShowMsg(QStringLiteral("导入完成：新增 %1 条、修改 %2 条；%3 条不变，%4 条被拒绝，没有导入。")
                 .arg(m_plan->count(ImportItem::New))
                 .arg(m_plan->count(ImportItem::Change))

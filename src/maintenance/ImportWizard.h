@@ -15,6 +15,7 @@ class QComboBox;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -43,6 +44,8 @@ public:
     void buildPreview();
     void importRows();
     void saveRefusedRows();
+    // The ticks of the new subjects changed: the rows are classified again.
+    void newSubjectsChosen();
     void cancel() { m_cancelled = true; }
 
 private:
@@ -55,6 +58,8 @@ private:
     bool readSource();
     void setRunning(bool running);
     void showCounts();
+    // The columns left out and the new subjects offered, with their ticks.
+    void showColumns();
 
     bool m_students;
     QStackedWidget* m_pages;
@@ -69,6 +74,9 @@ private:
     QList<QComboBox*> m_mappingCombos;
     QLabel* lblCounts;
     QLabel* lblEncoding;
+    QLabel* lblColumns;
+    QLabel* lblNewSubjects;
+    QListWidget* lstNewSubjects;
     QTableView* m_preview;
     QProgressBar* m_progress;
     QPushButton* cmdCancel;

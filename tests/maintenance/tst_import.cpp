@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -59,8 +60,8 @@ class TestImport : public QObject
     }
 
     // Reads a source through a plan, as the wizard's preview does: the header first, then the rows.
-    std::unique_ptr<ImportPlan> preview(
-        const ImportSource& source, ImportKind kind, bool create = false, const QString& term = QString())
+    std::unique_ptr<ImportPlan> preview(const ImportSource& source, ImportKind kind, bool create = false,
+        const QString& term = QString(), const QSet<QString>& newSubjects = {})
     {
         QStringList headers;
         QString error;
@@ -70,6 +71,8 @@ class TestImport : public QObject
         plan->setColumns(headers, matchColumns(importFields(kind), headers));
         if (!readInto(*plan, source, {}, &error))
             qWarning("%s", qPrintable(error));
+        if (!newSubjects.isEmpty())
+            plan->chooseNewSubjects(newSubjects);
         return plan;
     }
 
@@ -195,15 +198,26 @@ private slots:
         QCOMPARE(scoresOf("101"), QStringList { "数学 第一学期 85" }); // not in the file: left alone
     }
 
+    // Terms are created when the box is ticked, a subject only when it is chosen by name; a
+    // summary such as 总分 is never one.
     void unknownNamesCreatedWhenTicked()
     {
         const auto plan = preview(ImportSource::fromText(QStringLiteral("学号\t科目\t学期\t成绩\r\n"
                                                                         "101\t物理\t第三学期\t66\r\n"
-                                                                        "102\t物理\t第一学期\t67\r\n")),
+                                                                        "102\t物理\t第一学期\t67\r\n"
+                                                                        "101\t总分\t第一学期\t170\r\n")),
             ImportKind::ScoresLong, true);
         QCOMPARE(described(*plan),
+            (QStringList { "2 refused 101|物理|第三学期 >66 科目不存在：物理",
+                "3 refused 102|物理|第一学期 >67 科目不存在：物理",
+                "4 refused 101|总分|第一学期 >170 不是科目：总分" }));
+        QCOMPARE(plan->newSubjects().size(), 1);
+        QCOMPARE(plan->newSubjects().first().name, QStringLiteral("物理"));
+        QCOMPARE(plan->newSubjects().first().scores, 2);
+        plan->chooseNewSubjects({ QStringLiteral("物理"), QStringLiteral("总分") });
+        QCOMPARE(described(*plan),
             (QStringList { "2 new 101|物理|第三学期 >66 将新建科目“物理”；将新建学期“第三学期”",
-                "3 new 102|物理|第一学期 >67 将新建科目“物理”" }));
+                "3 new 102|物理|第一学期 >67 将新建科目“物理”", "4 refused 101|总分|第一学期 >170 不是科目：总分" }));
         writeImport(gCurrentDb.get(), *plan);
         QCOMPARE(
             gCurrentDb->OpenRecordset(QStringLiteral("select * from 科目信息 where 科目名称='物理'"))->RecordCount(),
@@ -373,6 +387,90 @@ private slots:
                 "3 new 101|数学|第二学期 >90" }));
     }
 
+    // A teacher's sheet: numbering, sex, totals, means, ranks and remarks are not subjects (not even
+    // 平均分, which an earlier import stored as one), nor a column whose cells are not scores; a
+    // subject not stored yet is offered and imported only once chosen.
+    void teachersSheetBringsOnlyScores()
+    {
+        fx.env->exec({ "Insert into 科目信息 (科目名称) values ('平均分')" });
+        const QString sheet = QStringLiteral("序号,学号,姓名,性别,数学,物理,评语,编码,体育,,总分,平均分,名次,备注\n"
+                                             "1,101,张三,男,90,80,优,20240101,,,170,85,1,\n"
+                                             "2,102,李四,女,60,缺考,良,20240102,,,60,60,2,转学\n"
+                                             "3,103,王五,男,,75,中,20240103,,,75,75,3,\n");
+        const auto plan
+            = preview(ImportSource::fromText(sheet), ImportKind::ClassSheet, true, QStringLiteral("第一学期"));
+        using Why = QPair<QString, QString>;
+        QCOMPARE(plan->leftOutColumns(),
+            (QList<Why> { { "序号", "不是科目" }, { "性别", "不是科目" }, { "评语", "不是成绩" },
+                { "编码", "不是成绩" }, { "体育", "没有内容" }, { "总分", "不是科目" }, { "平均分", "不是科目" },
+                { "名次", "不是科目" }, { "备注", "不是科目" } }));
+        QCOMPARE(plan->newSubjects().size(), 1);
+        QCOMPARE(plan->newSubjects().first().name, QStringLiteral("物理"));
+        QCOMPARE(plan->newSubjects().first().scores, 2);
+        QCOMPARE(
+            described(*plan), (QStringList { "2 change 101|数学|第一学期 85>90", "3 change 102|数学|第一学期 40>60" }));
+
+        plan->chooseNewSubjects({ QStringLiteral("物理"), QStringLiteral("评语") });
+        QCOMPARE(described(*plan),
+            (QStringList { "2 change 101|数学|第一学期 85>90", "2 new 101|物理|第一学期 >80 将新建科目“物理”",
+                "3 change 102|数学|第一学期 40>60", "3 refused 102|物理|第一学期 >缺考 分数不是数字：缺考",
+                "4 new 103|物理|第一学期 >75 将新建科目“物理”" }));
+        writeImport(gCurrentDb.get(), *plan);
+        QCOMPARE(gCurrentDb
+                     ->OpenRecordset(QStringLiteral("select 科目名称 from 科目信息 where 科目名称 not in "
+                                                    "('数学','语文','英语','平均分','物理')"))
+                     ->RecordCount(),
+            0);
+        QCOMPARE(
+            gCurrentDb->OpenRecordset(QStringLiteral("select * from 科目信息 where 科目名称='物理'"))->RecordCount(),
+            1);
+        QCOMPARE(scoresOf("101"), (QStringList { "数学 第一学期 90", "物理 第一学期 80" }));
+        QCOMPARE(scoresOf("103"), (QStringList { "物理 第一学期 75", "英语 第一学期 60", "英语 第一学期 61" }));
+        QCOMPARE(gCurrentDb->OpenRecordset(QStringLiteral("select * from 成绩信息 where 科目名称 = '平均分'"))
+                     ->RecordCount(),
+            0);
+    }
+
+    // The wizard lists the columns it leaves out and offers the new subject with a tick box; the
+    // tick classifies the rows again and only then are its scores imported.
+    void wizardOffersNewSubjectsByName()
+    {
+        ImportWizard wizard(false);
+        wizard.show();
+        wizard.findChild<QComboBox*>(QStringLiteral("cboLayout"))->setCurrentIndex(1);
+        wizard.findChild<DataCombo*>(QStringLiteral("cboTerm"))->setText(QStringLiteral("第一学期"));
+        wizard.findChild<QCheckBox*>(QStringLiteral("chkCreate"))->setChecked(true);
+        wizard.findChild<QPlainTextEdit*>(QStringLiteral("txtPaste"))
+            ->setPlainText(QStringLiteral("序号\t学号\t姓名\t性别\t数学\t物理\t总分\t平均分\t名次\n"
+                                          "1\t101\t张三\t男\t90\t80\t170\t85\t1\n"
+                                          "2\t102\t李四\t女\t60\t70\t130\t65\t2\n"));
+        QTest::mouseClick(wizard.findChild<QPushButton*>(QStringLiteral("cmdNext")), Qt::LeftButton);
+        QVERIFY(wizard.plan());
+        QCOMPARE(wizard.findChild<QLabel*>(QStringLiteral("lblColumns"))->text(),
+            QStringLiteral("不导入的列：序号（不是科目）、性别（不是科目）、总分（不是科目）、平均分（不是科目）、"
+                           "名次（不是科目）"));
+        auto* counts = wizard.findChild<QLabel*>(QStringLiteral("lblCounts"));
+        QCOMPARE(counts->text(), QStringLiteral("新增 0，修改 2，不变 0，拒绝 0"));
+        auto* offers = wizard.findChild<QListWidget*>(QStringLiteral("lstNewSubjects"));
+        QCOMPARE(offers->count(), 1);
+        QCOMPARE(offers->item(0)->text(), QStringLiteral("物理（2 个成绩）"));
+        QCOMPARE(offers->item(0)->checkState(), Qt::Unchecked);
+
+        offers->item(0)->setCheckState(Qt::Checked);
+        QCOMPARE(counts->text(), QStringLiteral("新增 2，修改 2，不变 0，拒绝 0"));
+        offers->item(0)->setCheckState(Qt::Unchecked);
+        QCOMPARE(counts->text(), QStringLiteral("新增 0，修改 2，不变 0，拒绝 0"));
+        offers->item(0)->setCheckState(Qt::Checked);
+        QTest::mouseClick(wizard.findChild<QPushButton*>(QStringLiteral("cmdImport")), Qt::LeftButton);
+        QCOMPARE(scoresOf("102"), (QStringList { "数学 第一学期 60", "物理 第一学期 70" }));
+        QVERIFY(!offers->isEnabled()); // written: another choice would import twice
+        QCOMPARE(gCurrentDb
+                     ->OpenRecordset(QStringLiteral("select * from 科目信息 where 科目名称 in "
+                                                    "('序号','性别','总分','平均分','名次')"))
+                     ->RecordCount(),
+            0);
+    }
+
     // Quotes in every imported name: the student and the names created for it are written, its
     // stored score is found again (the IN list of numbers) and changed.
     void namesWithQuotesImported()
@@ -381,7 +479,8 @@ private slots:
             *preview(ImportSource::fromText(QStringLiteral("学号,姓名,所属班级\nO'1,O'Neil,三'班\n")),
                 ImportKind::Students, true));
         const QString scores = QStringLiteral("学号,科目名称,学期信息,分数\nO'1,It's,秋'季,%1\n");
-        writeImport(gCurrentDb.get(), *preview(ImportSource::fromText(scores.arg(70)), ImportKind::ScoresLong, true));
+        writeImport(gCurrentDb.get(),
+            *preview(ImportSource::fromText(scores.arg(70)), ImportKind::ScoresLong, true, QString(), { "It's" }));
         const auto again = preview(ImportSource::fromText(scores.arg(80)), ImportKind::ScoresLong);
         QCOMPARE(described(*again), QStringList { "2 change O'1|It's|秋'季 70>80" });
         writeImport(gCurrentDb.get(), *again);
