@@ -43,6 +43,62 @@ QString asTheSheetShowsIt(const QList<QPair<qint64, QString>>& stored, double ce
     return QString();
 }
 
+QString scoreKey(const QString& number, const QString& subject, const QString& term)
+{
+    return number + u'\x1f' + subject + u'\x1f' + term;
+}
+
+QString studentValue(const QString& name, const QString& className) { return name + u'\x1f' + className; }
+
+// The stored rows of the given students, in statements of at most kNumbersPerRead numbers each
+// (never the whole table); select gives ID, the key's columns, then the value's.
+StoredRows storedRows(Database& db, const QSet<QString>& numbers, const QString& select, int keyColumns,
+    const std::function<QString(const RecordsetPtr&, int)>& value)
+{
+    StoredRows out;
+    const QStringList wanted(numbers.cbegin(), numbers.cend());
+    for (qsizetype start = 0; start < wanted.size(); start += kNumbersPerRead) {
+        QStringList literals;
+        for (const QString& number : wanted.mid(start, kNumbersPerRead))
+            literals << SqlText(number);
+        const RecordsetPtr rs = db.OpenRecordset(select.arg(literals.join(u',')));
+        for (int i = 0; i < rs->RecordCount(); ++i) {
+            QStringList key;
+            for (int k = 1; k <= keyColumns; ++k)
+                key << Value::text(rs->valueAt(i, k));
+            out[key.join(u'\x1f')].append({ rs->valueAt(i, 0).toLongLong(), value(rs, i) });
+        }
+    }
+    // The first row of a key is the one with the lowest ID, whatever order the engine chose.
+    for (auto& rows : out)
+        std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return out;
+}
+
+// The stored scores of the students, of one term or (term empty) of all.
+StoredRows storedScores(Database& db, const QSet<QString>& numbers, const QString& term)
+{
+    const QString termCondition = term.isEmpty() ? QString() : QStringLiteral(" and 学期信息 = ") + SqlText(term);
+    return storedRows(db, numbers,
+        QStringLiteral("select ID, 学号, 科目名称, 学期信息, 分数 from 成绩信息 where 学号 in (%1)") + termCondition, 3,
+        [](const RecordsetPtr& rs, int i) { return Value::text(rs->valueAt(i, 4)); });
+}
+
+StoredRows storedStudents(Database& db, const QSet<QString>& numbers)
+{
+    return storedRows(db, numbers, QStringLiteral("select ID, 学号, 姓名, 所属班级 from 学生信息 where 学号 in (%1)"),
+        1, [](const RecordsetPtr& rs, int i) {
+            return studentValue(Value::text(rs->valueAt(i, 2)), Value::text(rs->valueAt(i, 3)));
+        });
+}
+
+// A name the import creates, unless another program has created it since the preview.
+QString insertName(const QString& table, const QString& column, const QString& name)
+{
+    return QStringLiteral("Insert into %1 (%2) select %3 where not exists (select 1 from %1 where %2 = %3)")
+        .arg(table, column, SqlText(name));
+}
+
 } // namespace
 
 ImportPlan::ImportPlan(Database& db, ImportKind kind, const QString& term, bool createMissing)
@@ -65,27 +121,7 @@ ImportPlan::ImportPlan(Database& db, ImportKind kind, const QString& term, bool 
 
 void ImportPlan::readStoredScores(const QSet<QString>& numbers)
 {
-    // Only the scores of the students the source names (of its term, for a class sheet): a few
-    // statements of at most kNumbersPerRead numbers each, not the whole table.
-    const QStringList wanted(numbers.cbegin(), numbers.cend());
-    const QString termCondition
-        = m_kind == ImportKind::ClassSheet ? QStringLiteral(" and 学期信息 = ") + SqlText(m_term) : QString();
-    for (qsizetype start = 0; start < wanted.size(); start += kNumbersPerRead) {
-        QStringList literals;
-        for (const QString& number : wanted.mid(start, kNumbersPerRead))
-            literals << SqlText(number);
-        const RecordsetPtr scores = m_db.OpenRecordset(
-            QStringLiteral("select ID, 学号, 科目名称, 学期信息, 分数 from 成绩信息 where 学号 in (%1)%2")
-                .arg(literals.join(u','), termCondition));
-        for (int i = 0; i < scores->RecordCount(); ++i) {
-            const QString key = Value::text(scores->valueAt(i, 1)) + u'\x1f' + Value::text(scores->valueAt(i, 2))
-                + u'\x1f' + Value::text(scores->valueAt(i, 3));
-            m_scores[key].append({ scores->valueAt(i, 0).toLongLong(), Value::text(scores->valueAt(i, 4)) });
-        }
-    }
-    // The first row of a key is the one with the lowest ID, whatever order the engine chose.
-    for (auto& rows : m_scores)
-        std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    m_scores = storedScores(m_db, numbers, m_kind == ImportKind::ClassSheet ? m_term : QString());
 }
 
 void ImportPlan::addRows(const QList<QPair<QStringList, int>>& rows)
@@ -282,7 +318,7 @@ void ImportPlan::addScore(const QStringList& cells, int line, const QString& num
     item.second = subject;
     item.third = term;
     item.newValue = score;
-    const QString key = number + u'\x1f' + subject + u'\x1f' + term;
+    const QString key = scoreKey(number, subject, term);
     const ScoreCellCheck value = checkScoreText(score, m_fullMarks.of(subject));
     const QList<QPair<qint64, QString>> stored = m_scores.value(key);
     if (number.isEmpty() || subject.isEmpty() || term.isEmpty() || score.isEmpty()) {
@@ -311,8 +347,8 @@ void ImportPlan::addScore(const QStringList& cells, int line, const QString& num
             : sameScore(stored.first().second, score) ? ImportItem::Unchanged
                                                       : ImportItem::Change;
         if (!stored.isEmpty()) {
-            item.id = stored.first().first;
-            item.oldValue = stored.first().second;
+            item.stored = stored.first().second;
+            item.oldValue = item.stored;
         }
         const QString sheetNote = m_kind == ImportKind::ClassSheet ? asTheSheetShowsIt(stored, value.value) : QString();
         if (!sheetNote.isEmpty())
@@ -353,7 +389,7 @@ void ImportPlan::addStudent(
         if (stored.isEmpty()) {
             item.status = ImportItem::New;
         } else {
-            item.id = stored.first().first;
+            item.stored = studentValue(stored.first().second.first, stored.first().second.second);
             item.oldValue = stored.first().second.first + QStringLiteral(" / ") + stored.first().second.second;
             item.status
                 = stored.first().second == qMakePair(name, className) ? ImportItem::Unchanged : ImportItem::Change;
@@ -379,33 +415,61 @@ void ImportPlan::push(ImportItem item, const QStringList& cells)
 
 QList<QPair<QStringList, QString>> ImportPlan::refusedRows() const { return m_refused; }
 
-QStringList ImportPlan::statements() const
+StoredRows ImportPlan::readNow(Database& db) const
 {
-    QStringList out;
-    for (const QString& c : m_newClasses)
-        out << QStringLiteral("Insert into 班级信息 (班级名称) values (%1)").arg(SqlText(c));
-    for (const QString& s : m_newSubjects)
-        out << QStringLiteral("Insert into 科目信息 (科目名称) values (%1)").arg(SqlText(s));
-    for (const QString& t : m_newTerms)
-        out << QStringLiteral("Insert into 学期信息 (学期名称) values (%1)").arg(SqlText(t));
+    QSet<QString> numbers;
+    for (const ImportItem& i : m_items)
+        if (i.status == ImportItem::New || i.status == ImportItem::Change)
+            numbers.insert(i.number);
+    if (m_kind == ImportKind::Students)
+        return storedStudents(db, numbers);
+    return storedScores(db, numbers, m_kind == ImportKind::ClassSheet ? m_term : QString());
+}
+
+ImportWrite ImportPlan::planWrite(const StoredRows& now) const
+{
+    ImportWrite out;
     QStringList inserts;
     QList<QPair<qint64, QStringList>> updates;
     const bool students = m_kind == ImportKind::Students;
+    const auto shown = [students](const QString& stored) {
+        return students ? QString(stored).replace(u'\x1f', QStringLiteral(" / ")) : stored;
+    };
     for (const ImportItem& i : m_items) {
-        if (i.status == ImportItem::New) {
+        if (i.status != ImportItem::New && i.status != ImportItem::Change)
+            continue;
+        const QList<QPair<qint64, QString>> rows
+            = now.value(students ? i.number : scoreKey(i.number, i.second, i.third));
+        const bool asPreviewed = i.status == ImportItem::New ? rows.isEmpty()
+            : rows.size() != 1                               ? false
+            : students                                       ? rows.first().second == i.stored
+                                                             : sameScore(rows.first().second, i.stored);
+        if (!asPreviewed) {
+            out.conflicts.append(
+                { i.line, i.number, i.second, i.third, i.oldValue, int(rows.size()), shown(rows.value(0).second) });
+        } else if (i.status == ImportItem::New) {
             QString row = QStringLiteral("(%1,%2,%3").arg(SqlText(i.number), SqlText(i.second), SqlText(i.third));
             if (!students)
                 row += u',' + SqlText(i.newValue);
             inserts << row + u')';
-        } else if (i.status == ImportItem::Change) {
-            updates.append({ i.id,
+        } else {
+            updates.append({ rows.first().first,
                 students ? QStringList { SqlText(i.second), SqlText(i.third) } : QStringList { SqlText(i.newValue) } });
         }
     }
-    out += students ? BatchedStatements::updates(
-               QStringLiteral("学生信息"), { QStringLiteral("姓名"), QStringLiteral("所属班级") }, updates)
-                    : BatchedStatements::updates(QStringLiteral("成绩信息"), { QStringLiteral("分数") }, updates);
-    out += BatchedStatements::inserts(students
+    if (!out.conflicts.isEmpty())
+        return out;
+    for (const QString& c : m_newClasses)
+        out.statements << insertName(QStringLiteral("班级信息"), QStringLiteral("班级名称"), c);
+    for (const QString& s : m_newSubjects)
+        out.statements << insertName(QStringLiteral("科目信息"), QStringLiteral("科目名称"), s);
+    for (const QString& t : m_newTerms)
+        out.statements << insertName(QStringLiteral("学期信息"), QStringLiteral("学期名称"), t);
+    out.statements += students
+        ? BatchedStatements::updates(
+            QStringLiteral("学生信息"), { QStringLiteral("姓名"), QStringLiteral("所属班级") }, updates)
+        : BatchedStatements::updates(QStringLiteral("成绩信息"), { QStringLiteral("分数") }, updates);
+    out.statements += BatchedStatements::inserts(students
             ? QStringLiteral("Insert into 学生信息 (学号,姓名,所属班级) values ")
             : QStringLiteral("Insert into 成绩信息 (学号,科目名称,学期信息,分数) values "),
         inserts, kRowsPerInsert);
@@ -428,16 +492,35 @@ bool readInto(ImportPlan& plan, const ImportSource& source, const std::function<
     return true;
 }
 
-void writeImport(Database& db, const ImportPlan& plan)
+ImportWrite writeImport(Database& db, const ImportPlan& plan)
 {
-    const QStringList statements = plan.statements();
     db.BeginTrans();
     try {
-        for (const QString& s : statements)
+        // Read again inside the transaction, as the entry grid does: each row is found by its key
+        // as it is now, and one that another program changed or added since the preview is
+        // reported instead of overwritten or stored twice.
+        ImportWrite write = plan.planWrite(plan.readNow(db));
+        if (!write.conflicts.isEmpty()) {
+            db.RollbackTrans();
+            return write;
+        }
+        for (const QString& s : std::as_const(write.statements))
             db.ExeSql(s);
         db.CommitTrans();
+        return write;
     } catch (const DbError&) {
         db.RollbackTrans();
         throw;
     }
+}
+
+QString conflictText(const ImportConflict& c)
+{
+    QStringList key = { c.number, c.second, c.third };
+    key.removeAll(QString());
+    const QString seen = c.seen.isEmpty() ? QStringLiteral("预览时没有") : QStringLiteral("预览时为 ") + c.seen;
+    const QString now = c.nowRows == 0 ? QStringLiteral("现在没有")
+        : c.nowRows == 1               ? QStringLiteral("现在为 ") + c.now
+                                       : QStringLiteral("现在有 %1 条").arg(c.nowRows);
+    return QStringLiteral("第 %1 行 %2：%3，%4").arg(c.line).arg(key.join(u' '), seen, now);
 }

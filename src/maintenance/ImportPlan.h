@@ -25,7 +25,28 @@ struct ImportItem
     QString number, second, third;
     QString oldValue, newValue;
     QString reason; // why refused, or a note (a class, subject or term to be created, above full mark)
-    qint64 id = 0; // the stored row a change updates
+    QString stored; // the stored value the preview read (the score; 姓名 and 班级 joined by \x1f)
+};
+
+// The stored rows by key (学号 \x1f 科目名称 \x1f 学期信息, or 学号 for students), lowest ID first,
+// each with its value as ImportItem::stored holds it.
+using StoredRows = QHash<QString, QList<QPair<qint64, QString>>>;
+
+// A row the import would write that was changed, added or removed since the preview.
+struct ImportConflict
+{
+    int line = 0;
+    QString number, second, third;
+    QString seen; // the stored value the preview showed; empty where there was no row
+    int nowRows = 0; // the rows stored now
+    QString now; // the value stored now, where there is one row
+};
+
+// What an import writes against the rows stored when it writes, or why it writes nothing.
+struct ImportWrite
+{
+    QStringList statements;
+    QList<ImportConflict> conflicts;
 };
 
 // The preview of an import: every row of the source classified against the database as it was
@@ -70,9 +91,12 @@ public:
     // The refused rows as they were read, each with its reasons, in the order of the source.
     QList<QPair<QStringList, QString>> refusedRows() const;
 
-    // Everything the import writes: the classes, subjects and terms to create, then the rows.
-    // Every text value goes through SqlText.
-    QStringList statements() const;
+    // The stored rows of every key the import adds or changes, as they are now. Raises DbError.
+    StoredRows readNow(Database& db) const;
+    // Everything the import writes against the rows stored now: the classes, subjects and terms to
+    // create, then the rows, each found by its key; or, where a row is no longer what the preview
+    // read, the conflicts and no statements. Every text value goes through SqlText.
+    ImportWrite planWrite(const StoredRows& now) const;
 
 private:
     void readStoredScores(const QSet<QString>& numbers);
@@ -104,7 +128,7 @@ private:
 
     QHash<QString, QList<QPair<qint64, QPair<QString, QString>>>> m_students; // 学号 -> (ID, (姓名, 班级))
     QSet<QString> m_classes, m_subjects, m_terms;
-    QHash<QString, QList<QPair<qint64, QString>>> m_scores; // key -> (ID, score text)
+    StoredRows m_scores;
     FullMarks m_fullMarks;
 
     QList<QPair<QStringList, int>> m_rows;
@@ -125,5 +149,10 @@ private:
 bool readInto(
     ImportPlan& plan, const ImportSource& source, const std::function<bool(double)>& progress, QString* error);
 
-// Writes the plan in one transaction: all of it, or (on an error, which is raised) nothing.
-void writeImport(Database& db, const ImportPlan& plan);
+// Writes the plan in one transaction, reading the rows it changes again inside it: all of it;
+// nothing when a row changed since the preview (the conflicts returned); or, on an error, which
+// is raised, nothing.
+ImportWrite writeImport(Database& db, const ImportPlan& plan);
+
+// "第 3 行 102 数学 第一学期：预览时为 40，现在为 50" for the message that lists the conflicts.
+QString conflictText(const ImportConflict& conflict);

@@ -100,6 +100,15 @@ class TestImport : public QObject
         return out;
     }
 
+    QStringList rowsOf(const QString& sql)
+    {
+        RecordsetPtr rs = gCurrentDb->OpenRecordset(sql);
+        QStringList out;
+        for (int i = 0; i < rs->RecordCount(); ++i)
+            out << Value::text(rs->valueAt(i, 0));
+        return out;
+    }
+
     const QString longCsv = QStringLiteral("学号,科目名称,学期信息,分数\n"
                                            "101,数学,第一学期,85\n"
                                            "101,数学,第二学期,90\n"
@@ -469,6 +478,114 @@ private slots:
                                                     "('序号','性别','总分','平均分','名次')"))
                      ->RecordCount(),
             0);
+    }
+
+    // Rows another program changed, added or removed after the preview: the import writes nothing
+    // and names them; it never overwrites them nor stores a second row for one key.
+    void changesAfterThePreviewAreConflicts_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("conflict");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QString>("untouched"); // what the rows without a conflict would have written
+        const QString scores = QStringLiteral("学号,科目名称,学期信息,分数\n"
+                                              "101,数学,第二学期,90\n"
+                                              "102,数学,第一学期,45\n"
+                                              "103,语文,第一学期,70\n");
+        const QString of102 = QStringLiteral("select 分数 from 成绩信息 where 学号 = '102' order by ID");
+        const QString of103 = QStringLiteral("select 分数 from 成绩信息 where 学号 = '103' and 科目名称 = '语文'");
+        QTest::newRow("score changed") << scores << "Update 成绩信息 set 分数 = 50 where 学号 = '102'"
+                                       << "第 3 行 102 数学 第一学期：预览时为 40，现在为 50" << of102
+                                       << QStringList { "50" } << of103;
+        QTest::newRow("score added") << scores
+                                     << "Insert into 成绩信息 (学号,科目名称,学期信息,分数) "
+                                        "values ('101','数学','第二学期',70)"
+                                     << "第 2 行 101 数学 第二学期：预览时没有，现在为 70"
+                                     << "select 分数 from 成绩信息 where 学号 = '101' and 学期信息 = '第二学期'"
+                                     << QStringList { "70" } << of103;
+        QTest::newRow("score removed") << scores << "Delete from 成绩信息 where 学号 = '102'"
+                                       << "第 3 行 102 数学 第一学期：预览时为 40，现在没有" << of102 << QStringList()
+                                       << of103;
+        QTest::newRow("score stored twice")
+            << scores
+            << "Insert into 成绩信息 (学号,科目名称,学期信息,分数) "
+               "values ('102','数学','第一学期',40)"
+            << "第 3 行 102 数学 第一学期：预览时为 40，现在有 2 条" << of102 << QStringList { "40", "40" } << of103;
+        QTest::newRow("student moved") << "学号,姓名,所属班级\n102,李四,二班\n"
+                                       << "Update 学生信息 set 所属班级 = '三班' where 学号 = '102'"
+                                       << "第 2 行 102 李四 二班：预览时为 李四 / 一班，现在为 李四 / 三班"
+                                       << "select 所属班级 from 学生信息 where 学号 = '102'" << QStringList { "三班" }
+                                       << "select 班级名称 from 班级信息 where 班级名称 = '二班'";
+    }
+
+    void changesAfterThePreviewAreConflicts()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, after);
+        QFETCH(QString, conflict);
+        QFETCH(QString, query);
+        QFETCH(QStringList, stored);
+        QFETCH(QString, untouched);
+        const bool students = source.startsWith(QStringLiteral("学号,姓名"));
+        const auto plan
+            = preview(ImportSource::fromText(source), students ? ImportKind::Students : ImportKind::ScoresLong, true);
+        QVERIFY(plan->count(ImportItem::New) + plan->count(ImportItem::Change) > 0);
+        fx.env->exec({ after });
+        const ImportWrite written = writeImport(gCurrentDb.get(), *plan);
+        QCOMPARE(written.conflicts.size(), 1);
+        QCOMPARE(conflictText(written.conflicts.first()), conflict);
+        QCOMPARE(rowsOf(query), stored);
+        QCOMPARE(rowsOf(untouched), QStringList()); // nothing else is written either
+    }
+
+    // Another program restored the database after the preview: the same scores under other row IDs.
+    // Each row is found by its key, so the score that took the previewed row's ID is left alone.
+    void rowsFoundByTheirKeyNotByTheirId()
+    {
+        const auto plan = preview(ImportSource::fromText(QStringLiteral("学号,科目名称,学期信息,分数\n"
+                                                                        "102,数学,第一学期,45\n")),
+            ImportKind::ScoresLong);
+        QCOMPARE(described(*plan), QStringList { "2 change 102|数学|第一学期 40>45" });
+        const QString previewed = rowsOf(QStringLiteral("select ID from 成绩信息 where 学号 = '102'")).value(0);
+        fx.env->exec({ "Delete from 成绩信息",
+            QStringLiteral(
+                "Insert into 成绩信息 (ID,学号,科目名称,学期信息,分数) values (%1,'101','数学','第一学期',85)")
+                .arg(previewed),
+            "Insert into 成绩信息 (学号,科目名称,学期信息,分数) values ('102','数学','第一学期',40)" });
+        QVERIFY(writeImport(gCurrentDb.get(), *plan).conflicts.isEmpty());
+        QCOMPARE(scoresOf("101"), QStringList { "数学 第一学期 85" });
+        QCOMPARE(scoresOf("102"), QStringList { "数学 第一学期 45" });
+    }
+
+    // Through the wizard: the conflicts are named, the preview is made again from the rows stored
+    // now, and 导入 then writes the file's values.
+    void wizardReportsConflictsAndPreviewsAgain()
+    {
+        ImportWizard wizard(false);
+        wizard.show();
+        wizard.findChild<QPlainTextEdit*>(QStringLiteral("txtPaste"))
+            ->setPlainText(QStringLiteral("学号,科目名称,学期信息,分数\n101,数学,第二学期,90\n102,数学,第一学期,45\n"));
+        QTest::mouseClick(wizard.findChild<QPushButton*>(QStringLiteral("cmdNext")), Qt::LeftButton);
+        QVERIFY(wizard.plan());
+        fx.env->exec({ "Update 成绩信息 set 分数 = 50 where 学号 = '102'" });
+        fx.ui->clear();
+        auto* import = wizard.findChild<QPushButton*>(QStringLiteral("cmdImport"));
+        QTest::mouseClick(import, Qt::LeftButton);
+        QCOMPARE(fx.ui->prompts(),
+            QStringList { QStringLiteral("有 1 条在预览之后已被别人修改或添加，没有导入任何内容：\n"
+                                         "第 3 行 102 数学 第一学期：预览时为 40，现在为 50\n"
+                                         "已按现在的数据重新预览，核对后再按“导入”。") });
+        QCOMPARE(scoresOf("101"), QStringList { "数学 第一学期 85" });
+        QVERIFY(wizard.plan());
+        QCOMPARE(described(*wizard.plan()),
+            (QStringList { "2 new 101|数学|第二学期 >90", "3 change 102|数学|第一学期 50>45" }));
+        fx.ui->clear();
+        QTest::mouseClick(import, Qt::LeftButton);
+        QCOMPARE(fx.ui->prompts(),
+            QStringList { QStringLiteral("导入完成：新增 1 条、修改 1 条；0 条不变，0 条被拒绝，没有导入。") });
+        QCOMPARE(scoresOf("102"), QStringList { "数学 第一学期 45" });
     }
 
     // Quotes in every imported name: the student and the names created for it are written, its
