@@ -1,14 +1,16 @@
 // scorebook-bench: the paths whose cost grows with the school, each measured beside its limit in
 // one run (medians of several repetitions): reading the score list's result set, filtering and
 // sorting it, the class score sheet and the statistics (also with a simulated 1 ms round trip per
-// statement, as to a server on the school's network), and the export to a workbook.
+// statement, as to a server on the school's network), and the export to a workbook; the import's
+// readers on their worst files, in time and memory beside their bounds.
 //
-//   scorebook-bench [--db FILE] [--rows N] [--reps N]
+//   scorebook-bench [--db FILE] [--rows N] [--reps N] [--only windows|readers]
 //
 // Without --db it generates the large school (N score rows, default 1,000,000) in a temporary folder.
 
 #include "EntryImportBench.h"
 #include "Measure.h"
+#include "ReadersBench.h"
 #include "SqliteReader.h"
 #include "WindowsBench.h"
 
@@ -457,7 +459,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QString dbFile;
     int rows = 1000000;
-    QString only; // "windows": the other windows' steps alone
+    QString only; // "windows": the other windows' steps alone; "readers": the import's readers alone
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--db"))
@@ -473,6 +475,11 @@ int main(int argc, char* argv[])
     setGateway(&gw);
     QTemporaryDir dir;
     setAppPathOverride(dir.path());
+    if (only == QLatin1String("readers")) { // needs no school
+        benchReaders(dir.path());
+        setGateway(nullptr);
+        return 0;
+    }
     const QString inFolder = dir.filePath(QStringLiteral("Bench.db"));
     if (dbFile.isEmpty()) {
         std::printf("generating %d score rows ...\n", rows);
@@ -512,6 +519,8 @@ int main(int argc, char* argv[])
     if (only.isEmpty()) {
         std::printf("\nEntry grid and import\n");
         benchEntryAndImport(dir.path());
+        std::printf("\nThe import's readers on their worst files\n");
+        benchReaders(dir.path());
     }
 
     Database::setStatementLog(nullptr);
