@@ -11,6 +11,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <tuple>
+
 namespace DatabaseBackup {
 
 namespace {
@@ -32,16 +35,31 @@ QString kindSuffix(Kind kind)
 
 QString baseName(const QString& databaseFile) { return QFileInfo(databaseFile).completeBaseName(); }
 
-// The automatic backups of a database, oldest first (their names sort by date and time).
-QStringList automaticBackups(const QString& databaseFile)
+// An automatic backup as its name dates it.
+struct AutomaticBackup
+{
+    QString name;
+    QDateTime taken;
+    int second = 1; // "-2" for the second backup within one second, …
+};
+
+// The automatic backups of a database, oldest first by the dates in their own names.
+QList<AutomaticBackup> automaticBackups(const QString& databaseFile)
 {
     const QString base = QRegularExpression::escape(baseName(databaseFile));
-    const QRegularExpression ours(QStringLiteral("^%1-\\d{8}-\\d{6}(-\\d+)?-auto\\.db$").arg(base),
+    const QRegularExpression ours(QStringLiteral("^%1-(\\d{8}-\\d{6})(?:-(\\d+))?-auto\\.db$").arg(base),
         QRegularExpression::UseUnicodePropertiesOption);
-    QStringList names = QDir(folderFor(databaseFile)).entryList(QDir::Files, QDir::Name);
-    names.erase(std::remove_if(names.begin(), names.end(), [&](const QString& n) { return !ours.match(n).hasMatch(); }),
-        names.end());
-    return names;
+    QList<AutomaticBackup> found;
+    for (const QString& name : QDir(folderFor(databaseFile)).entryList(QDir::Files)) {
+        const QRegularExpressionMatch m = ours.match(name);
+        const QDateTime taken = QDateTime::fromString(m.captured(1), kDateTimeFormat);
+        if (m.hasMatch() && taken.isValid())
+            found.append({ name, taken, m.captured(2).isEmpty() ? 1 : m.captured(2).toInt() });
+    }
+    std::sort(found.begin(), found.end(), [](const AutomaticBackup& a, const AutomaticBackup& b) {
+        return std::tie(a.taken, a.second) < std::tie(b.taken, b.second);
+    });
+    return found;
 }
 
 } // namespace
@@ -115,17 +133,32 @@ QString takeBackup(const QString& databaseFile, Kind kind, const QDateTime& when
     return target;
 }
 
-QString takeDailyBackup(const QString& databaseFile, const QDateTime& now)
+QString takeDailyBackup(const QString& databaseFile, const QDateTime& now, QStringList* datedLater)
 {
-    const QString today = baseName(databaseFile) + u'-' + now.toString(QStringLiteral("yyyyMMdd")) + u'-';
-    QStringList existing = automaticBackups(databaseFile);
-    if (std::any_of(existing.begin(), existing.end(), [&](const QString& n) { return n.startsWith(today); }))
+    const QList<AutomaticBackup> before = automaticBackups(databaseFile);
+    if (std::any_of(
+            before.begin(), before.end(), [&](const AutomaticBackup& b) { return b.taken.date() == now.date(); }))
         return QString();
     const QString taken = takeBackup(databaseFile, Kind::Automatic, now);
-    existing = automaticBackups(databaseFile);
+    // Kept: the copy just taken and the newest others by their own dates, kAutomaticBackupsKept in
+    // all. A copy dated after now (a clock that was once ahead) is neither counted nor removed:
+    // counted, it would push out every copy dated rightly, today's among them, and it may hold
+    // the latest work.
+    QStringList later;
+    QStringList counted;
+    for (const AutomaticBackup& b : automaticBackups(databaseFile)) {
+        if (b.name == QFileInfo(taken).fileName())
+            continue;
+        if (b.taken > now)
+            later << b.name;
+        else
+            counted << b.name;
+    }
     QDir folder(folderFor(databaseFile));
-    for (qsizetype i = 0; i + kAutomaticBackupsKept < existing.size(); ++i)
-        folder.remove(existing[i]);
+    for (qsizetype i = 0; i + kAutomaticBackupsKept - 1 < counted.size(); ++i)
+        folder.remove(counted[i]);
+    if (datedLater)
+        *datedLater = later;
     return taken;
 }
 

@@ -34,8 +34,11 @@ QString takeBackup(const QString& databaseFile, Kind kind, const QDateTime& when
 // Raises DbError naming the file and the findings when integrityProblems finds any.
 void requireIntegrity(const QString& file);
 
-// Takes the day's automatic backup unless one of that date exists, then keeps the last
-// kAutomaticBackupsKept. Returns the new backup's name, or empty when one existed.
-QString takeDailyBackup(const QString& databaseFile, const QDateTime& now = QDateTime::currentDateTime());
+// Takes the day's automatic backup unless one of that date exists, then keeps it and the newest
+// others by the dates in their names, kAutomaticBackupsKept in all. Automatic backups dated after
+// now (the clock was once ahead) are neither counted nor removed; their names go to *datedLater.
+// Returns the new backup's name, or empty when one existed.
+QString takeDailyBackup(const QString& databaseFile, const QDateTime& now = QDateTime::currentDateTime(),
+    QStringList* datedLater = nullptr);
 
 } // namespace DatabaseBackup

@@ -8,6 +8,7 @@
 #include "shell/Messages.h"
 #include "shell/UiGateway.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -99,10 +100,19 @@ void takeDailyBackupIfDue()
     const QString file = gCurrentDb->embeddedFile();
     if (file.isEmpty())
         return;
+    QStringList later;
     try {
         const BusyCursor busy;
-        DatabaseBackup::takeDailyBackup(file);
+        DatabaseBackup::takeDailyBackup(file, QDateTime::currentDateTime(), &later);
     } catch (const DbError& e) {
         ShowMsg(QStringLiteral("今天的自动备份没有完成：\r\n%1").arg(e.description()), MsgStyle::ExclamationIcon);
+        return;
     }
+    if (!later.isEmpty())
+        ShowMsg(QStringLiteral("备份文件夹“%1”中有 %2 个自动备份的日期晚于现在，电脑的时钟可能曾经调快过：\r\n%3\r\n"
+                               "今天的自动备份已经保存。这些备份不会被自动删除，也不计入保留的 %4 个；"
+                               "请核对电脑的日期和时间，不再需要时可以手动删除它们。")
+                    .arg(native(DatabaseBackup::folderFor(file)), QString::number(later.size()),
+                        later.join(QStringLiteral("\r\n")), QString::number(DatabaseBackup::kAutomaticBackupsKept)),
+            MsgStyle::Information);
 }

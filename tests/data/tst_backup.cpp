@@ -419,6 +419,40 @@ private slots:
             QVERIFY(QFile::exists(chosen + QStringLiteral("-wal"))); // the user's files are not touched
     }
 
+    // A clock that was once ahead left automatic backups dated in the future: today's copy is
+    // kept all the same, those copies are named and neither counted nor removed, and the copies
+    // dated rightly rotate by their own dates as before.
+    void clockOnceAheadKeepsToday()
+    {
+        QTemporaryDir dir;
+        const QString file = makeScoreDatabase(dir.filePath(QStringLiteral("DataResult.db")), 3);
+        const QDateTime ahead(QDate(2030, 3, 1), QTime(8, 0));
+        for (int day = 0; day < 20; ++day)
+            QVERIFY(!takeDailyBackup(file, ahead.addDays(day)).isEmpty());
+        const auto autoName = [](const QDateTime& when) {
+            return when.toString(QStringLiteral("'DataResult-'yyyyMMdd-HHmmss'-auto.db'"));
+        };
+        QStringList future; // what the clock's own rotation kept: its last 14 days
+        for (int day = 6; day < 20; ++day)
+            future << autoName(ahead.addDays(day));
+
+        const QDateTime now(QDate(2026, 12, 25), QTime(9, 30));
+        QStringList later;
+        const QString today = takeDailyBackup(file, now, &later);
+        QCOMPARE(QFileInfo(today).fileName(), autoName(now));
+        QVERIFY(QFile::exists(today));
+        QCOMPARE(later, future);
+
+        for (int day = 1; day < 20; ++day) {
+            QVERIFY(!takeDailyBackup(file, now.addDays(day), &later).isEmpty());
+            QCOMPARE(later, future);
+        }
+        QStringList expected;
+        for (int day = 6; day < 20; ++day)
+            expected << autoName(now.addDays(day));
+        QCOMPARE(backupsIn(file), expected + future);
+    }
+
     void dailyBackupKeepsTheLastFourteen()
     {
         QTemporaryDir dir;

@@ -188,6 +188,30 @@ private slots:
             qPrintable(taken[0]));
         QVERIFY(gw.messages.isEmpty());
     }
+
+    // An automatic backup dated in the future (a clock once ahead) is named at the day's backup,
+    // which is kept.
+    void futureBackupIsNamedAtLogin()
+    {
+        TestEnv env;
+        ScriptedGateway gw;
+        env.prepare();
+        QVERIFY(QDir().mkpath(env.folder() + QStringLiteral("/backup")));
+        const QString future = QStringLiteral("DataResult-20990101-080000-auto.db");
+        QVERIFY(QFile::copy(env.databaseFile(), env.folder() + QStringLiteral("/backup/") + future));
+        QPointer<LoginWindow> w = new LoginWindow;
+        w->show();
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
+        delete w;
+        const QStringList taken
+            = backups(env).filter(QDate::currentDate().toString(QStringLiteral("'DataResult-'yyyyMMdd-")));
+        QCOMPARE(taken.size(), 1);
+        QCOMPARE(gw.messages.size(), 1);
+        QVERIFY2(
+            gw.messages[0].prompt.contains(QStringLiteral("日期晚于现在")) && gw.messages[0].prompt.contains(future),
+            qPrintable(gw.messages[0].prompt));
+        QVERIFY(backups(env).contains(future));
+    }
 };
 
 QTEST_MAIN(TestBackupCommands)
