@@ -343,8 +343,6 @@ void ImportWizard::buildPreview()
 {
     m_pages->setCurrentIndex(2);
     m_previewModel->setPlan(nullptr);
-    // The new subjects chosen stay chosen when the same source is read again.
-    const QSet<QString> chosen = m_plan ? m_plan->chosenSubjects() : QSet<QString>();
     m_plan.reset();
     showColumns();
     setRunning(true);
@@ -353,8 +351,8 @@ void ImportWizard::buildPreview()
         auto plan = std::make_unique<ImportPlan>(gCurrentDb.get(), kind(), cboTerm->Text(), chkCreate->isChecked());
         plan->setColumns(m_headers, m_columns);
         plan->addRows(m_rows.rows);
-        if (!chosen.isEmpty())
-            plan->chooseNewSubjects(chosen);
+        if (!m_chosenSubjects.isEmpty())
+            plan->chooseNewSubjects(m_chosenSubjects);
         m_plan = std::move(plan);
     } catch (...) {
         // The stored scores could not be read: the caller shows why; 上一步 and 关闭 work again.
@@ -402,6 +400,7 @@ void ImportWizard::newSubjectsChosen()
         if (lstNewSubjects->item(i)->checkState() == Qt::Checked)
             chosen.insert(lstNewSubjects->item(i)->data(Qt::UserRole).toString());
     BusyCursor busy;
+    m_chosenSubjects = chosen;
     m_previewModel->setPlan(nullptr);
     m_plan->chooseNewSubjects(chosen);
     m_previewModel->setPlan(m_plan.get());

@@ -4,6 +4,7 @@
 #include "maintenance/ImportSource.h"
 
 #include <QDialog>
+#include <QSet>
 
 #include <memory>
 
@@ -88,6 +89,8 @@ private:
     ImportRows m_rows;
     QStringList m_headers;
     QList<int> m_columns;
+    // The new subjects ticked: they stay ticked when the source is read again (上一步, 下一步).
+    QSet<QString> m_chosenSubjects;
     bool m_cancelled = false;
     bool m_running = false;
 };

@@ -470,6 +470,13 @@ private slots:
         offers->item(0)->setCheckState(Qt::Unchecked);
         QCOMPARE(counts->text(), QStringLiteral("新增 0，修改 2，不变 0，拒绝 0"));
         offers->item(0)->setCheckState(Qt::Checked);
+        // Back to the source and on again: the tick stays.
+        QTest::mouseClick(wizard.findChild<QPushButton*>(QStringLiteral("cmdPreviewBack")), Qt::LeftButton);
+        wizard.findChild<DataCombo*>(QStringLiteral("cboTerm"))->setText(QStringLiteral("第一学期"));
+        QTest::mouseClick(wizard.findChild<QPushButton*>(QStringLiteral("cmdNext")), Qt::LeftButton);
+        QCOMPARE(offers->count(), 1);
+        QCOMPARE(offers->item(0)->checkState(), Qt::Checked);
+        QCOMPARE(counts->text(), QStringLiteral("新增 2，修改 2，不变 0，拒绝 0"));
         QTest::mouseClick(wizard.findChild<QPushButton*>(QStringLiteral("cmdImport")), Qt::LeftButton);
         QCOMPARE(scoresOf("102"), (QStringList { "数学 第一学期 60", "物理 第一学期 70" }));
         QVERIFY(!offers->isEnabled()); // written: another choice would import twice
