@@ -1,6 +1,7 @@
 #include "maintenance/RecordEditWindow.h"
 
 #include "data/Database.h"
+#include "data/NameReferences.h"
 #include "data/PasswordHash.h"
 #include "data/Value.h"
 #include "maintenance/DataCombo.h"
@@ -259,19 +260,62 @@ void RecordEditWindow::saveRecord()
     m_saving = false;
 }
 
+bool RecordEditWindow::nameIsShared(const QString& name) const
+{
+    RecordsetPtr rs = gCurrentDb->OpenRecordset(RecordSql::findOther(m_kind, name, m_tag));
+    const bool shared = !rs->Eof();
+    rs->Close();
+    return shared;
+}
+
+QList<NamingRows> RecordEditWindow::rowsNaming(const QString& name, bool owned) const
+{
+    // An empty name names nothing; a name another record shares still names that one.
+    if (!isNamedElsewhere() || name.isEmpty() || nameIsShared(name))
+        return {};
+    return countNamingRows(
+        gCurrentDb.get(), QString::fromUtf8(m_kind.table), QString::fromUtf8(keyField().column), name, owned);
+}
+
+bool RecordEditWindow::isNamedElsewhere() const
+{
+    return m_kind.uniqueField >= 0
+        && !referencesTo(QString::fromUtf8(m_kind.table), QString::fromUtf8(keyField().column)).isEmpty();
+}
+
+const RecordField& RecordEditWindow::keyField() const { return m_kind.fields.at(m_kind.uniqueField); }
+
+QString RecordEditWindow::renameQuestion(const QList<NamingRows>& following) const
+{
+    const int unique = m_kind.uniqueField;
+    return QStringLiteral("%1由“%2”改为“%3”,下列记录将随之改为新的名称:\r\n%4\r\n是否保存?")
+        .arg(QString::fromUtf8(keyField().column), m_loaded.value(unique), m_values.value(unique),
+            namingRowsText(following));
+}
+
 bool RecordEditWindow::saveOverStored()
 {
+    QList<NamingRows> agreed; // the rows the user agreed to carry along to the new name
     while (true) {
         QStringList current;
         bool found = false;
         QString refusal;
+        QList<NamingRows> following;
         {
             DbTransaction tx(gCurrentDb.get());
             found = readStored(&current);
             if (found && current == m_loaded) {
                 refusal = duplicateRefusal(false);
-                if (refusal.isEmpty()) {
+                const int unique = m_kind.uniqueField;
+                const bool renamed = unique >= 0 && current.value(unique) != m_values.value(unique);
+                if (refusal.isEmpty() && renamed)
+                    following = rowsNaming(current.value(unique), true);
+                if (refusal.isEmpty() && (following.isEmpty() || following == agreed)) {
                     gCurrentDb->ExeSql(RecordSql::update(m_kind, storedValues(), m_tag, keptFields()));
+                    // Every row naming the record follows it, in the same transaction.
+                    for (const NamingRows& r : following)
+                        gCurrentDb->ExeSql(
+                            NameReferenceSql::rename(r.reference, current.value(unique), m_values.value(unique)));
                     tx.commit();
                     return true;
                 }
@@ -280,6 +324,13 @@ bool RecordEditWindow::saveOverStored()
         if (!refusal.isEmpty()) {
             refuseDuplicate(refusal);
             return false;
+        }
+        if (!following.isEmpty()) {
+            // Asked again when the rows changed meanwhile: the user agrees to what is written.
+            if (ShowMsg(renameQuestion(following), MsgStyle::Question) == MsgStyle::No)
+                return false;
+            agreed = following;
+            continue;
         }
         if (!found) {
             if (ShowMsg(QStringLiteral("该记录已被他人删除。\r\n是否将您填写的内容保存为新记录?"), MsgStyle::Question)
@@ -372,16 +423,57 @@ void RecordEditWindow::afterInsert()
         closeWindow();
 }
 
+QString RecordEditWindow::deleteRefusal(const QString& name, const QList<NamingRows>& naming) const
+{
+    return QStringLiteral("%1“%2”仍被下列记录使用,不能删除:\r\n%3\r\n请先将这些记录改到别处或删除。")
+        .arg(QString::fromUtf8(keyField().column), name, namingRowsText(naming));
+}
+
+QString RecordEditWindow::storedName() const
+{
+    QStringList stored;
+    if (!isNamedElsewhere() || m_tag.isEmpty() || !readStored(&stored))
+        return QString();
+    return stored.value(m_kind.uniqueField);
+}
+
 void RecordEditWindow::deleteRecord()
 {
     guarded([this] {
+        // Refused before the question when rows still name the record: nothing would be deleted.
+        const QString name = storedName();
+        if (const QList<NamingRows> naming = rowsNaming(name, false); !naming.isEmpty()) {
+            ShowMsg(deleteRefusal(name, naming), MsgStyle::Information);
+            return;
+        }
         if (ShowMsg(QStringLiteral("是否删除该记录?"), MsgStyle::Question) == MsgStyle::No)
             return;
         if (m_tag.isEmpty()) {
             ShowMsg(QStringLiteral("新增模式,无法删除指定记录!"), MsgStyle::Information);
             return;
         }
-        gCurrentDb->ExeSql(RecordSql::remove(m_kind, m_tag));
+        QString refusal;
+        {
+            DbTransaction tx(gCurrentDb.get());
+            const QString current = storedName();
+            const QList<NamingRows> naming = rowsNaming(current, true);
+            QList<NamingRows> keeping;
+            for (const NamingRows& r : naming)
+                if (!r.reference.owned)
+                    keeping << r;
+            if (keeping.isEmpty()) {
+                for (const NamingRows& r : naming) // the record's own settings go with it
+                    gCurrentDb->ExeSql(NameReferenceSql::remove(r.reference, current));
+                gCurrentDb->ExeSql(RecordSql::remove(m_kind, m_tag));
+                tx.commit();
+            } else {
+                refusal = deleteRefusal(current, keeping); // named meanwhile by another program
+            }
+        }
+        if (!refusal.isEmpty()) {
+            ShowMsg(refusal, MsgStyle::Information);
+            return;
+        }
         closeWindow();
     });
 }

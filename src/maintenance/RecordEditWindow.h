@@ -4,6 +4,8 @@
 #include <QStringList>
 
 class QPushButton;
+struct NamingRows;
+struct RecordField;
 struct RecordKind;
 
 // The edit window of one record kind. With a record selector (" ID=n") in its Tag it loads
@@ -56,6 +58,17 @@ private:
     // one when saving); empty when there is none.
     QString duplicateRefusal(bool adding) const;
     void refuseDuplicate(const QString& refusal);
+    // Rows of other tables naming the record by its unique field's value; none where another record
+    // holds the same value (they name that one as well). With owned false, its own settings are left out.
+    QList<NamingRows> rowsNaming(const QString& name, bool owned) const;
+    bool nameIsShared(const QString& name) const;
+    // Whether other tables name records of this kind (by its unique field).
+    bool isNamedElsewhere() const;
+    const RecordField& keyField() const;
+    QString renameQuestion(const QList<NamingRows>& following) const;
+    QString deleteRefusal(const QString& name, const QList<NamingRows>& naming) const;
+    // The stored value of the unique field; empty in new-record mode or when the record is gone.
+    QString storedName() const;
 
     const RecordKind& m_kind;
     QList<QWidget*> m_controls; // Text2 … in field order

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <utility>
+
 // The edit windows of the seven kinds: their statements, modes, checks and failures.
 class TestEditWindows : public QObject
 {
@@ -54,8 +56,21 @@ private slots:
                 .arg(QString::fromUtf8(table), QString::fromUtf8(column), QString::fromUtf8(value),
                     others ? QStringLiteral(" and not (ID=1)") : QString());
         };
+        // Record 1 of a class, subject, term, student or major is named by rows of other tables: a rename
+        // counts them (when no other record shares the old name), asks, and counts again as it writes
+        // them along; a delete counts them and is refused.
+        auto named = [&](const char* table, const char* column, const char* old, const QStringList& counts) {
+            return QStringList { QStringLiteral("select * from  %1 where  ID=1").arg(QString::fromUtf8(table)),
+                lookFor(table, column, old, true) }
+            + counts;
+        };
+        auto count = [](const char* table, const char* column, const char* value) {
+            return QStringLiteral("select count(1) from %1 where %2 ='%3'")
+                .arg(QString::fromUtf8(table), QString::fromUtf8(column), QString::fromUtf8(value));
+        };
         auto rows = [&](const char* code, const QStringList& addInputs, const QStringList& added,
-                        const QStringList& saveInputs, const QStringList& update, const char* table) {
+                        const QStringList& saveInputs, const QStringList& update, const char* table,
+                        const QStringList& refusedDelete = {}) {
             const QString c = QString::fromLatin1(code);
             QTest::addRow("%s add", code) << c << QString() << addInputs << no << "cmdAddNew" << added << false;
             // 保存 reads the record again first: it writes only over what it loaded.
@@ -64,20 +79,31 @@ private slots:
                 << QStringList { QStringLiteral("select * from  %1 where  ID=1").arg(QString::fromUtf8(table)) }
                     + update
                 << false;
-            QTest::addRow("%s delete", code)
-                << c << id1 << keep << yes << "cmdDelData"
-                << QStringList { QStringLiteral("delete   from %1 where  ID=1").arg(QString::fromUtf8(table)) }
-                << false;
+            if (refusedDelete.isEmpty())
+                QTest::addRow("%s delete", code)
+                    << c << id1 << keep << yes << "cmdDelData"
+                    << QStringList { QStringLiteral("delete   from %1 where  ID=1").arg(QString::fromUtf8(table)) }
+                    << false;
+            else
+                QTest::addRow("%s delete", code) << c << id1 << keep << yes << "cmdDelData" << refusedDelete << true;
             QTest::addRow("%s close", code)
                 << c << id1 << saveInputs << QList<int> {} << "cmdClose" << QStringList {} << false;
         };
+        // The statements of 保存 after the first read: the checks, the question, read and checks again, the writes.
+        auto renamed = [&](const char* table, const char* column, const char* to, const QStringList& checks,
+                           const QStringList& writes) {
+            const QStringList once = QStringList { lookFor(table, column, to, true) } + checks.mid(1);
+            return once + QStringList { checks.first() } + once + writes;
+        };
+        const QStringList classNamed = named("班级信息", "班级名称", "一班", { count("学生信息", "所属班级", "一班") });
         rows("bjxx", { "二班", "计算机" },
             { lookFor("班级信息", "班级名称", "二班", false),
                 "Insert into  班级信息 (班级名称,所属专业)values('二班','计算机')" },
             { "  三班 ", "" },
-            { lookFor("班级信息", "班级名称", "三班", true),
-                "Update 班级信息 set 班级名称 ='三班' ,所属专业 =''  where  ID=1" },
-            "班级信息");
+            renamed("班级信息", "班级名称", "三班", classNamed,
+                { "Update 班级信息 set 班级名称 ='三班' ,所属专业 =''  where  ID=1",
+                    "Update 学生信息 set 所属班级 ='三班'  where 所属班级 ='一班'" }),
+            "班级信息", classNamed);
         // The score window looks for a stored score before it inserts (its rules have their own suite).
         rows("cjxx", { "101", "数学", "第二学期", "90" },
             { "select 分数 from  成绩信息 where 科目名称 ='数学'and  学期信息 ='第二学期' and 学号 ='101'",
@@ -85,29 +111,42 @@ private slots:
             { "101", "数学", "第二学期", "88" },
             { "Update 成绩信息 set 学号 ='101' ,科目名称 ='数学' ,学期信息 ='第二学期' ,分数 ='88'  where  ID=1" },
             "成绩信息");
+        // A subject's full mark is counted for a rename, not for a delete: it goes with the subject.
+        const QStringList subjectNamed
+            = named("科目信息", "科目名称", "数学", { count("成绩信息", "科目名称", "数学") });
         rows("kmxx", { "语文" },
             { lookFor("科目信息", "科目名称", "语文", false), "Insert into  科目信息 (科目名称)values('语文')" },
             { "物理 " },
-            { lookFor("科目信息", "科目名称", "物理", true), "Update 科目信息 set 科目名称 ='物理'  where  ID=1" },
-            "科目信息");
+            renamed("科目信息", "科目名称", "物理",
+                subjectNamed + QStringList { count("科目满分", "科目名称", "数学") },
+                { "Update 科目信息 set 科目名称 ='物理'  where  ID=1",
+                    "Update 成绩信息 set 科目名称 ='物理'  where 科目名称 ='数学'" }),
+            "科目信息", subjectNamed);
+        const QStringList termNamed
+            = named("学期信息", "学期名称", "第一学期", { count("成绩信息", "学期信息", "第一学期") });
         rows("xqxx", { "第三学期" },
             { lookFor("学期信息", "学期名称", "第三学期", false),
                 "Insert into  学期信息 (学期名称)values('第三学期')" },
             { "第九学期" },
-            { lookFor("学期信息", "学期名称", "第九学期", true),
-                "Update 学期信息 set 学期名称 ='第九学期'  where  ID=1" },
-            "学期信息");
+            renamed("学期信息", "学期名称", "第九学期", termNamed,
+                { "Update 学期信息 set 学期名称 ='第九学期'  where  ID=1",
+                    "Update 成绩信息 set 学期信息 ='第九学期'  where 学期信息 ='第一学期'" }),
+            "学期信息", termNamed);
         // The student keeps number 101: an unchanged number is not looked for again.
         rows("xsxx", { "102", "李四", "一班" },
             { lookFor("学生信息", "学号", "102", false),
                 "Insert into  学生信息 (学号,姓名,所属班级)values('102','李四','一班')" },
             { "101", "张三丰", "" }, { "Update 学生信息 set 学号 ='101' ,姓名 ='张三丰' ,所属班级 =''  where  ID=1" },
-            "学生信息");
+            "学生信息", named("学生信息", "学号", "101", { count("成绩信息", "学号", "101") }));
+        const QStringList majorNamed
+            = named("专业信息", "专业名称", "计算机", { count("班级信息", "所属专业", "计算机") });
         rows("zyxx", { "数学系" },
             { lookFor("专业信息", "专业名称", "数学系", false), "Insert into  专业信息 (专业名称)values('数学系')" },
             { "物理系" },
-            { lookFor("专业信息", "专业名称", "物理系", true), "Update 专业信息 set 专业名称 ='物理系'  where  ID=1" },
-            "专业信息");
+            renamed("专业信息", "专业名称", "物理系", majorNamed,
+                { "Update 专业信息 set 专业名称 ='物理系'  where  ID=1",
+                    "Update 班级信息 set 所属专业 ='物理系'  where 所属专业 ='计算机'" }),
+            "专业信息", majorNamed);
         rows("glyxx", { "lisi", "pw2" },
             { lookFor("管理员信息", "管理员名称", "lisi", false),
                 "Insert into  管理员信息 (管理员名称,密码)values('lisi','<hash>')" },
@@ -119,7 +158,7 @@ private slots:
             << QStringList { lookFor("科目信息", "科目名称", "语文", false),
                    "Insert into  科目信息 (科目名称)values('语文')" }
             << true;
-        QTest::newRow("delete answered no") << "kmxx" << id1 << keep << no << "cmdDelData" << QStringList {} << true;
+        QTest::newRow("delete answered no") << "cjxx" << id1 << keep << no << "cmdDelData" << QStringList {} << true;
         QTest::newRow("edit mode add inserts a second row")
             << "zyxx" << id1 << QStringList { "数学系" } << no << "cmdAddNew"
             << QStringList { lookFor("专业信息", "专业名称", "数学系", false),
@@ -264,6 +303,7 @@ private slots:
     // 添加 answered Yes clears the fields but keeps the record selector: a later 保存 rewrites the edited row.
     void addYesKeepsSelector()
     {
+        fx.env->exec({ QStringLiteral("delete from 成绩信息") }); // a subject no score names: its rename asks nothing
         QPointer<RecordEditWindow> w = showEditWindow(QStringLiteral("kmxx"), QStringLiteral(" ID=1"));
         typeFields(w, { "语文" });
         fx.ui->answerMessages({ 6 });
@@ -274,6 +314,9 @@ private slots:
         QCOMPARE(clickRecorded(w, "cmdSave"),
             (QStringList { "select * from  科目信息 where  ID=1",
                 "select ID from 科目信息 where 科目名称 ='英语' and not (ID=1)",
+                "select ID from 科目信息 where 科目名称 ='数学' and not (ID=1)",
+                "select count(1) from 成绩信息 where 科目名称 ='数学'",
+                "select count(1) from 科目满分 where 科目名称 ='数学'",
                 "Update 科目信息 set 科目名称 ='英语'  where  ID=1" }));
         QVERIFY(!w);
         QCOMPARE(
@@ -411,6 +454,224 @@ private slots:
         QCOMPARE(QueryValue(count).toInt(), before);
     }
 
+    // A rename carries every row that names the record along after one question counting them; a
+    // record nothing names, or whose old name another record still holds, is renamed alone unasked.
+    void renameCarriesNamingRows_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QStringList>("setup");
+        QTest::addColumn<QStringList>("inputs");
+        QTest::addColumn<int>("answer"); // 0: no question
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QStringList>("checks");
+        QTest::addColumn<QList<int>>("counts");
+        const auto ask = [](const char* column, const char* from, const char* to, const char* rows) {
+            return QStringLiteral("%1由“%2”改为“%3”,下列记录将随之改为新的名称:\r\n%4\r\n是否保存?")
+                .arg(
+                    QString::fromUtf8(column), QString::fromUtf8(from), QString::fromUtf8(to), QString::fromUtf8(rows));
+        };
+        const QStringList classes = { "Insert into 班级信息 (班级名称,所属专业) values ('二班','计算机')",
+            "Insert into 学生信息 (学号,姓名,所属班级) values ('102','李四','一班')",
+            "Insert into 学生信息 (学号,姓名,所属班级) values ('103','王五','二班')" };
+        const QStringList inClasses = { "select count(*) from 学生信息 where 所属班级='三班'",
+            "select count(*) from 学生信息 where 所属班级='一班'",
+            "select count(*) from 学生信息 where 所属班级='二班'",
+            "select count(*) from 班级信息 where 班级名称='三班'" };
+        QTest::newRow("class, yes") << "bjxx"
+                                    << " ID=1" << classes << QStringList { "三班" } << 6
+                                    << ask("班级名称", "一班", "三班", "学生信息(所属班级) 2 条") << inClasses
+                                    << QList<int> { 2, 0, 1, 1 };
+        QTest::newRow("class, no") << "bjxx"
+                                   << " ID=1" << classes << QStringList { "三班" } << 7
+                                   << ask("班级名称", "一班", "三班", "学生信息(所属班级) 2 条") << inClasses
+                                   << QList<int> { 0, 2, 1, 0 };
+        QTest::newRow("student number")
+            << "xsxx"
+            << " ID=1"
+            << QStringList { "Insert into 成绩信息 (学号,科目名称,学期信息,分数) values ('101','数学','第二学期',90)",
+                   "Insert into 成绩信息 (学号,科目名称,学期信息,分数) values ('1010','数学','第二学期',70)" }
+            << QStringList { "201" } << 6 << ask("学号", "101", "201", "成绩信息(学号) 2 条")
+            << QStringList { "select count(*) from 成绩信息 where 学号='201'",
+                   "select count(*) from 成绩信息 where 学号='101'", "select count(*) from 成绩信息 where 学号='1010'" }
+            << QList<int> { 2, 0, 1 };
+        QTest::newRow("subject with a full mark")
+            << "kmxx"
+            << " ID=1" << QStringList { "Insert into 科目满分 (科目名称,满分) values ('数学',150)" }
+            << QStringList { "高等数学" } << 6
+            << ask("科目名称", "数学", "高等数学", "成绩信息(科目名称) 1 条\r\n科目满分(科目名称) 1 条")
+            << QStringList { "select count(*) from 成绩信息 where 科目名称='高等数学'",
+                   "select count(*) from 科目满分 where 科目名称='高等数学' and 满分=150",
+                   "select count(*) from 科目满分" }
+            << QList<int> { 1, 1, 1 };
+        QTest::newRow("term") << "xqxx"
+                              << " ID=1" << QStringList {} << QStringList { "2024学年第一学期" } << 6
+                              << ask("学期名称", "第一学期", "2024学年第一学期", "成绩信息(学期信息) 1 条")
+                              << QStringList { "select count(*) from 成绩信息 where 学期信息='2024学年第一学期'" }
+                              << QList<int> { 1 };
+        QTest::newRow("major") << "zyxx"
+                               << " ID=1" << QStringList {} << QStringList { "软件" } << 6
+                               << ask("专业名称", "计算机", "软件", "班级信息(所属专业) 1 条")
+                               << QStringList { "select count(*) from 班级信息 where 所属专业='软件'" }
+                               << QList<int> { 1 };
+        QTest::newRow("named by nothing")
+            << "xqxx"
+            << " ID=2" << QStringList {} << QStringList { "第三学期" } << 0 << QString()
+            << QStringList { "select count(*) from 学期信息 where 学期名称='第三学期'" } << QList<int> { 1 };
+        QTest::newRow("old name held by another record")
+            << "bjxx"
+            << " ID=1" << QStringList { "Insert into 班级信息 (班级名称,所属专业) values ('一班','计算机')" }
+            << QStringList { "三班" } << 0 << QString()
+            << QStringList { "select count(*) from 学生信息 where 所属班级='一班'",
+                   "select count(*) from 班级信息 where 班级名称='三班'" }
+            << QList<int> { 1, 1 };
+    }
+
+    void renameCarriesNamingRows()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, tag);
+        QFETCH(QStringList, setup);
+        QFETCH(QStringList, inputs);
+        QFETCH(int, answer);
+        QFETCH(QString, question);
+        QFETCH(QStringList, checks);
+        QFETCH(QList<int>, counts);
+        fx.env->exec(setup);
+        if (answer)
+            fx.ui->answerMessages({ answer });
+        QPointer<RecordEditWindow> w = showEditWindow(code, tag);
+        typeFields(w, inputs);
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdSave")), Qt::LeftButton);
+        QCOMPARE(fx.ui->prompts(), question.isEmpty() ? QStringList {} : QStringList { question });
+        if (!question.isEmpty())
+            QCOMPARE(fx.ui->messages.first().style, 36);
+        for (int i = 0; i < checks.size(); ++i)
+            QVERIFY2(QueryValue(checks[i]).toInt() == counts[i], qPrintable(checks[i]));
+        QCOMPARE(!w.isNull() && w->isVisible(), answer == 7); // No keeps the window with the typed name
+        if (w)
+            QCOMPARE(fieldText(w, 0), inputs.first());
+    }
+
+    // Rows that come to name the record while the question is open are asked about again, so that
+    // what the user agreed to is what is written.
+    void renameAsksAgainWhenRowsChanged()
+    {
+        bool added = false;
+        fx.ui->onMessage = [&](const ScriptedGateway::Message&) {
+            if (!std::exchange(added, true))
+                fx.env->exec(
+                    { QStringLiteral("Insert into 学生信息 (学号,姓名,所属班级) values ('102','李四','一班')") });
+        };
+        fx.ui->answerMessages({ 6, 6 });
+        QPointer<RecordEditWindow> w = showEditWindow(QStringLiteral("bjxx"), QStringLiteral(" ID=1"));
+        typeFields(w, { "三班" });
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdSave")), Qt::LeftButton);
+        const QStringList prompts = fx.ui->prompts();
+        QCOMPARE(prompts.size(), 2);
+        QVERIFY(prompts[0].contains(QStringLiteral("学生信息(所属班级) 1 条")));
+        QVERIFY(prompts[1].contains(QStringLiteral("学生信息(所属班级) 2 条")));
+        QCOMPARE(QueryValue(QStringLiteral("select count(*) from 学生信息 where 所属班级='三班'")).toInt(), 2);
+        QVERIFY(!w || !w->isVisible());
+    }
+
+    // A rename whose carried rows cannot all be written writes nothing: the record keeps its name and
+    // every row still names it. A full mark left over under the new name refuses the update.
+    void renameWrittenWholeOrNotAtAll()
+    {
+        fx.env->exec({ QStringLiteral("Insert into 科目满分 (科目名称,满分) values ('数学',150)"),
+            QStringLiteral("Insert into 科目满分 (科目名称,满分) values ('物理',120)") });
+        fx.ui->answerMessages({ 6 });
+        QPointer<RecordEditWindow> w = showEditWindow(QStringLiteral("kmxx"), QStringLiteral(" ID=1"));
+        typeFields(w, { "物理" });
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdSave")), Qt::LeftButton);
+        QCOMPARE(fx.ui->prompts().size(), 2); // the question, then the database's refusal
+        QCOMPARE(fx.ui->messages.last().style, 64);
+        QCOMPARE(
+            QueryValue(QStringLiteral("select 科目名称 from 科目信息 where ID=1")).toString(), QStringLiteral("数学"));
+        QCOMPARE(QueryValue(QStringLiteral("select count(*) from 成绩信息 where 科目名称='数学'")).toInt(), 1);
+        QCOMPARE(QueryValue(QStringLiteral("select 满分 from 科目满分 where 科目名称='数学'")).toInt(), 150);
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(fieldText(w, 0), QStringLiteral("物理"));
+    }
+
+    // 删除 of a record that rows of other tables name is refused with their counts before it asks;
+    // a subject's full mark does not keep it and goes with it. A name another record still holds
+    // keeps naming that one, so the record is deleted alone.
+    void deleteOfNamedRecord_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QStringList>("setup");
+        QTest::addColumn<QString>("refusal"); // empty: deleted after the question
+        QTest::addColumn<QStringList>("checks");
+        QTest::addColumn<QList<int>>("counts");
+        const auto refuse = [](const char* column, const char* name, const char* rows) {
+            return QStringLiteral("%1“%2”仍被下列记录使用,不能删除:\r\n%3\r\n请先将这些记录改到别处或删除。")
+                .arg(QString::fromUtf8(column), QString::fromUtf8(name), QString::fromUtf8(rows));
+        };
+        QTest::newRow("major") << "zyxx"
+                               << " ID=1" << QStringList {} << refuse("专业名称", "计算机", "班级信息(所属专业) 1 条")
+                               << QStringList { "select count(*) from 专业信息" } << QList<int> { 1 };
+        QTest::newRow("class")
+            << "bjxx"
+            << " ID=1" << QStringList { "Insert into 学生信息 (学号,姓名,所属班级) values ('102','李四','一班')" }
+            << refuse("班级名称", "一班", "学生信息(所属班级) 2 条") << QStringList { "select count(*) from 班级信息" }
+            << QList<int> { 1 };
+        QTest::newRow("student") << "xsxx"
+                                 << " ID=1" << QStringList {} << refuse("学号", "101", "成绩信息(学号) 1 条")
+                                 << QStringList { "select count(*) from 学生信息" } << QList<int> { 1 };
+        QTest::newRow("subject with scores and a full mark")
+            << "kmxx"
+            << " ID=1" << QStringList { "Insert into 科目满分 (科目名称,满分) values ('数学',150)" }
+            << refuse("科目名称", "数学", "成绩信息(科目名称) 1 条")
+            << QStringList { "select count(*) from 科目信息", "select count(*) from 科目满分" } << QList<int> { 1, 1 };
+        QTest::newRow("term") << "xqxx"
+                              << " ID=1" << QStringList {} << refuse("学期名称", "第一学期", "成绩信息(学期信息) 1 条")
+                              << QStringList { "select count(*) from 学期信息" } << QList<int> { 2 };
+        QTest::newRow("subject with only a full mark")
+            << "kmxx"
+            << " ID=2"
+            << QStringList { "Insert into 科目信息 (科目名称) values ('体育')",
+                   "Insert into 科目满分 (科目名称,满分) values ('体育',30)",
+                   "Insert into 科目满分 (科目名称,满分) values ('数学',150)" }
+            << QString()
+            << QStringList { "select count(*) from 科目信息 where 科目名称='体育'",
+                   "select count(*) from 科目满分 where 科目名称='体育'", "select count(*) from 科目满分" }
+            << QList<int> { 0, 0, 1 };
+        QTest::newRow("name held by another record")
+            << "bjxx"
+            << " ID=1" << QStringList { "Insert into 班级信息 (班级名称,所属专业) values ('一班','计算机')" }
+            << QString()
+            << QStringList { "select count(*) from 班级信息 where 班级名称='一班'",
+                   "select count(*) from 学生信息 where 所属班级='一班'" }
+            << QList<int> { 1, 1 };
+    }
+
+    void deleteOfNamedRecord()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, tag);
+        QFETCH(QStringList, setup);
+        QFETCH(QString, refusal);
+        QFETCH(QStringList, checks);
+        QFETCH(QList<int>, counts);
+        fx.env->exec(setup);
+        fx.ui->answerMessages({ 6 });
+        QPointer<RecordEditWindow> w = showEditWindow(code, tag);
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdDelData")), Qt::LeftButton);
+        if (refusal.isEmpty()) {
+            QCOMPARE(fx.ui->prompts(), QStringList { QStringLiteral("是否删除该记录?") });
+            QVERIFY(!w || !w->isVisible());
+        } else {
+            QCOMPARE(fx.ui->prompts(), QStringList { refusal });
+            QCOMPARE(fx.ui->messages.last().style, 64);
+            QVERIFY(w && w->isVisible());
+        }
+        for (int i = 0; i < checks.size(); ++i)
+            QVERIFY2(QueryValue(checks[i]).toInt() == counts[i], qPrintable(checks[i]));
+    }
+
     // An administrator is renamed without typing the password again: an empty (or blank) password
     // box in edit mode keeps the stored one, and the new name logs in with it.
     void renameKeepsPassword_data()
@@ -529,6 +790,7 @@ private slots:
         QFETCH(QStringList, prompts);
         QFETCH(QStringList, stored);
         QFETCH(QString, shown);
+        fx.env->exec({ QStringLiteral("delete from 成绩信息") }); // a subject no score names: its rename asks nothing
         QPointer<RecordEditWindow> w = showEditWindow(QStringLiteral("kmxx"), QStringLiteral(" ID=1"));
         typeFields(w, { "物理" });
         if (!meanwhile.isEmpty())

@@ -1,0 +1,86 @@
+#include "data/NameReferences.h"
+
+#include "data/Database.h"
+#include "data/SqlDialect.h"
+#include "data/Value.h"
+
+#include <QStringList>
+
+QString NameReference::describe() const
+{
+    return QStringLiteral("%1(%2)").arg(QString::fromUtf8(table), QString::fromUtf8(column));
+}
+
+const QList<NameReference>& nameReferences()
+{
+    static const QList<NameReference> refs = {
+        { "班级信息", "所属专业", "专业信息", "专业名称" },
+        { "学生信息", "所属班级", "班级信息", "班级名称" },
+        { "成绩信息", "学号", "学生信息", "学号" },
+        { "成绩信息", "科目名称", "科目信息", "科目名称" },
+        { "成绩信息", "学期信息", "学期信息", "学期名称" },
+        { "科目满分", "科目名称", "科目信息", "科目名称", true },
+    };
+    return refs;
+}
+
+QList<NameReference> referencesTo(const QString& namedTable, const QString& namedColumn)
+{
+    QList<NameReference> out;
+    for (const NameReference& r : nameReferences())
+        if (QString::fromUtf8(r.namedTable) == namedTable && QString::fromUtf8(r.namedColumn) == namedColumn)
+            out << r;
+    return out;
+}
+
+bool operator==(const NamingRows& a, const NamingRows& b)
+{
+    return a.rows == b.rows && qstrcmp(a.reference.table, b.reference.table) == 0
+        && qstrcmp(a.reference.column, b.reference.column) == 0;
+}
+
+namespace NameReferenceSql {
+
+QString count(const NameReference& ref, const QString& name)
+{
+    return QStringLiteral("select count(1) from %1 where %2 =%3")
+        .arg(QString::fromUtf8(ref.table), QString::fromUtf8(ref.column), SqlText(name));
+}
+
+QString rename(const NameReference& ref, const QString& from, const QString& to)
+{
+    return QStringLiteral("Update %1 set %2 =%3  where %2 =%4")
+        .arg(QString::fromUtf8(ref.table), QString::fromUtf8(ref.column), SqlText(to), SqlText(from));
+}
+
+QString remove(const NameReference& ref, const QString& name)
+{
+    return QStringLiteral("delete   from %1 where %2 =%3")
+        .arg(QString::fromUtf8(ref.table), QString::fromUtf8(ref.column), SqlText(name));
+}
+
+} // namespace NameReferenceSql
+
+QList<NamingRows> countNamingRows(
+    Database& db, const QString& namedTable, const QString& namedColumn, const QString& name, bool owned)
+{
+    QList<NamingRows> out;
+    for (const NameReference& ref : referencesTo(namedTable, namedColumn)) {
+        if (ref.owned && !owned)
+            continue;
+        RecordsetPtr rs = db.OpenRecordset(NameReferenceSql::count(ref, name));
+        const int rows = rs->Eof() ? 0 : Value::text(rs->value(0)).toInt();
+        rs->Close();
+        if (rows > 0)
+            out << NamingRows { ref, rows };
+    }
+    return out;
+}
+
+QString namingRowsText(const QList<NamingRows>& rows)
+{
+    QStringList lines;
+    for (const NamingRows& r : rows)
+        lines << QStringLiteral("%1 %2 条").arg(r.reference.describe()).arg(r.rows);
+    return lines.join(QStringLiteral("\r\n"));
+}
