@@ -25,6 +25,8 @@ const char* kUsage
       "条成绩,供性能测试)\n"
       "  scorebook-db sqlserver-script [--admin NAME] [--password PASSWORD]   在标准输出打印 SQL Server 建库脚本\n"
       "  scorebook-db sqlserver-fullmarks   在标准输出打印给已有的 SQL Server 成绩库添加表 科目满分 的语句\n"
+      "  scorebook-db sqlserver-upgrade   在标准输出打印把已有的 SQL Server 成绩库补齐到当前结构的语句"
+      "(科目满分、班级的年级)\n"
       "第一个管理员默认取自工具旁 UserDefault.ini 的 LoginUser/LoginPassword,否则为 admin,密码 mosel(以 argon2id "
       "散列保存)。\n";
 
@@ -150,6 +152,13 @@ int main(int argc, char* argv[])
         if (!positional.isEmpty())
             return usage(QStringLiteral("sqlserver-fullmarks 不带文件名。"));
         QTextStream(stdout) << Schema::sqlServerFullMarksStatement() << "\nGO\n";
+        return 0;
+    }
+    if (command == QStringLiteral("sqlserver-upgrade")) {
+        if (!positional.isEmpty())
+            return usage(QStringLiteral("sqlserver-upgrade 不带文件名。"));
+        QTextStream(stdout) << Schema::sqlServerFullMarksStatement() << "\nGO\n"
+                            << Schema::sqlServerGradeStatement() << "\nGO\n";
         return 0;
     }
     return usage(QStringLiteral("不认识的命令 %1。").arg(command));

@@ -19,7 +19,8 @@ struct ScoreSelection
     QString className;
     QString term;
     QString subject;
-    // With a class: every class of that class's major (its grade), the class itself included.
+    // With a class: its grade, the classes of that class's major with the same 年级 (entry year), the
+    // class itself included; the major's classes without a 年级 are one grade.
     bool wholeGrade = false;
 };
 

@@ -8,7 +8,8 @@
 
 #include <optional>
 
-// Students ranked by their total, in their class and in their grade (every class of the major).
+// Students ranked by their total, in their class and in their grade (the major's classes of one
+// entry year, as SelectionScores reads them).
 // A student without a score in every subject of their class is shown with what they have and
 // marked, and takes no rank.
 struct TotalRankingRow

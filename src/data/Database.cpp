@@ -171,7 +171,7 @@ void Database::openEmbedded(const ConnectionSettings& settings)
     // A new file (or one left empty) gets the schema and the first administrator; the check looks
     // at the tables, not at the file, which SQLite creates empty as soon as it opens it.
     if (!Schema::createSqlite(m_db, ReadOnlySettings::loginUser(), ReadOnlySettings::loginPassword()))
-        Schema::addFullMarksTable(m_db); // a file made before full marks were kept
+        Schema::upgradeSqlite(m_db); // a file made by an earlier version
 }
 
 void Database::openOdbc(const ConnectionSettings& settings)

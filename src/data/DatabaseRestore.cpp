@@ -14,6 +14,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace DatabaseBackup {
 
 namespace {
@@ -178,11 +180,15 @@ PreparedRestore::PreparedRestore(const QString& source, const QString& databaseF
     for (const SchemaObject& own : schemaOf(ownSchema())) {
         const auto found = theirs.constFind(own.name.toLower());
         const bool same = found != theirs.constEnd() && found->type == own.type && found->sql == own.sql;
+        // A table as an earlier version made it: its rows come over, the later columns start empty
+        // and are filled when the restored database is opened.
+        const bool earlier = found != theirs.constEnd() && found->type == own.type
+            && Schema::isEarlierTable(own.name, found->sql);
         if (own.type == QLatin1String("table") && !isInternal(own.name)) {
             if (found == theirs.constEnd()) {
                 if (required.contains(own.name))
                     missing << own.name;
-            } else if (!same) {
+            } else if (!same && !earlier) {
                 differing << differenceOf(file, *found);
             } else {
                 copied << own.name;
@@ -225,10 +231,17 @@ PreparedRestore::PreparedRestore(const QString& source, const QString& databaseF
         made.rows(QStringLiteral("ATTACH ?1 AS src"), { copy });
         made.exec(QStringLiteral("BEGIN"));
         made.exec(Schema::sqliteStatements().join(u';'), failed);
+        // The file's version: the steps it lacks run when the restored database is opened.
+        made.exec(QStringLiteral("PRAGMA user_version=%1")
+                      .arg(std::min(file.column(QStringLiteral("PRAGMA user_version")).value(0).toInt(),
+                          Schema::latestVersion())));
         for (const QString& table : copied) {
             QStringList columns;
+            const auto theirColumns = columnsOf(file, table);
             for (const auto& column : columnsOf(ownSchema(), table))
-                columns << quotedName(column.first);
+                if (std::any_of(theirColumns.begin(), theirColumns.end(),
+                        [&](const auto& c) { return c.first.compare(column.first, Qt::CaseInsensitive) == 0; }))
+                    columns << quotedName(column.first);
             const QString list = columns.join(QStringLiteral(", "));
             made.exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM src.%1").arg(quotedName(table), list),
                 failed + QStringLiteral("表%1：").arg(named(table)));

@@ -1,5 +1,6 @@
 #include "data/DemoData.h"
 
+#include "data/ClassGrade.h"
 #include "data/DbError.h"
 #include "data/GeneratedSchool.h"
 #include "data/SqlDialect.h"
@@ -80,8 +81,9 @@ Counts load(QSqlDatabase& db)
                 const QString cls = QString::fromUtf8(m.classPrefix) + QStringLiteral("240") + QString::number(c)
                     + QStringLiteral("班");
                 run(q,
-                    insert(QStringLiteral("班级信息"), { QStringLiteral("班级名称"), QStringLiteral("所属专业") },
-                        { cls, major }));
+                    insert(QStringLiteral("班级信息"),
+                        { QStringLiteral("班级名称"), QStringLiteral("所属专业"), QStringLiteral("年级") },
+                        { cls, major, QString::number(proposedGrade(cls).value_or(0)) }));
                 ++counts.classes;
                 // Each class has its own level, each student an ability around it.
                 const double classLevel = 73 + seq.bell(6);

@@ -1,5 +1,6 @@
 #include "data/LargeSchool.h"
 
+#include "data/ClassGrade.h"
 #include "data/DbError.h"
 #include "data/GeneratedSchool.h"
 
@@ -79,7 +80,7 @@ Counts load(QSqlDatabase& db, int scoreRows)
         counts.terms = kTerms;
 
         prepare(major, QStringLiteral("INSERT INTO 专业信息 (专业名称) VALUES (?)"));
-        prepare(cls, QStringLiteral("INSERT INTO 班级信息 (班级名称, 所属专业) VALUES (?, ?)"));
+        prepare(cls, QStringLiteral("INSERT INTO 班级信息 (班级名称, 所属专业, 年级) VALUES (?, ?, ?)"));
         prepare(student, QStringLiteral("INSERT INTO 学生信息 (学号, 姓名, 所属班级) VALUES (?, ?, ?)"));
         prepare(score, QStringLiteral("INSERT INTO 成绩信息 (学号, 科目名称, 学期信息, 分数) VALUES (?, ?, ?, ?)"));
         const int perStudent = kSubjects * kTerms;
@@ -88,7 +89,7 @@ Counts load(QSqlDatabase& db, int scoreRows)
             const QString majorName = QStringLiteral("专业%1").arg(c / kClassesPerMajor + 1, 2, 10, QChar(u'0'));
             if (c % kClassesPerMajor == 0)
                 run(major, { majorName });
-            run(cls, { className(c), majorName });
+            run(cls, { className(c), majorName, proposedGrade(className(c)).value_or(0) });
             const int level = 60 + seq.below(25);
             for (int s = 0; s < classSize(c) && counts.scores < scoreRows; ++s) {
                 const QString number

@@ -1,5 +1,6 @@
 #include "data/Schema.h"
 
+#include "data/ClassGrade.h"
 #include "data/DbError.h"
 #include "data/PasswordHash.h"
 #include "data/SqlDialect.h"
@@ -16,14 +17,15 @@ struct Table
 {
     const char* name;
     QStringList textColumns;
+    QStringList laterColumns = {}; // integers added by a later step, last in the table; empty is NULL
 };
 
-// Columns in table order after ID; every column but 分数 is text.
+// Columns in table order after ID; every column but 分数 and the later ones is text.
 const QList<Table>& tables()
 {
     static const QList<Table> t = {
         { "专业信息", { "专业名称" } },
-        { "班级信息", { "班级名称", "所属专业" } },
+        { "班级信息", { "班级名称", "所属专业" }, { "年级" } }, // 年级: the students' entry year
         { "学生信息", { "学号", "姓名", "所属班级" } },
         { "科目信息", { "科目名称" } },
         { "学期信息", { "学期名称" } },
@@ -68,7 +70,94 @@ QString insertAdmin(const QString& name, const QString& password, SqlDialect dia
         .arg(SqlText(name, dialect), SqlText(PasswordHash::hash(password), dialect));
 }
 
+[[noreturn]] void stepFailed(QSqlQuery& q, const QString& what)
+{
+    const QSqlError e = q.lastError();
+    q.exec(QStringLiteral("ROLLBACK"));
+    throw DbError(e.nativeErrorCode().toInt(), what + e.databaseText());
+}
+
+void run(QSqlQuery& q, const QString& statement, const QString& what)
+{
+    if (!q.exec(statement))
+        stepFailed(q, what);
+}
+
+int userVersion(QSqlQuery& q)
+{
+    run(q, QStringLiteral("PRAGMA user_version"), QStringLiteral("无法读取数据库版本："));
+    const int version = q.next() ? q.value(0).toInt() : 0;
+    q.finish();
+    return version;
+}
+
+// The steps that bring a database made by an earlier version up to date, in order; step n takes
+// version n to n + 1. A step only adds (tables, columns and what they start with).
+void addFullMarks(QSqlQuery& q)
+{
+    // IF NOT EXISTS: files made before the versions were counted may have it.
+    run(q, fullMarksTable(SqlDialect::Sqlite, QStringLiteral("CREATE TABLE IF NOT EXISTS")),
+        QStringLiteral("无法添加表 科目满分："));
+}
+
+void addClassGrade(QSqlQuery& q)
+{
+    const QString what = QStringLiteral("无法添加班级的年级：");
+    run(q, QStringLiteral("SELECT 1 FROM pragma_table_info('班级信息') WHERE name = '年级'"), what);
+    const bool there = q.next(); // tables made from the latest statements without a version number
+    q.finish();
+    if (!there)
+        run(q, QStringLiteral("ALTER TABLE 班级信息 ADD COLUMN 年级 INTEGER"), what);
+    // The grade each class's name proposes; the rest stays empty to be entered in the class window.
+    run(q, QStringLiteral("SELECT ID, 班级名称 FROM 班级信息 WHERE 年级 IS NULL"), what);
+    QList<std::pair<qint64, int>> proposed;
+    while (q.next())
+        if (const std::optional<int> grade = proposedGrade(q.value(1).toString()))
+            proposed << std::pair { q.value(0).toLongLong(), *grade };
+    q.finish();
+    if (!q.prepare(QStringLiteral("UPDATE 班级信息 SET 年级 = ? WHERE ID = ?")))
+        stepFailed(q, what);
+    for (const auto& [id, grade] : proposed) {
+        q.bindValue(0, grade);
+        q.bindValue(1, id);
+        if (!q.exec())
+            stepFailed(q, what);
+    }
+}
+
+using Step = void (*)(QSqlQuery&);
+const QList<Step>& steps()
+{
+    static const QList<Step> s = { addFullMarks, addClassGrade };
+    return s;
+}
+
 } // namespace
+
+int latestVersion() { return int(steps().size()); }
+
+int upgradeSqlite(QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    // Read first: an up-to-date file needs no write, so opening takes no write lock.
+    int version = userVersion(q);
+    int done = 0;
+    while (version < latestVersion()) {
+        // Each step in a transaction of its own; a second program opening the same file waits here
+        // and then finds the step done.
+        run(q, QStringLiteral("BEGIN IMMEDIATE"), QStringLiteral("无法更新数据库结构："));
+        version = userVersion(q);
+        if (version < latestVersion()) {
+            steps()[version](q);
+            run(q, QStringLiteral("PRAGMA user_version = %1").arg(version + 1),
+                QStringLiteral("无法更新数据库结构："));
+            ++done;
+        }
+        run(q, QStringLiteral("COMMIT"), QStringLiteral("无法更新数据库结构："));
+        version = userVersion(q);
+    }
+    return done;
+}
 
 QStringList tableNames()
 {
@@ -78,24 +167,43 @@ QStringList tableNames()
     return names;
 }
 
+namespace {
+
+QString sqliteCreateTable(const Table& t, bool withLaterColumns)
+{
+    QStringList cols = { QStringLiteral("ID INTEGER PRIMARY KEY AUTOINCREMENT") };
+    for (const QString& c : t.textColumns)
+        cols << c + QStringLiteral(" TEXT");
+    if (QString::fromUtf8(t.name) == QStringLiteral("成绩信息"))
+        cols << QStringLiteral(
+            "分数 REAL CONSTRAINT 分数必须是数字 CHECK (分数 IS NULL OR typeof(分数) IN ('integer','real'))");
+    if (withLaterColumns)
+        for (const QString& c : t.laterColumns)
+            cols << c + QStringLiteral(" INTEGER"); // as ALTER TABLE … ADD COLUMN leaves it
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(QString::fromUtf8(t.name), cols.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
 QStringList sqliteStatements()
 {
     QStringList out;
-    for (const Table& t : tables()) {
-        QStringList cols = { QStringLiteral("ID INTEGER PRIMARY KEY AUTOINCREMENT") };
-        for (const QString& c : t.textColumns)
-            cols << c + QStringLiteral(" TEXT");
-        if (QString::fromUtf8(t.name) == QStringLiteral("成绩信息"))
-            cols << QStringLiteral(
-                "分数 REAL CONSTRAINT 分数必须是数字 CHECK (分数 IS NULL OR typeof(分数) IN ('integer','real'))");
-        out << QStringLiteral("CREATE TABLE %1 (%2)").arg(QString::fromUtf8(t.name), cols.join(QStringLiteral(", ")));
-    }
+    for (const Table& t : tables())
+        out << sqliteCreateTable(t, true);
     out << fullMarksTable(SqlDialect::Sqlite);
     out << QStringLiteral("CREATE VIEW viw成绩 AS ") + QString::fromUtf8(kScoreView);
     out << QStringLiteral("CREATE VIEW V班级对应科目 AS ") + QString::fromUtf8(kClassSubjectView);
     for (const QString& ix : kIndexes)
         out << QStringLiteral("CREATE INDEX ") + ix;
     return out;
+}
+
+bool isEarlierTable(const QString& table, const QString& createStatement)
+{
+    for (const Table& t : tables())
+        if (QString::fromUtf8(t.name) == table && !t.laterColumns.isEmpty())
+            return createStatement == sqliteCreateTable(t, false);
+    return false;
 }
 
 bool createSqlite(QSqlDatabase& db, const QString& adminName, const QString& adminPassword)
@@ -135,6 +243,7 @@ bool createSqlite(QSqlDatabase& db, const QString& adminName, const QString& adm
     }
     QStringList statements = sqliteStatements();
     statements << insertAdmin(adminName, adminPassword, SqlDialect::Sqlite);
+    statements << QStringLiteral("PRAGMA user_version = %1").arg(latestVersion()); // made as the latest
     for (const QString& s : statements)
         if (!q.exec(s))
             fail(QStringLiteral("建立数据库失败："));
@@ -143,24 +252,14 @@ bool createSqlite(QSqlDatabase& db, const QString& adminName, const QString& adm
     return true;
 }
 
-bool addFullMarksTable(QSqlDatabase& db)
-{
-    QSqlQuery q(db);
-    // Looked up first: an existing table needs no write, so opening takes no write lock.
-    if (!q.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name='科目满分'")))
-        throw DbError(q.lastError().nativeErrorCode().toInt(), q.lastError().databaseText());
-    if (q.next())
-        return false;
-    // IF NOT EXISTS: a second program opening the same file may have added it meanwhile.
-    if (!q.exec(fullMarksTable(SqlDialect::Sqlite, QStringLiteral("CREATE TABLE IF NOT EXISTS"))))
-        throw DbError(q.lastError().nativeErrorCode().toInt(),
-            QStringLiteral("无法添加表 科目满分：") + q.lastError().databaseText());
-    return true;
-}
-
 QString sqlServerFullMarksStatement()
 {
     return QStringLiteral("IF OBJECT_ID(N'dbo.科目满分', N'U') IS NULL\n    ") + fullMarksTable(SqlDialect::SqlServer);
+}
+
+QString sqlServerGradeStatement()
+{
+    return QStringLiteral("IF COL_LENGTH(N'dbo.班级信息', N'年级') IS NULL\n    ALTER TABLE dbo.班级信息 ADD 年级 INT NULL");
 }
 
 QString sqlServerScript(const QString& adminName, const QString& adminPassword)
@@ -184,6 +283,8 @@ QString sqlServerScript(const QString& adminName, const QString& adminPassword)
         QStringList cols = { QStringLiteral("    ID INT IDENTITY(1,1) NOT NULL PRIMARY KEY") };
         for (const QString& c : t.textColumns)
             cols << QStringLiteral("    ") + c + QStringLiteral(" NVARCHAR(255) NULL");
+        for (const QString& c : t.laterColumns)
+            cols << QStringLiteral("    ") + c + QStringLiteral(" INT NULL");
         if (QString::fromUtf8(t.name) == QStringLiteral("成绩信息"))
             cols << QStringLiteral("    分数 FLOAT NULL"); // a number, so the list windows filter it with "="
         s += QStringLiteral("CREATE TABLE dbo.%1 (\n%2\n)")

@@ -12,6 +12,9 @@ QStringList tableNames();
 
 // Statements that create the schema on SQLite, in order.
 QStringList sqliteStatements();
+// Whether a CREATE TABLE statement is the table as an earlier version made it, before a later step
+// added columns: a file (a backup) holding it is a score database that opening brings up to date.
+bool isEarlierTable(const QString& table, const QString& createStatement);
 
 // Creates the schema and the initial administrator (password stored as a hash) in one
 // transaction on an open SQLite connection whose database has no tables yet. Returns false,
@@ -19,13 +22,19 @@ QStringList sqliteStatements();
 // (nothing is then written) or when the database holds other tables.
 bool createSqlite(QSqlDatabase& db, const QString& adminName, const QString& adminPassword);
 
-// Adds the full-marks table 科目满分 to an open SQLite score database that lacks it (a file made
-// before the table existed). Returns true when it was added; raises DbError when that fails.
-bool addFullMarksTable(QSqlDatabase& db);
+// The schema's version: the number of steps from the first database to today's (PRAGMA user_version
+// on SQLite). A database created now has it.
+int latestVersion();
+
+// Runs the steps a SQLite score database made by an earlier version lacks, each in one transaction,
+// and returns how many ran. Raises DbError when a step fails; that step then wrote nothing.
+int upgradeSqlite(QSqlDatabase& db);
 
 // The statement that adds 科目满分 to an existing SQL Server score database (it does nothing
 // where the table is there already).
 QString sqlServerFullMarksStatement();
+// The same for the classes' 年级 column.
+QString sqlServerGradeStatement();
 
 // A script for SQL Server that a database administrator runs in the target database.
 QString sqlServerScript(const QString& adminName, const QString& adminPassword);

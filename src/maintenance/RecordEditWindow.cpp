@@ -1,5 +1,6 @@
 #include "maintenance/RecordEditWindow.h"
 
+#include "data/ClassGrade.h"
 #include "data/Database.h"
 #include "data/NameReferences.h"
 #include "data/PasswordHash.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <utility>
@@ -68,6 +70,12 @@ void placeLabel(QLabel* label, QWidget* control)
     if (const int shortBy = margin + label->width() + gap - control->x(); shortBy > 0)
         control->setGeometry(control->geometry().adjusted(shortBy, 0, 0, 0));
     label->move(control->x() - gap - label->width(), control->y() + (control->height() - label->height()) / 2);
+}
+
+bool isYearText(const QString& text)
+{
+    static const QRegularExpression year(QStringLiteral("^(19|20)\\d\\d$"));
+    return text.isEmpty() || year.match(text).hasMatch();
 }
 
 } // namespace
@@ -124,6 +132,15 @@ RecordEditWindow::RecordEditWindow(const RecordKind& kind, QWidget* parent)
     tabOrder += { cmdAddNew, cmdSave, cmdDelData, cmdClose };
     for (int i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+    for (int i = 0; i < kind.fields.size(); ++i)
+        if (kind.fields[i].check == RecordField::Year && kind.uniqueField >= 0)
+            if (auto* name = qobject_cast<QLineEdit*>(m_controls[kind.uniqueField]))
+                connect(name, &QLineEdit::editingFinished, this, [this, name, year = m_controls[i]] {
+                    const std::optional<int> proposed = proposedGrade(name->text());
+                    if (proposed && controlText(year).trimmed().isEmpty())
+                        setControlText(year, QString::number(*proposed));
+                });
 
     connect(cmdClose, &QPushButton::clicked, this, &RecordEditWindow::closeWindow);
     connect(cmdAddNew, &QPushButton::clicked, this, &RecordEditWindow::addNewRecord);
@@ -186,6 +203,8 @@ bool RecordEditWindow::fieldsAreValid()
             refusal = QStringLiteral("必须填写数字!");
         else if (f.check == RecordField::Number && !text.isEmpty())
             refusal = numberEntryRefusal(text);
+        else if (f.check == RecordField::Year && !isYearText(text.trimmed()))
+            refusal = QString::fromUtf8(f.column) + QStringLiteral("必须是四位数的入学年份(如 2024),或者留空!");
         if (!refusal.isEmpty()) {
             ShowMsg(refusal, MsgStyle::Information);
             m_controls[i]->setFocus(Qt::OtherFocusReason);

@@ -17,10 +17,12 @@ const char* const kScoreListQuery
 const QList<RecordKind>& recordKinds()
 {
     static const QList<RecordKind> kinds = {
-        { "bjxx", "班级信息管理", "班级信息", "班级信息编辑", 7305, 1470, true, RecordKind::Common,
+        { "bjxx", "班级信息管理", "班级信息", "班级信息编辑", 7305, 1950, true, RecordKind::Common,
             { { "Text2", F::TextBox, 4320, 360, 2175, "班级名称", "班级名称(*)", true },
                 { "Text3", F::Combo, 1080, 360, 1575, "所属专业", "所属专业(*)", false,
-                    "Select 专业名称 from 专业信息" } },
+                    "Select 专业名称 from 专业信息" },
+                // The students' entry year: 年级排名 ranks among the major's classes of one grade.
+                { "Text4", F::TextBox, 1080, 840, 1575, "年级", "年级", false, nullptr, F::Year } },
             0 },
         { "cjxx", "成绩信息管理", "成绩信息", "成绩信息编辑", 7200, 1935, true, RecordKind::Score,
             { { "Text2", F::Combo, 1320, 480, 1935, "学号", "学号(*)", true, "Select 学号 from 学生信息" },
@@ -92,6 +94,16 @@ QStringList RecordKind::columns() const
 
 namespace RecordSql {
 
+namespace {
+// A year box left empty stores NULL, a year its number; every other value is quoted text.
+QString literal(const RecordField& f, const QString& value)
+{
+    if (f.check == RecordField::Year)
+        return value.isEmpty() ? QStringLiteral("NULL") : QString::number(value.toInt());
+    return SqlText(value);
+}
+} // namespace
+
 QString load(const RecordKind& kind, const QString& selector)
 {
     return QStringLiteral("select * from  ") + QString::fromUtf8(kind.table) + QStringLiteral(" where ") + selector;
@@ -103,7 +115,7 @@ QString update(const RecordKind& kind, const QStringList& values, const QString&
     const QStringList columns = kind.columns();
     for (int i = 0; i < columns.size(); ++i)
         if (!kept.contains(i))
-            sets << columns[i] + QStringLiteral(" =") + SqlText(values.value(i));
+            sets << columns[i] + QStringLiteral(" =") + literal(kind.fields[i], values.value(i));
     return QStringLiteral("Update ") + QString::fromUtf8(kind.table) + QStringLiteral(" set ")
         + sets.join(QStringLiteral(" ,")) + QStringLiteral("  where ") + selector;
 }
@@ -112,7 +124,7 @@ QString insert(const RecordKind& kind, const QStringList& values)
 {
     QStringList literals;
     for (int i = 0; i < kind.fields.size(); ++i)
-        literals << SqlText(values.value(i));
+        literals << literal(kind.fields[i], values.value(i));
     return QStringLiteral("Insert into  ") + QString::fromUtf8(kind.table) + QStringLiteral(" (")
         + kind.columns().join(u',') + QStringLiteral(")values(") + literals.join(u',') + u')';
 }

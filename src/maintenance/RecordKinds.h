@@ -11,8 +11,10 @@ struct RecordField
     enum Input { TextBox, Combo };
     // A field's own check after the required-field check: NotBlank refuses a text of blanks
     // ("必填项 <column> 不能为空!"), Number refuses any character outside "0123456789.-+" as typed,
-    // then what is no number or beyond the entry limit (numberEntryRefusal).
-    enum Check { NoCheck, NotBlank, Number };
+    // then what is no number or beyond the entry limit (numberEntryRefusal). Year takes an empty box
+    // (stored as NULL) or a four-digit year, and proposes the year the record's name holds
+    // (proposedGrade) when the name is left with the box empty.
+    enum Check { NoCheck, NotBlank, Number, Year };
 
     const char* control; // object name: Text2 … Text5
     Input input;

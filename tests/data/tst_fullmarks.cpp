@@ -29,7 +29,8 @@ private slots:
     {
         TestEnv env;
         env.prepare();
-        env.exec({ QStringLiteral("drop table 科目满分") });
+        // A file of the version before full marks were kept.
+        env.exec({ QStringLiteral("drop table 科目满分"), QStringLiteral("PRAGMA user_version = 0") });
         // Without the table every subject has 100 and storing is refused, not half done.
         QCOMPARE(FullMarks::read(gCurrentDb.get()).of(QStringLiteral("语文")), 100.0);
         QVERIFY_THROWS_EXCEPTION(DbError, FullMarks::store(gCurrentDb.get(), { { QStringLiteral("语文"), 150.0 } }));

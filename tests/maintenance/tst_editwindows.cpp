@@ -98,10 +98,10 @@ private slots:
         const QStringList classNamed = named("班级信息", "班级名称", "一班", { count("学生信息", "所属班级", "一班") });
         rows("bjxx", { "二班", "计算机" },
             { lookFor("班级信息", "班级名称", "二班", false),
-                "Insert into  班级信息 (班级名称,所属专业)values('二班','计算机')" },
+                "Insert into  班级信息 (班级名称,所属专业,年级)values('二班','计算机',NULL)" },
             { "  三班 ", "" },
             renamed("班级信息", "班级名称", "三班", classNamed,
-                { "Update 班级信息 set 班级名称 ='三班' ,所属专业 =''  where  ID=1",
+                { "Update 班级信息 set 班级名称 ='三班' ,所属专业 ='' ,年级 =NULL  where  ID=1",
                     "Update 学生信息 set 所属班级 ='三班'  where 所属班级 ='一班'" }),
             "班级信息", classNamed);
         // The score window looks for a stored score before it inserts (its rules have their own suite).
@@ -246,7 +246,7 @@ private slots:
         QTest::addColumn<bool>("note");
         QTest::newRow("bjxx") << "bjxx"
                               << "frmbjxxEdit"
-                              << "班级信息编辑" << QSize(487, 98) << QStringList { "班级名称(*)", "所属专业(*)" }
+                              << "班级信息编辑" << QSize(487, 130) << QStringList { "班级名称(*)", "所属专业(*)", "年级" }
                               << true;
         QTest::newRow("cjxx") << "cjxx"
                               << "frmcjxxEdit"
