@@ -30,9 +30,10 @@ QString SelectionScores::statement(const ScoreSelection& sel)
         sql += QStringLiteral(" AND c.科目名称 = ") + SqlText(sel.subject);
     if (!sel.className.isEmpty() && sel.wholeGrade)
         // The grade: the major's classes of the same entry year; classes without one are a grade together.
-        sql += QStringLiteral(" WHERE (s.所属班级 = %1 OR s.所属班级 IN (SELECT g.班级名称 FROM 班级信息 g INNER JOIN "
-                              "班级信息 k ON k.所属专业 = g.所属专业 AND (k.年级 = g.年级 OR (k.年级 IS NULL AND g.年级 "
-                              "IS NULL)) WHERE k.班级名称 = %1))")
+        sql += QStringLiteral(
+            " WHERE (s.所属班级 = %1 OR s.所属班级 IN (SELECT g.班级名称 FROM 班级信息 g INNER JOIN "
+            "班级信息 k ON k.所属专业 = g.所属专业 AND (k.年级 = g.年级 OR (k.年级 IS NULL AND g.年级 "
+            "IS NULL)) WHERE k.班级名称 = %1))")
                    .arg(SqlText(sel.className));
     else if (!sel.className.isEmpty())
         sql += QStringLiteral(" WHERE s.所属班级 = ") + SqlText(sel.className);

@@ -182,8 +182,8 @@ PreparedRestore::PreparedRestore(const QString& source, const QString& databaseF
         const bool same = found != theirs.constEnd() && found->type == own.type && found->sql == own.sql;
         // A table as an earlier version made it: its rows come over, the later columns start empty
         // and are filled when the restored database is opened.
-        const bool earlier = found != theirs.constEnd() && found->type == own.type
-            && Schema::isEarlierTable(own.name, found->sql);
+        const bool earlier
+            = found != theirs.constEnd() && found->type == own.type && Schema::isEarlierTable(own.name, found->sql);
         if (own.type == QLatin1String("table") && !isInternal(own.name)) {
             if (found == theirs.constEnd()) {
                 if (required.contains(own.name))

@@ -16,7 +16,9 @@ namespace DatabaseBackup {
 // program's own schema. Whatever else the file holds (triggers, views, indexes, tables, a
 // different page size) does not come along, so nothing in it can run later. A file whose tables
 // of the program differ from the program's (a column missing, of another type, other checks)
-// or lack one of them is refused: its rows are not the program's rows.
+// or lack one of them is refused: its rows are not the program's rows. A table as an earlier
+// version made it comes over with its rows; the columns added since start empty and the file keeps
+// its version, so that opening it runs the steps that fill them.
 class PreparedRestore
 {
 public:

@@ -149,8 +149,7 @@ int upgradeSqlite(QSqlDatabase& db)
         version = userVersion(q);
         if (version < latestVersion()) {
             steps()[version](q);
-            run(q, QStringLiteral("PRAGMA user_version = %1").arg(version + 1),
-                QStringLiteral("无法更新数据库结构："));
+            run(q, QStringLiteral("PRAGMA user_version = %1").arg(version + 1), QStringLiteral("无法更新数据库结构："));
             ++done;
         }
         run(q, QStringLiteral("COMMIT"), QStringLiteral("无法更新数据库结构："));
@@ -259,7 +258,8 @@ QString sqlServerFullMarksStatement()
 
 QString sqlServerGradeStatement()
 {
-    return QStringLiteral("IF COL_LENGTH(N'dbo.班级信息', N'年级') IS NULL\n    ALTER TABLE dbo.班级信息 ADD 年级 INT NULL");
+    return QStringLiteral(
+        "IF COL_LENGTH(N'dbo.班级信息', N'年级') IS NULL\n    ALTER TABLE dbo.班级信息 ADD 年级 INT NULL");
 }
 
 QString sqlServerScript(const QString& adminName, const QString& adminPassword)

@@ -444,6 +444,38 @@ private slots:
         QCOMPARE(rows(totals), expected);
     }
 
+    // 年级排名 ranks among the major's classes of the class's entry year: 孙八 (299) of the 2023
+    // class stays out; 周七 (230) of the other 2024 class is ahead of 李四 and 王五 (225). The
+    // total ranking and the report cards agree.
+    void gradeRankWithinEntryYear()
+    {
+        env->exec({ QStringLiteral("update 班级信息 set 年级 = 2024 where 班级名称 = '计算机1班'"),
+            QStringLiteral("update 班级信息 set 年级 = 2023 where 班级名称 = '计算机2班'"),
+            QStringLiteral("insert into 班级信息 (班级名称, 所属专业, 年级) values ('计算机3班', '计算机', 2024)"),
+            student("006", "周七", "计算机3班"), score("006", "数学", "2023上", "100"),
+            score("006", "语文", "2023上", "100"), score("006", "英语", "2023上", "30"),
+            score("005", "数学", "2023上", "100"), score("005", "语文", "2023上", "100"),
+            score("002", "英语", "2023上", "73"), score("003", "语文", "2023上", "81"),
+            score("001", "英语", "2023上", "71") });
+        open();
+        run(QStringLiteral("计算机1班"), QStringLiteral("2023上"), QStringLiteral("数学"));
+        const QList<QStringList> expected
+            = { { "1", "2", "002", "李四", "225", "3", "" }, { "1", "2", "003", "王五", "225", "3", "" },
+                  { "3", "4", "001", "张三", "224", "3", "" }, { "-", "-", "004", "赵六", "0", "0", "缺考3科" } };
+        QCOMPARE(rows(control<ReportListView>("TotalRanking")), expected);
+
+        QTemporaryDir dir;
+        QTest::mouseClick(control<QPushButton>("cmdCards"), Qt::LeftButton);
+        QCOMPARE(gw->previews.size(), 1);
+        gw->previews[0].printTo(dir.filePath(QStringLiteral("cards.pdf")));
+        const QStringList pages = PdfReader::pageTexts(dir.filePath(QStringLiteral("cards.pdf")));
+        QCOMPARE(pages.size(), 4);
+        QVERIFY2(QString(pages[1]).remove(u' ').contains(QStringLiteral("学号：002姓名：李四")), qPrintable(pages[1]));
+        QVERIFY2(
+            QString(pages[1]).remove(u' ').contains(QStringLiteral("班级排名：1年级排名：2")), qPrintable(pages[1]));
+        QVERIFY(QString(pages[0]).remove(u' ').contains(QStringLiteral("班级排名：3年级排名：4")));
+    }
+
     // The last run printed: chart, text, figures and both rankings; report cards one page a student.
     void printoutAndReportCards()
     {

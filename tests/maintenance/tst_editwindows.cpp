@@ -246,8 +246,8 @@ private slots:
         QTest::addColumn<bool>("note");
         QTest::newRow("bjxx") << "bjxx"
                               << "frmbjxxEdit"
-                              << "班级信息编辑" << QSize(487, 130) << QStringList { "班级名称(*)", "所属专业(*)", "年级" }
-                              << true;
+                              << "班级信息编辑" << QSize(487, 130)
+                              << QStringList { "班级名称(*)", "所属专业(*)", "年级" } << true;
         QTest::newRow("cjxx") << "cjxx"
                               << "frmcjxxEdit"
                               << "成绩信息编辑" << QSize(480, 129)
@@ -670,6 +670,53 @@ private slots:
         }
         for (int i = 0; i < checks.size(); ++i)
             QVERIFY2(QueryValue(checks[i]).toInt() == counts[i], qPrintable(checks[i]));
+    }
+
+    // A class's 年级 is proposed from its name when the name is left with the box empty, a typed one
+    // stays; an empty box stores no year, anything but a four-digit year is refused.
+    void classGrade_data()
+    {
+        QTest::addColumn<QString>("typedFirst"); // 年级 typed before the name; null: not
+        QTest::addColumn<QStringList>("inputs");
+        QTest::addColumn<QString>("shown"); // the 年级 box after the fields were filled
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("stored"); // typeof and value, empty when nothing was added
+        QTest::newRow("proposed") << QString() << QStringList { "软件2401班", "计算机" } << "2024" << QString()
+                                  << "integer 2024";
+        QTest::newRow("typed first, kept")
+            << "2023" << QStringList { "软件2401班", "计算机" } << "2023" << QString() << "integer 2023";
+        QTest::newRow("nothing to propose")
+            << QString() << QStringList { "实验班", "计算机" } << "" << QString() << "null ";
+        QTest::newRow("two digits refused") << QString() << QStringList { "实验班", "计算机", "24" } << "24"
+                                            << "年级必须是四位数的入学年份(如 2024),或者留空!" << QString();
+        QTest::newRow("not a year refused") << QString() << QStringList { "实验班", "计算机", "二〇二四" } << "二〇二四"
+                                            << "年级必须是四位数的入学年份(如 2024),或者留空!" << QString();
+    }
+
+    void classGrade()
+    {
+        QFETCH(QString, typedFirst);
+        QFETCH(QStringList, inputs);
+        QFETCH(QString, shown);
+        QFETCH(QString, refusal);
+        QFETCH(QString, stored);
+        fx.ui->answerMessages({ 7 }); // not another one
+        QPointer<RecordEditWindow> w = showEditWindow(QStringLiteral("bjxx"), QString());
+        if (!typedFirst.isNull())
+            typeInto(field(w, QStringLiteral("Text4")), typedFirst);
+        typeFields(w, inputs);
+        field(w, QStringLiteral("Text3"))->setFocus(Qt::TabFocusReason); // the name is left in every case
+        QCOMPARE(fieldText(w, 2), shown);
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdAddNew")), Qt::LeftButton);
+        const QString row
+            = QStringLiteral("select typeof(年级) || ' ' || coalesce(年级, '') from 班级信息 where 班级名称 = '%1'")
+                  .arg(inputs.first());
+        if (!refusal.isEmpty()) {
+            QCOMPARE(fx.ui->prompts(), QStringList { refusal });
+            QVERIFY(QueryValue(row).isNull());
+            return;
+        }
+        QCOMPARE(QueryValue(row).toString(), stored);
     }
 
     // An administrator is renamed without typing the password again: an empty (or blank) password

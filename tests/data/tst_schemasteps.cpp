@@ -1,0 +1,143 @@
+#include "data/ClassGrade.h"
+#include "data/Database.h"
+#include "data/DatabaseRestore.h"
+#include "data/Schema.h"
+#include "data/Value.h"
+#include "shell/Globals.h"
+#include "support/ScriptedGateway.h"
+#include "support/TestEnv.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The schema's versioned steps: a database made before a step opens with the step run once, its
+// rows kept; the grade a class name proposes.
+class TestSchemaSteps : public QObject
+{
+    Q_OBJECT
+
+    static QString fixture() { return QStringLiteral(SCOREBOOK_FIXTURES "/demo-before-model.db"); }
+
+    static QVariant one(const QString& sql)
+    {
+        RecordsetPtr rs = gCurrentDb->OpenRecordset(sql);
+        const QVariant v = rs->Eof() ? QVariant() : rs->value(0);
+        rs->Close();
+        return v;
+    }
+
+    // Statements run on a file with a connection of the test's own, before the program opens it.
+    static void prepareFile(const QString& file, const QStringList& statements)
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("steps"));
+            db.setDatabaseName(file);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            for (const QString& s : statements)
+                QVERIFY2(q.exec(s), qPrintable(s));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("steps"));
+    }
+
+    // The tables as the version before the classes' 年级 made them.
+    static QStringList versionOneSchema()
+    {
+        QStringList out;
+        for (QString s : Schema::sqliteStatements())
+            out << s.replace(QStringLiteral(", 年级 INTEGER)"), QStringLiteral(")"));
+        return out << QStringLiteral("PRAGMA user_version = 1");
+    }
+
+private slots:
+    void proposedGrade_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("grade"); // 0: none
+        QTest::newRow("yyNN class number") << "计算机2401班" << 2024;
+        QTest::newRow("yyNN, year 20") << "2001班" << 2020;
+        QTest::newRow("year and 级") << "2023级软件1班" << 2023;
+        QTest::newRow("year and 年") << "2022年入学3班" << 2022;
+        QTest::newRow("yy and 级") << "24级1班" << 2024;
+        QTest::newRow("year and class number") << "软件202403班" << 2024;
+        QTest::newRow("written year wins over a number") << "实验2301班(2022级)" << 2022;
+        QTest::newRow("no digits") << "实验班" << 0;
+        QTest::newRow("one digit") << "高一(3)班" << 0;
+        QTest::newRow("five digits") << "计算机12401班" << 0;
+        QTest::newRow("year of leaving") << "2027届1班" << 0;
+        QTest::newRow("another century") << "1999级1班" << 0;
+    }
+
+    void proposedGrade()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, grade);
+        QCOMPARE(::proposedGrade(name).value_or(0), grade);
+    }
+
+    // The demo school as schools have it: every class named …240N班 gets 2024, the steps run once.
+    void fixtureGetsItsGrades()
+    {
+        TestEnv env;
+        ScriptedGateway gw;
+        QVERIFY(QFile::copy(fixture(), env.databaseFile()));
+        QFile(env.databaseFile()).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        env.prepare();
+        QCOMPARE(one(QStringLiteral("PRAGMA user_version")).toInt(), Schema::latestVersion());
+        const int classes = one(QStringLiteral("select count(*) from 班级信息")).toInt();
+        QVERIFY(classes > 0);
+        QCOMPARE(one(QStringLiteral("select count(*) from 班级信息 where 年级 = 2024")).toInt(), classes);
+        QVERIFY(gw.messages.isEmpty());
+
+        // A grade the school changed stays as it is at the next opening.
+        env.exec({ QStringLiteral("update 班级信息 set 年级 = NULL where ID = 1") });
+        ClearGlobals();
+        QVERIFY(gCurrentDb->isOpen());
+        QVERIFY(Value::isNull(one(QStringLiteral("select 年级 from 班级信息 where ID = 1"))));
+    }
+
+    // A file of the version before 年级: the column is added and filled from each name; a name that
+    // proposes nothing leaves it empty.
+    void versionOneGetsTheColumn()
+    {
+        TestEnv env;
+        ScriptedGateway gw;
+        prepareFile(env.databaseFile(),
+            versionOneSchema()
+                + QStringList {
+                    QStringLiteral("insert into 班级信息 (班级名称, 所属专业) values ('软件2302班', '软件')"),
+                    QStringLiteral("insert into 班级信息 (班级名称, 所属专业) values ('实验班', '软件')"),
+                    QStringLiteral("insert into 管理员信息 (管理员名称, 密码) values ('admin', 'mosel')") });
+        env.prepare();
+        QCOMPARE(one(QStringLiteral("select 年级 from 班级信息 where 班级名称 = '软件2302班'")).toInt(), 2023);
+        QVERIFY(Value::isNull(one(QStringLiteral("select 年级 from 班级信息 where 班级名称 = '实验班'"))));
+        QCOMPARE(one(QStringLiteral("select count(*) from 班级信息")).toInt(), 2);
+        QCOMPARE(one(QStringLiteral("PRAGMA user_version")).toInt(), Schema::latestVersion());
+    }
+
+    // A backup made before 年级 restores: its rows come over and the grades are proposed at the
+    // next opening.
+    void earlierBackupRestores()
+    {
+        TestEnv env;
+        ScriptedGateway gw;
+        env.prepare();
+        const QString current = env.databaseFile();
+        ClearGlobals(); // no connection of the program on the file that is replaced
+        QTemporaryDir dir;
+        const QString older = dir.filePath(QStringLiteral("older.db"));
+        QVERIFY(QFile::copy(fixture(), older));
+        QFile(older).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        DatabaseBackup::restore(older, current);
+        QVERIFY(gCurrentDb->isOpen());
+        const int classes = one(QStringLiteral("select count(*) from 班级信息")).toInt();
+        QVERIFY(classes > 0);
+        QCOMPARE(one(QStringLiteral("select count(*) from 班级信息 where 年级 = 2024")).toInt(), classes);
+    }
+};
+
+QTEST_MAIN(TestSchemaSteps)
+#include "tst_schemasteps.moc"
