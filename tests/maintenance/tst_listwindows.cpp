@@ -488,14 +488,14 @@ private slots:
 
     // Every kind's list and edit window, walked by Tab from the control that holds the focus when
     // the window opens: the tool row left to right and the grid; the fields top to bottom and left
-    // to right (the class window's major stands left of its name), then 添加, 保存, 删除, 关闭.
+    // to right (the class window's major stands left of its name, its 年级 below), then 添加, 保存, 删除, 关闭.
     void tabGoesAsTheWindowReads_data()
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QStringList>("editOrder");
         const QStringList buttons { "cmdAddNew", "cmdSave", "cmdDelData", "cmdClose" };
         const QMap<QString, QStringList> fields {
-            { "bjxx", { "Text3", "Text2" } },
+            { "bjxx", { "Text3", "Text2", "Text4" } },
             { "cjxx", { "Text2", "Text3", "Text4", "Text5" } },
             { "kmxx", { "Text2" } },
             { "xqxx", { "Text2" } },
