@@ -85,6 +85,7 @@ void restoreDatabaseCommand(const std::function<bool()>& closeWindows)
         } catch (const DbError& e) {
             failure = e.description();
         }
+        prepared.reset(); // its copies of the database go before anything else is shown
         gCurrentDb.get(); // reconnect, to the restored database or the unchanged one
     }
     if (!failure.isEmpty()) {
