@@ -103,6 +103,12 @@ private slots:
         const QString file = makeScoreDatabase(dir.filePath(QStringLiteral("DataResult.db")), 300);
         const TestConnection writer(file);
         QVERIFY(writer.exec(QStringLiteral("PRAGMA journal_mode=") + journalMode));
+        // Committed rows that, with write-ahead logging, are still only in the log: the database
+        // file's own bytes do not hold them yet.
+        QVERIFY(writer.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0")));
+        QVERIFY(writer.exec(QStringLiteral("BEGIN")));
+        writer.addScores(100);
+        QVERIFY(writer.exec(QStringLiteral("COMMIT")));
         QVERIFY(writer.exec(QStringLiteral("BEGIN IMMEDIATE")));
         writer.addScores(200); // in flight: not committed while the copy is taken
 
@@ -111,8 +117,8 @@ private slots:
 
         QCOMPARE(copy, dir.filePath(QStringLiteral("backup/DataResult-20261224-071502.db")));
         QCOMPARE(integrityProblems(copy), QString());
-        QCOMPARE(scoresIn(copy), 300); // the committed moment, not half of the write
-        QCOMPARE(scoresIn(file), 500);
+        QCOMPARE(scoresIn(copy), 400); // the committed moment, not half of the write
+        QCOMPARE(scoresIn(file), 600);
         QCOMPARE(backupsIn(file), QStringList { QFileInfo(copy).fileName() }); // nothing half-written left
         QVERIFY(!QFile::exists(copy + QStringLiteral("-wal")));
     }

@@ -268,6 +268,14 @@ private slots:
         select(0, kMath, 2, kMath);
         paste(QStringLiteral("66\r\n"));
         QCOMPARE(column(kMath), (QStringList { "66", "66", "66" }));
+
+        // An empty clipboard pastes nothing and asks nothing.
+        fx.ui->clear();
+        const int steps = m->undoStack()->count();
+        paste(QString());
+        QCOMPARE(column(kMath), (QStringList { "66", "66", "66" }));
+        QCOMPARE(m->undoStack()->count(), steps);
+        QCOMPARE(fx.ui->prompts(), QStringList {});
     }
 
     void fillDownCopyAndUndo()
@@ -554,6 +562,39 @@ private slots:
         fx.ui->clear();
         QVERIFY(w->saveChanges());
         QCOMPARE(fx.ui->prompts(), QStringList { QStringLiteral("保存完成：新增 0 个、修改 1 个、删除 0 个成绩。") });
+    }
+
+    // A save that adds, changes and removes scores is one transaction whichever of its writes the
+    // database refuses: the first, one in the middle or the last.
+    void aRefusedWriteLeavesEveryScore_data()
+    {
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("an added score") << "INSERT";
+        QTest::newRow("a changed score") << "UPDATE";
+        QTest::newRow("a removed score") << "DELETE";
+    }
+    void aRefusedWriteLeavesEveryScore()
+    {
+        QFETCH(QString, refused);
+        fx.env->exec({ QStringLiteral("CREATE TRIGGER refuse BEFORE %1 ON 成绩信息 BEGIN "
+                                      "SELECT RAISE(ABORT, '不许写'); END")
+                           .arg(refused) });
+        go(0, kMath);
+        key(Qt::Key_Delete); // 101 数学 85 removed
+        go(1, kChinese);
+        type("130"); // 102 语文 120 changed
+        key(Qt::Key_Return);
+        go(2, kEnglish);
+        type("66"); // 103 英语 added
+        key(Qt::Key_Return);
+        fx.ui->clear();
+        fx.ui->answerMessages({ MsgStyle::Yes });
+        QVERIFY(!w->saveChanges());
+        QVERIFY2(fx.ui->prompts().last().contains(QStringLiteral("不许写")), qPrintable(fx.ui->prompts().last()));
+        QCOMPARE(stored("101", "数学"), QStringLiteral("85"));
+        QCOMPARE(stored("102", "语文"), QStringLiteral("120"));
+        QCOMPARE(stored("103", "英语"), QStringLiteral("-"));
+        QCOMPARE(m->changedCount(), 3);
     }
 
     void changesBySomeoneElseAreReportedNotOverwritten()
