@@ -4,8 +4,8 @@
 #include "data/SqlDialect.h"
 #include "maintenance/DataCombo.h"
 #include "shell/MainWindow.h"
-#include "shell/Twips.h"
 #include "shell/WindowOpeners.h"
+#include "support/DesignedPixels.h"
 #include "support/ScriptedGateway.h"
 #include "support/TestEnv.h"
 
@@ -81,7 +81,7 @@ inline QString misplaced(const QWidget* form, std::initializer_list<Placed> layo
     QStringList wrong;
     for (const Placed& c : layout) {
         const auto* widget = form->findChild<const QWidget*>(QString::fromUtf8(c.name));
-        const QRect designed = twRect(c.left, c.top, c.width, c.height);
+        const QRect designed = designedRect(c.left, c.top, c.width, c.height);
         bool ok = widget != nullptr;
         if (ok && widget->inherits("QLabel"))
             ok = widget->pos() == designed.topLeft() && widget->width() >= designed.width()

@@ -2,6 +2,8 @@
 #include "analysis/ScoreQueryWindow.h"
 #include "analysis/StatisticsWindow.h"
 #include "analysis/TrendWindow.h"
+#include "maintenance/FullMarksDialog.h"
+#include "maintenance/ImportWizard.h"
 #include "maintenance/MaintenanceWindows.h"
 #include "maintenance/RecordEditWindow.h"
 #include "maintenance/RecordKinds.h"
@@ -11,7 +13,7 @@
 #include "shell/LoginWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/QtTranslations.h"
-#include "shell/Twips.h"
+#include "support/DesignedPixels.h"
 #include "support/LayoutChecks.h"
 #include "support/ScriptedGateway.h"
 #include "support/TestEnv.h"
@@ -120,6 +122,10 @@ class TestLayouts : public QObject
             m_window = new TrendWindow;
         else if (which == QLatin1String("score entry"))
             m_window = new ScoreEntryWindow;
+        else if (which == QLatin1String("full marks"))
+            m_window = new FullMarksDialog;
+        else if (which.startsWith(QLatin1String("import ")))
+            m_window = new ImportWizard(which == QLatin1String("import students"));
         else if (which.startsWith(QLatin1String("list ")))
             m_window = sharedListWindow(recordKind(which.mid(5)));
         else if (which.startsWith(QLatin1String("edit ")))
@@ -154,25 +160,29 @@ private slots:
     }
     void cleanup() { delete m_window; }
 
-    void captionsFit_data()
+    static void everyWindow()
     {
         QTest::addColumn<QString>("window");
-        for (const char* w : { "login", "statistics", "query", "compare", "trend", "score entry" })
+        for (const char* w : { "login", "statistics", "query", "compare", "trend", "score entry", "full marks",
+                 "import students", "import scores" })
             QTest::newRow(w) << QString::fromLatin1(w);
         for (const RecordKind& k : recordKinds()) {
             QTest::newRow(qPrintable(QStringLiteral("list %1").arg(k.code))) << QStringLiteral("list %1").arg(k.code);
             QTest::newRow(qPrintable(QStringLiteral("edit %1").arg(k.code))) << QStringLiteral("edit %1").arg(k.code);
         }
     }
+
+    void captionsFit_data() { everyWindow(); }
+
     // No caption touches the window's edge or another control: a label keeps 8 pixels (120 twips,
     // where the edit windows' note stands) from the left and right edges.
-    void labelsKeepTheirMargin_data() { captionsFit_data(); }
+    void labelsKeepTheirMargin_data() { everyWindow(); }
     void labelsKeepTheirMargin()
     {
         QFETCH(QString, window);
         QWidget* w = open(window);
         QVERIFY(w);
-        const QStringList faults = labelsWithoutMargin(w, tw(120));
+        const QStringList faults = labelsWithoutMargin(w, designedPx(120));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 
@@ -191,16 +201,28 @@ private slots:
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
     }
 
-    // The designed size in logical pixels (what 96 dpi shows; Qt scales it for the screen).
+    // No control covers another: a control that fell out of its layout lands on its neighbours.
+    void controlsDoNotOverlap_data() { everyWindow(); }
+    void controlsDoNotOverlap()
+    {
+        QFETCH(QString, window);
+        QWidget* w = open(window);
+        QVERIFY(w);
+        const QStringList overlapping = overlappingControls(w);
+        QVERIFY2(overlapping.isEmpty(), qPrintable(overlapping.join(QStringLiteral(", "))));
+    }
+
+    // The designed size in logical pixels (what 96 dpi shows; Qt scales it for the screen): the
+    // designed twips over 15, 1440 twips an inch at 96 pixels an inch.
     void designedSize_data()
     {
         QTest::addColumn<QString>("window");
         QTest::addColumn<QSize>("size");
-        QTest::newRow("statistics") << "statistics" << QSize(tw(12480), tw(11640));
-        QTest::newRow("query") << "query" << QSize(tw(9060), tw(6210));
-        QTest::newRow("compare") << "compare" << QSize(tw(12480), tw(9150));
-        QTest::newRow("trend") << "trend" << QSize(tw(12480), tw(9150));
-        QTest::newRow("login") << "login" << QSize(tw(3585), tw(1185));
+        QTest::newRow("statistics") << "statistics" << QSize(832, 776); // 12480 x 11640 twips
+        QTest::newRow("query") << "query" << QSize(604, 414); // 9060 x 6210
+        QTest::newRow("compare") << "compare" << QSize(832, 610); // 12480 x 9150
+        QTest::newRow("trend") << "trend" << QSize(832, 610);
+        QTest::newRow("login") << "login" << QSize(239, 79); // 3585 x 1185, a part of a pixel dropped
     }
     void designedSize()
     {
@@ -209,7 +231,10 @@ private slots:
         QWidget* w = open(window);
         QVERIFY(w);
         QCOMPARE(w->size().height(), size.height());
-        QVERIFY(w->width() >= size.width()); // the login window widens for a long banner
+        if (window == QLatin1String("login"))
+            QVERIFY(w->width() >= size.width()); // the login window widens for a long banner
+        else
+            QCOMPARE(w->width(), size.width());
     }
 
     // Enlarged, the grids and charts take the extra space, nothing else overlaps or leaves the

@@ -1,5 +1,5 @@
 #include "analysis/ReportListView.h"
-#include "shell/Twips.h"
+#include "support/DesignedPixels.h"
 #include "support/LayoutChecks.h"
 
 #include <QApplication>
@@ -83,8 +83,9 @@ private slots:
 
         // Only the column past the limit cuts its text.
         QTRY_COMPARE(cutColumns(&list).size(), 1);
-        QVERIFY2(cutColumns(&list).first().startsWith(QStringLiteral("备注 ")), qPrintable(cutColumns(&list).join(u'\n')));
-        QCOMPARE(list.columnWidth(3), tw(800)); // narrow contents keep the designed width
+        QVERIFY2(
+            cutColumns(&list).first().startsWith(QStringLiteral("备注 ")), qPrintable(cutColumns(&list).join(u'\n')));
+        QCOMPARE(list.columnWidth(3), designedPx(800)); // narrow contents keep the designed width
         const int limit = list.columnWidth(4);
         QVERIFY(limit > list.columnWidth(1));
 
@@ -109,7 +110,7 @@ private slots:
         list.clearRows();
         list.addColumn(QStringLiteral("学号"), 800);
         list.addRow(QStringLiteral("1"));
-        QTRY_COMPARE(list.columnWidth(0), tw(800));
+        QTRY_COMPARE(list.columnWidth(0), designedPx(800));
     }
 };
 

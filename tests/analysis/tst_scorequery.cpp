@@ -4,7 +4,7 @@
 #include "analysis/ReportListView.h"
 #include "analysis/ScoreQueryWindow.h"
 #include "maintenance/DataCombo.h"
-#include "shell/Twips.h"
+#include "support/DesignedPixels.h"
 #include "support/PdfReader.h"
 #include "support/XlsxReader.h"
 
@@ -76,7 +76,7 @@ private slots:
     {
         ScoreQueryWindow* w = open();
         QCOMPARE(w->windowTitle(), QStringLiteral("查询分析"));
-        QCOMPARE(w->size(), QSize(tw(9060), tw(6210)));
+        QCOMPARE(w->size(), QSize(designedPx(9060), designedPx(6210)));
         const QString wrong = misplaced(w,
             {
                 { "Label2", 120, 240, 0, 0 }, // designed at the window's edge: moved in to the margin
@@ -253,9 +253,9 @@ private slots:
     void wholeNumbersAndTermNames()
     {
         const QString longTerm = QStringLiteral("2024-2025学年第一学期");
-        env->exec({ term(longTerm), student("24201001", "欧阳明远", "数学1班"),
-            student("24201002", "司马青", "数学1班"), score("24201001", "高等数学", longTerm, "100"),
-            score("24201002", "高等数学", longTerm, "43") });
+        env->exec(
+            { term(longTerm), student("24201001", "欧阳明远", "数学1班"), student("24201002", "司马青", "数学1班"),
+                score("24201001", "高等数学", longTerm, "100"), score("24201002", "高等数学", longTerm, "43") });
         open();
         runSheet(QStringLiteral("数学1班"), longTerm);
         QCOMPARE(column(sheet(), 0), QStringList({ "24201001", "24201002" }));

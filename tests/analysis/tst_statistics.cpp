@@ -8,7 +8,7 @@
 #include "analysis/StatisticsWindow.h"
 #include "data/SettingsFile.h"
 #include "maintenance/DataCombo.h"
-#include "shell/Twips.h"
+#include "support/DesignedPixels.h"
 #include "support/PdfReader.h"
 
 #include <QApplication>
@@ -79,7 +79,7 @@ private slots:
     {
         StatisticsWindow* w = open();
         QCOMPARE(w->windowTitle(), QStringLiteral("排名分析"));
-        QCOMPARE(w->size(), QSize(tw(12480), tw(11640)));
+        QCOMPARE(w->size(), QSize(designedPx(12480), designedPx(11640)));
         const QString wrong = misplaced(w,
             {
                 { "Label3", 120, 360, 945, 195 }, // designed at the window's edge: moved in to the margin

@@ -122,6 +122,59 @@ private slots:
         QVERIFY2(fonts.join(u'\n').contains(QStringLiteral("WenQuanYi")), qPrintable(fonts.join(u'\n')));
     }
 
+    // Between the head and the table a page shows one straight rule across the table's width, and
+    // nothing else.
+    void ruleUnderTheHead()
+    {
+        const QString path = file(QStringLiteral("rule.pdf"));
+        QVERIFY(writeDocumentPdf(sheet(150), path));
+        constexpr int dpi = 100;
+        const QImage page = PdfReader::pageImage(path, 2, dpi);
+        QVERIFY(!page.isNull());
+        QRectF head, heading;
+        for (const PdfReader::Word& w : PdfReader::words(path, 2)) {
+            if (head.isNull() && w.text.startsWith(QStringLiteral("班级："))) // the head line, not the title
+                head = w.box;
+            if (heading.isNull() && w.text == QStringLiteral("学号"))
+                heading = w.box;
+        }
+        QVERIFY(!head.isNull() && !heading.isNull());
+        const auto px = [](qreal points) { return int(points * dpi / 72); };
+        const auto dark = [&](int x, int y) { return qGray(page.pixel(x, y)) < 128; };
+
+        // The table's outer borders, left and right of its heading row, and its top.
+        const int middle = px(heading.center().y());
+        int left = -1, right = -1;
+        for (int x = 0; x < page.width(); ++x)
+            if (dark(x, middle)) {
+                left = left < 0 ? x : left;
+                right = x;
+            }
+        QVERIFY(left >= 0 && right - left > page.width() / 2);
+        int tableTop = middle;
+        while (tableTop > 0 && dark(left, tableTop - 1))
+            --tableTop;
+
+        // The rows between the head's text and the table's top: the dark ones are the rule.
+        QList<int> darkRows, fullRows;
+        for (int y = px(head.bottom()) + 1; y < tableTop - 1; ++y) {
+            int count = 0;
+            for (int x = 0; x < page.width(); ++x)
+                count += dark(x, y) ? 1 : 0;
+            if (count == 0)
+                continue;
+            darkRows << y;
+            bool across = true;
+            for (int x = left; x <= right && across; ++x)
+                across = dark(x, y);
+            if (across)
+                fullRows << y;
+        }
+        QVERIFY2(!fullRows.isEmpty(), "no straight rule across the table");
+        QVERIFY2(darkRows.size() <= 2 && darkRows.last() - darkRows.first() < 2,
+            qPrintable(QStringLiteral("dark rows %1 to %2").arg(darkRows.first()).arg(darkRows.last())));
+    }
+
     // One card per page; blocks that would run over the foot move to the next page whole.
     void pageBreaksAndPictures()
     {

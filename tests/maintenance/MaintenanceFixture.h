@@ -8,7 +8,7 @@
 #include "maintenance/RecordKinds.h"
 #include "shell/FormControls.h"
 #include "shell/Messages.h"
-#include "shell/Twips.h"
+#include "support/DesignedPixels.h"
 #include "support/OpenWindows.h"
 #include "support/ScriptedGateway.h"
 #include "support/TestEnv.h"

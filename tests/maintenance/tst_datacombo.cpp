@@ -242,8 +242,8 @@ private slots:
     {
         Host host(QStringLiteral("Select 学期名称 from 学期信息"));
         host.combo->resize(240, 100);
-        QCOMPARE(host.combo->height(), tw(300));
-        QCOMPARE(host.combo->combo()->geometry(), QRect(0, 0, 240, tw(300)));
+        QCOMPARE(host.combo->height(), designedPx(300));
+        QCOMPARE(host.combo->combo()->geometry(), QRect(0, 0, 240, designedPx(300)));
     }
 
     // The box keeps its designed width; its list opens as wide as its longest entry.
@@ -252,7 +252,7 @@ private slots:
         const QString longest = QStringLiteral("2024-2025学年第一学期（补考）");
         fx.env->exec({ QStringLiteral("Insert into 学期信息 (学期名称) values ('%1')").arg(longest) });
         Host host(QStringLiteral("Select 学期名称 from 学期信息"));
-        host.combo->setFixedWidth(tw(1575));
+        host.combo->setFixedWidth(designedPx(1575));
         host.combo->combo()->showPopup();
         QAbstractItemView* list = host.combo->combo()->view();
         QTRY_VERIFY(list->isVisible());
@@ -260,7 +260,7 @@ private slots:
             qPrintable(QStringLiteral("%1 px for an entry of %2 px")
                            .arg(list->viewport()->width())
                            .arg(list->fontMetrics().horizontalAdvance(longest))));
-        QCOMPARE(host.combo->width(), tw(1575));
+        QCOMPARE(host.combo->width(), designedPx(1575));
         host.combo->combo()->hidePopup();
     }
 
@@ -322,7 +322,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, tip);
         Host host(QStringLiteral("Select 学期名称 from 学期信息"));
-        host.combo->setFixedWidth(tw(1575));
+        host.combo->setFixedWidth(designedPx(1575));
         host.combo->setText(text);
         QLineEdit* edit = host.edit();
         // As the box draws it: wider than the room its frame and margins leave, or not.

@@ -5,7 +5,6 @@
 #include "data/Value.h"
 #include "shell/Globals.h"
 #include "shell/QueryValue.h"
-#include "shell/Twips.h"
 
 #include <QLabel>
 #include <QPushButton>

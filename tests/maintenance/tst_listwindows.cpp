@@ -740,7 +740,7 @@ private slots:
     {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<bool>("room");
-        QTest::newRow("designed") << QSize(tw(12450), tw(6915)) << true;
+        QTest::newRow("designed") << QSize(designedPx(12450), designedPx(6915)) << true;
         QTest::newRow("large") << QSize(1400, 1000) << true;
         QTest::newRow("narrow and tall") << QSize(260, 900) << true;
         QTest::newRow("wide and low") << QSize(1200, 60) << true;

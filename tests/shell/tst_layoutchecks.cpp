@@ -40,7 +40,15 @@ private slots:
     void aSoundWindowPasses()
     {
         Form f;
+        // Two views that take turns in one place: the one in front covers the other whole.
+        auto* behind = new QWidget(&f.window);
+        behind->setObjectName(QStringLiteral("behind"));
+        behind->setGeometry(10, 36, 200, 20);
+        auto* inFront = new QWidget(&f.window);
+        inFront->setObjectName(QStringLiteral("inFront"));
+        inFront->setGeometry(10, 36, 210, 22);
         f.window.show();
+        QCOMPARE(overlappingControls(&f.window), QStringList {});
         QCOMPARE(controlsOutsideTheirParent(&f.window), QStringList {});
         QCOMPARE(cutCaptions(&f.window), QStringList {});
         QCOMPARE(readingOrder(&f.window), (QStringList { "edit", "ok", "cancel" }));
@@ -59,7 +67,12 @@ private slots:
         QWidget::setTabOrder(f.cancel, f.edit); // 取消 before the text box in the round
         QWidget::setTabOrder(f.edit, f.ok);
         QWidget::setTabOrder(f.ok, option);
+        f.ok->move(150, 60); // onto 取消
+        auto* inFront = new QWidget(&f.window); // in front of the text box, but not covering it whole
+        inFront->setObjectName(QStringLiteral("inFront"));
+        inFront->setGeometry(210, 5, 40, 30);
         f.window.show();
+        QCOMPARE(overlappingControls(&f.window), (QStringList { "edit/inFront", "ok/cancel" }));
         QCOMPARE(controlsOutsideTheirParent(&f.window), QStringList { "edit" });
         QStringList cut;
         for (const QString& c : cutCaptions(&f.window))

@@ -112,6 +112,31 @@ QStringList controlsOutsideTheirParent(const QWidget* window)
     return out;
 }
 
+QStringList overlappingControls(const QWidget* window)
+{
+    const QList<const QWidget*> list = controls(window);
+    QStringList out;
+    for (qsizetype i = 0; i < list.size(); ++i)
+        for (qsizetype j = i + 1; j < list.size(); ++j) {
+            const QWidget* a = list[i];
+            const QWidget* b = list[j];
+            if (a->isAncestorOf(b) || b->isAncestorOf(a))
+                continue;
+            const QRect ra = inWindow(a, window), rb = inWindow(b, window);
+            if (!ra.intersects(rb))
+                continue;
+            // Alternatives in one place: the one in front covers the other whole, which shows nothing.
+            if (a->parentWidget() == b->parentWidget()) {
+                const QObjectList& stack = a->parentWidget()->children();
+                const bool aInFront = stack.indexOf(a) > stack.indexOf(b);
+                if ((aInFront ? ra : rb).contains(aInFront ? rb : ra))
+                    continue;
+            }
+            out << nameOf(a) + u'/' + nameOf(b);
+        }
+    return out;
+}
+
 QStringList cutCaptions(const QWidget* window)
 {
     QStringList out;

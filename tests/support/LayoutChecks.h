@@ -13,6 +13,11 @@ class QWidget;
 // Controls that do not lie wholly inside the widget they stand on.
 QStringList controlsOutsideTheirParent(const QWidget* window);
 
+// Pairs of controls ("a/b") that cover part of each other, one not standing on the other, as a
+// button that fell out of its layout onto another control does. A control wholly covered by a
+// sibling in front of it is not seen, so not at fault (two views that take turns in one place).
+QStringList overlappingControls(const QWidget* window);
+
 // Labels, buttons, radio buttons and check boxes whose caption does not fit their size.
 QStringList cutCaptions(const QWidget* window);
 
