@@ -15,6 +15,8 @@
 #include <QChart>
 #include <QClipboard>
 #include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
+#include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -365,6 +367,48 @@ private slots:
         QCOMPARE(chart()->axisMaximum(), 7.0);
         QCOMPARE(chart()->valueLabels(), QStringList({ "17%", "17%", "17%", "33%", "17%" }));
         QCOMPARE(w->bandCounts(), QStringLiteral("1|1|1|2|1"));
+    }
+
+    // The value axis as drawn: whole numbers from 0 in even steps, up to the axis maximum, for
+    // classes of every size (the maximum is the number of students).
+    void axisTicksAreWholeNumbers_data()
+    {
+        QTest::addColumn<int>("maximum");
+        for (const int m : { 1, 4, 10, 11, 12, 13, 17, 29, 45, 100, 101, 997 })
+            QTest::newRow(qPrintable(QString::number(m))) << m;
+    }
+    void axisTicksAreWholeNumbers()
+    {
+        QFETCH(int, maximum);
+        BandChart view;
+        view.resize(600, 400);
+        view.draw(QStringLiteral("分数 人数比例"), { "0-59", "60-69", "70-79", "80-89", "90-100" },
+            { 0, 1, qreal(maximum), 2, 0 }, maximum);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        // The axis labels: the chart's texts left of its plot area.
+        const qreal plotLeft = view.chart()->plotArea().left();
+        QMap<qreal, QString> labels; // by height on the screen, bottom first
+        for (QGraphicsItem* item : view.scene()->items())
+            if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible()
+                && !text->toPlainText().isEmpty() && text->sceneBoundingRect().right() <= plotLeft + 1)
+                labels.insert(-text->sceneBoundingRect().center().y(), text->toPlainText());
+        QVERIFY2(labels.size() >= 2, qPrintable(QStringList(labels.values()).join(u' ')));
+        QList<qint64> ticks;
+        for (const QString& label : std::as_const(labels)) {
+            bool whole = false;
+            ticks << label.toLongLong(&whole);
+            QVERIFY2(whole,
+                qPrintable(QStringLiteral("label %1 of %2").arg(label, QStringList(labels.values()).join(u' '))));
+        }
+        const QString all = QStringList(labels.values()).join(u' ');
+        QCOMPARE(ticks.first(), 0);
+        const qint64 step = ticks[1] - ticks[0];
+        QVERIFY2(step > 0, qPrintable(all));
+        for (int i = 1; i < ticks.size(); ++i)
+            QVERIFY2(ticks[i] - ticks[i - 1] == step, qPrintable(all));
+        QVERIFY2(ticks.last() <= maximum && ticks.last() + step > maximum, qPrintable(all));
+        QVERIFY2(ticks.size() <= 12, qPrintable(all)); // readable, not a label per student
     }
 
     void cascadesNarrowTheLists()

@@ -306,6 +306,44 @@ private slots:
         QCOMPARE(ReadIni(QStringLiteral("SqlPSW")), QStringLiteral("secret"));
     }
 
+    // A write transaction holds the write lock from its start: what it read stays true until it
+    // commits. Another writer waits for it instead of reading the same score beside it, so that
+    // one of two updates would be lost, or both would hold a read and wait for the other.
+    void aWriteTransactionLocksFromItsStart()
+    {
+        TestEnv env;
+        ScriptedGateway gw;
+        env.prepare();
+        const QString score = QStringLiteral("select 分数 from 成绩信息 where 学号='101'");
+        gCurrentDb->ExeSql(
+            QStringLiteral("Insert into 成绩信息 (学号,科目名称,学期信息,分数) values ('101','数学','第一学期',40)"));
+        const QString other = QStringLiteral("second writer");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), other);
+            db.setDatabaseName(env.databaseFile());
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=200"));
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+
+            gCurrentDb->BeginTrans();
+            const int read = Value::text(QueryValue(score)).toInt();
+            const bool secondBegan = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            if (secondBegan)
+                q.exec(QStringLiteral("ROLLBACK"));
+            else
+                gCurrentDb->ExeSql(QStringLiteral("Update 成绩信息 set 分数 = %1 where 学号='101'").arg(read + 1));
+            gCurrentDb->CommitTrans();
+            QVERIFY2(!secondBegan, "a second writer began while the first one's transaction was open");
+
+            // Once the first has committed, the second writes on what it left.
+            QVERIFY(q.exec(QStringLiteral("BEGIN IMMEDIATE")));
+            QVERIFY(q.exec(QStringLiteral("Update 成绩信息 set 分数 = 分数 + 1 where 学号='101'")));
+            QVERIFY(q.exec(QStringLiteral("COMMIT")));
+        }
+        QSqlDatabase::removeDatabase(other);
+        QCOMPARE(Value::text(QueryValue(score)), QStringLiteral("42"));
+    }
+
     void statementsAndQuoting()
     {
         TestEnv env;

@@ -4,6 +4,7 @@
 #include "data/Recordset.h"
 #include "data/Value.h"
 
+#include <QDateTime>
 #include <QTest>
 
 #include <limits>
@@ -241,6 +242,33 @@ private slots:
         QFETCH(QString, expression);
         QFETCH(QStringList, expected);
         auto rs = scores();
+        rs->setSort(expression);
+        QCOMPARE(column(rs, "ID"), expected);
+    }
+
+    // Dates sort by their time, not by their text: two a fraction of a second apart (their texts
+    // are the same), a year's last evening before the next year's morning, nulls first ascending.
+    void sortOfDates_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("asc") << "[录入时间] ASC" << QStringList { "3", "2", "4", "1", "5" };
+        QTest::newRow("desc") << "[录入时间] DESC" << QStringList { "5", "1", "4", "2", "3" };
+    }
+    void sortOfDates()
+    {
+        QFETCH(QString, expression);
+        QFETCH(QStringList, expected);
+        const QDate day(2024, 3, 9);
+        auto rs = std::make_shared<Recordset>(
+            QVector<FieldInfo> { { "ID", AdoType::Integer }, { "录入时间", AdoType::Date } },
+            QVector<QVector<QVariant>> {
+                { 1, QDateTime(day, QTime(8, 0, 0, 500)) },
+                { 2, QDateTime(QDate(2023, 12, 31), QTime(23, 59)) },
+                { 3, Value::null() },
+                { 4, QDateTime(day, QTime(8, 0, 0, 100)) },
+                { 5, QDateTime(QDate(2024, 10, 1), QTime(7, 0)) },
+            });
         rs->setSort(expression);
         QCOMPARE(column(rs, "ID"), expected);
     }

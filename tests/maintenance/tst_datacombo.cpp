@@ -284,7 +284,7 @@ private slots:
         fx.env->exec({ QStringLiteral("Delete from 学期信息"),
             QStringLiteral("Insert into 学期信息 (学期名称) values ('%1')").arg(term) });
         Host host(QStringLiteral("Select 学期名称 from 学期信息"));
-        host.combo->setFixedWidth(tw(1200));
+        host.combo->setFixedWidth(designedPx(1200));
         QLineEdit* edit = host.edit();
         QVERIFY(edit->fontMetrics().horizontalAdvance(term) > edit->width()); // the box cuts it
         if (how == QLatin1String("set")) {
@@ -307,14 +307,18 @@ private slots:
         QCOMPARE(cursor.left() < edit->width() / 4, start);
     }
 
-    // A text the box cuts shows whole as a tooltip when the mouse rests on it; one that fits shows none.
+    // A text the box cuts shows whole as a tooltip when the mouse rests on it; one that fits shows
+    // none. A line edit draws its text 2 pixels inside its contents and text margins on either
+    // side: a text exactly as wide as that room shows whole, one a pixel wider is cut.
     void cutTextShowsAsTooltip_data()
     {
-        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("text"); // "room" and "room+1": a text of that width
         QTest::addColumn<bool>("tip");
         QTest::newRow("long term name") << "2024-2025学年第一学期（补考）" << true;
         QTest::newRow("fits") << "第一学期" << false;
         QTest::newRow("empty") << "" << false;
+        QTest::newRow("as wide as the room") << "room" << false;
+        QTest::newRow("a pixel wider") << "room+1" << true;
     }
 
     void cutTextShowsAsTooltip()
@@ -323,11 +327,14 @@ private slots:
         QFETCH(bool, tip);
         Host host(QStringLiteral("Select 学期名称 from 学期信息"));
         host.combo->setFixedWidth(designedPx(1575));
-        host.combo->setText(text);
         QLineEdit* edit = host.edit();
-        // As the box draws it: wider than the room its frame and margins leave, or not.
-        const int room = edit->contentsRect().width() - edit->textMargins().left() - edit->textMargins().right();
-        QCOMPARE(edit->fontMetrics().horizontalAdvance(text) > room, tip);
+        const int room = edit->contentsRect().width() - edit->textMargins().left() - edit->textMargins().right() - 4;
+        if (text.startsWith(QLatin1String("room"))) {
+            text = textOfWidth(edit->fontMetrics(), room + (text.endsWith(QLatin1String("+1")) ? 1 : 0));
+            QVERIFY(!text.isEmpty());
+        }
+        host.combo->setText(text);
+        QCOMPARE(edit->text(), text);
         QToolTip::hideText();
         QTRY_VERIFY(!QToolTip::isVisible());
         const QPoint at = edit->rect().center();
@@ -335,6 +342,22 @@ private slots:
         QApplication::sendEvent(edit, &help);
         QCOMPARE(QToolTip::isVisible() ? QToolTip::text() : QString(), tip ? text : QString());
         QToolTip::hideText();
+    }
+
+private:
+    // A text of digits and narrow signs exactly width pixels wide in these metrics, or empty.
+    static QString textOfWidth(const QFontMetrics& fm, int width)
+    {
+        const QString glyphs = QStringLiteral("0.il1|'-");
+        for (const QChar a : glyphs)
+            for (const QChar b : glyphs)
+                for (int n = 0; n * fm.horizontalAdvance(a) <= width; ++n)
+                    for (int m = 0; n * fm.horizontalAdvance(a) + m * fm.horizontalAdvance(b) <= width + 1; ++m) {
+                        const QString t = QString(n, a) + QString(m, b);
+                        if (fm.horizontalAdvance(t) == width)
+                            return t;
+                    }
+        return QString();
     }
 };
 

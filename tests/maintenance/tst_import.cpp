@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStringEncoder>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
@@ -235,6 +236,32 @@ private slots:
                      ->RecordCount(),
             1);
         QCOMPARE(scoresOf("102"), (QStringList { "数学 第一学期 40", "物理 第一学期 67" }));
+    }
+
+    // Each field is found by its own header, else by its other names, wherever the column stands,
+    // the file's first column too; a field with neither is not found (-1).
+    void columnsFoundByTheirHeaders_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("headers");
+        QTest::addColumn<QList<int>>("columns");
+        const int scores = int(ImportKind::ScoresLong), students = int(ImportKind::Students);
+        QTest::newRow("own headers, score first")
+            << scores << QStringList { "分数", "学号", "科目名称", "学期信息" } << QList<int> { 1, 2, 3, 0 };
+        QTest::newRow("own header of a field with other names, first")
+            << students << QStringList { "所属班级", "姓名", "学号" } << QList<int> { 2, 1, 0 };
+        QTest::newRow("other names, one first")
+            << scores << QStringList { "科目", "学号", "成绩", "学期" } << QList<int> { 1, 0, 3, 2 };
+        QTest::newRow("own header before another name")
+            << students << QStringList { "班级", "学号", "姓名", "所属班级" } << QList<int> { 1, 2, 3 };
+        QTest::newRow("missing") << scores << QStringList { "学号", "科目名称", "备注" } << QList<int> { 0, 1, -1, -1 };
+    }
+    void columnsFoundByTheirHeaders()
+    {
+        QFETCH(int, kind);
+        QFETCH(QStringList, headers);
+        QFETCH(QList<int>, columns);
+        QCOMPARE(matchColumns(importFields(ImportKind(kind)), headers), columns);
     }
 
     void everySourceAndEncoding_data()
@@ -923,6 +950,20 @@ private slots:
         QVERIFY(wizard.plan());
         QCOMPARE(wizard.findChild<QLabel*>(QStringLiteral("lblCounts"))->text(),
             QStringLiteral("新增 1，修改 0，不变 0，拒绝 1"));
+        // The preview as the user reads it: every heading and cell of its grid.
+        const QAbstractItemModel* shown = wizard.findChild<QTableView*>(QStringLiteral("gridPreview"))->model();
+        QVector<QStringList> cells(1);
+        for (int c = 0; c < shown->columnCount(); ++c)
+            cells[0] << shown->headerData(c, Qt::Horizontal).toString();
+        for (int r = 0; r < shown->rowCount(); ++r) {
+            cells << QStringList();
+            for (int c = 0; c < shown->columnCount(); ++c)
+                cells.last() << shown->index(r, c).data().toString();
+        }
+        QCOMPARE(cells,
+            (QVector<QStringList> { { "行", "结果", "学号", "科目名称", "学期信息", "原值", "新值", "原因" },
+                { "2", "新增", "101", "数学", "第二学期", "", "77", "" },
+                { "3", "拒绝", "999", "数学", "第二学期", "", "5", "学号不存在：999" } }));
         QCOMPARE(scoresOf("101"), QStringList { "数学 第一学期 85" }); // nothing yet
 
         QTest::mouseClick(wizard.findChild<QPushButton*>(QStringLiteral("cmdSaveRefused")), Qt::LeftButton);
