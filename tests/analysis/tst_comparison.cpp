@@ -5,6 +5,7 @@
 #include "analysis/StatisticsWindow.h"
 #include "analysis/TrendWindow.h"
 #include "shell/Globals.h"
+#include "support/EventLoop.h"
 #include "support/PdfReader.h"
 #include "support/XlsxReader.h"
 
@@ -332,7 +333,7 @@ private slots:
     void secondQueryLeavesNoLabelsBehind()
     {
         const auto chartOnScreen = [&] {
-            QTest::qWait(100); // the repaint the query asked for
+            waitUntilIdle(); // the repaint the query asked for
             const QWidget* view = control<QChartView>("TrendChart");
             return window->screen()
                 ->grabWindow(window->winId(), view->x(), view->y(), view->width(), view->height())

@@ -2,6 +2,7 @@
 #include "maintenance/MaintenanceWindows.h"
 #include "shell/Globals.h"
 #include "shell/MainWindow.h"
+#include "support/EventLoop.h"
 #include "support/ScriptedGateway.h"
 #include "support/TestEnv.h"
 
@@ -79,7 +80,7 @@ class TestAltKeys : public QObject
         QTest::keyClick(target, Qt::Key(letter.unicode()), Qt::AltModifier);
         // A button's letter clicks it a moment later (animated), a menu opens through the event loop.
         if (!QTest::qWaitFor([&] { return !pressed.isEmpty() || QApplication::activePopupWidget(); }, 250))
-            QTest::qWait(0);
+            waitUntilIdle();
         QString seen = pressed.isEmpty() ? QStringLiteral("nothing") : QStringLiteral("button ") + pressed.join(u',');
         // A letter taken by a button or a menu never reaches the text box too.
         if (typedInto && typedInto->text() != before && (!pressed.isEmpty() || QApplication::activePopupWidget()))

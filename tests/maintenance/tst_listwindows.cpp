@@ -7,6 +7,7 @@
 #include "maintenance/MaintenanceWindows.h"
 #include "maintenance/RecordListWindow.h"
 #include "shell/MainWindow.h"
+#include "support/EventLoop.h"
 #include "support/PdfReader.h"
 #include "support/XlsxReader.h"
 
@@ -578,8 +579,9 @@ private slots:
         });
         fx.env->recordStatements();
         doubleClickCell(w, 1, 0);
-        QTest::qWait(20);
+        QVERIFY(waitUntilIdle());
         QVERIFY(!opened);
+        QVERIFY(!QApplication::activeModalWidget());
         QCOMPARE(fx.env->statements, QStringList {});
     }
 

@@ -4,6 +4,7 @@
 #include "shell/MessageStyle.h"
 #include "shell/Messages.h"
 #include "shell/UiGateway.h"
+#include "support/EventLoop.h"
 #include "support/TestEnv.h"
 
 #include <QAbstractButton>
@@ -299,7 +300,7 @@ private slots:
                 // The listing and each file's type come from a thread of the dialog's own.
                 QTRY_VERIFY(model->index(env.databaseFile()).isValid());
                 QTRY_VERIFY(!model->type(model->index(env.databaseFile())).isEmpty());
-                QTest::qWait(100);
+                QVERIFY(waitUntilIdle());
                 typeShown = model->type(model->index(env.databaseFile()));
             }
             if (QAbstractButton* b = dialogButton(dialog, QDialogButtonBox::RejectRole))
