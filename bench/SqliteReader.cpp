@@ -17,26 +17,34 @@ SqliteTable readWithSqlite(const std::string& file, const std::string& sql)
     SqliteTable t;
     const int n = sqlite3_column_count(stmt);
     t.columns.resize(n);
-    for (int c = 0; c < n; ++c) {
+    for (int c = 0; c < n; ++c)
         t.names.emplace_back(sqlite3_column_name(stmt, c));
-        t.columns[c].textStart.push_back(0);
-    }
     while (sqlite3_step(stmt) == SQLITE_ROW) {
         for (int c = 0; c < n; ++c) {
             SqliteTable::Column& col = t.columns[c];
-            const int type = sqlite3_column_type(stmt, c);
-            col.type.push_back(type);
-            col.number.push_back(type == SQLITE_FLOAT ? sqlite3_column_double(stmt, c) : 0.0);
-            col.integer.push_back(type == SQLITE_INTEGER ? sqlite3_column_int64(stmt, c) : 0);
-            if (type == SQLITE_TEXT) {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-                const int bytes = sqlite3_column_bytes(stmt, c);
-                col.arena.append(text, std::size_t(bytes));
-                t.rawBytes += std::size_t(bytes);
-            } else if (type != SQLITE_NULL) {
+            SqliteTable::Cell cell;
+            cell.type = sqlite3_column_type(stmt, c);
+            switch (cell.type) {
+            case SQLITE_INTEGER:
+                cell.integer = sqlite3_column_int64(stmt, c);
                 t.rawBytes += 8;
+                break;
+            case SQLITE_FLOAT:
+                cell.number = sqlite3_column_double(stmt, c);
+                t.rawBytes += 8;
+                break;
+            case SQLITE_NULL:
+                cell.integer = 0;
+                break;
+            default: { // a text or a blob: its bytes as they are stored
+                const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt, c));
+                const int length = sqlite3_column_bytes(stmt, c);
+                cell.text = { std::uint32_t(col.arena.size()), std::uint32_t(length) };
+                col.arena.append(bytes ? bytes : "", std::size_t(length));
+                t.rawBytes += std::size_t(length);
             }
-            col.textStart.push_back(col.arena.size());
+            }
+            col.cells.push_back(cell);
         }
         ++t.rows;
     }

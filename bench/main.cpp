@@ -4,10 +4,9 @@
 // statement, as to a server on the school's network), and the export to a workbook; the import's
 // readers on their worst files, in time and memory beside their bounds.
 //
-//   scorebook-bench [--db FILE] [--rows N] [--reps N] [--only windows|readers]
-//
-// Without --db it generates the large school (N score rows, default 1,000,000) in a temporary folder.
+//   scorebook-bench [--db FILE] [--rows N] [--reps N] [--only CASE] (--help lists the cases)
 
+#include "BenchOptions.h"
 #include "EntryImportBench.h"
 #include "Measure.h"
 #include "ReadersBench.h"
@@ -37,6 +36,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlDatabase>
@@ -163,21 +163,39 @@ int handStatistics(const QString& filter)
     return rows;
 }
 
-// What the statistics window sends for its text and ranking.
-int ourStatistics(const QString& filter)
+// The limit of the class's figures: each student's total over the selection, then every figure of
+// the class in one statement.
+int handClassFigures(const QString& filter)
 {
-    const ScoreTally tally = queryScoreTally(filter);
-    RecordsetPtr rs = gCurrentDb->OpenRecordset(QStringLiteral("select  学号,姓名, 分数 from viw成绩 where ") + filter
-        + QStringLiteral("  order by 分数 desc"));
-    return int(tally.count) + rs->RecordCount();
+    QSqlQuery q = handQuery(QStringLiteral("select count(t), sum(t), avg(t), min(t), max(t), avg(t * t), "
+                                           "count(CASE WHEN t >= 60 THEN 1 END) from (select 学号, sum(分数) t "
+                                           "from viw成绩 where ")
+        + filter + QStringLiteral(" group by 学号)"));
+    int values = 0;
+    while (q.next())
+        for (int c = 0; c < 7; ++c)
+            values += q.value(c).isNull() ? 0 : 1;
+    return values;
 }
 
-int lookupStatistics(const QString& filter)
+// The limit of 总分排名: the class's students by their total of the term, ranked in the class and in
+// the grade (every class of the class's major), in one statement.
+int handTotalRanking(const QString& cls, const QString& term)
 {
-    const ScoreTally tally = lookup::scoreTally(filter);
-    RecordsetPtr rs = gCurrentDb->OpenRecordset(QStringLiteral("select  学号,姓名, 分数 from viw成绩 where ") + filter
-        + QStringLiteral("  order by 分数 desc"));
-    return int(tally.count) + rs->RecordCount();
+    QSqlQuery q = handQuery(QStringLiteral(
+        "select 学号, 姓名, t, classRank, gradeRank from (select 学号, 姓名, 所属班级, t, "
+        "rank() over (partition by 所属班级 order by t desc) classRank, rank() over (order by t desc) gradeRank "
+        "from (select 学号, 姓名, 所属班级, sum(分数) t from viw成绩 where 学期信息=%1 and 所属班级 in "
+        "(select 班级名称 from 班级信息 where 所属专业=(select 所属专业 from 班级信息 where 班级名称=%2)) "
+        "group by 学号, 姓名, 所属班级)) where 所属班级=%2 order by t desc")
+                                .arg(SqlText(term), SqlText(cls)));
+    int rows = 0;
+    while (q.next()) {
+        for (int c = 0; c < 5; ++c)
+            q.value(c);
+        ++rows;
+    }
+    return rows;
 }
 
 void resultSetCases(const std::string& file)
@@ -275,7 +293,7 @@ void resultSetCases(const std::string& file)
     const double eqC = measure::medianMillis(g_reps, [&] {
         view.clear();
         for (std::size_t r = 0; r < ref.rows; ++r)
-            if (ref.columns[score].type[r] != SQLITE_NULL && ref.columns[score].number[r] == 85.0)
+            if (ref.cell(score, r).type != SQLITE_NULL && ref.cell(score, r).number == 85.0)
                 view.push_back(int(r));
     });
     const double eqOurs = measure::medianMillis(g_reps, [&] { rs->setFilter(QStringLiteral("[分数]  = 85")); });
@@ -298,7 +316,7 @@ void resultSetCases(const std::string& file)
         g_reps,
         [&] {
             std::stable_sort(all.begin(), all.end(),
-                [&](int a, int b) { return ref.columns[score].number[a] > ref.columns[score].number[b]; });
+                [&](int a, int b) { return ref.cell(score, a).number > ref.cell(score, b).number; });
         },
         fill);
     const double sortNumOurs = measure::medianMillis(
@@ -315,7 +333,7 @@ void resultSetCases(const std::string& file)
         g_reps,
         [&] {
             std::stable_sort(some.begin(), some.end(),
-                [&](int a, int b) { return ref.columns[score].number[a] > ref.columns[score].number[b]; });
+                [&](int a, int b) { return ref.cell(score, a).number > ref.cell(score, b).number; });
         },
         [&] { some = passing; });
     const double sortFilteredOurs = measure::medianMillis(
@@ -329,6 +347,12 @@ void sheetAndStatisticsCases()
     const QString term = LargeSchool::termName(0);
     const QString cls = LargeSchool::className(0); // 60 students
     const QString subject = LargeSchool::subjectName(1);
+    const auto setUpStatistics = [&](StatisticsWindow& w, bool allOfThem) {
+        w.findChild<DataCombo*>(QStringLiteral("学期信息"))->setText(term);
+        w.findChild<DataCombo*>(QStringLiteral("班级"))->setText(cls);
+        w.findChild<DataCombo*>(QStringLiteral("科目名称"))->setText(subject);
+        w.findChild<QRadioButton*>(allOfThem ? QStringLiteral("Option2") : QStringLiteral("Option1"))->setChecked(true);
+    };
     const QString oneSubject = QStringLiteral(" 所属班级=") + SqlText(cls) + QStringLiteral(" and 科目名称=")
         + SqlText(subject) + QStringLiteral(" and 学期信息=") + SqlText(term);
     const QString allSubjects
@@ -358,14 +382,20 @@ void sheetAndStatisticsCases()
         row("class sheets of a grade, 40 classes (vs pivot)", gradeOurs, gradeHand);
         rowFaster("class sheets of a grade (vs a lookup per cell)", gradeOurs, gradeLookup, "(one run)");
 
-        for (const auto& [what, filter] : { std::pair { "statistics, one subject", oneSubject },
-                 std::pair { "statistics, all subjects", allSubjects } }) {
-            const double ours = measure::medianMillis(reps, [&] { ourStatistics(filter); });
-            const double hand = measure::medianMillis(reps, [&] { handStatistics(filter); });
-            const double look = measure::medianMillis(reps, [&] { lookupStatistics(filter); });
-            row(QStringLiteral("%1 (vs one query)").arg(QString::fromUtf8(what)).toUtf8().constData(), ours, hand);
-            rowFaster(QStringLiteral("%1 (vs a query per figure)").arg(QString::fromUtf8(what)).toUtf8().constData(),
-                ours, look);
+        // The window's whole run (生成排名), every statement it sends, against one hand-written
+        // query per figure set: the text and ranking, the class's figures, 总分排名.
+        for (bool all : { false, true }) {
+            StatisticsWindow w;
+            setUpStatistics(w, all);
+            const QString& filter = all ? allSubjects : oneSubject;
+            const double ours = measure::medianMillis(reps, [&] { w.refreshFigures(); });
+            const double hand = measure::medianMillis(reps, [&] {
+                handStatistics(filter);
+                handClassFigures(filter);
+                handTotalRanking(cls, term);
+            });
+            row(all ? "statistics, all subjects (vs a query per set)" : "statistics, one subject (vs a query per set)",
+                ours, hand);
         }
     }
     g_roundTrip = false;
@@ -380,17 +410,10 @@ void sheetAndStatisticsCases()
     std::printf("  the same by a lookup per cell:   %d\n", g_statements);
     for (bool all : { false, true }) {
         StatisticsWindow w;
-        w.findChild<DataCombo*>(QStringLiteral("学期信息"))->setText(term);
-        w.findChild<DataCombo*>(QStringLiteral("班级"))->setText(cls);
-        w.findChild<DataCombo*>(QStringLiteral("科目名称"))->setText(subject);
-        w.findChild<QRadioButton*>(all ? QStringLiteral("Option2") : QStringLiteral("Option1"))->setChecked(true);
-        g_statements = 0;
-        ourStatistics(all ? allSubjects : oneSubject);
-        const int textAndRanking = g_statements;
+        setUpStatistics(w, all);
         g_statements = 0;
         w.refreshFigures();
-        std::printf("  statistics (生成排名), %s: %d for the text and ranking, %d for the whole run\n",
-            all ? "all subjects" : "one subject", textAndRanking, g_statements);
+        std::printf("  statistics (生成排名), %s: %d\n", all ? "all subjects" : "one subject", g_statements);
     }
     g_statements = 0;
     {
@@ -418,13 +441,12 @@ void exportCase(const std::string& file)
         std::string cell;
         for (std::size_t r = 0; r < ref.rows; ++r)
             for (std::size_t c = 0; c < ref.columns.size(); ++c) {
-                const int type = ref.columns[c].type[r];
-                if (type == SQLITE_INTEGER)
-                    worksheet_write_number(
-                        sheet, lxw_row_t(r + 1), lxw_col_t(c), double(ref.columns[c].integer[r]), nullptr);
-                else if (type == SQLITE_FLOAT)
-                    worksheet_write_number(sheet, lxw_row_t(r + 1), lxw_col_t(c), ref.columns[c].number[r], nullptr);
-                else if (type == SQLITE_TEXT) {
+                const SqliteTable::Cell& value = ref.cell(c, r);
+                if (value.type == SQLITE_INTEGER)
+                    worksheet_write_number(sheet, lxw_row_t(r + 1), lxw_col_t(c), double(value.integer), nullptr);
+                else if (value.type == SQLITE_FLOAT)
+                    worksheet_write_number(sheet, lxw_row_t(r + 1), lxw_col_t(c), value.number, nullptr);
+                else if (value.type == SQLITE_TEXT) {
                     cell = ref.text(c, r);
                     worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c), cell.c_str(), nullptr);
                 }
@@ -451,48 +473,97 @@ void loginCheckCase()
         unknown / kChecks, unknown / known);
 }
 
+// Makes the large school of `rows` score rows in file.
+void generateSchool(const QString& file, int rows)
+{
+    std::printf("generating %d score rows in %s ...\n", rows, qPrintable(file));
+    std::fflush(stdout);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-make"));
+        db.setDatabaseName(file);
+        db.open();
+        Schema::createSqlite(db, QStringLiteral("admin"), QStringLiteral("mosel"));
+        LargeSchool::load(db, rows);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench-make"));
+}
+
+// The score rows in file, -1 when it is not a school's database.
+qint64 scoreRows(const QString& file)
+{
+    qint64 n = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-count"));
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("select count(*) from 成绩信息")) && q.next())
+                n = q.value(0).toLongLong();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench-count"));
+    return n;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QString dbFile;
-    int rows = 1000000;
-    QString only; // "windows": the other windows' steps alone; "readers": the import's readers alone
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == QLatin1String("--db"))
-            dbFile = args[i + 1];
-        else if (args[i] == QLatin1String("--rows"))
-            rows = args[i + 1].toInt();
-        else if (args[i] == QLatin1String("--only"))
-            only = args[i + 1];
-        else if (args[i] == QLatin1String("--reps"))
-            g_reps = std::max(1, args[i + 1].toInt());
+    BenchOptions options;
+    {
+        QStringList args;
+        for (int i = 1; i < argc; ++i)
+            args << QString::fromLocal8Bit(argv[i]);
+        QString error;
+        if (!parseBenchOptions(args, &options, &error)) {
+            std::fprintf(stderr, "scorebook-bench: %s (--help lists the options and cases)\n", qPrintable(error));
+            return 2;
+        }
+        if (options.help) {
+            std::printf("%s", qPrintable(benchUsage()));
+            return 0;
+        }
     }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    g_reps = options.reps;
     SilentGateway gw;
     setGateway(&gw);
     QTemporaryDir dir;
     setAppPathOverride(dir.path());
-    if (only == QLatin1String("readers")) { // needs no school
+    if (options.only == QStringList { QStringLiteral("readers") }) { // needs no school
         benchReaders(dir.path());
         setGateway(nullptr);
         return 0;
     }
     const QString inFolder = dir.filePath(QStringLiteral("Bench.db"));
+    const QString dbFile = options.dbFile;
     if (dbFile.isEmpty()) {
-        std::printf("generating %d score rows ...\n", rows);
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-make"));
-        db.setDatabaseName(inFolder);
-        db.open();
-        Schema::createSqlite(db, QStringLiteral("admin"), QStringLiteral("mosel"));
-        LargeSchool::load(db, rows);
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("bench-make"));
+        generateSchool(inFolder, options.rows);
     } else {
-        QFile::copy(dbFile, inFolder); // the windows' steps import and save scores: the given file stays as it is
+        if (!QFileInfo::exists(dbFile)) {
+            generateSchool(dbFile, options.rows); // kept for the next runs
+        } else {
+            const qint64 found = scoreRows(dbFile);
+            if (found < 0) {
+                std::fprintf(stderr, "scorebook-bench: %s is not a school's database\n", qPrintable(dbFile));
+                return 2;
+            }
+            if (options.rowsGiven && found != options.rows) {
+                std::fprintf(stderr, "scorebook-bench: %s holds %lld score rows, not %d\n", qPrintable(dbFile),
+                    static_cast<long long>(found), options.rows);
+                return 2;
+            }
+        }
+        // The cases import and save scores: the given file stays as it is.
+        if (!QFile::copy(dbFile, inFolder)) {
+            std::fprintf(stderr, "scorebook-bench: cannot copy %s\n", qPrintable(dbFile));
+            return 1;
+        }
     }
     WriteIni(QStringLiteral("SqlUser"), QStringLiteral("sa"));
     WriteIni(QStringLiteral("SqlServer"), QStringLiteral("(local)"));
@@ -506,19 +577,24 @@ int main(int argc, char* argv[])
     const std::string file = QFile::encodeName(inFolder).toStdString();
     std::printf("database: %s, %d repetitions, medians\n", qPrintable(dbFile.isEmpty() ? inFolder : dbFile), g_reps);
 
-    if (only.isEmpty()) {
+    if (options.runs("list"))
         resultSetCases(file);
+    if (options.runs("sheets"))
         sheetAndStatisticsCases();
+    if (options.runs("export"))
         exportCase(file);
+    if (options.runs("login"))
         loginCheckCase();
-    }
     ClearGlobals();
-    benchWindowsAtScale(inFolder, g_reps);
+    if (options.runs("windows"))
+        benchWindowsAtScale(inFolder, g_reps);
     installStatementHook();
     ClearGlobals();
-    if (only.isEmpty()) {
+    if (options.runs("import")) {
         std::printf("\nEntry grid and import\n");
-        benchEntryAndImport(dir.path());
+        benchEntryAndImport(dir.path(), inFolder);
+    }
+    if (options.runs("readers")) {
         std::printf("\nThe import's readers on their worst files\n");
         benchReaders(dir.path());
     }

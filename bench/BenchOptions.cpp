@@ -1,0 +1,107 @@
+#include "BenchOptions.h"
+
+const QList<BenchCase>& benchCases()
+{
+    static const QList<BenchCase> cases = {
+        { "list", "the score list's result set, its window, filters, sorts and memory" },
+        { "sheets", "class score sheets and the statistics window, embedded and with a 1 ms round trip" },
+        { "export", "the export of 100,000 rows x 5 columns" },
+        { "login", "a login's password check, known and unknown name" },
+        { "windows", "the other windows on the large school, each step with its statements" },
+        { "import", "the entry grid's paste and save, and an import of 50,000 score rows" },
+        { "readers", "the import's readers on their worst files, time and memory (needs no school)" },
+    };
+    return cases;
+}
+
+namespace {
+
+bool positive(const QString& text, int* out)
+{
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    if (!ok || n < 1)
+        return false;
+    *out = n;
+    return true;
+}
+
+bool knownCase(const QString& name)
+{
+    for (const BenchCase& c : benchCases())
+        if (name == QLatin1String(c.name))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool parseBenchOptions(const QStringList& args, BenchOptions* options, QString* error)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& option = args[i];
+        if (option == QLatin1String("--help") || option == QLatin1String("-h")) {
+            options->help = true;
+            continue;
+        }
+        if (option != QLatin1String("--db") && option != QLatin1String("--rows") && option != QLatin1String("--reps")
+            && option != QLatin1String("--only")) {
+            *error = QStringLiteral("unknown option %1").arg(option);
+            return false;
+        }
+        if (i + 1 >= args.size()) {
+            *error = QStringLiteral("%1 needs a value").arg(option);
+            return false;
+        }
+        const QString value = args[++i];
+        if (option == QLatin1String("--db")) {
+            if (value.isEmpty()) {
+                *error = QStringLiteral("--db needs a file name");
+                return false;
+            }
+            options->dbFile = value;
+        } else if (option == QLatin1String("--rows")) {
+            if (!positive(value, &options->rows)) {
+                *error = QStringLiteral("--rows wants a positive whole number, not '%1'").arg(value);
+                return false;
+            }
+            options->rowsGiven = true;
+        } else if (option == QLatin1String("--reps")) {
+            if (!positive(value, &options->reps)) {
+                *error = QStringLiteral("--reps wants a positive whole number, not '%1'").arg(value);
+                return false;
+            }
+        } else {
+            for (const QString& name : value.split(u',')) {
+                if (!knownCase(name)) {
+                    *error = QStringLiteral("--only: no case '%1'").arg(name);
+                    return false;
+                }
+                if (!options->only.contains(name))
+                    options->only << name;
+            }
+        }
+    }
+    return true;
+}
+
+QString benchUsage()
+{
+    QString text
+        = QStringLiteral("usage: scorebook-bench [--db FILE] [--rows N] [--reps N] [--only CASE[,CASE...]] [--help]\n"
+                         "\n"
+                         "  --db FILE    the large school's database; made there with N score rows when it does not\n"
+                         "               exist, else it must hold N rows if --rows is given. It is copied before the\n"
+                         "               run (cases write scores), so FILE stays as it is.\n"
+                         "               Without --db the school is generated in a temporary folder.\n"
+                         "  --rows N     score rows of the school (default 1000000)\n"
+                         "  --reps N     repetitions of each timed case, the median is shown (default 5)\n"
+                         "  --only CASE  run only these case groups (repeat or separate with commas)\n"
+                         "  --help       this text\n"
+                         "\n"
+                         "cases:\n");
+    for (const BenchCase& c : benchCases())
+        text += QStringLiteral("  %1 %2\n")
+                    .arg(QString::fromLatin1(c.name).leftJustified(9), QString::fromLatin1(c.what));
+    return text;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The command line of scorebook-bench.
+struct BenchOptions
+{
+    QString dbFile; // empty: a school generated in a temporary folder
+    int rows = 1000000;
+    bool rowsGiven = false;
+    int reps = 5;
+    QStringList only; // case groups to run; empty: every one
+    bool help = false;
+
+    bool runs(const char* group) const { return only.isEmpty() || only.contains(QLatin1String(group)); }
+};
+
+// The case groups --only accepts, each with what it measures.
+struct BenchCase
+{
+    const char* name;
+    const char* what;
+};
+const QList<BenchCase>& benchCases();
+
+// Reads argv[1..]; false with *error set on an unknown option, a missing or bad value.
+bool parseBenchOptions(const QStringList& args, BenchOptions* options, QString* error);
+
+QString benchUsage();
