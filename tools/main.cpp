@@ -1,9 +1,10 @@
-// scorebook-db: creates a score database file, loads the demo school, prints the SQL Server script.
+// scorebook-db: creates a score database file, loads the demo school, prints the server scripts.
 
 #include "data/ConnectionSettings.h"
 #include "data/DbError.h"
 #include "data/DemoData.h"
 #include "data/LargeSchool.h"
+#include "data/PostgresSchema.h"
 #include "data/Schema.h"
 
 #include <QCoreApplication>
@@ -27,6 +28,7 @@ const char* kUsage
       "  scorebook-db sqlserver-fullmarks   在标准输出打印给已有的 SQL Server 成绩库添加表 科目满分 的语句\n"
       "  scorebook-db sqlserver-upgrade   在标准输出打印把已有的 SQL Server 成绩库补齐到当前结构的语句"
       "(科目满分、班级的年级)\n"
+      "  scorebook-db postgres-script [--admin NAME] [--password PASSWORD]   在标准输出打印 PostgreSQL 建库脚本\n"
       "第一个管理员默认取自工具旁 UserDefault.ini 的 LoginUser/LoginPassword,否则为 admin,密码 mosel(以 argon2id "
       "散列保存)。\n";
 
@@ -146,6 +148,12 @@ int main(int argc, char* argv[])
             return usage(QStringLiteral("sqlserver-script 不带文件名。"));
         QTextStream out(stdout);
         out << Schema::sqlServerScript(admin, password);
+        return 0;
+    }
+    if (command == QStringLiteral("postgres-script")) {
+        if (!positional.isEmpty())
+            return usage(QStringLiteral("postgres-script 不带文件名。"));
+        QTextStream(stdout) << PostgresSchema::script(admin, password);
         return 0;
     }
     if (command == QStringLiteral("sqlserver-fullmarks")) {

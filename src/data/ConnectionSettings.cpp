@@ -4,6 +4,7 @@
 #include "data/SettingsFile.h"
 
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace {
 
@@ -16,6 +17,21 @@ bool ConnectionSettings::isEmbedded() const
     const QString s = server.trimmed();
     return s.isEmpty() || s.compare(QStringLiteral("(local)"), Qt::CaseInsensitive) == 0;
 }
+
+bool ConnectionSettings::isPostgres() const
+{
+    const QString s = server.trimmed();
+    return s.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive)
+        || s.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+}
+
+QString ConnectionSettings::postgresHost() const
+{
+    const QUrl url(server.trimmed(), QUrl::StrictMode);
+    return url.isValid() ? url.host() : QString();
+}
+
+int ConnectionSettings::postgresPort() const { return QUrl(server.trimmed(), QUrl::StrictMode).port(5432); }
 
 QString ConnectionSettings::embeddedPath() const
 {

@@ -3,7 +3,8 @@
 #include <QString>
 
 // The four connection values of the settings file, and where they lead:
-// "(local)" or an empty server is the embedded database, anything else SQL Server over ODBC.
+// "(local)" or an empty server is the embedded database, "postgresql://host[:port]" a PostgreSQL
+// server, anything else SQL Server over ODBC.
 struct ConnectionSettings
 {
     QString user;
@@ -12,6 +13,11 @@ struct ConnectionSettings
     QString database;
 
     bool isEmbedded() const;
+    bool isPostgres() const;
+    // The host and port of a PostgreSQL server (port 5432 when none is given); empty host when the
+    // address cannot be read.
+    QString postgresHost() const;
+    int postgresPort() const;
 
     // The embedded database file in the application folder, named after the database.
     // Raises DbError for a name that would leave that folder.

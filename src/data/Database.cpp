@@ -4,6 +4,7 @@
 #include "data/BackgroundQuery.h"
 #include "data/CredentialStore.h"
 #include "data/DbError.h"
+#include "data/DbErrorCause.h"
 #include "data/OdbcConnection.h"
 #include "data/OdbcTypes.h"
 #include "data/OwnerOnlyFiles.h"
@@ -26,6 +27,11 @@ std::function<void(const QString&)> g_statementLog;
 
 constexpr int kConnectionClosed = 3709;
 int g_busyTimeoutMs = 5000;
+
+QString orDefaultDatabase(const QString& name)
+{
+    return name.trimmed().isEmpty() ? QStringLiteral("DataResult") : name.trimmed();
+}
 
 // SQLite's "database is busy" and "table is locked": another program holds the lock.
 // The file holds the administrators' password hashes: a new one is for its owner's eyes only from
@@ -148,6 +154,8 @@ void Database::connect(const ConnectionSettings& settings)
 {
     if (settings.isEmbedded())
         openEmbedded(settings);
+    else if (settings.isPostgres())
+        openPostgres(settings);
     else
         openOdbc(settings);
     setCurrentDialect(m_dialect);
@@ -194,6 +202,41 @@ void Database::openOdbc(const ConnectionSettings& settings)
     }
 }
 
+void Database::openPostgres(const ConnectionSettings& settings)
+{
+    const int timeout = ReadOnlySettings::loginTimeoutSeconds();
+    m_dialect = SqlDialect::Postgres;
+    const QString host = settings.postgresHost();
+    if (host.isEmpty())
+        throw DbError(
+            -1, QStringLiteral("数据库服务器地址“%1”无法识别，应为 postgresql://主机[:端口]。").arg(settings.server));
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+        throw DbError(-1,
+            QStringLiteral("没有找到 Qt 的 PostgreSQL 数据库驱动（QPSQL），无法连接数据库服务器“%1”。")
+                .arg(settings.server));
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
+    m_db.setHostName(host);
+    m_db.setPort(settings.postgresPort());
+    m_db.setDatabaseName(orDefaultDatabase(settings.database));
+    m_db.setUserName(settings.user);
+    m_db.setPassword(settings.password);
+    // The options reach libpq as its own keywords: a server that does not answer fails after the
+    // timeout, text is UTF-8, and a backslash in a literal is an ordinary character.
+    m_db.setConnectOptions(QStringLiteral("connect_timeout=%1;client_encoding=UTF8;"
+                                          "options='-c standard_conforming_strings=on'")
+                               .arg(timeout));
+    if (!m_db.open()) {
+        const QSqlError e = m_db.lastError();
+        const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+        // The cause in Chinese first (a refused login, a server that does not answer within the
+        // timeout), then the server's own words.
+        const QString cause = dbErrorCause(text);
+        throw DbError(-1,
+            QStringLiteral("无法连接数据库服务器“%1”（等待 %2 秒）。%3\r\n%4")
+                .arg(settings.server, QString::number(timeout), cause, text.trimmed()));
+    }
+}
+
 bool Database::isOpen() const { return m_db.isValid() && m_db.isOpen(); }
 
 QString Database::embeddedFile() const
@@ -221,6 +264,8 @@ QString Database::prepare(const QString& statement) const
     QString sql = statement;
     if (m_dialect == SqlDialect::Sqlite)
         sql = adaptForSqlite(sql);
+    else if (m_dialect == SqlDialect::Postgres)
+        sql = adaptForPostgres(sql);
     return sql;
 }
 
@@ -256,7 +301,9 @@ RecordsetPtr Database::OpenRecordsetReplacing(const QString& statement, const st
     QVector<FieldInfo> fields;
     fields.reserve(rec.count());
     for (int i = 0; i < rec.count(); ++i)
-        fields.append({ cleanFieldName(rec.fieldName(i)), typeCode(rec.field(i)) });
+        fields.append(
+            { m_dialect == SqlDialect::Postgres ? schemaSpelling(rec.fieldName(i)) : cleanFieldName(rec.fieldName(i)),
+                typeCode(rec.field(i)) });
     const bool odbc = isOdbc();
     ColumnStore values(int(rec.count()));
     while (q.next()) {

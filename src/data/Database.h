@@ -85,6 +85,7 @@ private:
     void closeConnection();
     void openEmbedded(const ConnectionSettings& settings);
     void openOdbc(const ConnectionSettings& settings);
+    void openPostgres(const ConnectionSettings& settings);
     QString prepare(const QString& statement) const;
     void ensureOpen() const;
     [[noreturn]] void raise(const class QSqlError& error) const;

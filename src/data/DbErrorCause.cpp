@@ -17,17 +17,25 @@ const QList<Cause>& causes()
 {
     static const QList<Cause> list = {
         { QStringLiteral("数据库正被另一个程序使用（已锁定），请稍后再试。"),
-            { "database is locked", "database table is locked", "lock request time out", "deadlock" } },
+            { "database is locked", "database table is locked", "lock request time out", "deadlock", "lock timeout" } },
+        { QStringLiteral("另一个用户同时修改了同一批数据，本次修改没有写入，请重试。"),
+            { "could not serialize access" } },
+        { QStringLiteral("数据库服务器执行语句超时，请稍后再试。"), { "statement timeout" } },
         { QStringLiteral("数据库是只读的，无法写入。请检查数据库文件或数据库的写入权限。"),
-            { "readonly database", "read-only", "read only" } },
+            { "readonly database", "read-only", "read only", "recovery is in progress" } },
         { QStringLiteral("磁盘已满（或数据库已达到大小上限），无法写入。"),
             { "database or disk is full", "could not allocate space", "disk is full", "log for database" } },
         { QStringLiteral("输入的值不是数字。"),
-            { "分数必须是数字", "error converting data type", "conversion failed", "datatype mismatch" } },
-        { QStringLiteral("数据库服务器拒绝登录，请检查用户名和密码。"), { "login failed" } },
+            { "分数必须是数字", "error converting data type", "conversion failed", "datatype mismatch",
+                "invalid input syntax for type double precision", "invalid input syntax for type integer" } },
+        { QStringLiteral("数据库服务器拒绝登录，请检查用户名和密码。"),
+            { "login failed", "password authentication failed", "no pg_hba.conf entry", "role \"" } },
+        { QStringLiteral("数据库服务器上没有这个数据库，请检查数据库名。"), { "database \"" } },
         { QStringLiteral("无法连接数据库服务器，请检查网络和服务器名。"),
             { "unable to connect", "communication link failure", "server does not exist", "could not open a connection",
-                "server was not found", "connection refused", "adaptive server connection failed" } },
+                "server was not found", "connection refused", "adaptive server connection failed",
+                "could not connect to server", "timeout expired", "server closed the connection",
+                "terminating connection", "no connection to the server" } },
     };
     return list;
 }

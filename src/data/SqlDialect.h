@@ -2,17 +2,17 @@
 
 #include <QString>
 
-// The two SQL dialects the program speaks. Statement texts are the same on
-// both; a dialect only quotes text values and adapts the few spots the
-// embedded engine reads differently.
-enum class SqlDialect { Sqlite, SqlServer };
+// The SQL dialects the program speaks. Statement texts are the same on all of them; a dialect
+// only quotes text values and adapts the few spots an engine reads differently.
+enum class SqlDialect { Sqlite, SqlServer, Postgres };
 
 // The dialect of the open connection; SQLite until a connection says otherwise.
 SqlDialect currentDialect();
 void setCurrentDialect(SqlDialect dialect);
 
 // The one quoting helper: a text value as a literal of the dialect, quotes doubled,
-// N'…' on SQL Server so that Chinese text survives any collation.
+// N'…' on SQL Server so that Chinese text survives any collation. PostgreSQL reads backslashes
+// literally in a standard string (standard_conforming_strings, on since 9.1, set by the connection).
 QString SqlText(const QString& value);
 QString SqlText(const QString& value, SqlDialect dialect);
 
@@ -43,3 +43,13 @@ QString removeSemicolonsOutsideLiterals(const QString& sql);
 
 // Adapts a statement for SQLite: the "dbo." schema qualifier (outside literals) is dropped.
 QString adaptForSqlite(const QString& sql);
+
+// Adapts a statement for PostgreSQL, outside literals: "[name]" becomes "name" quoted, N'…' a plain
+// literal, the "dbo." qualifier goes. PostgreSQL folds unquoted names to lower case, and the
+// schema's names are created unquoted, so a bracketed name is quoted in lower case too
+// ([ID] → "id"); Chinese names have no case and stay as they are.
+QString adaptForPostgres(const QString& sql);
+
+// The schema's own spelling of a result column PostgreSQL reports folded to lower case
+// ("id" → "ID", "datastring" → "DataString"); other names stay as they are.
+QString schemaSpelling(const QString& foldedName);

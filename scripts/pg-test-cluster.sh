@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# A throwaway PostgreSQL cluster for the tests, on loopback, its socket and data in one folder.
+#   pg-test-cluster.sh start DIR   initdb, start on a free port, write DIR/conninfo ("host port user password")
+#   pg-test-cluster.sh stop DIR    stop it (whatever state it is in) and remove DIR
+# initdb refuses to run as root: as root the cluster belongs to the postgres account Debian's package made.
+set -euo pipefail
+cmd="${1:?start or stop}"
+dir="${2:?folder}"
+bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)
+[ -x "$bin/pg_ctl" ] || { echo "PostgreSQL's server programs are not installed (Debian: postgresql)" >&2; exit 1; }
+as_owner() {
+  if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
+}
+case "$cmd" in
+start)
+  "$0" stop "$dir" >/dev/null 2>&1 || true
+  mkdir -p "$dir"
+  [ "$(id -u)" -eq 0 ] && chown postgres "$dir"
+  password="scorebook-test-$RANDOM$RANDOM"
+  as_owner bash -c "umask 077; printf '%s\n' '$password' > '$dir/pwfile'"
+  as_owner "$bin/initdb" -D "$dir/data" -U scorebook -E UTF8 --locale=C -A scram-sha-256 \
+    --pwfile="$dir/pwfile" >"$dir/initdb.log" 2>&1 || { cat "$dir/initdb.log" >&2; exit 1; }
+  for attempt in 1 2 3 4 5 6 7 8; do
+    port=$((20000 + RANDOM % 40000))
+    if as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 30 \
+      -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=off" start >/dev/null; then
+      printf '127.0.0.1 %s scorebook %s\n' "$port" "$password" >"$dir/conninfo"
+      chmod 644 "$dir/conninfo"
+      echo "PostgreSQL on 127.0.0.1:$port ($dir)"
+      exit 0
+    fi
+  done
+  cat "$dir/server.log" >&2
+  exit 1
+  ;;
+stop)
+  if [ -d "$dir/data" ]; then
+    as_owner "$bin/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null 2>&1 || true
+  fi
+  rm -rf "$dir"
+  ;;
+*)
+  echo "usage: $0 start|stop DIR" >&2
+  exit 2
+  ;;
+esac

@@ -1,0 +1,283 @@
+#include "analysis/ClassScoreSheetQuery.h"
+#include "data/AdoType.h"
+#include "data/Database.h"
+#include "data/DbError.h"
+#include "data/PostgresSchema.h"
+#include "data/SettingsFile.h"
+#include "data/SqlDialect.h"
+#include "data/Value.h"
+#include "shell/Globals.h"
+#include "shell/QueryValue.h"
+#include "support/ScriptedGateway.h"
+#include "support/TestEnv.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+// The program on a live PostgreSQL server (the throwaway cluster CTest starts): the connection and
+// its failures, the schema script through psql, and the windows' statements through the one
+// dialect layer, each test in a database of its own.
+class TestPostgres : public QObject
+{
+    Q_OBJECT
+
+    struct Server
+    {
+        QString host, user, password;
+        int port = 0;
+    };
+
+    static Server server()
+    {
+        QFile f(qEnvironmentVariable("SCOREBOOK_PG_CLUSTER") + QStringLiteral("/conninfo"));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        const QStringList parts = QString::fromUtf8(f.readAll()).trimmed().split(u' ');
+        if (parts.size() != 4)
+            return {};
+        return { parts[0], parts[2], parts[3], parts[1].toInt() };
+    }
+
+    // A new empty database on the server, as an administrator makes it for the program.
+    static QString freshDatabase()
+    {
+        static int counter = 0;
+        const QString name = QStringLiteral("t%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+        const Server s = server();
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("pgadmin"));
+            db.setHostName(s.host);
+            db.setPort(s.port);
+            db.setUserName(s.user);
+            db.setPassword(s.password);
+            db.setDatabaseName(QStringLiteral("postgres"));
+            if (!db.open())
+                qFatal("the test cluster refused: %s", qPrintable(db.lastError().text()));
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0 LOCALE 'C'").arg(name)))
+                qFatal("CREATE DATABASE failed: %s", qPrintable(q.lastError().text()));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("pgadmin"));
+        return name;
+    }
+
+    static void pointSettingsAt(const QString& database, const QString& password)
+    {
+        const Server s = server();
+        WriteIni(QStringLiteral("SqlUser"), s.user);
+        WriteIni(QStringLiteral("SqlPSW"), password);
+        WriteIni(QStringLiteral("SqlServer"), QStringLiteral("postgresql://%1:%2").arg(s.host).arg(s.port));
+        WriteIni(QStringLiteral("SqlDataBase"), database);
+        WriteIni(QStringLiteral("LoginTimeout"), QStringLiteral("3"));
+    }
+
+    // A test's folder, gateway and connection to a fresh database that holds the schema.
+    struct Live
+    {
+        TestEnv env;
+        ScriptedGateway gw;
+        Live()
+        {
+            pointSettingsAt(freshDatabase(), server().password);
+            if (!gCurrentDb->isOpen())
+                qFatal("the program did not connect to the test cluster");
+            gCurrentDb->BeginTrans();
+            env.exec(PostgresSchema::statements());
+            gCurrentDb->CommitTrans();
+        }
+    };
+
+    static void addScores(TestEnv& env)
+    {
+        const QStringList rows = { "'101','张三','一班'", "'102','李四','一班'", "'201','王五','二班'" };
+        for (const QString& r : rows)
+            env.exec({ "Insert into  学生信息 (学号,姓名,所属班级)values(" + r + ")" });
+        const QStringList scores = { "'101','数学','第一学期','85'", "'101','语文','第一学期','9.5'",
+            "'102','数学','第一学期','100'", "'102','数学','第二学期','59'", "'201','英语','第一学期','90'" };
+        for (const QString& s : scores)
+            env.exec({ "Insert into  成绩信息 (学号,科目名称,学期信息,分数)values(" + s + ")" });
+    }
+
+    static QString text(const QString& sql) { return Value::text(QueryValue(sql)); }
+
+private slots:
+    void initTestCase()
+    {
+        if (server().port == 0)
+            QFAIL(
+                "no test cluster: SCOREBOOK_PG_CLUSTER/conninfo is missing (CTest's postgres.cluster.start makes it)");
+    }
+
+    void connectsWithPostgresDialect()
+    {
+        Live db;
+        QVERIFY(db.gw.messages.isEmpty());
+        QCOMPARE(gCurrentDb->dialect(), SqlDialect::Postgres);
+        QCOMPARE(SqlText(QStringLiteral("O'Brien")), QStringLiteral("'O''Brien'"));
+        const QStringList names = { "O'Brien", "a;b", "100%", "[x]", "计算机科学与技术", "a\\b", "张三 " };
+        for (const QString& n : names)
+            gCurrentDb->ExeSql(QStringLiteral("Insert into  专业信息 (专业名称)values(") + SqlText(n) + u')');
+        RecordsetPtr all
+            = gCurrentDb->OpenRecordset(QStringLiteral("select [专业名称] from dbo.[专业信息] order by [ID]"));
+        QStringList back;
+        for (all->MoveFirst(); !all->Eof(); all->MoveNext())
+            back << all->value(0).toString();
+        QCOMPARE(back, names);
+        QCOMPARE(text(QStringLiteral("select count(1) from 专业信息 where 专业名称=N'a;b'")), QStringLiteral("1"));
+    }
+
+    void fieldsAndTypeCodes()
+    {
+        Live db;
+        addScores(db.env);
+        RecordsetPtr rs = gCurrentDb->OpenRecordset(QStringLiteral("select * from [成绩信息]"));
+        const QStringList names = { "ID", "学号", "科目名称", "学期信息", "分数" };
+        const QList<int> codes
+            = { AdoType::Integer, AdoType::VarWChar, AdoType::VarWChar, AdoType::VarWChar, AdoType::Double };
+        QCOMPARE(rs->fieldCount(), names.size());
+        for (int i = 0; i < names.size(); ++i) {
+            QCOMPARE(rs->field(i).name, names[i]);
+            QCOMPARE(rs->field(i).type, codes[i]);
+        }
+    }
+
+    void countsSumsBandsAndRanking()
+    {
+        Live db;
+        addScores(db.env);
+        const QString where = QStringLiteral(" where 所属班级=%1 and 学期信息=%2")
+                                  .arg(SqlText(QStringLiteral("一班")), SqlText(QStringLiteral("第一学期")));
+        QCOMPARE(text("select count(1) from viw成绩" + where), QStringLiteral("3"));
+        QCOMPARE(text("select sum(分数) from viw成绩" + where), QStringLiteral("194.5"));
+        QCOMPARE(text("select count(1) from viw成绩" + where + " and 分数<60"), QStringLiteral("1"));
+        QCOMPARE(text("select count(1) from dbo.viw成绩" + where + " and 分数>=90"), QStringLiteral("1"));
+        QVERIFY(Value::isNull(QueryValue(QStringLiteral("select sum(分数) from 成绩信息 where 学号='无'"))));
+        RecordsetPtr subjects = gCurrentDb->OpenRecordset(" Select 科目名称 from V班级对应科目 where 所属班级='一班'");
+        QCOMPARE(subjects->RecordCount(), 2);
+
+        // The class sheet, grouped by the server: 张三 in 数学 and 语文, 李四 in 数学 only.
+        const ClassScoreSheetData sheet = queryClassScoreSheet(QStringLiteral("一班"), QStringLiteral("第一学期"));
+        QCOMPARE(sheet.subjects, QStringList({ "数学", "语文" }));
+        QCOMPARE(sheet.students.size(), 2);
+        QCOMPARE(sheet.students[0].number, QStringLiteral("101"));
+        QCOMPARE(sheet.students[0].scores.value(0), 85.0);
+        QCOMPARE(sheet.students[1].number, QStringLiteral("102"));
+        QCOMPARE(sheet.students[1].scores.value(0), 100.0);
+    }
+
+    void sortAndFilterTheResult()
+    {
+        Live db;
+        addScores(db.env);
+        RecordsetPtr rs = gCurrentDb->OpenRecordset(QStringLiteral("select * from [成绩信息]"));
+        rs->setSort(QStringLiteral("[分数] ASC"));
+        QStringList scores;
+        for (int row = 0; row < rs->RecordCount(); ++row)
+            scores << Value::text(rs->valueAt(row, 4));
+        QCOMPARE(scores, QStringList({ "9.5", "59", "85", "90", "100" }));
+        rs->setFilter(QStringLiteral("[科目名称]  like '%数%'"));
+        QCOMPARE(rs->RecordCount(), 3);
+    }
+
+    void errorsAndTransactions()
+    {
+        Live db;
+        try {
+            gCurrentDb->ExeSql(QStringLiteral(
+                "Insert into  成绩信息 (学号,科目名称,学期信息,分数)values('101','数学','第一学期','1.2.3')"));
+            QFAIL("a score that is no number was stored");
+        } catch (const DbError& e) {
+            QVERIFY2(e.description().contains(QStringLiteral("1.2.3")), qPrintable(e.description()));
+        }
+        const QString insert = QStringLiteral("Insert into  科目信息 (科目名称)values(%1)");
+        gCurrentDb->BeginTrans();
+        gCurrentDb->ExeSql(insert.arg(SqlText(QStringLiteral("物理"))));
+        gCurrentDb->RollbackTrans();
+        QCOMPARE(text(QStringLiteral("select count(1) from 科目信息")), QStringLiteral("0"));
+        gCurrentDb->BeginTrans();
+        gCurrentDb->ExeSql(insert.arg(SqlText(QStringLiteral("物理"))));
+        gCurrentDb->ExeSql(insert.arg(SqlText(QStringLiteral("化学"))));
+        gCurrentDb->CommitTrans();
+        QCOMPARE(text(QStringLiteral("select count(1) from 科目信息")), QStringLiteral("2"));
+    }
+
+    // A refused login, a database that is not there and a port nobody answers on: a message in
+    // Chinese naming the cause and the server, and the next start asks for the settings again.
+    void connectionFailures_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("password") << "password"
+                                  << "数据库服务器拒绝登录";
+        QTest::newRow("database") << "database"
+                                  << "没有这个数据库";
+        QTest::newRow("port") << "port"
+                              << "无法连接数据库服务器，请检查网络和服务器名";
+    }
+    void connectionFailures()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, cause);
+        TestEnv env;
+        ScriptedGateway gw;
+        pointSettingsAt(what == QLatin1String("database") ? QStringLiteral("无此库") : QStringLiteral("postgres"),
+            what == QLatin1String("password") ? QStringLiteral("wrong") : server().password);
+        if (what == QLatin1String("port"))
+            WriteIni(QStringLiteral("SqlServer"), QStringLiteral("postgresql://127.0.0.1:1"));
+        QVERIFY(!gCurrentDb->isOpen());
+        QCOMPARE(gw.messages.size(), 1);
+        QVERIFY2(gw.messages[0].prompt.contains(cause), qPrintable(gw.messages[0].prompt));
+        QVERIFY2(gw.messages[0].prompt.contains(QStringLiteral("postgresql://")), qPrintable(gw.messages[0].prompt));
+        QCOMPARE(ReadIni(QStringLiteral("SqlUser")), QString());
+    }
+
+    // The printed script makes the schema through psql in one transaction; a second run fails on
+    // its first table and leaves one administrator.
+    void scriptRunsInPsql()
+    {
+        const Server s = server();
+        const QString database = freshDatabase();
+        QProcess tool;
+        tool.start(QStringLiteral(SCOREBOOK_DB_TOOL), { QStringLiteral("postgres-script") });
+        QVERIFY(tool.waitForFinished(30000));
+        QCOMPARE(tool.exitCode(), 0);
+        const QByteArray script = tool.readAllStandardOutput();
+        QVERIFY(script.contains("CREATE TABLE \"成绩信息\""));
+
+        const auto psql = [&](const QByteArray& input, const QStringList& extra = {}) {
+            QProcess p;
+            QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+            e.insert(QStringLiteral("PGPASSWORD"), s.password);
+            p.setProcessEnvironment(e);
+            p.start(QStringLiteral("psql"),
+                QStringList { QStringLiteral("-h"), s.host, QStringLiteral("-p"), QString::number(s.port),
+                    QStringLiteral("-U"), s.user, QStringLiteral("-d"), database, QStringLiteral("-v"),
+                    QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-qAt") }
+                    + extra);
+            p.write(input);
+            p.closeWriteChannel();
+            p.waitForFinished(30000);
+            return std::pair { p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()).trimmed() };
+        };
+        QCOMPARE(psql(script).first, 0);
+        QVERIFY(psql(script).first != 0);
+        QCOMPARE(
+            psql("select count(*) from \"管理员信息\" where \"管理员名称\" = 'admin'").second, QStringLiteral("1"));
+        QVERIFY(psql("select \"密码\" from \"管理员信息\"").second.startsWith(QStringLiteral("$argon2id$")));
+
+        // The program works on what the script made.
+        TestEnv env;
+        ScriptedGateway gw;
+        pointSettingsAt(database, s.password);
+        QVERIFY(gCurrentDb->isOpen());
+        QCOMPARE(text(QStringLiteral("select count(1) from [管理员信息]")), QStringLiteral("1"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPostgres)
+#include "tst_postgres.moc"
