@@ -1,6 +1,7 @@
 #include "shell/DatabaseBackupCommands.h"
 
 #include "data/DatabaseBackup.h"
+#include "data/SqlDialect.h"
 #include "data/DatabaseRestore.h"
 #include "data/DbError.h"
 #include "shell/BusyCursor.h"
@@ -19,13 +20,16 @@ namespace {
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
 // The embedded database's file, or empty after telling the user that the server keeps its own backups.
-QString embeddedFileOrExplain(const QString& serverAdvice)
+QString embeddedFileOrExplain(const QString& sqlServerAdvice, const QString& postgresAdvice)
 {
     const QString file = gCurrentDb->embeddedFile();
-    if (file.isEmpty())
-        ShowMsg(QStringLiteral("数据库在 SQL Server 上，由服务器自己的备份保护，本程序不备份也不恢复它。\r\n")
-                + serverAdvice,
+    if (file.isEmpty()) {
+        const bool postgres = gCurrentDb->dialect() == SqlDialect::Postgres;
+        ShowMsg(QStringLiteral("数据库在 %1 上，由服务器自己的备份保护，本程序不备份也不恢复它。\r\n")
+                    .arg(postgres ? QStringLiteral("PostgreSQL") : QStringLiteral("SQL Server"))
+                + (postgres ? postgresAdvice : sqlServerAdvice),
             MsgStyle::Information);
+    }
     return file;
 }
 
@@ -34,7 +38,8 @@ QString embeddedFileOrExplain(const QString& serverAdvice)
 void backupDatabaseCommand()
 {
     const QString file = embeddedFileOrExplain(QStringLiteral(
-        "请由数据库管理员用 SQL Server 的备份（BACKUP DATABASE 或 Management Studio 的“备份”）保存它。"));
+        "请由数据库管理员用 SQL Server 的备份（BACKUP DATABASE 或 Management Studio 的“备份”）保存它。"),
+        QStringLiteral("请由数据库管理员用 PostgreSQL 的备份（pg_dump 或 pg_basebackup）保存它。"));
     if (file.isEmpty())
         return;
     QString taken;
@@ -48,7 +53,8 @@ void backupDatabaseCommand()
 void restoreDatabaseCommand(const std::function<bool()>& closeWindows)
 {
     const QString current = embeddedFileOrExplain(QStringLiteral(
-        "请由数据库管理员用 SQL Server 的还原（RESTORE DATABASE 或 Management Studio 的“还原”）恢复它。"));
+        "请由数据库管理员用 SQL Server 的还原（RESTORE DATABASE 或 Management Studio 的“还原”）恢复它。"),
+        QStringLiteral("请由数据库管理员用 PostgreSQL 的还原（pg_restore 或 psql）恢复它。"));
     if (current.isEmpty())
         return;
     const QString chosen = gateway().openFileName(QStringLiteral("恢复数据库"), DatabaseBackup::folderFor(current),

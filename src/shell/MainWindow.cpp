@@ -283,7 +283,9 @@ QString aboutText()
     s.server = ReadIni(QStringLiteral("SqlServer"));
     s.database = ReadIni(QStringLiteral("SqlDataBase"));
     QString database;
-    if (!s.isEmbedded())
+    if (s.isPostgres())
+        database = QStringLiteral("数据库：PostgreSQL “%1” 上的数据库“%2”").arg(s.server, s.database);
+    else if (!s.isEmbedded())
         database = QStringLiteral("数据库：SQL Server “%1” 上的数据库“%2”").arg(s.server, s.database);
     else
         try {
