@@ -1,9 +1,9 @@
 #include "shell/DatabaseBackupCommands.h"
 
 #include "data/DatabaseBackup.h"
-#include "data/SqlDialect.h"
 #include "data/DatabaseRestore.h"
 #include "data/DbError.h"
+#include "data/SqlDialect.h"
 #include "shell/BusyCursor.h"
 #include "shell/Globals.h"
 #include "shell/Messages.h"
