@@ -12,6 +12,7 @@
 #include "data/SettingsFile.h"
 #include "data/SqliteResultReader.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
@@ -55,6 +56,11 @@ bool isLockedByAnother(const DbError& e)
     return primary == 5 || primary == 6;
 }
 
+// The user chose not to open the database (a file on a network folder).
+struct NotOpened
+{
+};
+
 QString nextConnectionName()
 {
     static std::atomic<int> counter { 0 };
@@ -76,7 +82,13 @@ void Database::setStatementLog(std::function<void(const QString&)> log) { g_stat
 
 Database::Database(ConnectionUi& ui)
     : m_connectionName(nextConnectionName())
+    , m_ui(&ui)
 {
+    struct Forget
+    {
+        ConnectionUi*& ui;
+        ~Forget() { ui = nullptr; }
+    } forget { m_ui };
     try {
         if (const QString problem = settingsFileProblem(); !problem.isEmpty())
             throw DbError(-1, problem);
@@ -111,6 +123,9 @@ Database::Database(ConnectionUi& ui)
         while (true) {
             try {
                 connect(s);
+                return;
+            } catch (const NotOpened&) {
+                closeConnection(); // the user chose not to open it; the settings stay
                 return;
             } catch (const DbError& e) {
                 if (!s.isEmbedded() || !isLockedByAnother(e))
@@ -169,13 +184,26 @@ void Database::openEmbedded(const ConnectionSettings& settings)
         m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     m_db.setDatabaseName(path);
     m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(g_busyTimeoutMs));
+    // SQLite's locks and write-ahead log do not hold over a network file system: several computers
+    // writing one file there lose changes or damage it. Such a file opens for this computer alone.
+    const QString folder = QFileInfo(path).absolutePath();
+    const QString network = m_ui ? m_ui->networkFileSystem(folder) : QString();
+    m_withoutWal = !network.isEmpty();
+    if (m_withoutWal
+        && !m_ui->askRetry(
+            QStringLiteral("数据库文件“%1”在网络文件夹上（%2）。内嵌的数据库不能由几台电脑同时使用，"
+                           "那样会丢失数据或损坏文件；几台电脑一起使用请用数据库服务器（PostgreSQL "
+                           "或 SQL Server）。\r\n是否只在这台电脑上打开它（不用预写日志）？选“否”不打开。")
+                .arg(QDir::toNativeSeparators(path), network)))
+        throw NotOpened {};
     OwnerOnly::createFile(path); // a new database file: its owner's alone, as its journal and log
     if (!m_db.open())
         throw DbError(m_db.lastError().nativeErrorCode().toInt(),
             QStringLiteral("无法打开数据库文件“%1”：%2").arg(path, m_db.lastError().text()));
     // Readers never wait for a writer in write-ahead logging, and writers only for each other. A file
     // that cannot switch now (another program holds it) stays as it is; the next start tries again.
-    QSqlQuery(m_db).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    QSqlQuery(m_db).exec(
+        m_withoutWal ? QStringLiteral("PRAGMA journal_mode=DELETE") : QStringLiteral("PRAGMA journal_mode=WAL"));
     // A new file (or one left empty) gets the schema and the first administrator; the check looks
     // at the tables, not at the file, which SQLite creates empty as soon as it opens it.
     if (!Schema::createSqlite(m_db, ReadOnlySettings::loginUser(), ReadOnlySettings::loginPassword()))
@@ -336,7 +364,7 @@ std::unique_ptr<BackgroundQuery> Database::readInBackground(const QString& state
     ensureOpen();
     // A second connection sees the same rows only in the same file.
     const QString file = embeddedFile();
-    if (!canReadSqliteDirectly(m_db) || file.isEmpty() || file == QLatin1String(":memory:")
+    if (m_withoutWal || !canReadSqliteDirectly(m_db) || file.isEmpty() || file == QLatin1String(":memory:")
         || file.startsWith(QLatin1String("file:")))
         return nullptr;
     const QString sql = prepare(removeSemicolonsOutsideLiterals(statement.trimmed()));

@@ -27,6 +27,8 @@ public:
     virtual void showError(const QString& description) = 0;
     // A question (style 36); true for 是: the user wants the attempt repeated.
     virtual bool askRetry(const QString& question) = 0;
+    // The network file system a folder lies on; empty for a local disk.
+    virtual QString networkFileSystem(const QString& /*folder*/) { return QString(); }
 };
 
 // The one database object: owns the single connection, opened on creation from the
@@ -95,6 +97,10 @@ private:
     QString m_connectionName;
     QSqlDatabase m_db;
     SqlDialect m_dialect = SqlDialect::Sqlite;
+    ConnectionUi* m_ui = nullptr; // while connecting
+    // The embedded file on a network folder, opened for this computer alone: no write-ahead log,
+    // so no second connection reads beside the first.
+    bool m_withoutWal = false;
 };
 
 // A transaction for one block: commit() ends it; leaving the block otherwise (a DbError

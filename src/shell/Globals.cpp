@@ -2,6 +2,7 @@
 
 #include "shell/BusyCursor.h"
 #include "shell/Messages.h"
+#include "shell/Platform.h"
 
 SharedDatabase gCurrentDb;
 QString gUserName;
@@ -18,6 +19,7 @@ public:
     }
     void showError(const QString& description) override { ShowMsg(description, MsgStyle::Information); }
     bool askRetry(const QString& question) override { return ShowMsg(question, MsgStyle::Question) == MsgStyle::Yes; }
+    QString networkFileSystem(const QString& folder) override { return Platform::networkFileSystem(folder); }
 };
 
 } // namespace

@@ -1,10 +1,16 @@
 #include "shell/Platform.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStorageInfo>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -60,6 +66,36 @@ QString ownExecutable()
     return self.absolutePath() + QStringLiteral("/") + self.completeBaseName() + QStringLiteral(".exe");
 #else
     return self.absoluteFilePath();
+#endif
+}
+
+namespace {
+QString g_networkFileSystemForTests;
+}
+
+void setNetworkFileSystemForTests(const QString& name) { g_networkFileSystemForTests = name; }
+
+QString networkFileSystem(const QString& folder)
+{
+    if (!g_networkFileSystemForTests.isEmpty())
+        return g_networkFileSystemForTests;
+#ifdef Q_OS_WIN
+    const QString native = QDir::toNativeSeparators(QFileInfo(folder).absoluteFilePath());
+    if (native.startsWith(QLatin1String("\\\\")))
+        return QStringLiteral("网络共享");
+    const std::wstring root = native.left(3).toStdWString();
+    if (GetDriveTypeW(root.c_str()) == DRIVE_REMOTE)
+        return QStringLiteral("网络驱动器");
+    return QString();
+#else
+    // The file system type as the system's mount table names it.
+    const QString type = QString::fromUtf8(QStorageInfo(folder).fileSystemType()).toLower();
+    static const QStringList network = { QStringLiteral("nfs"), QStringLiteral("nfs4"), QStringLiteral("cifs"),
+        QStringLiteral("smb3"), QStringLiteral("smbfs"), QStringLiteral("fuse.sshfs"), QStringLiteral("sshfs"),
+        QStringLiteral("9p"), QStringLiteral("afs"), QStringLiteral("ceph"), QStringLiteral("glusterfs"),
+        QStringLiteral("fuse.glusterfs"), QStringLiteral("davfs"), QStringLiteral("fuse.davfs2"),
+        QStringLiteral("fuse.rclone") };
+    return network.contains(type) ? type : QString();
 #endif
 }
 

@@ -13,4 +13,9 @@ bool startDetached(const QString& program);
 bool hasProgramFor(const QString& path);
 // The executable of this process (the file a new login starts).
 QString ownExecutable();
+// The kind of network file system (NFS, SMB/CIFS, sshfs, a Windows network drive) a folder lies
+// on, as a short name for the user ("nfs4", "cifs", "fuse.sshfs", "网络驱动器"); empty for a local disk.
+QString networkFileSystem(const QString& folder);
+// Tests stand a folder on a network file system of this name (empty: ask the system again).
+void setNetworkFileSystemForTests(const QString& name);
 } // namespace Platform

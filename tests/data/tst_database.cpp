@@ -1,4 +1,5 @@
 #include "data/AdoType.h"
+#include "data/BackgroundQuery.h"
 #include "data/CredentialStore.h"
 #include "data/Database.h"
 #include "data/DbError.h"
@@ -8,6 +9,8 @@
 #include "data/SqlDialect.h"
 #include "data/Value.h"
 #include "shell/Globals.h"
+#include "shell/MessageStyle.h"
+#include "shell/Platform.h"
 #include "shell/QueryValue.h"
 #include "support/FileSizeLimit.h"
 #include "support/ScriptedGateway.h"
@@ -18,6 +21,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <latch>
@@ -30,6 +34,42 @@ class TestDatabase : public QObject
     Q_OBJECT
 
 private slots:
+    // A database file on a network folder (NFS, SMB, sshfs) is opened for this computer alone
+    // (no write-ahead log, no second reading connection) when the user says so, and not at all
+    // otherwise; either way the settings stay.
+    void aFileOnANetworkFolderOpensOnlyForThisComputer_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("是: this computer alone") << int(MsgStyle::Yes);
+        QTest::newRow("否: not opened") << int(MsgStyle::No);
+    }
+    void aFileOnANetworkFolderOpensOnlyForThisComputer()
+    {
+        QFETCH(int, answer);
+        TestEnv env;
+        ScriptedGateway gw;
+        Platform::setNetworkFileSystemForTests(QStringLiteral("nfs4"));
+        const auto back = qScopeGuard([] { Platform::setNetworkFileSystemForTests(QString()); });
+        gw.answerMessages({ answer });
+        WriteIni(QStringLiteral("SqlUser"), QStringLiteral("sa"));
+        WriteIni(QStringLiteral("SqlServer"), QStringLiteral("(local)"));
+        WriteIni(QStringLiteral("SqlDataBase"), QStringLiteral("DataResult"));
+        const bool open = gCurrentDb->isOpen();
+        QCOMPARE(gw.messages.size(), 1);
+        QVERIFY(gw.messages[0].prompt.contains(QStringLiteral("网络文件夹上（nfs4）")));
+        QVERIFY(gw.messages[0].prompt.contains(QStringLiteral("数据库服务器")));
+        QCOMPARE(ReadIni(QStringLiteral("SqlUser")), QStringLiteral("sa"));
+        if (answer == MsgStyle::No) {
+            QVERIFY(!open);
+            QVERIFY(!QFile::exists(env.databaseFile()));
+            return;
+        }
+        QVERIFY(open);
+        QCOMPARE(Value::text(QueryValue(QStringLiteral("PRAGMA journal_mode"))), QStringLiteral("delete"));
+        QVERIFY(!QFile::exists(env.databaseFile() + QStringLiteral("-wal")));
+        QVERIFY(!gCurrentDb->readInBackground(QStringLiteral("select * from 成绩信息")));
+    }
+
     void firstRunPromptsAndCreatesDatabase()
     {
         TestEnv env;
