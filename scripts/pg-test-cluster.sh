@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A throwaway PostgreSQL cluster for the tests, on loopback, its socket and data in one folder.
 #   pg-test-cluster.sh start DIR   initdb, start on a free port, write DIR/conninfo ("host port user password")
+#   pg-test-cluster.sh restart DIR the server goes away and comes back on the same port (clients lose their connection)
 #   pg-test-cluster.sh stop DIR    stop it (whatever state it is in) and remove DIR
 # initdb refuses to run as root: as root the cluster belongs to the postgres account Debian's package made.
 set -euo pipefail
@@ -32,6 +33,9 @@ start)
   done
   cat "$dir/server.log" >&2
   exit 1
+  ;;
+restart)
+  as_owner "$bin/pg_ctl" -D "$dir/data" -m fast -w -t 30 restart >/dev/null
   ;;
 stop)
   if [ -d "$dir/data" ]; then

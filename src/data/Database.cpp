@@ -56,6 +56,19 @@ bool isLockedByAnother(const DbError& e)
     return primary == 5 || primary == 6;
 }
 
+// The connection to a server broke: PostgreSQL's and the ODBC drivers' words for it.
+bool isLostConnection(const QString& text)
+{
+    static const QStringList phrases = { QStringLiteral("server closed the connection"),
+        QStringLiteral("no connection to the server"), QStringLiteral("terminating connection"),
+        QStringLiteral("could not receive data from server"), QStringLiteral("could not send data to server"),
+        QStringLiteral("communication link failure"), QStringLiteral("connection is dead") };
+    for (const QString& p : phrases)
+        if (text.contains(p, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 // The user chose not to open the database (a file on a network folder).
 struct NotOpened
 {
@@ -173,6 +186,7 @@ void Database::connect(const ConnectionSettings& settings)
         openPostgres(settings);
     else
         openOdbc(settings);
+    m_serverConnected = !settings.isEmbedded();
     setCurrentDialect(m_dialect);
 }
 
@@ -272,11 +286,27 @@ QString Database::embeddedFile() const
     return m_db.isValid() && m_db.driverName() == QLatin1String("QSQLITE") ? m_db.databaseName() : QString();
 }
 
-void Database::ensureOpen() const
+void Database::ensureOpen()
 {
-    if (!isOpen())
-        throw DbError(
-            kConnectionClosed, QStringLiteral("数据库连接没有打开，无法执行此操作。请检查连接设置后重新启动程序。"));
+    // A server's driver may close the connection itself when it finds it broken.
+    const bool lostServer = m_serverConnected && m_db.isValid() && (m_lost || !m_db.isOpen());
+    if (!lostServer) {
+        if (!isOpen())
+            throw DbError(kConnectionClosed,
+                QStringLiteral("数据库连接没有打开，无法执行此操作。请检查连接设置后重新启动程序。"));
+        return;
+    }
+    if (m_inTransaction)
+        throw DbError(kConnectionClosed, QStringLiteral("与数据库服务器的连接已断开，本次操作没有写入任何内容。"));
+    m_db.close();
+    if (!m_db.open()) {
+        const QSqlError e = m_db.lastError();
+        m_lost = true;
+        throw DbError(kConnectionClosed,
+            QStringLiteral("与数据库服务器的连接已断开，重新连接失败：%1")
+                .arg((e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed()));
+    }
+    m_lost = false;
 }
 
 void Database::raise(const QSqlError& error) const
@@ -284,6 +314,9 @@ void Database::raise(const QSqlError& error) const
     QString text = error.databaseText().trimmed();
     if (text.isEmpty())
         text = error.text().trimmed();
+    // A server that went away (restarted, the network cut): the next action connects again.
+    if (m_dialect != SqlDialect::Sqlite && isLostConnection(text))
+        m_lost = true;
     throw DbError(error.nativeErrorCode().toInt(), text);
 }
 
@@ -396,17 +429,21 @@ void Database::BeginTrans()
     }
     if (!m_db.transaction())
         raise(m_db.lastError());
+    m_inTransaction = true;
 }
 
 void Database::CommitTrans()
 {
     ensureOpen();
-    if (!m_db.commit())
+    const bool committed = m_db.commit();
+    m_inTransaction = false; // a failed commit on a server ends the transaction too
+    if (!committed)
         raise(m_db.lastError());
 }
 
 void Database::RollbackTrans()
 {
-    if (isOpen())
+    m_inTransaction = false;
+    if (isOpen() && !m_lost)
         m_db.rollback();
 }

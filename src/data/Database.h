@@ -89,7 +89,9 @@ private:
     void openOdbc(const ConnectionSettings& settings);
     void openPostgres(const ConnectionSettings& settings);
     QString prepare(const QString& statement) const;
-    void ensureOpen() const;
+    // Raises DbError when there is no connection; a server connection lost since the last statement
+    // is opened again first (outside a transaction: one that was open is gone with the connection).
+    void ensureOpen();
     [[noreturn]] void raise(const class QSqlError& error) const;
     bool isOdbc() const;
     int typeCode(const QSqlField& field) const;
@@ -101,6 +103,9 @@ private:
     // The embedded file on a network folder, opened for this computer alone: no write-ahead log,
     // so no second connection reads beside the first.
     bool m_withoutWal = false;
+    mutable bool m_lost = false; // the server's connection broke during the last statement
+    bool m_inTransaction = false;
+    bool m_serverConnected = false; // a server connection was made: a broken one is made again
 };
 
 // A transaction for one block: commit() ends it; leaving the block otherwise (a DbError

@@ -206,6 +206,43 @@ private slots:
         QCOMPARE(text(QStringLiteral("select count(1) from 科目信息")), QStringLiteral("2"));
     }
 
+    // The server restarts under the program: the next action fails with the server's words and a
+    // Chinese cause, writes nothing of a transaction that was open, and the action after it finds
+    // the server again.
+    void theServerRestartsInTheMiddle()
+    {
+        Live db;
+        addScores(db.env);
+        const auto restart = [] {
+            QProcess p;
+            p.start(QStringLiteral(SCOREBOOK_FIXTURES "/../../scripts/pg-test-cluster.sh"),
+                { QStringLiteral("restart"), qEnvironmentVariable("SCOREBOOK_PG_CLUSTER") });
+            return p.waitForFinished(60000) && p.exitCode() == 0;
+        };
+        const QString insert = QStringLiteral("Insert into  科目信息 (科目名称)values(%1)");
+
+        QVERIFY(restart());
+        try {
+            QueryValue(QStringLiteral("select count(1) from 成绩信息"));
+            QFAIL("a statement on the restarted server's old connection answered");
+        } catch (const DbError& e) {
+            QVERIFY2(e.description().contains(QStringLiteral("connection"), Qt::CaseInsensitive),
+                qPrintable(e.description()));
+        }
+        QCOMPARE(text(QStringLiteral("select count(1) from 成绩信息")), QStringLiteral("5"));
+
+        {
+            DbTransaction tx(gCurrentDb.get());
+            gCurrentDb->ExeSql(insert.arg(SqlText(QStringLiteral("物理"))));
+            QVERIFY(restart());
+            QVERIFY_THROWS_EXCEPTION(DbError, gCurrentDb->ExeSql(insert.arg(SqlText(QStringLiteral("化学")))));
+            QVERIFY_THROWS_EXCEPTION(DbError, tx.commit());
+        }
+        QCOMPARE(text(QStringLiteral("select count(1) from 科目信息")), QStringLiteral("0"));
+        gCurrentDb->ExeSql(insert.arg(SqlText(QStringLiteral("生物"))));
+        QCOMPARE(text(QStringLiteral("select count(1) from 科目信息")), QStringLiteral("1"));
+    }
+
     // A refused login, a database that is not there and a port nobody answers on: a message in
     // Chinese naming the cause and the server, and the next start asks for the settings again.
     void connectionFailures_data()
