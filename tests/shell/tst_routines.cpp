@@ -213,6 +213,26 @@ private slots:
             << 0 << "[FreeTDS][SQL Server]Unable to connect to data source" << unreachable;
         QTest::newRow("link lost") << 0 << "[unixODBC][FreeTDS][SQL Server]Communication link failure" << unreachable;
         QTest::newRow("login refused") << 18456 << "[FreeTDS][SQL Server]Login failed for user 'sa'." << login;
+        // PostgreSQL's own words (libpq and the server, with their SQLSTATE in the text QPSQL hands over).
+        QTest::newRow("pg lock timeout") << 0 << "ERROR:  canceling statement due to lock timeout\n(55P03)" << busy;
+        QTest::newRow("pg serialization")
+            << 0 << "ERROR:  could not serialize access due to concurrent update\n(40001)"
+            << QStringLiteral("另一个用户同时修改了同一批数据，本次修改没有写入，请重试。");
+        QTest::newRow("pg standby") << 0 << "ERROR:  cannot execute INSERT in a read-only transaction\n(25006)"
+                                    << readOnly;
+        QTest::newRow("pg statement timeout") << 0 << "ERROR:  canceling statement due to statement timeout\n(57014)"
+                                              << QStringLiteral("数据库服务器执行语句超时，请稍后再试。");
+        QTest::newRow("pg not a number") << 0
+                                         << "ERROR:  invalid input syntax for type double precision: \"1.2.3\"\n(22P02)"
+                                         << number;
+        QTest::newRow("pg login refused") << 0
+                                          << "connection to server at \"127.0.0.1\", port 5432 failed: FATAL:  "
+                                             "password authentication failed for user \"t\""
+                                          << login;
+        QTest::newRow("pg unreachable") << 0
+                                        << "connection to server at \"10.0.0.9\", port 5432 failed: timeout expired"
+                                        << unreachable;
+        QTest::newRow("pg server gone") << 0 << "server closed the connection unexpectedly" << unreachable;
         QTest::newRow("other") << 1 << "no such table: 班级信息" << QString();
     }
 
