@@ -44,7 +44,10 @@ QStringList updates(const QString& table, const QStringList& columns, const QLis
             QString set = columns[c] + QStringLiteral(" = CASE ID");
             for (qint64 id : batch)
                 set += QStringLiteral(" WHEN %1 THEN %2").arg(id).arg(values[id].value(c));
-            sets << set + QStringLiteral(" END");
+            // ELSE the column itself: never taken (the where clause lists the IDs), it gives the
+            // CASE the column's type, so a server that types strictly (PostgreSQL) takes '90' for a
+            // number as it does in a plain insert.
+            sets << set + QStringLiteral(" ELSE ") + columns[c] + QStringLiteral(" END");
         }
         out << QStringLiteral("Update %1 set %2 where ID in (%3)")
                    .arg(table, sets.join(QStringLiteral(", ")), idList(batch));

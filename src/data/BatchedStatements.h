@@ -15,7 +15,7 @@ namespace BatchedStatements {
 QStringList inserts(const QString& head, const QStringList& rowLiterals, int rowsPerStatement = 200);
 
 // Sets columns[i] of the row with each ID to its values[i]: "Update <table> set c = CASE ID WHEN …
-// THEN … END, … where ID in (…)". An ID given twice takes its last values, as the updates one by
+// THEN … ELSE c END, … where ID in (…)". An ID given twice takes its last values, as the updates one by
 // one would leave it.
 QStringList updates(const QString& table, const QStringList& columns, const QList<QPair<qint64, QStringList>>& rows,
     int rowsPerStatement = 200);

@@ -6,13 +6,18 @@
 #include "data/SettingsFile.h"
 #include "data/SqlDialect.h"
 #include "data/Value.h"
+#include "maintenance/DataCombo.h"
+#include "maintenance/ScoreEntryWindow.h"
+#include "maintenance/ScoreGridModel.h"
 #include "shell/Globals.h"
+#include "shell/MessageStyle.h"
 #include "shell/QueryValue.h"
 #include "support/ScriptedGateway.h"
 #include "support/TestEnv.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -243,6 +248,47 @@ private slots:
         QCOMPARE(text(QStringLiteral("select count(1) from 科目信息")), QStringLiteral("1"));
     }
 
+    // The entry grid's one save on the server: an update, an insert and a delete in batched
+    // statements, in one transaction.
+    void theEntryGridSavesOnTheServer()
+    {
+        Live db;
+        addScores(db.env);
+        db.gw.answerMessages({ MsgStyle::Yes }); // the question before a stored score is deleted
+        auto* w = new ScoreEntryWindow;
+        const auto closing = qScopeGuard([w] { delete w; });
+        w->findChild<DataCombo*>(QStringLiteral("cboClass"))->setText(QStringLiteral("一班"));
+        w->findChild<DataCombo*>(QStringLiteral("cboTerm"))->setText(QStringLiteral("第一学期"));
+        w->loadScores();
+        ScoreGridModel* m = w->model();
+        const auto cell = [m](const QString& number, const QString& subject) {
+            int row = -1, column = -1;
+            for (int r = 0; r < m->rowCount(); ++r)
+                if (m->text(r, 0) == number)
+                    row = r;
+            for (int c = 0; c < m->columnCount(); ++c)
+                if (m->subject(c) == subject)
+                    column = c;
+            return m->index(row, column);
+        };
+        QVERIFY(cell(QStringLiteral("101"), QStringLiteral("数学")).isValid());
+        QCOMPARE(m->text(cell("101", "数学").row(), cell("101", "数学").column()), QStringLiteral("85"));
+        QVERIFY(m->setData(cell("101", "数学"), QStringLiteral("90"), Qt::EditRole));
+        QVERIFY(m->setData(cell("102", "语文"), QStringLiteral("70.5"), Qt::EditRole));
+        QVERIFY(m->setData(cell("101", "语文"), QString(), Qt::EditRole));
+        QVERIFY(w->saveChanges());
+        const auto score = [](const char* number, const char* subject) {
+            return text(
+                QStringLiteral("select 分数 from 成绩信息 where 学号='%1' and 科目名称='%2' and 学期信息='第一学期'")
+                    .arg(QString::fromUtf8(number), QString::fromUtf8(subject)));
+        };
+        QCOMPARE(score("101", "数学"), QStringLiteral("90"));
+        QCOMPARE(score("102", "语文"), QStringLiteral("70.5"));
+        QCOMPARE(text(QStringLiteral("select count(1) from 成绩信息 where 学号='101' and 科目名称='语文'")),
+            QStringLiteral("0"));
+        QCOMPARE(text(QStringLiteral("select count(1) from 成绩信息")), QStringLiteral("5"));
+    }
+
     // A refused login, a database that is not there and a port nobody answers on: a message in
     // Chinese naming the cause and the server, and the next start asks for the settings again.
     void connectionFailures_data()
@@ -316,5 +362,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPostgres)
+QTEST_MAIN(TestPostgres)
 #include "tst_postgres.moc"
