@@ -1,6 +1,7 @@
 #include "maintenance/ImportPlan.h"
 
 #include "data/BatchedStatements.h"
+#include "data/ClassGrade.h"
 #include "data/Database.h"
 #include "data/DbError.h"
 #include "data/SqlDialect.h"
@@ -459,8 +460,14 @@ ImportWrite ImportPlan::planWrite(const StoredRows& now) const
     }
     if (!out.conflicts.isEmpty())
         return out;
-    for (const QString& c : m_newClasses)
+    for (const QString& c : m_newClasses) {
         out.statements << insertName(QStringLiteral("班级信息"), QStringLiteral("班级名称"), c);
+        // A new class's grade as its name proposes it, as the class window would.
+        if (const std::optional<int> grade = proposedGrade(c))
+            out.statements << QStringLiteral("Update 班级信息 set 年级 = %1 where 班级名称 = %2 and 年级 is null")
+                                  .arg(*grade)
+                                  .arg(SqlText(c));
+    }
     for (const QString& s : m_newSubjects)
         out.statements << insertName(QStringLiteral("科目信息"), QStringLiteral("科目名称"), s);
     for (const QString& t : m_newTerms)

@@ -680,6 +680,21 @@ private slots:
             1);
     }
 
+    // A class the import creates gets the 年级 its name proposes, as one added in the class window.
+    void createdClassesGetTheirGrade()
+    {
+        const auto plan = preview(
+            ImportSource::fromText(QStringLiteral("学号,姓名,所属班级\n201,钱一,软件2502班\n202,钱二,实验班\n")),
+            ImportKind::Students, true);
+        writeImport(gCurrentDb.get(), *plan);
+        RecordsetPtr rs = gCurrentDb->OpenRecordset(QStringLiteral(
+            "select 班级名称, 年级 from 班级信息 where 班级名称 in ('软件2502班','实验班') order by 班级名称"));
+        QCOMPARE(rs->RecordCount(), 2);
+        QCOMPARE(Value::text(rs->valueAt(0, 0)), QStringLiteral("实验班"));
+        QVERIFY(Value::isNull(rs->valueAt(0, 1))); // its name proposes nothing
+        QCOMPARE(Value::text(rs->valueAt(1, 1)), QStringLiteral("2025"));
+    }
+
     void failureInTheMiddleWritesNothing()
     {
         fx.env->exec({ "CREATE TRIGGER refuse103 BEFORE INSERT ON 成绩信息 WHEN NEW.学号 = '103' BEGIN "
