@@ -9,9 +9,12 @@
 // settings file, so that guessing does not start afresh with every start of the program. After
 // kFreeFailures failures in a row a name waits before its password is checked again: five
 // seconds, twice as long after each further failure, at most an hour. A success forgets them.
+// The record is bounded whatever is typed: a name is kept as a digest, in one of kMaxNames slots;
+// a new name takes a free slot, else the oldest that is not locked out, else the oldest.
 namespace LoginAttempts {
 
 constexpr int kFreeFailures = 10;
+constexpr int kMaxNames = 256;
 
 // Failures in a row remembered for the name (known or not).
 int failures(const QString& name);

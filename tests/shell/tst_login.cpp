@@ -248,6 +248,51 @@ private slots:
         LoginAttempts::setClock({});
     }
 
+    // Whatever is typed as names, the record stays small enough to be read, so failures go on being
+    // counted: long names, more names than the record holds (oldest out first, a locked-out name
+    // kept), and a file grown too large before the record was bounded.
+    void attemptsRecordStaysBounded()
+    {
+        TestEnv env;
+        const QString path = env.folder() + QStringLiteral("/LoginAttempts.ini");
+        // A line is "s255=" + a 32-digit digest + ",failures,seconds" + CRLF, under 64 bytes.
+        const qint64 bound = 32 + qint64(LoginAttempts::kMaxNames) * 64;
+        QDateTime clock(QDate(2026, 1, 5), QTime(8, 0), Qt::UTC);
+        LoginAttempts::setClock([&] { return clock; });
+
+        for (int i = 0; i < 17; ++i)
+            LoginAttempts::recordFailure(QString(60000, QChar(u'甲' + i)));
+        for (int i = 0; i < LoginAttempts::kFreeFailures; ++i)
+            LoginAttempts::recordFailure(QStringLiteral("admin"));
+        QCOMPARE(LoginAttempts::failures(QString(60000, u'甲')), 1);
+        QCOMPARE(LoginAttempts::waitSeconds(QStringLiteral("admin")), 5);
+        QVERIFY2(QFileInfo(path).size() < bound, qPrintable(QString::number(QFileInfo(path).size())));
+
+        const int flood = LoginAttempts::kMaxNames + 100;
+        for (int i = 0; i < flood; ++i) {
+            clock = clock.addSecs(1);
+            LoginAttempts::recordFailure(QStringLiteral("n%1").arg(i));
+        }
+        QVERIFY2(QFileInfo(path).size() < bound, qPrintable(QString::number(QFileInfo(path).size())));
+        QCOMPARE(LoginAttempts::failures(QStringLiteral("admin")), LoginAttempts::kFreeFailures);
+        // admin holds one slot; the newest kMaxNames - 1 names of the flood hold the others.
+        const int firstKept = flood - (LoginAttempts::kMaxNames - 1);
+        QCOMPARE(LoginAttempts::failures(QStringLiteral("n%1").arg(firstKept)), 1);
+        QCOMPARE(LoginAttempts::failures(QStringLiteral("n%1").arg(firstKept - 1)), 0);
+        QCOMPARE(LoginAttempts::failures(QStringLiteral("n%1").arg(flood - 1)), 1);
+        LoginAttempts::recordSuccess(QStringLiteral("admin"));
+        QCOMPARE(LoginAttempts::failures(QStringLiteral("admin")), 0);
+
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("[UserDefault]\r\nu61646d696e=3,0\r\n" + QByteArray(2 * 1024 * 1024, 'a') + "=1\r\n");
+        old.close();
+        LoginAttempts::recordFailure(QStringLiteral("admin"));
+        QCOMPARE(LoginAttempts::failures(QStringLiteral("admin")), 1);
+        QVERIFY(QFileInfo(path).size() < bound);
+        LoginAttempts::setClock({});
+    }
+
     void emptyNameMatchOpensNothing()
     {
         TestEnv env;
