@@ -1,11 +1,13 @@
 #include "analysis/AnalysisWindows.h"
 
 #include "analysis/ClassComparisonWindow.h"
+#include "analysis/ReportSettings.h"
 #include "analysis/ScoreQueryWindow.h"
 #include "analysis/StatisticsWindow.h"
 #include "analysis/TrendWindow.h"
 #include "shell/FormRegistry.h"
 #include "shell/MainWindow.h"
+#include "shell/StartupNotices.h"
 #include "shell/WindowOpeners.h"
 
 namespace {
@@ -25,4 +27,5 @@ void registerAnalysisWindows()
     registerMenuOpener(QStringLiteral("mnuDataBak"), [] { sharedDialog<StatisticsWindow>()->exec(); });
     registerMenuOpener(QStringLiteral("mnuCompare"), [] { sharedDialog<ClassComparisonWindow>()->exec(); });
     registerMenuOpener(QStringLiteral("mnuTrend"), [] { sharedDialog<TrendWindow>()->exec(); });
+    registerStartupNotice(&ReportSettings::markSettingsMessage);
 }

@@ -41,11 +41,11 @@ QList<ClassComparisonRow> compareClasses(const SelectionScores& read, const QStr
     return rows;
 }
 
-QStringList comparisonHeaders()
+QStringList comparisonHeaders(const Thresholds& thresholds)
 {
     return { QStringLiteral("班级"), QStringLiteral("人数"), QStringLiteral("缺考"), QStringLiteral("平均分"),
         QStringLiteral("中位数"), deviationCaption(), QStringLiteral("最高分"), QStringLiteral("最低分"),
-        QStringLiteral("及格率"), QStringLiteral("优秀率"), QStringLiteral("名次") };
+        passRateCaption(thresholds), excellentRateCaption(thresholds), QStringLiteral("名次") };
 }
 
 QList<QStringList> comparisonCells(const QList<ClassComparisonRow>& rows)

@@ -25,7 +25,8 @@ struct ClassComparisonRow
 QList<ClassComparisonRow> compareClasses(const SelectionScores& read, const QStringList& classOrder,
     const QString& term, const QString& subject, const FullMarks& marks, const Thresholds& thresholds);
 
-QStringList comparisonHeaders();
+// The table's captions; the rates name the marks they count from.
+QStringList comparisonHeaders(const Thresholds& thresholds);
 QList<QStringList> comparisonCells(const QList<ClassComparisonRow>& rows);
 
 // Each subject's mean per class, in the rows' order, for the grouped chart: one subject when one

@@ -105,9 +105,9 @@ void ClassComparisonWindow::compare()
     const SelectionScores read = SelectionScores::read({ major, QString(), term, subject });
     const FullMarks marks = FullMarks::read(gCurrentDb.get());
 
-    const QList<ClassComparisonRow> rows
-        = compareClasses(read, classes, term, subject, marks, ReportSettings::thresholds());
-    m_table->setContents(comparisonHeaders(), comparisonCells(rows));
+    const Thresholds thresholds = ReportSettings::thresholds();
+    const QList<ClassComparisonRow> rows = compareClasses(read, classes, term, subject, marks, thresholds);
+    m_table->setContents(comparisonHeaders(thresholds), comparisonCells(rows));
     m_caption = QStringLiteral("专业：%1    学期：%2    %3")
                     .arg(major.isEmpty() ? QStringLiteral("全部班级") : major, term,
                         subject.isEmpty() ? QStringLiteral("总成绩") : QStringLiteral("科目：") + subject);

@@ -82,6 +82,23 @@ QString figureText(std::optional<double> value)
     return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
 }
 
+namespace {
+
+QString rateCaption(const QString& rate, double mark, bool isDefault)
+{
+    return QStringLiteral("%1(≥满分%2%%3)")
+        .arg(rate, figureText(mark), isDefault ? QStringLiteral("，默认值") : QString());
+}
+
+} // namespace
+
+QString passRateCaption(const Thresholds& t) { return rateCaption(QStringLiteral("及格率"), t.pass, t.passIsDefault); }
+
+QString excellentRateCaption(const Thresholds& t)
+{
+    return rateCaption(QStringLiteral("优秀率"), t.excellent, t.excellentIsDefault);
+}
+
 QList<QStringList> figureRows(const ScoreFigures& f, const Thresholds& t)
 {
     const auto withHolders = [](std::optional<double> value, const QStringList& holders) {
@@ -97,8 +114,8 @@ QList<QStringList> figureRows(const ScoreFigures& f, const Thresholds& t)
         { deviationCaption(), figureText(f.deviation) },
         { QStringLiteral("最高分"), withHolders(f.highest, f.highestHolders) },
         { QStringLiteral("最低分"), withHolders(f.lowest, f.lowestHolders) },
-        { QStringLiteral("及格率(≥满分%1%)").arg(figureText(t.pass)), rate(f.passRate) },
-        { QStringLiteral("优秀率(≥满分%1%)").arg(figureText(t.excellent)), rate(f.excellentRate) },
+        { passRateCaption(t), rate(f.passRate) },
+        { excellentRateCaption(t), rate(f.excellentRate) },
     };
     for (int b = 0; b < 5; ++b)
         rows << QStringList { QString::fromUtf8(bandCaptions[b]), QString::number(f.bands[b]) };

@@ -30,7 +30,15 @@ struct Thresholds
 {
     double pass = 60;
     double excellent = 85;
+    // The school's setting made no sense, so the default stands in: the captions say so.
+    bool passIsDefault = false;
+    bool excellentIsDefault = false;
 };
+
+// The caption of the pass or excellence rate with the mark used: "及格率(≥满分60%)", and
+// "(≥满分60%，默认值)" where the default stands in for a setting that made no sense.
+QString passRateCaption(const Thresholds& thresholds);
+QString excellentRateCaption(const Thresholds& thresholds);
 
 // The figures of one selection. Absent students are counted apart and enter no other figure;
 // rates are shares of the students with a score, in points.

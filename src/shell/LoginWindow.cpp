@@ -13,6 +13,7 @@
 #include "shell/Guard.h"
 #include "shell/MainWindow.h"
 #include "shell/Messages.h"
+#include "shell/StartupNotices.h"
 #include "shell/Twips.h"
 #include "shell/UiGateway.h"
 #include "shell/WindowPlacement.h"
@@ -218,8 +219,11 @@ void LoginWindow::unload()
 void LoginWindow::closeEvent(QCloseEvent* event)
 {
     // On closing, a stored name means a successful login.
-    if (!gUserName.isEmpty())
+    if (!gUserName.isEmpty()) {
         MainWindow::instance()->show();
+        // Told over the frame once it shows, not over the closing login window.
+        QTimer::singleShot(0, MainWindow::instance(), &showStartupNotices);
+    }
     QWidget::closeEvent(event);
     if (!m_unloading)
         gateway().endProcess(0); // the close box behaves like the cancel button

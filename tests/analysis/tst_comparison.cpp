@@ -4,6 +4,7 @@
 #include "analysis/CopyableTable.h"
 #include "analysis/StatisticsWindow.h"
 #include "analysis/TrendWindow.h"
+#include "data/SettingsFile.h"
 #include "shell/Globals.h"
 #include "support/EventLoop.h"
 #include "support/PdfReader.h"
@@ -130,8 +131,8 @@ private slots:
         QCOMPARE(env->statements.size(), 3); // classes, the score rows, the full marks
         auto* table = control<CopyableTable>("CompareTable");
         QCOMPARE(table->headers(),
-            QStringList({ "班级", "人数", "缺考", "平均分", "中位数", "标准差(总体)", "最高分", "最低分", "及格率", "优秀率",
-                "名次" }));
+            QStringList({ "班级", "人数", "缺考", "平均分", "中位数", "标准差(总体)", "最高分", "最低分",
+                "及格率(≥满分60%)", "优秀率(≥满分85%)", "名次" }));
         // Means 85, 105, 85: the tie shares place 2; the empty class has no figures and no place.
         const QList<QStringList> expected = {
             { "一班", "2", "1", "85", "85", "5", "90", "80", "100.00%", "50.00%", "2" },
@@ -147,6 +148,26 @@ private slots:
         QCOMPARE(table->rowCount(), 5);
         QVERIFY(table->rows().contains(
             QStringList({ "四班", "1", "0", "99", "99", "0", "99", "99", "100.00%", "100.00%", "2" })));
+    }
+
+    // The rates count from the marks the comparison used, and say so: the school's, or the defaults
+    // where its settings make no sense.
+    void ratesNameTheMarksUsed()
+    {
+        open();
+        WriteIni(QStringLiteral("PassMark"), QStringLiteral("90"));
+        WriteIni(QStringLiteral("ExcellentMark"), QStringLiteral("100"));
+        compare(QStringLiteral("高一"), QStringLiteral("秋学期"), QStringLiteral("数学"));
+        auto* table = control<CopyableTable>("CompareTable");
+        QCOMPARE(table->headers().mid(8, 2), QStringList({ "及格率(≥满分90%)", "优秀率(≥满分100%)" }));
+        // 一班 80 and 90: one of two reaches 90, none 100.
+        QCOMPARE(table->rows().at(0).mid(8, 2), QStringList({ "50.00%", "0.00%" }));
+
+        WriteIni(QStringLiteral("ExcellentMark"), QStringLiteral("八十五"));
+        compare(QStringLiteral("高一"), QStringLiteral("秋学期"), QStringLiteral("数学"));
+        QCOMPARE(table->headers().mid(8, 2), QStringList({ "及格率(≥满分60%，默认值)", "优秀率(≥满分85%，默认值)" }));
+        QCOMPARE(table->rows().at(0).mid(8, 2), QStringList({ "100.00%", "50.00%" }));
+        QVERIFY(gw->messages.isEmpty()); // told once at start, not at each comparison
     }
 
     void totalGroupsTheSubjects()
@@ -189,7 +210,7 @@ private slots:
         gw->previews[0].printTo(dir.filePath(QStringLiteral("compare.pdf")));
         const QString text = PdfReader::pageTexts(dir.filePath(QStringLiteral("compare.pdf"))).join(u'\n').simplified();
         for (const char* expected : { "班级对比", "专业：高一 学期：秋学期 科目：数学",
-                 "班级 人数 缺考 平均分 中位数 标准差(总体) 最高分 最低分 及格率 优秀率 名次",
+                 "班级 人数 缺考 平均分 中位数 标准差(总体) 最高分 最低分 及格率(≥满分60%) 优秀率(≥满分85%) 名次",
                  "三班 1 0 105 105 0 105 105 100.00% 100.00% 1" })
             QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
     }

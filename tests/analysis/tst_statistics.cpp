@@ -5,6 +5,7 @@
 #include "analysis/CopyableTable.h"
 #include "analysis/MultiLineTextBox.h"
 #include "analysis/ReportListView.h"
+#include "analysis/ReportSettings.h"
 #include "analysis/StatisticsWindow.h"
 #include "data/SettingsFile.h"
 #include "maintenance/DataCombo.h"
@@ -453,6 +454,80 @@ private slots:
         run(QStringLiteral("计算机1班"), QStringLiteral("2023上"), QStringLiteral("数学"));
         QCOMPARE(table->rows().at(7), QStringList({ "及格率(≥满分85%)", "33.33%" }));
         QCOMPARE(table->rows().at(8), QStringList({ "优秀率(≥满分95%)", "33.33%" }));
+    }
+
+    // A mark that makes no sense gives way to its default (both, where the pass mark lies above the
+    // excellence mark), and each problem is named.
+    void senselessMarksFallBackToDefaults_data()
+    {
+        QTest::addColumn<QString>("pass");
+        QTest::addColumn<QString>("excellent");
+        QTest::addColumn<QString>("marksUsed"); // pass/excellent, "*" after a default standing in
+        QTest::addColumn<QStringList>("problems");
+        QTest::newRow("unset") << ""
+                               << ""
+                               << "60/85" << QStringList {};
+        QTest::newRow("the whole range") << "0"
+                                         << "100"
+                                         << "0/100" << QStringList {};
+        QTest::newRow("equal marks") << "72.5"
+                                     << "72.5"
+                                     << "72.5/72.5" << QStringList {};
+        QTest::newRow("no number") << "abc"
+                                   << "90"
+                                   << "60*/90" << QStringList { "PassMark“abc”不是数字" };
+        QTest::newRow("negative") << "-5"
+                                  << "90"
+                                  << "60*/90" << QStringList { "PassMark“-5”小于0" };
+        QTest::newRow("above the full mark") << "70"
+                                             << "120"
+                                             << "70/85*" << QStringList { "ExcellentMark“120”大于满分100" };
+        QTest::newRow("nan and inf") << "nan"
+                                     << "inf"
+                                     << "60*/85*"
+                                     << QStringList { "PassMark“nan”不是数字", "ExcellentMark“inf”不是数字" };
+        QTest::newRow("pass above excellent") << "90"
+                                              << "80"
+                                              << "60*/85*" << QStringList { "PassMark（90）高于ExcellentMark（80）" };
+        QTest::newRow("pass above the excellence default")
+            << "90"
+            << "-1"
+            << "60*/85*" << QStringList { "ExcellentMark“-1”小于0", "PassMark（90）高于ExcellentMark（85）" };
+    }
+
+    void senselessMarksFallBackToDefaults()
+    {
+        QFETCH(QString, pass);
+        QFETCH(QString, excellent);
+        QFETCH(QString, marksUsed);
+        QFETCH(QStringList, problems);
+        WriteIni(QStringLiteral("PassMark"), pass);
+        WriteIni(QStringLiteral("ExcellentMark"), excellent);
+        const ReportSettings::MarkSettings marks = ReportSettings::markSettings();
+        const Thresholds& t = marks.thresholds;
+        QCOMPARE(QStringLiteral("%1%2/%3%4")
+                     .arg(t.pass)
+                     .arg(t.passIsDefault ? "*" : "")
+                     .arg(t.excellent)
+                     .arg(t.excellentIsDefault ? "*" : ""),
+            marksUsed);
+        QCOMPARE(marks.problems, problems);
+        const QString message = ReportSettings::markSettingsMessage();
+        QCOMPARE(message.isEmpty(), problems.isEmpty());
+        for (const QString& problem : problems)
+            QVERIFY2(message.contains(problem), qPrintable(message));
+
+        // The figures' captions name the marks counted from.
+        open();
+        run(QStringLiteral("计算机1班"), QStringLiteral("2023上"), QStringLiteral("数学"));
+        const QList<QStringList> rows = control<CopyableTable>("FiguresTable")->rows();
+        const auto caption = [](const char* rate, double mark, bool isDefault) {
+            return QStringLiteral("%1(≥满分%2%%3)")
+                .arg(
+                    QString::fromUtf8(rate), QString::number(mark), isDefault ? QStringLiteral("，默认值") : QString());
+        };
+        QCOMPARE(rows.at(7).at(0), caption("及格率", t.pass, t.passIsDefault));
+        QCOMPARE(rows.at(8).at(0), caption("优秀率", t.excellent, t.excellentIsDefault));
     }
 
     // The second tab ranks the class's students by total; missing subjects are marked, not ranked.

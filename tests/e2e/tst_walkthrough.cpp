@@ -1,4 +1,5 @@
 #include "analysis/AnalysisWindows.h"
+#include "data/SettingsFile.h"
 #include "maintenance/DataCombo.h"
 #include "maintenance/MaintenanceWindows.h"
 #include "shell/Globals.h"
@@ -81,6 +82,28 @@ private slots:
     {
         registerMaintenanceWindows();
         registerAnalysisWindows();
+    }
+
+    // Marks in the settings that make no sense are told once, over the frame, when the program starts.
+    void senselessMarksAreToldAtStart()
+    {
+        TestEnv env;
+        ScriptedGateway gw;
+        WriteIni(QStringLiteral("PassMark"), QStringLiteral("-10"));
+        auto* login = new LoginWindow;
+        login->show();
+        QVERIFY(QTest::qWaitForWindowExposed(login));
+        QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
+        QTRY_COMPARE(gw.messages.size(), 1);
+        QVERIFY(MainWindow::instance()->isVisible());
+        QCOMPARE(gw.messages[0].style, 64);
+        QCOMPARE(gw.messages[0].prompt,
+            QStringLiteral("设置文件中的成绩线设置无效：\r\nPassMark“-10”小于0。\r\n"
+                           "统计时使用：及格线为满分的60%，优秀线为满分的85%。"));
+        QTest::qWait(50);
+        QCOMPARE(gw.messages.size(), 1);
+        delete MainWindow::instance();
+        ClearGlobals();
     }
 
     void firstDay()
