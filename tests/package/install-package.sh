@@ -27,6 +27,19 @@ for p in libqt6widgets6 libqt6sql6 libsodium23 libxlsxwriter4 libqt6sql6-sqlite 
   grep -Eq "(^|, )$p( |,|$)" <<<"$depends" || fail "Depends lacks $p: $depends"
 done
 
+# The entry and the metainfo are valid and name one main category, so that menus and software
+# centres list the program once.
+entry="$root/usr/share/applications/org.scorebook.Scorebook.desktop"
+metainfo="$root/usr/share/metainfo/org.scorebook.Scorebook.metainfo.xml"
+desktop-file-validate "$entry" || fail "desktop-file-validate refuses the desktop entry"
+appstreamcli validate --no-net "$metainfo" >"$scratch/appstream.log" 2>&1 \
+  || { cat "$scratch/appstream.log"; fail "appstreamcli refuses the metainfo"; }
+mainCategories='AudioVideo|Audio|Video|Development|Education|Game|Graphics|Network|Office|Science|Settings|System|Utility'
+inEntry=$(sed -n 's/^Categories=//p' "$entry" | tr ';' '\n' | grep -cxE "$mainCategories" || true)
+[ "$inEntry" = 1 ] || fail "the desktop entry names $inEntry main categories"
+inMetainfo=$(sed -n 's:.*<category>\(.*\)</category>.*:\1:p' "$metainfo" | grep -cxE "$mainCategories" || true)
+[ "$inMetainfo" = 1 ] || fail "the metainfo names $inMetainfo main categories"
+
 # The unpacked tool works on its own.
 "$root/usr/bin/scorebook-db" create "$scratch/check.db" >/dev/null || fail "scorebook-db create failed"
 
