@@ -12,5 +12,8 @@ class QPagedPaintDevice;
 // does not fit on a page moves whole to the next. Returns the number of pages drawn.
 int paintDocument(QPagedPaintDevice& device, const PrintDocument& document);
 
+// The resolution every output lays pages out at (preview, paper, PDF), so that all break the same.
+constexpr int kPageResolution = 300;
+
 // The printout's font: a CJK face where one is installed, so the characters are drawn and embedded.
 QFont printFont(qreal pointSize, bool bold = false);

@@ -42,6 +42,9 @@ void previewDocument(const PrintDocument& document)
         document.title,
         [document](QPrinter* printer) {
             const BusyCursor busy;
+            // Laid out at the PDF's resolution: text measured at another rounds otherwise, and the
+            // rows then break onto other pages (17 pages shown, 18 in the PDF).
+            printer->setResolution(kPageResolution);
             paintDocument(*printer, document);
         },
         [document] { exportDocumentPdf(document); }, a4Portrait());
@@ -59,7 +62,7 @@ bool writeDocumentPdf(const PrintDocument& document, const QString& path, QStrin
         QPdfWriter pdf(&made);
         pdf.setTitle(document.title);
         pdf.setCreator(GetAppTitle());
-        pdf.setResolution(300);
+        pdf.setResolution(kPageResolution);
         pdf.setPageLayout(a4Portrait());
         pages = paintDocument(pdf, document);
     }

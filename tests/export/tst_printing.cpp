@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -234,6 +236,24 @@ private slots:
         QCOMPARE(gw->messages.size(), 1);
         QVERIFY(gw->messages[0].prompt.startsWith(QStringLiteral("无法写入PDF文件")));
         QCOMPARE(gw->openedDocuments.size(), 1);
+    }
+
+    // Qt's own preview widget shows as many pages as the PDF has: a long sheet whose rows, measured
+    // at the preview printer's resolution, broke onto one page fewer (17 shown, 18 in the PDF).
+    void previewShowsThePdfsPages()
+    {
+        const PrintDocument doc = sheet(663);
+        QVERIFY(writeDocumentPdf(doc, file(QStringLiteral("sheet.pdf"))));
+        const int pdfPages = PdfReader::pageCount(file(QStringLiteral("sheet.pdf")));
+        QVERIFY2(pdfPages > 10, qPrintable(QString::number(pdfPages)));
+
+        previewDocument(doc);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPageLayout(gw->previews[0].layout);
+        QPrintPreviewWidget preview(&printer);
+        connect(&preview, &QPrintPreviewWidget::paintRequested, this, [&](QPrinter* p) { gw->previews[0].paint(p); });
+        preview.updatePreview();
+        QCOMPARE(preview.pageCount(), pdfPages);
     }
 
     // With no program for PDF files (or one that fails) the written PDF is named, its folder offered.
