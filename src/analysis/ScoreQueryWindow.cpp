@@ -2,6 +2,7 @@
 
 #include "analysis/ClassScoreSheet.h"
 #include "analysis/DialogBuilder.h"
+#include "analysis/LastSelection.h"
 #include "analysis/ReportListView.h"
 #include "data/SqlDialect.h"
 #include "export/PrintOutput.h"
@@ -19,6 +20,7 @@
 
 #include <QHeaderView>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTableView>
 
 namespace {
@@ -72,6 +74,16 @@ ScoreQueryWindow::ScoreQueryWindow(QWidget* parent)
     registerForm(this);
 }
 
+void ScoreQueryWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    const LastSelection::Choice last = LastSelection::read();
+    LastSelection::offer(m_class, last.className);
+    LastSelection::offer(m_term, last.term);
+}
+
 RecordsetPtr ScoreQueryWindow::gridRecordset() const { return m_gridModel->recordset(); }
 
 void ScoreQueryWindow::queryStudentScores()
@@ -85,6 +97,7 @@ void ScoreQueryWindow::queryStudentScores()
         m_gridModel->setRecordset(gCurrentDb->OpenRecordset(strSql, CursorType::Keyset, LockType::Optimistic));
         m_shownNumber = m_studentNumber->Text();
         m_shownTerm = m_term->Text();
+        LastSelection::remember({ QString(), m_shownTerm, QString() });
         const int designed = m_studentGrid->horizontalHeader()->defaultSectionSize();
         fitColumnsToContents(m_studentGrid, m_studentGrid->horizontalHeader(), [designed](int) { return designed; });
     });
@@ -104,6 +117,7 @@ void ScoreQueryWindow::buildClassSheet()
     buildClassScoreSheet(m_sheet, m_class->Text(), m_term->Text());
     m_shownClass = m_class->Text();
     m_shownTerm = m_term->Text();
+    LastSelection::remember({ m_shownClass, m_shownTerm, QString() });
 }
 
 void ScoreQueryWindow::exportWorkbook()

@@ -33,6 +33,10 @@ public:
     // The result set the grid shows: the last student query's.
     RecordsetPtr gridRecordset() const;
 
+protected:
+    // The boxes fill their lists when shown; the last choice is offered then.
+    void showEvent(QShowEvent* event) override;
+
 private:
     QLabel* m_numberLabel;
     DataCombo* m_studentNumber;

@@ -4,6 +4,7 @@
 #include "analysis/CompetitionRanks.h"
 #include "analysis/CopyableTable.h"
 #include "analysis/DialogBuilder.h"
+#include "analysis/LastSelection.h"
 #include "analysis/MultiLineTextBox.h"
 #include "analysis/PrintButtons.h"
 #include "analysis/ReportCards.h"
@@ -27,6 +28,7 @@
 
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -144,6 +146,19 @@ StatisticsWindow::StatisticsWindow(QWidget* parent)
     registerForm(this);
 }
 
+void StatisticsWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    const LastSelection::Choice last = LastSelection::read();
+    LastSelection::offer(m_class, last.className);
+    LastSelection::offer(m_term, last.term);
+    if (!m_class->Text().isEmpty())
+        narrowSubjectsToClass(); // as a pick of the class does
+    LastSelection::offer(m_subject, last.subject);
+}
+
 void StatisticsWindow::runStatistics()
 {
     guarded([&] { refreshFigures(); });
@@ -171,6 +186,8 @@ void StatisticsWindow::refreshFigures()
     const QString filter = selectionFilter();
     if (filter.isEmpty())
         return;
+    LastSelection::remember(
+        { m_class->Text(), m_term->Text(), m_oneSubject->isChecked() ? m_subject->Text() : QString() });
     writeFigures(filter);
     fillRanking(filter);
     showSelectionFigures();

@@ -42,6 +42,10 @@ public:
     QString bandCounts() const { return strBandCounts; }
     qint64 totalCount() const { return vTotalCount; }
 
+protected:
+    // The boxes fill their lists when shown; the last choice is offered then.
+    void showEvent(QShowEvent* event) override;
+
 private:
     // The selection's filter and the text's first line; empty when a selection message was shown.
     QString selectionFilter();

@@ -1,4 +1,6 @@
 #include "ScoreFixture.h"
+
+#include "data/SettingsFile.h"
 #include "support/LayoutChecks.h"
 
 #include "analysis/ReportListView.h"
@@ -210,6 +212,22 @@ private slots:
         QVERIFY(env->statements.isEmpty());
         QCOMPARE(headers(sheet()).size(), 3);
         QVERIFY(gw->messages.isEmpty());
+    }
+
+    // The class and term of the last sheet or query are offered when the window opens next.
+    void opensOnTheLastClassAndTerm()
+    {
+        open();
+        runSheet(QStringLiteral("计算机1班"), QStringLiteral("2023上"));
+        open();
+        QCOMPARE(box("班级")->Text(), QStringLiteral("计算机1班"));
+        QCOMPARE(box("Text4")->Text(), QStringLiteral("2023上"));
+        box("Text2")->setText(QStringLiteral("003"));
+        box("Text4")->setText(QStringLiteral("2023下"));
+        click("Command1");
+        open();
+        QCOMPARE(box("Text4")->Text(), QStringLiteral("2023下"));
+        QCOMPARE(box("班级")->Text(), QStringLiteral("计算机1班"));
     }
 
     // Scores stored before entry was limited: whole numbers beyond 16 bits as they are, an infinity

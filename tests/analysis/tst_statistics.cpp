@@ -613,8 +613,8 @@ private slots:
         QTest::mouseClick(control<QPushButton>("cmdPdf"), Qt::LeftButton);
         QCOMPARE(gw->openedDocuments, QStringList { dir.filePath(QStringLiteral("排名.pdf")) });
         const QString text = PdfReader::pageTexts(gw->openedDocuments[0]).join(u'\n').remove(u' ');
-        for (const char* expected :
-            { "排名分析", "科目名称:数学", "总人数:4总分数:255平均分:63.75", "标准差(总体)7.07", "2003王五80", "总分排名" })
+        for (const char* expected : { "排名分析", "科目名称:数学", "总人数:4总分数:255平均分:63.75", "标准差(总体)7.07",
+                 "2003王五80", "总分排名" })
             QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
 
         WriteIni(QStringLiteral("SchoolName"), QStringLiteral("第一中学"));
@@ -632,6 +632,33 @@ private slots:
                 "语文58", "总分153（缺考1科）", "班级排名：-年级排名：-", "评语：", "班主任签字：", "家长签字：" })
             QVERIFY2(first.contains(QString::fromUtf8(expected)), expected);
         QVERIFY(QString(pages[3]).remove(u' ').contains(QStringLiteral("学号：004姓名：赵六")));
+    }
+
+    // The class, term and subject of the last run are kept in the settings file and offered when
+    // the window opens next (the program started anew); a remembered class that is gone is not.
+    void opensOnTheLastChoice()
+    {
+        open();
+        QCOMPARE(box("班级")->Text(), QString());
+        run(QStringLiteral("计算机1班"), QStringLiteral("2023上"), QStringLiteral("语文"));
+        QCOMPARE(ReadIni(QStringLiteral("LastClass")), QStringLiteral("计算机1班"));
+        QCOMPARE(ReadIni(QStringLiteral("LastTerm")), QStringLiteral("2023上"));
+        QCOMPARE(ReadIni(QStringLiteral("LastSubject")), QStringLiteral("语文"));
+        run(QString(), QStringLiteral("2023下"), QStringLiteral("数学")); // refused: nothing kept
+        QCOMPARE(ReadIni(QStringLiteral("LastTerm")), QStringLiteral("2023上"));
+
+        open();
+        QCOMPARE(box("班级")->Text(), QStringLiteral("计算机1班"));
+        QCOMPARE(box("学期信息")->Text(), QStringLiteral("2023上"));
+        QCOMPARE(box("科目名称")->Text(), QStringLiteral("语文"));
+        QVERIFY(box("科目名称")->DataSource().contains(QStringLiteral("V班级对应科目"))); // narrowed to the class
+        QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
+        QCOMPARE(control<CopyableTable>("FiguresTable")->rows().at(0), QStringList({ "参考人数", "2" }));
+
+        WriteIni(QStringLiteral("LastClass"), QStringLiteral("已撤销的班"));
+        open();
+        QCOMPARE(box("班级")->Text(), QString());
+        QCOMPARE(box("学期信息")->Text(), QStringLiteral("2023上"));
     }
 
     void menuOpensTheWindowModally()
