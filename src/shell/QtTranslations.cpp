@@ -19,5 +19,8 @@ bool installQtTranslations()
     }
     QCoreApplication::installTranslator(translator);
     installed = translator;
+    // And the names Qt takes from the system in the language of the default locale: the file types
+    // in the file dialogs ("Excel 2007 电子表格", not "Excel 2007 spreadsheet" where the locale is C).
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     return true;
 }

@@ -46,6 +46,8 @@ public:
 
     QString type(const QFileInfo& info) const override
     {
+        if (info.isDir()) // Qt's own "Folder" has no Chinese in its catalogue; the system's name has
+            return QMimeDatabase().mimeTypeForName(QStringLiteral("inode/directory")).comment();
         if (!info.isFile())
             return QFileIconProvider::type(info);
         const QMimeType mime = mimeType(info);

@@ -5,6 +5,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
@@ -12,8 +14,10 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <functional>
 
@@ -120,6 +124,36 @@ private slots:
         const QStringList buttons = buttonTexts(&dialog);
         QVERIFY2(buttons.contains(QStringLiteral("取消")), qPrintable(buttons.join(u'|')));
         QVERIFY2(std::all_of(buttons.begin(), buttons.end(), isChinese), qPrintable(buttons.join(u'|')));
+    }
+
+    // The gateway's file dialog names the files' types in Chinese, also where the locale is C (as
+    // the suites run): shared-mime-info's zh_CN names, as its database lists them.
+    void fileDialogTypeNames()
+    {
+        QTemporaryDir dir;
+        for (const char* name : { "成绩.xlsx", "成绩.pdf", "成绩.csv" }) {
+            QFile f(dir.filePath(QString::fromUtf8(name)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("备份")));
+        QMap<QString, QString> types;
+        whenModalShows([&](QWidget* dialog) {
+            auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+            QVERIFY(view);
+            for (int i = 0; i < 200 && view->model()->rowCount(view->rootIndex()) < 4; ++i)
+                QTest::qWait(10);
+            for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r) {
+                const QModelIndex name = view->model()->index(r, 0, view->rootIndex());
+                types.insert(name.data().toString(), name.siblingAtColumn(2).data().toString());
+            }
+            static_cast<QDialog*>(dialog)->reject();
+        });
+        DesktopGateway gateway;
+        QCOMPARE(gateway.openFileName(QStringLiteral("打开"), dir.path(), QString()), QString());
+        QCOMPARE(types.value(QStringLiteral("成绩.xlsx")), QStringLiteral("Excel 2007 电子表格"));
+        QCOMPARE(types.value(QStringLiteral("成绩.pdf")), QStringLiteral("PDF 文档"));
+        QCOMPARE(types.value(QStringLiteral("成绩.csv")), QStringLiteral("CSV 文档"));
+        QVERIFY2(isChinese(types.value(QStringLiteral("备份"))), qPrintable(types.value(QStringLiteral("备份"))));
     }
 };
 
