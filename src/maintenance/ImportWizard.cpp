@@ -127,6 +127,8 @@ QWidget* ImportWizard::buildMappingPage()
             ShowMsg(QStringLiteral("每一项都要选一列!"), MsgStyle::Information);
             return;
         }
+        m_chosenKey = m_mappingKey;
+        m_chosenColumns = m_columns;
         guarded([this] { buildPreview(); });
     });
     buttons->addStretch();
@@ -179,7 +181,7 @@ QWidget* ImportWizard::buildPreviewPage()
     QPushButton* back = namedButton(page, "cmdPreviewBack", QStringLiteral("上一步"));
     connect(back, &QPushButton::clicked, this, [this] {
         if (!m_running)
-            m_pages->setCurrentIndex(0);
+            m_pages->setCurrentIndex(m_mapped ? 1 : 0); // the mapping page keeps its choices
     });
     cmdSaveRefused = namedButton(page, "cmdSaveRefused", QStringLiteral("保存被拒绝的行…"));
     connect(cmdSaveRefused, &QPushButton::clicked, this, [this] { guarded([this] { saveRefusedRows(); }); });
@@ -258,11 +260,15 @@ void ImportWizard::goToNextPage()
         ShowMsg(QStringLiteral("班级成绩表中没有科目列!"), MsgStyle::Information);
         return;
     }
-    if (!m_columns.contains(-1)) {
+    m_mapped = m_columns.contains(-1);
+    if (!m_mapped) {
         buildPreview();
         return;
     }
-    // The mapping step: one choice of column per field.
+    // The mapping step: one choice of column per field, as chosen last time for the same columns.
+    m_mappingKey = (fields + QStringList { QString() } + m_headers).join(QChar(0x1f));
+    if (m_mappingKey == m_chosenKey)
+        m_columns = m_chosenColumns;
     while (QLayoutItem* item = m_mappingGrid->takeAt(0)) {
         delete item->widget();
         delete item;

@@ -89,6 +89,12 @@ private:
     ImportRows m_rows;
     QStringList m_headers;
     QList<int> m_columns;
+    // The columns the user chose on the mapping page, for the fields and headers they were chosen
+    // for: going back and on again with the same source offers them again.
+    QString m_mappingKey;
+    QString m_chosenKey;
+    QList<int> m_chosenColumns;
+    bool m_mapped = false; // the preview was reached through the mapping page
     // The new subjects ticked: they stay ticked when the source is read again (上一步, 下一步).
     QSet<QString> m_chosenSubjects;
     bool m_cancelled = false;

@@ -950,6 +950,47 @@ private slots:
         QCOMPARE(described(*wizard.plan()), QStringList { "2 new 101|数学|第二学期 >77" });
     }
 
+    // 上一步 goes back to the page the preview came from and keeps what was chosen there; on again
+    // from the first page with the same source, the mapping offers the columns chosen before.
+    void backKeepsTheChosenColumns()
+    {
+        ImportWizard wizard(false);
+        wizard.show();
+        auto* pages = wizard.findChild<QStackedWidget*>();
+        const auto columns = [&] {
+            QList<int> out;
+            for (int i = 0; i < 4; ++i)
+                out << wizard.findChild<QComboBox*>(QStringLiteral("cboColumn%1").arg(i))->currentIndex();
+            return out;
+        };
+        const auto click = [&](const char* name) {
+            QTest::mouseClick(wizard.findChild<QPushButton*>(QString::fromLatin1(name)), Qt::LeftButton);
+        };
+        // Headers that match no field name, in another order than the fields.
+        wizard.findChild<QPlainTextEdit*>(QStringLiteral("txtPaste"))
+            ->setPlainText(QStringLiteral("得分\t考期\t课程\t编号\n77\t第二学期\t数学\t101\n"));
+        wizard.goToNextPage();
+        QCOMPARE(pages->currentIndex(), 1);
+        QCOMPARE(columns(), QList<int>({ 0, 0, 0, 0 }));
+        for (int i = 0; i < 4; ++i) // 学号 is the 4th column, 科目名称 the 3rd, …
+            wizard.findChild<QComboBox*>(QStringLiteral("cboColumn%1").arg(i))->setCurrentIndex(4 - i);
+        click("cmdMappingNext");
+        QCOMPARE(pages->currentIndex(), 2);
+        QCOMPARE(described(*wizard.plan()), QStringList { "2 new 101|数学|第二学期 >77" });
+
+        click("cmdPreviewBack");
+        QCOMPARE(pages->currentIndex(), 1);
+        QCOMPARE(columns(), QList<int>({ 4, 3, 2, 1 }));
+        click("cmdMappingBack");
+        QCOMPARE(pages->currentIndex(), 0);
+        click("cmdNext");
+        QCOMPARE(pages->currentIndex(), 1);
+        QCOMPARE(columns(), QList<int>({ 4, 3, 2, 1 }));
+        click("cmdMappingNext");
+        QCOMPARE(described(*wizard.plan()), QStringList { "2 new 101|数学|第二学期 >77" });
+        QVERIFY2(fx.ui->prompts().isEmpty(), qPrintable(fx.ui->prompts().join(u'|')));
+    }
+
     void wizardPreviewsMapsAndSavesRefusedRows()
     {
         ImportWizard wizard(false);
