@@ -34,4 +34,11 @@ void offer(DataCombo* box, const QString& remembered)
         box->setText(remembered);
 }
 
+void offerClassAndTerm(DataCombo* classBox, DataCombo* termBox)
+{
+    const Choice last = read();
+    offer(classBox, last.className);
+    offer(termBox, last.term);
+}
+
 } // namespace LastSelection

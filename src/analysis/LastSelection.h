@@ -22,5 +22,7 @@ void remember(const Choice& choice);
 
 // Puts a remembered text into an empty box; a text no longer in the box's list is left out.
 void offer(DataCombo* box, const QString& remembered);
+// Offers the remembered class and term to the two boxes.
+void offerClassAndTerm(DataCombo* classBox, DataCombo* termBox);
 
 } // namespace LastSelection

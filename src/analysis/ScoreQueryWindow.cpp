@@ -79,9 +79,7 @@ void ScoreQueryWindow::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    const LastSelection::Choice last = LastSelection::read();
-    LastSelection::offer(m_class, last.className);
-    LastSelection::offer(m_term, last.term);
+    LastSelection::offerClassAndTerm(m_class, m_term);
 }
 
 RecordsetPtr ScoreQueryWindow::gridRecordset() const { return m_gridModel->recordset(); }

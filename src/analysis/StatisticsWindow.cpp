@@ -151,12 +151,10 @@ void StatisticsWindow::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    const LastSelection::Choice last = LastSelection::read();
-    LastSelection::offer(m_class, last.className);
-    LastSelection::offer(m_term, last.term);
+    LastSelection::offerClassAndTerm(m_class, m_term);
     if (!m_class->Text().isEmpty())
         narrowSubjectsToClass(); // as a pick of the class does
-    LastSelection::offer(m_subject, last.subject);
+    LastSelection::offer(m_subject, LastSelection::read().subject);
 }
 
 void StatisticsWindow::runStatistics()
