@@ -145,6 +145,18 @@ int handSheet(const QString& cls, const QString& term)
     return cells;
 }
 
+// Reads every value of the first `columns` columns of every row, as a window would; the rows read.
+int readRows(QSqlQuery& q, int columns)
+{
+    int rows = 0;
+    while (q.next()) {
+        for (int c = 0; c < columns; ++c)
+            q.value(c);
+        ++rows;
+    }
+    return rows;
+}
+
 // The limit of the statistics: the ranking and every figure of the text in one statement.
 int handStatistics(const QString& filter)
 {
@@ -154,13 +166,7 @@ int handStatistics(const QString& filter)
             + QStringLiteral(" THEN 1 END) over ()");
     QSqlQuery q
         = handQuery(sql + QStringLiteral(" from viw成绩 where ") + filter + QStringLiteral(" order by 分数 desc"));
-    int rows = 0;
-    while (q.next()) {
-        for (int c = 0; c < 10; ++c)
-            q.value(c);
-        ++rows;
-    }
-    return rows;
+    return readRows(q, 10);
 }
 
 // The limit of the class's figures: each student's total over the selection, then every figure of
@@ -189,13 +195,7 @@ int handTotalRanking(const QString& cls, const QString& term)
         "(select 班级名称 from 班级信息 where 所属专业=(select 所属专业 from 班级信息 where 班级名称=%2)) "
         "group by 学号, 姓名, 所属班级)) where 所属班级=%2 order by t desc")
                                 .arg(SqlText(term), SqlText(cls)));
-    int rows = 0;
-    while (q.next()) {
-        for (int c = 0; c < 5; ++c)
-            q.value(c);
-        ++rows;
-    }
-    return rows;
+    return readRows(q, 5);
 }
 
 void resultSetCases(const std::string& file)
