@@ -14,6 +14,7 @@
 #include "data/DatabaseBackup.h"
 #include "data/FullMarks.h"
 #include "data/LargeSchool.h"
+#include "data/SubjectOrder.h"
 #include "export/DocumentPainter.h"
 #include "export/WorkbookExport.h"
 #include "maintenance/DataCombo.h"
@@ -119,7 +120,8 @@ void reportCardsCase(int reps)
     const QString cls = LargeSchool::className(0), term = LargeSchool::termName(0);
     PrintDocument doc;
     step("打印成绩单: read and build a class of 60", reps, [&] {
-        doc = reportCards(SelectionScores::read({ QString(), cls, term, QString(), true }), cls, term, {});
+        doc = reportCards(SelectionScores::read({ QString(), cls, term, QString(), true }), cls, term, {},
+            SubjectOrder::read(gCurrentDb.get()));
     });
     step("打印成绩单: paint the 60 pages (as the preview)", 1, [&] {
         QPrinter printer(QPrinter::HighResolution);

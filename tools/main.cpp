@@ -166,7 +166,8 @@ int main(int argc, char* argv[])
         if (!positional.isEmpty())
             return usage(QStringLiteral("sqlserver-upgrade 不带文件名。"));
         QTextStream(stdout) << Schema::sqlServerFullMarksStatement() << "\nGO\n"
-                            << Schema::sqlServerGradeStatement() << "\nGO\n";
+                            << Schema::sqlServerGradeStatement() << "\nGO\n"
+                            << Schema::sqlServerSubjectOrderStatement() << "\nGO\n";
         return 0;
     }
     return usage(QStringLiteral("不认识的命令 %1。").arg(command));

@@ -1,6 +1,7 @@
 #include "analysis/ClassScoreSheetQuery.h"
 
 #include "data/SqlDialect.h"
+#include "data/SubjectOrder.h"
 #include "data/Value.h"
 #include "shell/Globals.h"
 #include "shell/NumberText.h"
@@ -137,6 +138,23 @@ Groups groupsFromServer(const QString& where)
     return g;
 }
 
+// The subject columns in the school's order; those it does not know keep their place after them.
+void arrangeSubjects(QList<GroupValue>& subjects, const SubjectOrder& order)
+{
+    QStringList names;
+    for (const GroupValue& s : subjects)
+        names << s.text;
+    const QStringList arranged = order.arranged(names);
+    QList<GroupValue> out;
+    for (const QString& name : arranged)
+        for (qsizetype i = 0; i < subjects.size(); ++i)
+            if (subjects[i].text == name) {
+                out << subjects.takeAt(i);
+                break;
+            }
+    subjects = out;
+}
+
 // The score of each (number, name, subject) as a lookup of it finds it: the first row, its key
 // compared as text; a row with a null key is found by no lookup.
 class FirstScores
@@ -188,8 +206,9 @@ ClassScoreSheetData queryClassScoreSheet(const QString& className, const QString
         = gCurrentDb->OpenRecordset(QStringLiteral("SELECT 学号, 姓名, 科目名称, 分数 From dbo.viw成绩") + where);
     const ColumnStore& values = rows->storedValues();
     const TextIds numbers(values, Number), names(values, Name), subjects(values, Subject);
-    const Groups groups = order == SheetGroupOrder::FromServer ? groupsFromServer(where)
-                                                               : groupsFromScoreRows(numbers, names, subjects);
+    Groups groups = order == SheetGroupOrder::FromServer ? groupsFromServer(where)
+                                                         : groupsFromScoreRows(numbers, names, subjects);
+    arrangeSubjects(groups.subjects, SubjectOrder::read(gCurrentDb.get()));
     const FirstScores scores(values, numbers, names, subjects);
 
     ClassScoreSheetData sheet;

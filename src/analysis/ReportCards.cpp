@@ -3,6 +3,7 @@
 #include "analysis/SelectionScores.h"
 #include "analysis/TotalRanking.h"
 #include "data/FullMarks.h"
+#include "data/SubjectOrder.h"
 
 #include <QMap>
 
@@ -17,7 +18,8 @@ struct ClassScores
     QMap<QString, QMap<QString, QString>> cells; // student number -> subject -> score text
 };
 
-ClassScores classScores(const SelectionScores& grade, const QString& className, const QString& term)
+ClassScores classScores(
+    const SelectionScores& grade, const QString& className, const QString& term, const SubjectOrder& order)
 {
     ClassScores out;
     for (const SelectionScores::Score& s : grade.scores()) {
@@ -30,16 +32,16 @@ ClassScores classScores(const SelectionScores& grade, const QString& className, 
         if (s.score)
             cell = figureText(s.score);
     }
-    out.subjects.sort();
+    out.subjects = order.arranged(out.subjects);
     return out;
 }
 
 } // namespace
 
-PrintDocument reportCards(
-    const SelectionScores& grade, const QString& className, const QString& term, const QString& schoolName)
+PrintDocument reportCards(const SelectionScores& grade, const QString& className, const QString& term,
+    const QString& schoolName, const SubjectOrder& order)
 {
-    const ClassScores scores = classScores(grade, className, term);
+    const ClassScores scores = classScores(grade, className, term, order);
     // Cards in the order of the students' numbers, as they are handed out.
     QList<TotalRankingRow> ranked = rankTotals(grade.results(term, QString(), FullMarks {}), className);
     std::stable_sort(ranked.begin(), ranked.end(),

@@ -15,6 +15,7 @@
 #include "analysis/TotalRanking.h"
 #include "data/FullMarks.h"
 #include "data/SqlDialect.h"
+#include "data/SubjectOrder.h"
 #include "data/Value.h"
 #include "export/PrintOutput.h"
 #include "export/PrintTables.h"
@@ -326,7 +327,7 @@ void StatisticsWindow::previewReportCards()
         return;
     guarded([&] {
         PrintDocument cards = reportCards(SelectionScores::read({ QString(), className, term, QString(), true }),
-            className, term, ReportSettings::schoolName());
+            className, term, ReportSettings::schoolName(), SubjectOrder::read(gCurrentDb.get()));
         if (cards.blocks.isEmpty()) {
             ShowMsg(QStringLiteral("该班级没有学生!"), MsgStyle::Information);
             return;

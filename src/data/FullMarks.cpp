@@ -22,18 +22,18 @@ FullMarks FullMarks::read(Database& db)
     return marks;
 }
 
+void FullMarks::write(Database& db, const QHash<QString, double>& marks)
+{
+    for (auto it = marks.cbegin(); it != marks.cend(); ++it) {
+        db.ExeSql(QStringLiteral("delete from 科目满分 where 科目名称 = ") + SqlText(it.key()));
+        db.ExeSql(QStringLiteral("insert into 科目满分 (科目名称, 满分) values (%1, %2)")
+                      .arg(SqlText(it.key()), SqlText(QString::number(it.value(), 'g', 15))));
+    }
+}
+
 void FullMarks::store(Database& db, const QHash<QString, double>& marks)
 {
-    db.BeginTrans();
-    try {
-        for (auto it = marks.cbegin(); it != marks.cend(); ++it) {
-            db.ExeSql(QStringLiteral("delete from 科目满分 where 科目名称 = ") + SqlText(it.key()));
-            db.ExeSql(QStringLiteral("insert into 科目满分 (科目名称, 满分) values (%1, %2)")
-                          .arg(SqlText(it.key()), SqlText(QString::number(it.value(), 'g', 15))));
-        }
-        db.CommitTrans();
-    } catch (const DbError&) {
-        db.RollbackTrans();
-        throw;
-    }
+    DbTransaction transaction(db);
+    write(db, marks);
+    transaction.commit();
 }

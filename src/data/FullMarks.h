@@ -18,6 +18,8 @@ public:
     // Stores the full marks of the given subjects in one transaction, replacing their rows.
     // Raises DbError (nothing written) when the table is missing or a statement fails.
     static void store(Database& db, const QHash<QString, double>& marks);
+    // The statements of store() alone, inside a transaction of the caller's.
+    static void write(Database& db, const QHash<QString, double>& marks);
 
     double of(const QString& subject) const { return m_marks.value(subject, kDefault); }
     void set(const QString& subject, double mark) { m_marks.insert(subject, mark); }

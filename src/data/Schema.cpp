@@ -64,6 +64,16 @@ QString fullMarksTable(SqlDialect dialect, const QString& createTable = QStringL
                    : QStringLiteral("ID INTEGER PRIMARY KEY AUTOINCREMENT"));
 }
 
+// The school's order of its subjects (a subject without a row follows those with one, as added).
+QString subjectOrderTable(SqlDialect dialect, const QString& createTable = QStringLiteral("CREATE TABLE"))
+{
+    const bool server = dialect == SqlDialect::SqlServer;
+    return QStringLiteral("%1 %2科目顺序 (%3, 科目名称 NVARCHAR(255) NOT NULL UNIQUE, 顺序 INT NOT NULL)")
+        .arg(createTable, server ? QStringLiteral("dbo.") : QString(),
+            server ? QStringLiteral("ID INT IDENTITY(1,1) NOT NULL PRIMARY KEY")
+                   : QStringLiteral("ID INTEGER PRIMARY KEY AUTOINCREMENT"));
+}
+
 QString insertAdmin(const QString& name, const QString& password, SqlDialect dialect)
 {
     return QStringLiteral("INSERT INTO 管理员信息 (管理员名称, 密码) VALUES (%1, %2)")
@@ -125,10 +135,16 @@ void addClassGrade(QSqlQuery& q)
     }
 }
 
+void addSubjectOrder(QSqlQuery& q)
+{
+    run(q, subjectOrderTable(SqlDialect::Sqlite, QStringLiteral("CREATE TABLE IF NOT EXISTS")),
+        QStringLiteral("无法添加表 科目顺序："));
+}
+
 using Step = void (*)(QSqlQuery&);
 const QList<Step>& steps()
 {
-    static const QList<Step> s = { addFullMarks, addClassGrade };
+    static const QList<Step> s = { addFullMarks, addClassGrade, addSubjectOrder };
     return s;
 }
 
@@ -189,7 +205,7 @@ QStringList sqliteStatements()
     QStringList out;
     for (const Table& t : tables())
         out << sqliteCreateTable(t, true);
-    out << fullMarksTable(SqlDialect::Sqlite);
+    out << fullMarksTable(SqlDialect::Sqlite) << subjectOrderTable(SqlDialect::Sqlite);
     out << QStringLiteral("CREATE VIEW viw成绩 AS ") + QString::fromUtf8(kScoreView);
     out << QStringLiteral("CREATE VIEW V班级对应科目 AS ") + QString::fromUtf8(kClassSubjectView);
     for (const QString& ix : kIndexes)
@@ -256,6 +272,12 @@ QString sqlServerFullMarksStatement()
     return QStringLiteral("IF OBJECT_ID(N'dbo.科目满分', N'U') IS NULL\n    ") + fullMarksTable(SqlDialect::SqlServer);
 }
 
+QString sqlServerSubjectOrderStatement()
+{
+    return QStringLiteral("IF OBJECT_ID(N'dbo.科目顺序', N'U') IS NULL\n    ")
+        + subjectOrderTable(SqlDialect::SqlServer);
+}
+
 QString sqlServerGradeStatement()
 {
     return QStringLiteral(
@@ -292,6 +314,7 @@ QString sqlServerScript(const QString& adminName, const QString& adminPassword)
             + go + u'\n';
     }
     s += fullMarksTable(SqlDialect::SqlServer) + go + u'\n';
+    s += subjectOrderTable(SqlDialect::SqlServer) + go + u'\n';
     s += QStringLiteral("CREATE VIEW dbo.viw成绩 AS\n") + inDbo(QString::fromUtf8(kScoreView)) + go + u'\n';
     s += QStringLiteral("CREATE VIEW dbo.V班级对应科目 AS\n") + inDbo(QString::fromUtf8(kClassSubjectView)) + go
         + u'\n';

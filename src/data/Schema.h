@@ -3,8 +3,8 @@
 #include <QSqlDatabase>
 #include <QStringList>
 
-// The score database: seven tables, the full marks per subject, two views, the list table DataString and
-// the indexes the windows' look-ups use.
+// The score database: seven tables, the full marks and the order of the subjects, two views, the list table DataString
+// and the indexes the windows' look-ups use.
 namespace Schema {
 
 // The tables every score database has (a restored file must have them all).
@@ -33,8 +33,9 @@ int upgradeSqlite(QSqlDatabase& db);
 // The statement that adds 科目满分 to an existing SQL Server score database (it does nothing
 // where the table is there already).
 QString sqlServerFullMarksStatement();
-// The same for the classes' 年级 column.
+// The same for the classes' 年级 column, and for the subjects' order 科目顺序.
 QString sqlServerGradeStatement();
+QString sqlServerSubjectOrderStatement();
 
 // A script for SQL Server that a database administrator runs in the target database.
 QString sqlServerScript(const QString& adminName, const QString& adminPassword);

@@ -1,6 +1,8 @@
 #include "maintenance/FullMarksDialog.h"
 
+#include "data/Database.h"
 #include "data/FullMarks.h"
+#include "data/SubjectOrder.h"
 #include "data/Value.h"
 #include "maintenance/ScoreCellCheck.h"
 #include "shell/Globals.h"
@@ -8,21 +10,34 @@
 #include "shell/Messages.h"
 
 #include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLocale>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 FullMarksDialog::FullMarksDialog(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmFullMarks"));
-    setWindowTitle(QStringLiteral("科目满分"));
+    setWindowTitle(QStringLiteral("科目满分和顺序"));
     m_table = new QTableWidget(0, 2, this);
     m_table->setObjectName(QStringLiteral("gridFullMarks"));
     m_table->setHorizontalHeaderLabels({ QStringLiteral("科目名称"), QStringLiteral("满分") });
     m_table->horizontalHeader()->setStretchLastSection(true);
+    // The rows' order is the school's order of its subjects (grid, class sheet, report cards).
+    auto* moves = new QHBoxLayout;
+    for (const auto& [name, caption, step] : { std::tuple { "cmdUp", "上移(&U)", -1 }, { "cmdDown", "下移(&D)", 1 } }) {
+        auto* button = new QPushButton(QString::fromUtf8(caption), this);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, [this, step = step] { moveCurrentRow(step); });
+        moves->addWidget(button);
+    }
+    moves->addStretch();
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* ok = buttons->addButton(QStringLiteral("保存"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("cmdSave"));
@@ -32,6 +47,7 @@ FullMarksDialog::FullMarksDialog(QWidget* parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_table);
+    layout->addLayout(moves);
     layout->addWidget(buttons);
     resize(320, 360);
     guarded([this] { load(); });
@@ -40,9 +56,8 @@ FullMarksDialog::FullMarksDialog(QWidget* parent)
 void FullMarksDialog::load()
 {
     const FullMarks marks = FullMarks::read(gCurrentDb.get());
-    const RecordsetPtr rs = gCurrentDb->OpenRecordset(QStringLiteral("select 科目名称 from 科目信息 order by ID"));
-    for (int i = 0; i < rs->RecordCount(); ++i) {
-        const QString subject = Value::text(rs->valueAt(i, 0));
+    const SubjectOrder order = SubjectOrder::read(gCurrentDb.get());
+    for (const QString& subject : order.subjects()) {
         const int row = m_table->rowCount();
         m_table->insertRow(row);
         auto* name = new QTableWidgetItem(subject);
@@ -66,6 +81,26 @@ void FullMarksDialog::save()
         }
         marks.insert(subject, mark);
     }
-    FullMarks::store(gCurrentDb.get(), marks);
+    QStringList order;
+    for (int row = 0; row < m_table->rowCount(); ++row)
+        order << m_table->item(row, 0)->text();
+    DbTransaction transaction(gCurrentDb.get());
+    SubjectOrder::write(gCurrentDb.get(), order);
+    FullMarks::write(gCurrentDb.get(), marks);
+    transaction.commit();
     accept();
+}
+
+void FullMarksDialog::moveCurrentRow(int step)
+{
+    const int row = m_table->currentRow();
+    const int to = row + step;
+    if (row < 0 || to < 0 || to >= m_table->rowCount())
+        return;
+    for (int column = 0; column < m_table->columnCount(); ++column) {
+        QTableWidgetItem* item = m_table->takeItem(row, column);
+        m_table->setItem(row, column, m_table->takeItem(to, column));
+        m_table->setItem(to, column, item);
+    }
+    m_table->setCurrentCell(to, m_table->currentColumn());
 }

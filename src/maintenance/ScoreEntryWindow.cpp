@@ -2,6 +2,7 @@
 
 #include "data/DbError.h"
 #include "data/FullMarks.h"
+#include "data/SubjectOrder.h"
 #include "data/Value.h"
 #include "maintenance/DataCombo.h"
 #include "maintenance/FullMarksDialog.h"
@@ -101,11 +102,10 @@ void ScoreEntryWindow::showEvent(QShowEvent* event)
 void ScoreEntryWindow::fillSubjects()
 {
     const QString current = cboSubject->currentText();
-    const RecordsetPtr rs = gCurrentDb->OpenRecordset(QStringLiteral("select 科目名称 from 科目信息 order by ID"));
+    const QStringList subjects = SubjectOrder::read(gCurrentDb.get()).subjects();
     cboSubject->clear();
     cboSubject->addItem(kAllSubjects);
-    for (int i = 0; i < rs->RecordCount(); ++i)
-        cboSubject->addItem(Value::text(rs->valueAt(i, 0)));
+    cboSubject->addItems(subjects);
     cboSubject->setCurrentIndex(std::max(0, cboSubject->findText(current)));
 }
 

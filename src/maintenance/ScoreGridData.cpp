@@ -3,6 +3,7 @@
 #include "data/Database.h"
 #include "data/FullMarks.h"
 #include "data/SqlDialect.h"
+#include "data/SubjectOrder.h"
 #include "data/Value.h"
 
 #include <QSet>
@@ -41,12 +42,7 @@ ScoreGridContent loadScoreGrid(Database& db, const QString& className, const QSt
     if (!subject.isEmpty()) {
         c.subjects << subject;
     } else {
-        const RecordsetPtr subjects = db.OpenRecordset(QStringLiteral("select 科目名称 from 科目信息 order by ID"));
-        for (int i = 0; i < subjects->RecordCount(); ++i) {
-            const QString s = Value::text(subjects->valueAt(i, 0));
-            if (!s.isEmpty() && !c.subjects.contains(s))
-                c.subjects << s;
-        }
+        c.subjects = SubjectOrder::read(db).subjects();
         QStringList others;
         for (auto it = c.stored.cbegin(); it != c.stored.cend(); ++it)
             if (!c.subjects.contains(it.key().second) && !others.contains(it.key().second))

@@ -439,7 +439,7 @@ private slots:
         env->recordStatements();
         press(stats.get(), "cmdCards");
         QCOMPARE(gw->previews.size(), 1);
-        QCOMPARE(env->statements.size(), 1); // 40 cards from one read of the grade
+        QCOMPARE(env->statements.size(), 2); // 40 cards from one read of the grade and the subjects' order
         stats.reset();
 
         auto compare = shown<ClassComparisonWindow>();

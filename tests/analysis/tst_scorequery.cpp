@@ -1,6 +1,8 @@
 #include "ScoreFixture.h"
 
 #include "data/SettingsFile.h"
+#include "data/SubjectOrder.h"
+#include "shell/Globals.h"
 #include "support/LayoutChecks.h"
 
 #include "analysis/ReportListView.h"
@@ -195,11 +197,14 @@ private slots:
         QVERIFY(sheet()->FullRowSelect() && sheet()->GridLines());
         QVERIFY(sheet()->editTriggers() == QAbstractItemView::NoEditTriggers);
 
-        // One statement for the whole sheet, whatever the class size (as sent: trimmed, "dbo." dropped).
+        // One statement for the whole sheet, whatever the class size (as sent: trimmed, "dbo." dropped),
+        // and one for the school's order of the subjects.
         QCOMPARE(env->statements,
             QStringList(
                 { QStringLiteral("SELECT 学号, 姓名, 科目名称, 分数 From viw成绩 WHERE (所属班级='计算机1班' and "
-                                 "学期信息='2023上')") }));
+                                 "学期信息='2023上')"),
+                    QStringLiteral("SELECT k.科目名称 FROM 科目信息 k LEFT JOIN 科目顺序 o ON o.科目名称 = k.科目名称 "
+                                   "ORDER BY CASE WHEN o.顺序 IS NULL THEN 1 ELSE 0 END, o.顺序, k.ID") }));
 
         // Every call rebuilds from nothing; a class and term without scores keeps three columns.
         runSheet(QStringLiteral("计算机2班"), QStringLiteral("2023下"));
@@ -228,6 +233,20 @@ private slots:
         open();
         QCOMPARE(box("Text4")->Text(), QStringLiteral("2023下"));
         QCOMPARE(box("班级")->Text(), QStringLiteral("计算机1班"));
+    }
+
+    // The sheet's subject columns in the school's order (as added, then as placed); subjects of
+    // scores that 科目信息 does not hold follow.
+    void sheetColumnsInTheSchoolsOrder()
+    {
+        env->exec({ subject("语文"), subject("数学") });
+        open();
+        runSheet(QStringLiteral("计算机1班"), QStringLiteral("2023上"));
+        QCOMPARE(headers(sheet()), QStringList({ "学号", "姓名", "语文", "数学", "A", "A|B", "总分" }));
+        SubjectOrder::store(gCurrentDb.get(), { QStringLiteral("数学") });
+        runSheet(QStringLiteral("计算机1班"), QStringLiteral("2023上"));
+        QCOMPARE(headers(sheet()), QStringList({ "学号", "姓名", "数学", "语文", "A", "A|B", "总分" }));
+        QCOMPARE(rows(sheet()).first(), QStringList({ "001", "张三", "86", "84", "77", "50", "297" }));
     }
 
     // Scores stored before entry was limited: whole numbers beyond 16 bits as they are, an infinity

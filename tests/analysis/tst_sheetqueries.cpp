@@ -136,8 +136,9 @@ private slots:
                 "select count(1) from 学生信息 s where not exists (select 1 from 成绩信息 c where c.学号 = s.学号)" },
             { "two students sharing a number under different names",
                 "select count(1) from (select 学号 from 学生信息 group by 学号 having count(distinct 姓名) > 1)" },
-            { "halves rounding up and down", "select min(count(case when 分数 = 85.5 then 1 end), "
-                                             "count(case when 分数 = 84.5 then 1 end)) from 成绩信息" },
+            { "halves rounding up and down",
+                "select min(count(case when 分数 = 85.5 then 1 end), "
+                "count(case when 分数 = 84.5 then 1 end)) from 成绩信息" },
             { "a subject holding |", "select count(1) from 成绩信息 where 科目名称 like '%|%'" },
         };
         QList<int> seen(cases.size(), 0);
@@ -179,12 +180,12 @@ private slots:
         const ClassScoreSheetData sheet = queryClassScoreSheet(QStringLiteral("一班"), QStringLiteral("T1"));
         QCOMPARE(sheet.students.size(), 60);
         QCOMPARE(sheet.subjects.size(), 12);
-        QCOMPARE(env.statements.size(), 1);
+        QCOMPARE(env.statements.size(), 2); // the scores and the subjects' order
         queryClassScoreSheet(QStringLiteral("一班"), QStringLiteral("T1"), SheetGroupOrder::FromServer);
-        QCOMPARE(env.statements.size(), 1 + 3);
+        QCOMPARE(env.statements.size(), 2 + 4);
         const ScoreTally f = queryScoreTally(QStringLiteral(" 所属班级='一班' and 学期信息='T1'"));
         QCOMPARE(f.count, 720);
-        QCOMPARE(env.statements.size(), 1 + 3 + 1);
+        QCOMPARE(env.statements.size(), 2 + 4 + 1);
     }
 };
 

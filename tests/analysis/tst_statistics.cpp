@@ -8,7 +8,10 @@
 #include "analysis/ReportSettings.h"
 #include "analysis/StatisticsWindow.h"
 #include "data/SettingsFile.h"
+#include "data/SubjectOrder.h"
 #include "maintenance/DataCombo.h"
+#include "shell/Globals.h"
+#include "shell/Twips.h"
 #include "support/DesignedPixels.h"
 #include "support/PdfReader.h"
 
@@ -659,6 +662,31 @@ private slots:
         open();
         QCOMPARE(box("班级")->Text(), QString());
         QCOMPARE(box("学期信息")->Text(), QStringLiteral("2023上"));
+    }
+
+    // A report card lists the subjects in the school's order: as added (数学, 语文, 英语) and then
+    // as the administrator placed them.
+    void reportCardsFollowTheSchoolsOrder()
+    {
+        open();
+        const auto firstCard = [&] {
+            gw->clear();
+            box("班级")->setText(QStringLiteral("计算机1班"));
+            box("学期信息")->setText(QStringLiteral("2023上"));
+            QTest::mouseClick(control<QPushButton>("cmdCards"), Qt::LeftButton);
+            QTemporaryDir dir;
+            gw->previews.value(0).printTo(dir.filePath(QStringLiteral("cards.pdf")));
+            return PdfReader::pageTexts(dir.filePath(QStringLiteral("cards.pdf"))).value(0).remove(u' ');
+        };
+        const auto order = [](const QString& card) {
+            QMap<qsizetype, QString> at;
+            for (const QString& subject : { QStringLiteral("数学"), QStringLiteral("语文"), QStringLiteral("英语") })
+                at.insert(card.indexOf(subject), subject);
+            return QStringList(at.begin(), at.end());
+        };
+        QCOMPARE(order(firstCard()), QStringList({ "数学", "语文", "英语" }));
+        SubjectOrder::store(gCurrentDb.get(), { QStringLiteral("英语"), QStringLiteral("数学") });
+        QCOMPARE(order(firstCard()), QStringList({ "英语", "数学", "语文" }));
     }
 
     void menuOpensTheWindowModally()

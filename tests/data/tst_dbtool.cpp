@@ -201,6 +201,19 @@ private slots:
         QVERIFY(r.out.contains(QStringLiteral("CREATE TABLE dbo.管理员信息")));
         QVERIFY(r.out.contains(QStringLiteral("$argon2id$")));
         QVERIFY(r.out.contains(QStringLiteral("CREATE TABLE dbo.科目满分")));
+        QVERIFY(r.out.contains(QStringLiteral("CREATE TABLE dbo.科目顺序")));
+    }
+
+    // An existing server is brought up to date by guarded statements, each a batch of its own.
+    void upgradeStatementsForAnExistingServer()
+    {
+        const Run r = tool({ QStringLiteral("sqlserver-upgrade") });
+        QCOMPARE(r.code, 0);
+        const QStringList batches = r.out.split(QStringLiteral("\nGO\n"), Qt::SkipEmptyParts);
+        QCOMPARE(batches.size(), 3);
+        QVERIFY2(batches[2].startsWith(QStringLiteral("IF OBJECT_ID(N'dbo.科目顺序', N'U') IS NULL\n    CREATE TABLE "
+                                                      "dbo.科目顺序 (")),
+            qPrintable(batches[2]));
     }
 
     void fullMarksStatementForAnExistingServer()

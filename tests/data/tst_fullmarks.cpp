@@ -1,5 +1,6 @@
 #include "data/DbError.h"
 #include "data/FullMarks.h"
+#include "data/SubjectOrder.h"
 #include "shell/Globals.h"
 #include "support/TestEnv.h"
 
@@ -23,6 +24,32 @@ private slots:
         QCOMPARE(marks.of(QStringLiteral("语文")), 150.0);
         QCOMPARE(marks.of(QStringLiteral("体育")), 40.0);
         QCOMPARE(marks.of(QStringLiteral("数学")), 100.0);
+    }
+
+    // Subjects in the school's order: as added (ID) until the administrator places them, placed ones
+    // first and the rest after them as added; names that are no subject after those.
+    void subjectsInTheSchoolsOrder()
+    {
+        TestEnv env;
+        env.prepare();
+        // Added 语文, 数学, 英语: character-code order would be 数学, 英语, 语文.
+        env.exec({ QStringLiteral("insert into 科目信息 (科目名称) values ('语文')"),
+            QStringLiteral("insert into 科目信息 (科目名称) values ('数学')"),
+            QStringLiteral("insert into 科目信息 (科目名称) values ('英语')") });
+        QCOMPARE(SubjectOrder::read(gCurrentDb.get()).subjects(), QStringList({ "语文", "数学", "英语" }));
+
+        SubjectOrder::store(gCurrentDb.get(), { QStringLiteral("英语"), QStringLiteral("语文") });
+        SubjectOrder::store(
+            gCurrentDb.get(), { QStringLiteral("英语"), QStringLiteral("语文"), QStringLiteral("英语") });
+        const SubjectOrder order = SubjectOrder::read(gCurrentDb.get());
+        QCOMPARE(order.subjects(), QStringList({ "英语", "语文", "数学" }));
+        QCOMPARE(order.arranged({ "物理", "数学", "化学", "英语", "语文" }),
+            QStringList({ "英语", "语文", "数学", "物理", "化学" }));
+
+        // A database without the table (a server not yet upgraded): the order they were added.
+        env.exec({ QStringLiteral("drop table 科目顺序") });
+        QCOMPARE(SubjectOrder::read(gCurrentDb.get()).subjects(), QStringList({ "语文", "数学", "英语" }));
+        QVERIFY_THROWS_EXCEPTION(DbError, SubjectOrder::store(gCurrentDb.get(), { QStringLiteral("数学") }));
     }
 
     void olderDatabaseGetsTheTableWhenOpened()

@@ -1,6 +1,7 @@
 #include "data/ClassGrade.h"
 #include "data/Database.h"
 #include "data/DatabaseRestore.h"
+#include "data/DbError.h"
 #include "data/Schema.h"
 #include "data/Value.h"
 #include "shell/Globals.h"
@@ -52,7 +53,84 @@ class TestSchemaSteps : public QObject
         return out << QStringLiteral("PRAGMA user_version = 1");
     }
 
+    // Every object of a file's schema as "type name: sql", sorted, after its version.
+    static QStringList schemaOf(const QString& file, const QStringList& before = {})
+    {
+        QStringList out;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("schema"));
+            db.setDatabaseName(file);
+            if (!db.open())
+                return { QStringLiteral("not opened") };
+            QSqlQuery q(db);
+            for (const QString& s : before)
+                if (!q.exec(s))
+                    return { s };
+            q.exec(QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE name NOT LIKE 'sqlite_%'"));
+            while (q.next())
+                out << QStringLiteral("%1 %2: %3")
+                           .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+            out.sort();
+            q.exec(QStringLiteral("PRAGMA user_version"));
+            out.prepend(QStringLiteral("version %1").arg(q.next() ? q.value(0).toInt() : -1));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("schema"));
+        return out;
+    }
+
 private slots:
+    // The fixture of an earlier version ends with exactly the schema a new database has (a backup of
+    // it then compares equal with the program's own when it is restored); 科目顺序 starts empty, so
+    // the subjects keep the order they were added in.
+    void olderFileEndsWithTheNewSchema()
+    {
+        TestEnv env;
+        ScriptedGateway gw;
+        QVERIFY(QFile::copy(fixture(), env.databaseFile()));
+        QFile(env.databaseFile()).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        env.prepare();
+        QCOMPARE(one(QStringLiteral("select count(*) from 科目顺序")).toInt(), 0);
+        ClearGlobals();
+        QTemporaryDir dir;
+        QStringList fresh = Schema::sqliteStatements();
+        fresh << QStringLiteral("PRAGMA user_version = %1").arg(Schema::latestVersion());
+        QCOMPARE(schemaOf(env.databaseFile()), schemaOf(dir.filePath(QStringLiteral("new.db")), fresh));
+    }
+
+    // A step that fails writes nothing of its own and leaves the version before it; once the cause is
+    // gone the next opening runs it.
+    void failedStepLeavesTheVersionBeforeIt()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("steps.db"));
+        QStringList versionTwo;
+        for (const QString& s : Schema::sqliteStatements())
+            if (!s.contains(QStringLiteral("科目顺序")))
+                versionTwo << s;
+        // An index takes the name the third step's table needs.
+        prepareFile(file,
+            versionTwo << QStringLiteral("PRAGMA user_version = 2")
+                       << QStringLiteral("CREATE INDEX 科目顺序 ON 学生信息 (姓名)"));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("upgrade"));
+            db.setDatabaseName(file);
+            QVERIFY(db.open());
+            QVERIFY_THROWS_EXCEPTION(DbError, Schema::upgradeSqlite(db));
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("PRAGMA user_version")) && q.next());
+            QCOMPARE(q.value(0).toInt(), 2);
+            q.finish();
+            QVERIFY(q.exec(QStringLiteral("DROP INDEX 科目顺序")));
+            QCOMPARE(Schema::upgradeSqlite(db), 1);
+            QCOMPARE(Schema::upgradeSqlite(db), 0);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("upgrade"));
+        QTemporaryDir freshDir;
+        QStringList fresh = Schema::sqliteStatements();
+        fresh << QStringLiteral("PRAGMA user_version = %1").arg(Schema::latestVersion());
+        QCOMPARE(schemaOf(file), schemaOf(freshDir.filePath(QStringLiteral("new.db")), fresh));
+    }
+
     void proposedGrade_data()
     {
         QTest::addColumn<QString>("name");

@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 
 // The whole-class entry grid driven by keys and a real clipboard: editing, paste, fill, undo,
@@ -366,6 +367,32 @@ private slots:
         QCOMPARE(FullMarks::read(gCurrentDb.get()).of(QStringLiteral("语文")), 150.0); // shown and kept
         QCOMPARE(m->check(2, kMath).state, ScoreCellCheck::Valid);
         QCOMPARE(m->text(2, kMath), QStringLiteral("120")); // the edit is still there
+    }
+
+    // The dialog's rows are the school's order of the subjects: 上移 and 下移 move the current one,
+    // 保存 stores the order with the marks, and the grid's columns follow it at the next load.
+    void fullMarksDialogSetsTheSubjectsOrder()
+    {
+        QCOMPARE(m->content().subjects, QStringList({ "数学", "语文", "英语" }));
+        QStringList shown;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<FullMarksDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            QTableWidget* table = dialog->table();
+            table->setCurrentCell(2, 1); // 英语
+            for (const char* button : { "cmdUp", "cmdUp", "cmdUp", "cmdDown" })
+                QTest::mouseClick(dialog->findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
+            for (int row = 0; row < table->rowCount(); ++row)
+                shown << table->item(row, 0)->text() + u'=' + table->item(row, 1)->text();
+            dialog->save();
+        });
+        w->editFullMarks();
+        // Up twice reaches the top, a third does nothing, down once: 数学, 英语, 语文; marks move along.
+        QCOMPARE(shown, QStringList({ "数学=100", "英语=100", "语文=150" }));
+        load();
+        QCOMPARE(m->content().subjects, QStringList({ "数学", "英语", "语文" }));
+        QCOMPARE(FullMarks::read(gCurrentDb.get()).of(QStringLiteral("语文")), 150.0);
     }
 
     void oneSaveWritesEveryChange()
