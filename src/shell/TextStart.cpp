@@ -18,13 +18,15 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // A box being destroyed loses the focus too, when it is no longer a line edit.
         if (event->type() == QEvent::FocusOut)
-            m_edit->setCursorPosition(0);
+            if (auto* edit = qobject_cast<QLineEdit*>(m_edit))
+                edit->setCursorPosition(0);
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    QLineEdit* m_edit;
+    QObject* m_edit;
 };
 
 } // namespace
