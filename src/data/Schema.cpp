@@ -53,25 +53,30 @@ const QStringList kIndexes = {
     "IX_管理员信息_管理员名称 ON 管理员信息 (管理员名称)",
 };
 
-// Full marks per subject, in a table of its own so that the tables above stay as they are.
-// Only the ID column and the schema differ between the two engines.
-QString fullMarksTable(SqlDialect dialect, const QString& createTable = QStringLiteral("CREATE TABLE"))
+// A table of the school's model beside the described ones, so that those stay as they are: its
+// name and columns with "%1" where the ID column goes, the one part that differs between the two
+// engines besides the schema.
+QString modelTable(SqlDialect dialect, const QString& createTable, const QString& nameAndColumns)
 {
     const bool server = dialect == SqlDialect::SqlServer;
-    return QStringLiteral("%1 %2科目满分 (%3, 科目名称 NVARCHAR(255) NOT NULL UNIQUE, 满分 FLOAT NOT NULL DEFAULT 100)")
-        .arg(createTable, server ? QStringLiteral("dbo.") : QString(),
-            server ? QStringLiteral("ID INT IDENTITY(1,1) NOT NULL PRIMARY KEY")
-                   : QStringLiteral("ID INTEGER PRIMARY KEY AUTOINCREMENT"));
+    return QStringLiteral("%1 %2").arg(createTable,
+        (server ? QStringLiteral("dbo.") : QString())
+            + nameAndColumns.arg(server ? QStringLiteral("ID INT IDENTITY(1,1) NOT NULL PRIMARY KEY")
+                                        : QStringLiteral("ID INTEGER PRIMARY KEY AUTOINCREMENT")));
+}
+
+// Full marks per subject.
+QString fullMarksTable(SqlDialect dialect, const QString& createTable = QStringLiteral("CREATE TABLE"))
+{
+    return modelTable(dialect, createTable,
+        QStringLiteral("科目满分 (%1, 科目名称 NVARCHAR(255) NOT NULL UNIQUE, 满分 FLOAT NOT NULL DEFAULT 100)"));
 }
 
 // The school's order of its subjects (a subject without a row follows those with one, as added).
 QString subjectOrderTable(SqlDialect dialect, const QString& createTable = QStringLiteral("CREATE TABLE"))
 {
-    const bool server = dialect == SqlDialect::SqlServer;
-    return QStringLiteral("%1 %2科目顺序 (%3, 科目名称 NVARCHAR(255) NOT NULL UNIQUE, 顺序 INT NOT NULL)")
-        .arg(createTable, server ? QStringLiteral("dbo.") : QString(),
-            server ? QStringLiteral("ID INT IDENTITY(1,1) NOT NULL PRIMARY KEY")
-                   : QStringLiteral("ID INTEGER PRIMARY KEY AUTOINCREMENT"));
+    return modelTable(dialect, createTable,
+        QStringLiteral("科目顺序 (%1, 科目名称 NVARCHAR(255) NOT NULL UNIQUE, 顺序 INT NOT NULL)"));
 }
 
 QString insertAdmin(const QString& name, const QString& password, SqlDialect dialect)
