@@ -816,11 +816,13 @@ private slots:
                               << "frmbjxxManage"
                               << "班级信息管理"
                               << "select * from [班级信息]";
-        QTest::newRow("cjxx") << "mnucjxxManage"
-                              << "frmcjxxManage"
-                              << "成绩信息管理"
-                              << "select ID, 学号, coalesce((select min(s.姓名) from 学生信息 s where s.学号 = "
-                                 "[成绩信息].学号), '') as 姓名, 科目名称, 学期信息, 分数 from [成绩信息]";
+        QTest::newRow("cjxx")
+            << "mnucjxxManage"
+            << "frmcjxxManage"
+            << "成绩信息管理"
+            << "select c.ID as ID, c.学号 as 学号, coalesce(s.姓名, '') as 姓名, c.科目名称 as 科目名称, "
+               "c.学期信息 as 学期信息, c.分数 as 分数 from [成绩信息] c left join (select 学号, "
+               "min(姓名) as 姓名 from 学生信息 group by 学号) s on s.学号 = c.学号";
         QTest::newRow("kmxx") << "mnukmxxManage"
                               << "frmkmxxManage"
                               << "科目信息管理"
