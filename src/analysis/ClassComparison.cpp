@@ -54,7 +54,9 @@ QList<QStringList> comparisonCells(const QList<ClassComparisonRow>& rows)
     for (const ClassComparisonRow& row : rows) {
         const ScoreFigures& f = row.figures;
         const auto rate = [&](double points) { return f.counted == 0 ? QStringLiteral("-") : PercentText(points); };
-        out << QStringList { row.className, QString::number(f.counted), QString::number(f.absent), figureText(f.mean),
+        // A class without any score in the selection says so rather than counting everyone absent.
+        const QString absent = f.anyScore || f.absent == 0 ? QString::number(f.absent) : QStringLiteral("没有成绩");
+        out << QStringList { row.className, QString::number(f.counted), absent, figureText(f.mean),
             figureText(f.median), figureText(f.deviation), figureText(f.highest), figureText(f.lowest),
             rate(f.passRate), rate(f.excellentRate), rankText(row.place) };
     }

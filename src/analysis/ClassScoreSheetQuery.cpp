@@ -4,13 +4,10 @@
 #include "data/SubjectOrder.h"
 #include "data/Value.h"
 #include "shell/Globals.h"
-#include "shell/NumberText.h"
 
 #include <QHash>
 
 #include <algorithm>
-#include <cmath>
-#include <numeric>
 
 namespace {
 
@@ -172,11 +169,11 @@ public:
                 m_scores.insert(k, sheetCellScore(values.value(r, Score)));
         }
     }
-    double find(int number, int name, int subject) const
+    std::optional<double> find(int number, int name, int subject) const
     {
         if (number < 0 || name < 0 || subject < 0)
-            return 0.0;
-        return m_scores.value(key(number, name, subject), 0.0);
+            return std::nullopt;
+        return m_scores.value(key(number, name, subject));
     }
 
 private:
@@ -184,16 +181,18 @@ private:
     {
         return (quint64(quint32(number)) << 42) | (quint64(quint32(name)) << 21) | quint64(quint32(subject));
     }
-    QHash<quint64, double> m_scores;
+    QHash<quint64, std::optional<double>> m_scores;
 };
 
 } // namespace
 
-double sheetCellScore(const QVariant& stored)
+std::optional<double> sheetCellScore(const QVariant& stored)
 {
     if (Value::isNumber(stored))
-        return std::nearbyint(stored.toDouble());
-    return double(ValToLong(stored));
+        return stored.toDouble();
+    bool ok = false;
+    const double score = Value::text(stored).trimmed().toDouble(&ok);
+    return ok ? std::optional<double>(score) : std::nullopt;
 }
 
 ClassScoreSheetData queryClassScoreSheet(const QString& className, const QString& term, SheetGroupOrder order)
@@ -219,12 +218,15 @@ ClassScoreSheetData queryClassScoreSheet(const QString& className, const QString
     }
     sheet.students.reserve(groups.students.size());
     for (const auto& [number, name] : groups.students) {
-        ClassScoreSheetData::Student st { number.text, name.text, {}, 0 };
+        ClassScoreSheetData::Student st { number.text, name.text, {}, 0, 0 };
         const int n = numbers.find(number.text), m = names.find(name.text);
         st.scores.reserve(subjectIds.size());
         for (int s : subjectIds) {
             st.scores << scores.find(n, m, s);
-            st.total += st.scores.last();
+            if (st.scores.last()) {
+                st.total += *st.scores.last();
+                ++st.scored;
+            }
         }
         sheet.students << std::move(st);
     }

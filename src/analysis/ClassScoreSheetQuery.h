@@ -6,9 +6,10 @@
 #include <QVariant>
 #include <QVector>
 
-// A cell of the sheet from the stored score: rounded to a whole number (halves to the even
-// neighbour), 0 where there is none. A stored value that is no finite number stays what it is.
-double sheetCellScore(const QVariant& stored);
+#include <optional>
+
+// A cell of the sheet from the stored score: the score as stored, none where there is no number.
+std::optional<double> sheetCellScore(const QVariant& stored);
 
 // The figures of a class's score sheet for a term, read with a fixed number of statements
 // whatever the class size. The result is cell for cell that of looking up every student's
@@ -19,8 +20,9 @@ struct ClassScoreSheetData
     {
         QString number;
         QString name;
-        QVector<double> scores; // one per subject, in the order of `subjects`
-        double total = 0;
+        QVector<std::optional<double>> scores; // one per subject, in the order of `subjects`; none: absent
+        double total = 0; // the exact sum of the scores the student has
+        int scored = 0; // how many of them there are
     };
     QStringList subjects; // the subjects with scores, in the order the server groups them, kept whole
     QList<Student> students; // one per student group (number and name), in the server's group order

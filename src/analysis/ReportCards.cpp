@@ -28,8 +28,9 @@ ClassScores classScores(
             continue;
         if (!out.subjects.contains(s.subject))
             out.subjects << s.subject;
+        // The first row with a score counts, as in every other figure of the selection.
         QString& cell = out.cells[student.number][s.subject];
-        if (s.score)
+        if (s.score && cell.isEmpty())
             cell = figureText(s.score);
     }
     out.subjects = order.arranged(out.subjects);
@@ -62,9 +63,7 @@ PrintDocument reportCards(const SelectionScores& grade, const QString& className
             const QString cell = scores.cells.value(r.number).value(subject);
             rows << QStringList { subject, cell.isEmpty() ? QStringLiteral("缺考") : cell };
         }
-        const QString mark = missingMark(r);
-        rows << QStringList { QStringLiteral("总分"),
-            figureText(r.scoredTotal) + (mark.isEmpty() ? QString() : u'（' + mark + u'）') };
+        rows << QStringList { QStringLiteral("总分"), totalText(r) };
         doc.blocks
             << PrintBlock::table({ QStringLiteral("科目"), QStringLiteral("分数") }, rows)
             << PrintBlock::line(

@@ -34,6 +34,7 @@ ScoreFigures computeFigures(const QList<StudentResult>& students, const Threshol
     ScoreFigures f;
     QList<double> scores;
     for (const StudentResult& s : students) {
+        f.anyScore = f.anyScore || s.score || s.scoredSubjects > 0;
         if (!s.score) {
             ++f.absent;
             continue;
@@ -74,8 +75,13 @@ QString figureText(std::optional<double> value)
 {
     if (!value)
         return QStringLiteral("-");
-    QString text = QString::number(std::round(*value * 100.0) / 100.0, 'f', 2);
-    while (text.endsWith(u'0'))
+    if (!std::isfinite(*value))
+        return QStringLiteral("无法计算");
+    // Hundredths are rounded half away from zero; beyond 2^53 / 100 there are none to round.
+    constexpr double kWithoutHundredths = 1e13;
+    QString text = std::abs(*value) >= kWithoutHundredths ? QString::number(*value, 'f', 0)
+                                                          : QString::number(std::round(*value * 100.0) / 100.0, 'f', 2);
+    while (text.contains(u'.') && text.endsWith(u'0'))
         text.chop(1);
     if (text.endsWith(u'.'))
         text.chop(1);

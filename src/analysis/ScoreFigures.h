@@ -46,6 +46,9 @@ struct ScoreFigures
 {
     int counted = 0;
     int absent = 0;
+    // Some student has a score in the selection (for a total: in some subject). Without one there
+    // is nothing to count, not a whole class absent.
+    bool anyScore = false;
     double sum = 0;
     std::optional<double> mean;
     std::optional<double> median;
@@ -64,7 +67,8 @@ struct ScoreFigures
 
 ScoreFigures computeFigures(const QList<StudentResult>& students, const Thresholds& thresholds);
 
-// A figure as the tables show it: at most two decimals, no trailing zeros; "-" for none.
+// A figure as every window, printout and export shows it: at most two decimals, no trailing
+// zeros; "-" for none, "无法计算" for no finite number.
 QString figureText(std::optional<double> value);
 
 // The figures as caption and value, in the order the statistics table and the printout show them.

@@ -23,7 +23,3 @@ struct ScoreTally
     QVariant sum; // as the database sums (null over no rows or only null scores)
     std::array<qint64, kScoreBandCount> bands {};
 };
-
-// One statement whatever the selection. The filter is a condition on viw成绩's columns with its text
-// values quoted by SqlText. Database errors reach the caller.
-ScoreTally queryScoreTally(const QString& filter);

@@ -33,37 +33,13 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include <cmath>
-#include <limits>
-
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 constexpr int kColumnWidth = 800;
 
-// The sum as the database computes it, rounded, in floating point: a sum too large for a whole number, or
-// one over a stored infinity, must not turn into 0. A null sum over rows (their scores all null, or
-// infinities of both signs) cannot be computed; over no rows it is 0.
-double sumOf(const QVariant& v, qint64 rows)
-{
-    bool ok = Value::isNumber(v);
-    const double sum = ok ? v.toDouble() : Value::text(v).toDouble(&ok);
-    if (ok)
-        return std::nearbyint(sum); // a whole number, halves to the even neighbour
-    return rows == 0 ? 0.0 : std::numeric_limits<double>::quiet_NaN();
-}
-
-// Quotients of nothing are NaN, which the figure texts say cannot be computed.
-double quotient(double part, qint64 total)
-{
-    return total == 0 ? std::numeric_limits<double>::quiet_NaN() : part / double(total);
-}
-
-QString shareText(qint64 part, qint64 total)
-{
-    const double share = 100.0 * quotient(double(part), total);
-    return std::isfinite(share) ? PercentText(share) : FigureText(share);
-}
+// A band's share of the counted scores; none when nobody was counted.
+QString shareText(int part, int total) { return total > 0 ? PercentText(100.0 * part / total) : QStringLiteral("-"); }
 
 // A page of the ranking tabs holding one list that fills it.
 QWidget* tabPage(QTabWidget* tabs, QWidget* list, const QString& caption)
@@ -185,11 +161,34 @@ void StatisticsWindow::refreshFigures()
     const QString filter = selectionFilter();
     if (filter.isEmpty())
         return;
-    LastSelection::remember(
-        { m_class->Text(), m_term->Text(), m_oneSubject->isChecked() ? m_subject->Text() : QString() });
-    writeFigures(filter);
+    // One read of the class's whole grade in the term gives every figure of the run: the text, the
+    // table, the chart and the total ranking agree because they are the same numbers.
+    const QString className = m_class->Text();
+    const QString term = m_term->Text();
+    const QString subject = m_oneSubject->isChecked() ? m_subject->Text() : QString();
+    LastSelection::remember({ className, term, subject });
+    const SelectionScores grade = SelectionScores::read({ QString(), className, term, QString(), true });
+    const FullMarks marks = FullMarks::read(gCurrentDb.get());
+    const Thresholds thresholds = ReportSettings::thresholds();
+    QList<StudentResult> inClass;
+    for (const StudentResult& r : grade.results(term, subject, marks))
+        if (r.className == className)
+            inClass << r;
+    m_lastFigures = computeFigures(inClass, thresholds);
+    m_runCaption
+        = QStringLiteral("班级：%1    学期：%2    %3")
+              .arg(className, term, subject.isEmpty() ? QStringLiteral("总成绩") : QStringLiteral("科目：") + subject);
+
+    writeFigures(noScoresText(className, term, subject));
     fillRanking(filter);
-    showSelectionFigures();
+    if (m_lastFigures.counted > 0)
+        drawBandChart();
+    showSelectionFigures(grade, marks, thresholds);
+}
+
+QString StatisticsWindow::noScoresText(const QString& className, const QString& term, const QString& subject)
+{
+    return QStringLiteral("%1在%2没有%3成绩").arg(className, term, subject);
 }
 
 QString StatisticsWindow::selectionFilter()
@@ -219,24 +218,23 @@ QString StatisticsWindow::selectionFilter()
     return QStringLiteral(" 所属班级=") + SqlText(className) + QStringLiteral(" and 学期信息=") + SqlText(term);
 }
 
-void StatisticsWindow::writeFigures(const QString& filter)
+void StatisticsWindow::writeFigures(const QString& noScores)
 {
-    // Counts and sums as they are: a class's total over all subjects easily exceeds 16 bits.
-    const ScoreTally tally = queryScoreTally(filter);
-    vTotalCount = tally.count;
-    const double sum = sumOf(tally.sum, vTotalCount);
-    m_figuresText->appendText(kCrLf + QStringLiteral(" 总人数: ") + QString::number(vTotalCount)
-        + QStringLiteral(" 总分数: ") + FigureText(sum) + QStringLiteral(" 平均分:")
-        + FigureText(quotient(sum, vTotalCount)));
-
+    const ScoreFigures& f = m_lastFigures;
+    vTotalCount = f.counted;
     QStringList counts;
-    for (int b = 0; b < kScoreBandCount; ++b) {
-        const qint64 n = tally.bands[b];
+    for (const int n : f.bands)
         counts << QString::number(n);
-        m_figuresText->appendText(kCrLf + QString::fromUtf8(scoreBands()[b].label) + QString::number(n)
-            + QStringLiteral("  占: ") + shareText(n, vTotalCount));
-    }
     strBandCounts = counts.join(u'|');
+    if (!f.anyScore) {
+        m_figuresText->appendText(kCrLf + noScores);
+        return;
+    }
+    m_figuresText->appendText(kCrLf + QStringLiteral(" 总人数: ") + QString::number(f.counted)
+        + QStringLiteral(" 总分数: ") + figureText(f.sum) + QStringLiteral(" 平均分:") + figureText(f.mean));
+    for (int b = 0; b < kScoreBandCount; ++b)
+        m_figuresText->appendText(kCrLf + QString::fromUtf8(scoreBands()[b].label) + counts[b]
+            + QStringLiteral("  占: ") + shareText(f.bands[b], f.counted));
 }
 
 void StatisticsWindow::fillRanking(const QString& filter)
@@ -264,29 +262,20 @@ void StatisticsWindow::fillRanking(const QString& filter)
     const QList<std::optional<int>> ranks = competitionRanks(scores);
     for (int i = 0; i < count; ++i)
         m_ranking->topLevelItem(i)->setText(0, ranks[i] ? QString::number(*ranks[i]) : QString());
-    if (count > 0)
-        drawBandChart();
 }
 
-void StatisticsWindow::showSelectionFigures()
+void StatisticsWindow::showSelectionFigures(
+    const SelectionScores& grade, const FullMarks& marks, const Thresholds& thresholds)
 {
-    // One read of the class's whole grade in the term serves the figures and both rankings.
     const QString className = m_class->Text();
     const QString term = m_term->Text();
-    const QString subject = m_oneSubject->isChecked() ? m_subject->Text() : QString();
-    const SelectionScores grade = SelectionScores::read({ QString(), className, term, QString(), true });
-    const FullMarks marks = FullMarks::read(gCurrentDb.get());
-    const Thresholds thresholds = ReportSettings::thresholds();
-
-    QList<StudentResult> inClass;
-    for (const StudentResult& r : grade.results(term, subject, marks))
-        if (r.className == className)
-            inClass << r;
-    m_lastFigures = computeFigures(inClass, thresholds);
-    m_runCaption
-        = QStringLiteral("班级：%1    学期：%2    %3")
-              .arg(className, term, subject.isEmpty() ? QStringLiteral("总成绩") : QStringLiteral("科目：") + subject);
-    m_figures->setContents({ QStringLiteral("项目"), QStringLiteral("数值") }, figureRows(m_lastFigures, thresholds));
+    const QStringList headers = { QStringLiteral("项目"), QStringLiteral("数值") };
+    if (!m_lastFigures.anyScore)
+        m_figures->setContents(headers,
+            { { QStringLiteral("成绩"),
+                noScoresText(className, term, m_oneSubject->isChecked() ? m_subject->Text() : QString()) } });
+    else
+        m_figures->setContents(headers, figureRows(m_lastFigures, thresholds));
 
     resetList(m_totalRanking);
     for (const QString& caption : totalRankingHeaders())
@@ -326,10 +315,18 @@ void StatisticsWindow::previewReportCards()
     if (!choicesMade({ { className.isEmpty() || term.isEmpty(), QStringLiteral("打印成绩单必须选择班级和学期!") } }))
         return;
     guarded([&] {
-        PrintDocument cards = reportCards(SelectionScores::read({ QString(), className, term, QString(), true }),
-            className, term, ReportSettings::schoolName(), SubjectOrder::read(gCurrentDb.get()));
+        const SelectionScores grade = SelectionScores::read({ QString(), className, term, QString(), true });
+        PrintDocument cards
+            = reportCards(grade, className, term, ReportSettings::schoolName(), SubjectOrder::read(gCurrentDb.get()));
         if (cards.blocks.isEmpty()) {
             ShowMsg(QStringLiteral("该班级没有学生!"), MsgStyle::Information);
+            return;
+        }
+        bool anyScore = false;
+        for (const SelectionScores::Score& s : grade.scores())
+            anyScore = anyScore || (s.score && s.term == term && grade.students()[s.student].className == className);
+        if (!anyScore) {
+            ShowMsg(noScoresText(className, term, QString()) + u'!', MsgStyle::Information);
             return;
         }
         cards.title = QStringLiteral("成绩单 %1 %2").arg(className, term);

@@ -6,6 +6,8 @@
 #include <QDialog>
 
 class BandChart;
+class FullMarks;
+class SelectionScores;
 class MultiLineTextBox;
 class QLabel;
 class QPushButton;
@@ -15,11 +17,11 @@ class DataCombo;
 class CopyableTable;
 class QTabWidget;
 
-// The statistics window: for one class and term, one subject or all subjects, the count,
+// The statistics window: for one class and term, one subject or the students' totals, the count,
 // total and average of the scores, the five score bands with their shares, a ranking of
-// the scores and a chart of the bands. Below the text a table of the full figures of the class's
-// students (absent ones counted apart, median, deviation, highest and lowest with their holders,
-// pass and excellence rates); beside the ranking a tab ranking the class's students by total.
+// the scores and a chart of the bands, all from one computation of the class's figures. Below the text a table of the
+// full figures of the class's students (absent ones counted apart, median, deviation, highest and lowest with their
+// holders, pass and excellence rates); beside the ranking a tab ranking the class's students by total.
 class StatisticsWindow : public QDialog
 {
     Q_OBJECT
@@ -49,9 +51,12 @@ protected:
 private:
     // The selection's filter and the text's first line; empty when a selection message was shown.
     QString selectionFilter();
-    void writeFigures(const QString& filter);
+    // The text's figures and the chart's counts from the run's figures.
+    void writeFigures(const QString& noScores);
     void fillRanking(const QString& filter);
-    void showSelectionFigures();
+    void showSelectionFigures(const SelectionScores& grade, const FullMarks& marks, const Thresholds& thresholds);
+    // What the text and the table say when the selection has no score at all.
+    static QString noScoresText(const QString& className, const QString& term, const QString& subject);
     // True after a run; otherwise the user is told to run first.
     bool hasRun() const;
 

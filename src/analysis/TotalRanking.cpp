@@ -69,6 +69,14 @@ QString missingMark(const StudentResult& r)
     return QStringLiteral("缺考%1科").arg(r.expectedSubjects - r.scoredSubjects);
 }
 
+QString totalText(const StudentResult& r)
+{
+    const QString mark = missingMark(r);
+    if (r.scoredSubjects == 0)
+        return mark;
+    return figureText(r.scoredTotal) + (mark.isEmpty() ? QString() : u'（' + mark + u'）');
+}
+
 QString rankText(std::optional<int> rank) { return rank ? QString::number(*rank) : QStringLiteral("-"); }
 
 QList<QStringList> totalRankingCells(const QList<TotalRankingRow>& rows)
@@ -77,7 +85,8 @@ QList<QStringList> totalRankingCells(const QList<TotalRankingRow>& rows)
     for (const TotalRankingRow& row : rows) {
         const StudentResult& r = row.result;
         out << QStringList { rankText(row.classRank), rankText(row.gradeRank), r.number, r.name,
-            figureText(r.scoredTotal), QString::number(r.scoredSubjects), missingMark(r) };
+            r.scoredSubjects > 0 ? figureText(r.scoredTotal) : QString(), QString::number(r.scoredSubjects),
+            missingMark(r) };
     }
     return out;
 }

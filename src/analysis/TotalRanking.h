@@ -27,5 +27,8 @@ QStringList totalRankingHeaders();
 QList<QStringList> totalRankingCells(const QList<TotalRankingRow>& rows);
 // The mark of a student missing subjects, or an empty text.
 QString missingMark(const StudentResult& result);
+// A student's total as shown: the exact sum of what they have with the mark of what is missing, or
+// only the mark when they have no score at all.
+QString totalText(const StudentResult& result);
 // A rank as text; "-" for none.
 QString rankText(std::optional<int> rank);

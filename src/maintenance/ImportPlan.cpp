@@ -30,8 +30,8 @@ QSet<QString> names(Database& db, const QString& sql)
 
 QString cell(const QStringList& cells, int column) { return column < 0 ? QString() : cells.value(column).trimmed(); }
 
-// The class score sheet shows each score as a whole number and 0 where there is none: a cell
-// that shows the stored state that way is no change (a sheet printed and imported back as it is
+// Class score sheets printed by earlier versions showed each score as a whole number and 0 where
+// there was none: a cell that shows the stored state that way is no change (a sheet printed and imported back as it is
 // must not add zeros nor round the stored scores).
 QString asTheSheetShowsIt(const QList<QPair<qint64, QString>>& stored, double cell)
 {

@@ -435,7 +435,7 @@ private slots:
         env->recordStatements();
         press(stats.get(), "Command2");
         QCOMPARE(stats->findChild<QTreeWidget*>(QStringLiteral("TotalRanking"))->topLevelItemCount(), 40);
-        QCOMPARE(env->statements.size(), 4); // text figures, ranking, the grade's rows, full marks
+        QCOMPARE(env->statements.size(), 3); // the grade's rows, full marks, ranking
         env->recordStatements();
         press(stats.get(), "cmdCards");
         QCOMPARE(gw->previews.size(), 1);

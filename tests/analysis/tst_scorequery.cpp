@@ -187,10 +187,10 @@ private slots:
         // "A|B" is one subject and one column, beside the subject "A".
         QCOMPARE(headers(sheet()), QStringList({ "学号", "姓名", "A", "A|B", "数学", "语文", "总分" }));
         const QList<QStringList> expected = {
-            { "001", "张三", "77", "50", "86", "84", "297" }, // 85.5 → 86, 84.5 → 84
-            { "002", "李四", "0", "0", "90", "0", "90" }, // the first of two rows; a null score is 0
-            { "004", "赵六", "0", "0", "70", "0", "70" }, // a shared number: two rows
-            { "004", "钱七", "0", "0", "70", "0", "70" },
+            { "001", "张三", "77", "50", "85.5", "84.5", "297" }, // scores as stored, their exact sum
+            { "002", "李四", "", "", "90", "", "90" }, // the first of two rows; no score stays blank
+            { "004", "赵六", "", "", "70", "", "70" }, // a shared number: two rows
+            { "004", "钱七", "", "", "70", "", "70" },
         };
         QCOMPARE(rows(sheet()), expected);
         QCOMPARE(cutColumns(sheet()).join(u"; "), QString());
@@ -246,7 +246,7 @@ private slots:
         SubjectOrder::store(gCurrentDb.get(), { QStringLiteral("数学") });
         runSheet(QStringLiteral("计算机1班"), QStringLiteral("2023上"));
         QCOMPARE(headers(sheet()), QStringList({ "学号", "姓名", "数学", "语文", "A", "A|B", "总分" }));
-        QCOMPARE(rows(sheet()).first(), QStringList({ "001", "张三", "86", "84", "77", "50", "297" }));
+        QCOMPARE(rows(sheet()).first(), QStringList({ "001", "张三", "85.5", "84.5", "77", "50", "297" }));
     }
 
     // Scores stored before entry was limited: whole numbers beyond 16 bits as they are, an infinity
@@ -263,8 +263,8 @@ private slots:
                                             << "-1000000"
                                             << "-999923";
         QTest::newRow("sixteen digits") << "9000000000000000"
-                                        << "9e+15"
-                                        << "9.00000000000008e+15";
+                                        << "9000000000000000"
+                                        << "9000000000000077";
         QTest::newRow("infinity") << "9e999"
                                   << "inf"
                                   << "无法计算";
@@ -369,7 +369,7 @@ private slots:
         QVERIFY(readFirstSheet(gw->openedDocuments[1], &cells));
         QCOMPARE(cells.size(), 5);
         QCOMPARE(cells[0], QStringList({ "学号", "姓名", "A", "A|B", "数学▼", "语文", "总分" }));
-        QCOMPARE(cells[1], QStringList({ "002", "李四", "0", "0", "90", "0", "90" }));
+        QCOMPARE(cells[1], QStringList({ "002", "李四", "", "", "90", "", "90" }));
         // Named after the class and term, and later the student and term, with the day.
         const QString day = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
         QVERIFY(QFileInfo(gw->openedDocuments[1])
@@ -408,8 +408,8 @@ private slots:
             if (!line.trimmed().isEmpty())
                 squeezed << line.simplified();
         QCOMPARE(squeezed.mid(0, 4),
-            QStringList({ "班级成绩单", "班级：计算机1班 学期：2023上", "学号 姓名 A A|B 数学▼ 语文 总分",
-                "002 李四 0 0 90 0 90" }));
+            QStringList(
+                { "班级成绩单", "班级：计算机1班 学期：2023上", "学号 姓名 A A|B 数学▼ 语文 总分", "002 李四 90 90" }));
 
         box("Text2")->setText(QStringLiteral("002"));
         click("Command1");

@@ -1,5 +1,4 @@
 #include "analysis/ClassScoreSheetQuery.h"
-#include "analysis/ScoreTally.h"
 #include "data/SqlDialect.h"
 #include "data/Value.h"
 #include "shell/Globals.h"
@@ -12,9 +11,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
-// The class score sheet and the statistics figures from their few set-based statements against
-// the long way (a statement per cell and per figure), on randomised schools full of the awkward
-// cases, embedded and through ODBC.
+// The class score sheet from its few set-based statements against the long way (a statement per
+// cell), on randomised schools full of the awkward cases, embedded and through ODBC.
 class TestSheetQueries : public QObject
 {
     Q_OBJECT
@@ -58,21 +56,12 @@ class TestSheetQueries : public QObject
         QStringList out = { sheet.subjects.join(u'\t') };
         for (const auto& st : sheet.students) {
             QStringList cells = { st.number, st.name };
-            for (double s : st.scores)
-                cells << QString::number(s, 'g', 17);
-            cells << QString::number(st.total, 'g', 17);
+            for (const std::optional<double>& s : st.scores)
+                cells << (s ? QString::number(*s, 'g', 17) : QStringLiteral("-"));
+            cells << QString::number(st.total, 'g', 17) + u'/' + QString::number(st.scored);
             out << cells.join(u'\t');
         }
         return out;
-    }
-
-    static QString rendered(const ScoreTally& f)
-    {
-        QStringList bands;
-        for (qint64 b : f.bands)
-            bands << QString::number(b);
-        const QString sum = Value::isNull(f.sum) ? QStringLiteral("null") : QString::number(f.sum.toDouble(), 'g', 17);
-        return QStringLiteral("%1 %2 [%3]").arg(f.count).arg(sum, bands.join(u' '));
     }
 
     static void connect(TestEnv& env, const QString& backend)
@@ -109,16 +98,6 @@ private slots:
                 const QStringList expected = rendered(lookup::classScoreSheet(cls, term));
                 QCOMPARE(rendered(queryClassScoreSheet(cls, term, SheetGroupOrder::FromScoreRows)), expected);
                 QCOMPARE(rendered(queryClassScoreSheet(cls, term, SheetGroupOrder::FromServer)), expected);
-
-                const QString classAndTerm
-                    = QStringLiteral(" 所属班级=") + SqlText(cls) + QStringLiteral(" and 学期信息=") + SqlText(term);
-                QCOMPARE(rendered(queryScoreTally(classAndTerm)), rendered(lookup::scoreTally(classAndTerm)));
-                for (const QString subject : { "数学", "A|B", "" }) {
-                    const QString filter = QStringLiteral(" 所属班级=") + SqlText(cls)
-                        + QStringLiteral(" and 科目名称=") + SqlText(subject) + QStringLiteral(" and 学期信息=")
-                        + SqlText(term);
-                    QCOMPARE(rendered(queryScoreTally(filter)), rendered(lookup::scoreTally(filter)));
-                }
             }
         }
         QVERIFY(gw.messages.isEmpty());
@@ -155,7 +134,7 @@ private slots:
     }
 
     // The statements do not grow with the class: one for the sheet on SQLite, three where the
-    // server orders the groups, one for the figures.
+    // server orders the groups.
     void fixedNumberOfStatements()
     {
         ScriptedGateway gw;
@@ -183,9 +162,6 @@ private slots:
         QCOMPARE(env.statements.size(), 2); // the scores and the subjects' order
         queryClassScoreSheet(QStringLiteral("一班"), QStringLiteral("T1"), SheetGroupOrder::FromServer);
         QCOMPARE(env.statements.size(), 2 + 4);
-        const ScoreTally f = queryScoreTally(QStringLiteral(" 所属班级='一班' and 学期信息='T1'"));
-        QCOMPARE(f.count, 720);
-        QCOMPARE(env.statements.size(), 2 + 4 + 1);
     }
 };
 

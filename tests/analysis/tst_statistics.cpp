@@ -176,24 +176,18 @@ private slots:
         env->recordStatements();
         run(QStringLiteral("计算机1班"), QStringLiteral("2023上"), QStringLiteral("数学"));
         QVERIFY(gw->messages.isEmpty());
-        // 95, 80, 80 and a null score: four rows, total 255; the null row counts in no band.
+        // 95, 80, 80 and 赵六 without a score: three scores, total 255, mean 85; 赵六 counts in
+        // neither the count nor a band.
         QCOMPARE(textLines(),
             QStringList({ "科目名称 : 数学", "" })
-                + figureLines("4", "255", "63.75", { "0", "0", "0", "2", "1" },
-                    { "0.00%", "0.00%", "0.00%", "50.00%", "25.00%" }));
+                + figureLines(
+                    "3", "255", "85", { "0", "0", "0", "2", "1" }, { "0.00%", "0.00%", "0.00%", "66.67%", "33.33%" }));
         QCOMPARE(window->bandCounts(), QStringLiteral("0|0|0|2|1"));
-        QCOMPARE(window->totalCount(), 4);
+        QCOMPARE(window->totalCount(), 3);
         const QString filter = QStringLiteral(" 所属班级='计算机1班' and 科目名称='数学' and 学期信息='2023上'");
-        // One statement for the text's figures, then the ranking; the figures' read of the grade and
-        // of the full marks follow.
-        QCOMPARE(env->statements.size(), 4);
-        QCOMPARE(env->statements[0],
-            QStringLiteral("select count(1), sum(分数), count(CASE WHEN 分数<60 THEN 1 END), count(CASE WHEN "
-                           "分数>=60 and 分数<70 THEN 1 END), count(CASE WHEN 分数>=70 and 分数<80 THEN 1 END), "
-                           "count(CASE WHEN 分数>=80 and 分数<90 THEN 1 END), count(CASE WHEN 分数>=90 THEN 1 END) "
-                           "from viw成绩 where ")
-                + filter);
-        QCOMPARE(env->statements[1],
+        // One read of the grade and of the full marks for every figure, then the ranking.
+        QCOMPARE(env->statements.size(), 3);
+        QCOMPARE(env->statements[2],
             QStringLiteral("select  学号,姓名, 分数 from viw成绩 where ") + filter
                 + QStringLiteral("  order by 分数 desc"));
 
@@ -210,14 +204,24 @@ private slots:
     void allSubjectsRunIgnoresTheSubjectBox()
     {
         open();
+        // Nobody has all three subjects of the class yet: no total is counted, yet there are scores.
         run(QStringLiteral("计算机1班"), QStringLiteral("2023上"), QStringLiteral("英语"), true);
-        // 95, 80, 80, null, 58, 72, 64: seven rows, total 449.
         QCOMPARE(textLines(),
             QStringList({ "总成绩:", "" })
-                + figureLines("7", "449", "64.1428571428571", { "1", "1", "1", "2", "1" },
-                    { "14.29%", "14.29%", "14.29%", "28.57%", "14.29%" }));
-        QCOMPARE(column(ranking(), 3), QStringList({ "95", "80", "80", "72", "64", "58", "" }));
-        QCOMPARE(column(ranking(), 0), QStringList({ "1", "2", "2", "4", "5", "6", "" }));
+                + figureLines("0", "0", "-", { "0", "0", "0", "0", "0" }, { "-", "-", "-", "-", "-" }));
+
+        // The students' totals: 张三 95 + 58 + 71 = 224, 李四 80 + 72 + 73 = 225, 王五 80 + 81 + 64 = 225,
+        // 赵六 absent; of a full mark of 300 each is 74.67 or 75 points of 100, so all three in 70-79.
+        env->exec({ score("001", "英语", "2023上", "71"), score("002", "英语", "2023上", "73"),
+            score("003", "语文", "2023上", "81") });
+        run(QStringLiteral("计算机1班"), QStringLiteral("2023上"), QStringLiteral("英语"), true);
+        QCOMPARE(textLines(),
+            QStringList({ "总成绩:", "" })
+                + figureLines("3", "674", "224.67", { "0", "0", "3", "0", "0" },
+                    { "0.00%", "0.00%", "100.00%", "0.00%", "0.00%" }));
+        // The ranking lists every score row of the class and term.
+        QCOMPARE(column(ranking(), 3), QStringList({ "95", "81", "80", "80", "73", "72", "71", "64", "58", "" }));
+        QCOMPARE(column(ranking(), 0), QStringList({ "1", "2", "3", "3", "5", "6", "7", "8", "9", "" }));
 
         // A class name holding a quote is looked up as it is.
         env->exec({ student("009", "O'Hara", "O'Neil班"), score("009", "数学", "2023上", "66") });
@@ -265,55 +269,62 @@ private slots:
         run(QStringLiteral("数学1班"), QStringLiteral("2023上"), QStringLiteral("数学"));
         QCOMPARE(window->bandCounts(), bands);
         const QStringList lines = textLines();
+        if (score == QLatin1String("NULL")) { // the one student has no score: nothing to count
+            QCOMPARE(lines, QStringList({ "科目名称 : 数学", "", "数学1班在2023上没有数学成绩" }));
+            QVERIFY(chart()->values().isEmpty());
+            return;
+        }
         QCOMPARE(lines.size(), 8);
         const QStringList counts = bands.split(u'|');
         for (int i = 0; i < 5; ++i)
             QVERIFY2(
                 lines[3 + i].endsWith(counts[i] + QStringLiteral("  占: ") + (counts[i] == "1" ? "100.00%" : "0.00%")),
                 qPrintable(lines[3 + i]));
-        QCOMPARE(chart()->axisMaximum(), 1.0); // the null row counts in the total, so in the axis
+        QCOMPARE(chart()->axisMaximum(), 1.0);
     }
 
+    // One student a score: the sum is exact, half points kept; the mean rounded once, to hundredths.
     void averageText_data()
     {
         QTest::addColumn<QStringList>("scores");
         QTest::addColumn<QString>("figures");
-        QTest::newRow("two thirds") << QStringList({ "1", "1", "0" })
-                                    << " 总人数: 3 总分数: 2 平均分:0.666666666666667";
+        QTest::newRow("two thirds") << QStringList({ "1", "1", "0" }) << " 总人数: 3 总分数: 2 平均分:0.67";
         QTest::newRow("whole") << QStringList({ "80", "90" }) << " 总人数: 2 总分数: 170 平均分:85";
         QTest::newRow("half") << QStringList({ "80", "81" }) << " 总人数: 2 总分数: 161 平均分:80.5";
         QTest::newRow("negative") << QStringList({ "-3", "0" }) << " 总人数: 2 总分数: -3 平均分:-1.5";
-        // The sum is rounded to a whole number, a half to the even neighbour; the average follows it.
-        QTest::newRow("sum 148.5 to even 148") << QStringList({ "74", "74.5" }) << " 总人数: 2 总分数: 148 平均分:74";
-        QTest::newRow("sum 149.5 to even 150") << QStringList({ "74.5", "75" }) << " 总人数: 2 总分数: 150 平均分:75";
-        QTest::newRow("sum -2.5 to even -2") << QStringList({ "-3", "0.5" }) << " 总人数: 2 总分数: -2 平均分:-1";
-        // Sums beyond 16 bits are shown as they are, and the average with them.
+        QTest::newRow("half points") << QStringList({ "74", "74.5" }) << " 总人数: 2 总分数: 148.5 平均分:74.25";
+        QTest::newRow("halves to a whole") << QStringList({ "74.5", "75.5" }) << " 总人数: 2 总分数: 150 平均分:75";
+        QTest::newRow("negative half") << QStringList({ "-3", "0.5" }) << " 总人数: 2 总分数: -2.5 平均分:-1.25";
+        QTest::newRow("a score without a row's score")
+            << QStringList({ "60", "NULL", "73.5" }) << " 总人数: 2 总分数: 133.5 平均分:66.75";
         QTest::newRow("above 32767") << QStringList({ "9000", "9000", "9000", "9001" })
                                      << " 总人数: 4 总分数: 36001 平均分:9000.25";
         // Values stored before entry was limited: huge sums stay numbers, sums over infinities say so.
-        QTest::newRow("beyond a whole number")
-            << QStringList({ "9000000000000000", "9000000000000000" }) << " 总人数: 2 总分数: 1.8e+16 平均分:9e+15";
+        QTest::newRow("beyond a whole number") << QStringList({ "9000000000000000", "9000000000000000" })
+                                               << " 总人数: 2 总分数: 18000000000000000 平均分:9000000000000000";
         QTest::newRow("a stored infinity")
             << QStringList({ "9e999", "80" }) << " 总人数: 2 总分数: 无法计算 平均分:无法计算";
         QTest::newRow("infinities of both signs")
             << QStringList({ "9e999", "-9e999" }) << " 总人数: 2 总分数: 无法计算 平均分:无法计算";
-        QTest::newRow("only null scores") << QStringList({ "NULL" }) << " 总人数: 1 总分数: 无法计算 平均分:无法计算";
     }
     void averageText()
     {
         QFETCH(QStringList, scores);
         QFETCH(QString, figures);
-        QStringList statements = { student("020", "甲", "数学1班") };
-        for (int i = 0; i < scores.size(); ++i)
-            statements << score("020", QStringLiteral("科目%1").arg(i), "2023下", scores[i]);
+        QStringList statements;
+        for (int i = 0; i < scores.size(); ++i) {
+            const QString number = QStringLiteral("02%1").arg(i);
+            statements << student(number, QStringLiteral("学生%1").arg(i), "数学1班")
+                       << score(number, "数学", "2023下", scores[i]);
+        }
         env->exec(statements);
         open();
-        run(QStringLiteral("数学1班"), QStringLiteral("2023下"), QString(), true);
+        run(QStringLiteral("数学1班"), QStringLiteral("2023下"), QStringLiteral("数学"));
         QCOMPARE(textLines().at(2), figures);
         QCOMPARE(ranking()->topLevelItemCount(), scores.size());
     }
 
-    void emptySelectionDividesByNothing()
+    void emptySelectionSaysSo()
     {
         open();
         run(QStringLiteral("计算机1班"), QStringLiteral("2023上"), QStringLiteral("语文"));
@@ -321,18 +332,25 @@ private slots:
         const QStringList labels = chart()->valueLabels();
         QCOMPARE(values, QList<qreal>({ 1, 0, 1, 0, 0 }));
 
+        // 孙八 of 计算机2班 has no score in 2023下: the text and the table say so, not "缺考 1".
         run(QStringLiteral("计算机2班"), QStringLiteral("2023下"), QStringLiteral("语文"));
         QVERIFY(gw->messages.isEmpty());
-        QCOMPARE(textLines(),
-            QStringList({ "科目名称 : 语文", "" })
-                + figureLines("0", "0", "无法计算", { "0", "0", "0", "0", "0" },
-                    { "无法计算", "无法计算", "无法计算", "无法计算", "无法计算" }));
+        QCOMPARE(textLines(), QStringList({ "科目名称 : 语文", "", "计算机2班在2023下没有语文成绩" }));
+        QCOMPARE(control<CopyableTable>("FiguresTable")->rows(),
+            QList<QStringList> { QStringList({ "成绩", "计算机2班在2023下没有语文成绩" }) });
         QCOMPARE(headers(ranking()), QStringList({ "排名", "学号", "姓名", "分数" }));
         QCOMPARE(ranking()->topLevelItemCount(), 0);
         // The chart keeps the last drawing.
         QCOMPARE(chart()->values(), values);
         QCOMPARE(chart()->valueLabels(), labels);
         QCOMPARE(chart()->axisMaximum(), 2.0);
+
+        run(QStringLiteral("计算机2班"), QStringLiteral("2023下"), QString(), true);
+        QCOMPARE(textLines(), QStringList({ "总成绩:", "", "计算机2班在2023下没有成绩" }));
+        // Report cards of a term without scores are not printed as pages of 缺考.
+        QTest::mouseClick(control<QPushButton>("cmdCards"), Qt::LeftButton);
+        QCOMPARE(gw->prompts(), QStringList { "计算机2班在2023下没有成绩!" });
+        QVERIFY(gw->previews.isEmpty());
     }
 
     void chartShowsTheBands()
@@ -343,8 +361,8 @@ private slots:
         QCOMPARE(chart()->categories(), QStringList { "分数 人数比例" });
         QCOMPARE(chart()->seriesLabels(), QStringList({ "0-59", "60-69", "70-79", "80-89", "90-100" }));
         QCOMPARE(chart()->values(), QList<qreal>({ 0, 0, 0, 2, 1 }));
-        // The axis ends at the total (the null row included); the shares refer to the five bars.
-        QCOMPARE(chart()->axisMaximum(), 4.0);
+        // The axis ends at the counted scores, the text's 总人数; the shares are the text's, rounded.
+        QCOMPARE(chart()->axisMaximum(), 3.0);
         QCOMPARE(chart()->valueLabels(), QStringList({ "0%", "0%", "0%", "67%", "33%" }));
         for (QGraphicsSimpleTextItem* label : chart()->valueLabelItems()) {
             QCOMPARE(label->font().pointSize(), 10);
@@ -365,12 +383,14 @@ private slots:
         }
         QVERIFY(previousX < c->plotArea().right());
 
-        // The next run with rows redraws it.
+        // The next run with scores redraws it: totals 224, 225, 225 of 300, all in 70-79.
+        env->exec({ score("001", "英语", "2023上", "71"), score("002", "英语", "2023上", "73"),
+            score("003", "语文", "2023上", "81") });
         run(QStringLiteral("计算机1班"), QStringLiteral("2023上"), QString(), true);
-        QCOMPARE(chart()->values(), QList<qreal>({ 1, 1, 1, 2, 1 }));
-        QCOMPARE(chart()->axisMaximum(), 7.0);
-        QCOMPARE(chart()->valueLabels(), QStringList({ "17%", "17%", "17%", "33%", "17%" }));
-        QCOMPARE(w->bandCounts(), QStringLiteral("1|1|1|2|1"));
+        QCOMPARE(chart()->values(), QList<qreal>({ 0, 0, 3, 0, 0 }));
+        QCOMPARE(chart()->axisMaximum(), 3.0);
+        QCOMPARE(chart()->valueLabels(), QStringList({ "0%", "0%", "100%", "0%", "0%" }));
+        QCOMPARE(w->bandCounts(), QStringLiteral("0|0|3|0|0"));
     }
 
     // The value axis as drawn: whole numbers from 0 in even steps, up to the axis maximum, for
@@ -562,7 +582,7 @@ private slots:
         // has his one subject, 99, and ranks in the grade only.
         const QList<QStringList> expected
             = { { "1", "1", "002", "李四", "225", "3", "" }, { "1", "1", "003", "王五", "225", "3", "" },
-                  { "3", "3", "001", "张三", "224", "3", "" }, { "-", "-", "004", "赵六", "0", "0", "缺考3科" } };
+                  { "3", "3", "001", "张三", "224", "3", "" }, { "-", "-", "004", "赵六", "", "0", "缺考3科" } };
         QCOMPARE(rows(totals), expected);
     }
 
@@ -583,7 +603,7 @@ private slots:
         run(QStringLiteral("计算机1班"), QStringLiteral("2023上"), QStringLiteral("数学"));
         const QList<QStringList> expected
             = { { "1", "2", "002", "李四", "225", "3", "" }, { "1", "2", "003", "王五", "225", "3", "" },
-                  { "3", "4", "001", "张三", "224", "3", "" }, { "-", "-", "004", "赵六", "0", "0", "缺考3科" } };
+                  { "3", "4", "001", "张三", "224", "3", "" }, { "-", "-", "004", "赵六", "", "0", "缺考3科" } };
         QCOMPARE(rows(control<ReportListView>("TotalRanking")), expected);
 
         QTemporaryDir dir;
@@ -616,7 +636,7 @@ private slots:
         QTest::mouseClick(control<QPushButton>("cmdPdf"), Qt::LeftButton);
         QCOMPARE(gw->openedDocuments, QStringList { dir.filePath(QStringLiteral("排名.pdf")) });
         const QString text = PdfReader::pageTexts(gw->openedDocuments[0]).join(u'\n').remove(u' ');
-        for (const char* expected : { "排名分析", "科目名称:数学", "总人数:4总分数:255平均分:63.75", "标准差(总体)7.07",
+        for (const char* expected : { "排名分析", "科目名称:数学", "总人数:3总分数:255平均分:85", "标准差(总体)7.07",
                  "2003王五80", "总分排名" })
             QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
 

@@ -169,8 +169,8 @@ private slots:
         const QStringList lines = report.split(QStringLiteral("\r\n"));
         QVERIFY2(lines.size() == 8, qPrintable(report));
         QCOMPARE(lines[0], QStringLiteral("总成绩:"));
-        // 59 + 90.5 = 149.5 is turned into a whole number (to the even 150) before the average.
-        QCOMPARE(lines[2], QStringLiteral(" 总人数: 2 总分数: 150 平均分:75"));
+        // 59 + 90.5 = 149.5 kept whole with its half point, the average of it 74.75.
+        QCOMPARE(lines[2], QStringLiteral(" 总人数: 2 总分数: 149.5 平均分:74.75"));
         QCOMPARE(lines[3], QStringLiteral("0-59 人数:1  占: 50.00%"));
         QCOMPARE(lines[7], QStringLiteral("90-100 人数:1  占: 50.00%"));
 

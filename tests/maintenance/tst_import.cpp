@@ -361,11 +361,12 @@ private slots:
         QCOMPARE(rows.first().mid(0, 2), (QStringList { "学号", "姓名" }));
         QVERIFY(rows.first().contains(QStringLiteral("总分")));
 
-        // As printed: nothing to write (zeros stand for no score, whole numbers for the stored ones).
+        // As printed: nothing to write (a blank cell is no score, the others show the stored scores):
+        // 101 数学, 102 数学 and 102 语文 92.5 are unchanged.
         ImportSource printed = ImportSource::fromFile(fx.ui->openedDocuments.first());
         auto plan = preview(printed, ImportKind::ClassSheet, false, QStringLiteral("第一学期"));
         QCOMPARE(plan->count(ImportItem::New) + plan->count(ImportItem::Change), 0);
-        QVERIFY(plan->count(ImportItem::Unchanged) >= 4);
+        QCOMPARE(plan->count(ImportItem::Unchanged), 3);
         QCOMPARE(plan->count(ImportItem::Refused), 1); // 103's two 英语 rows are never merged
         QCOMPARE(plan->refusedRows().first().second, QStringLiteral("库中已有 2 条此成绩，不合并"));
 

@@ -21,14 +21,17 @@ ClassScoreSheetData classScoreSheet(const QString& className, const QString& ter
     RecordsetPtr students = gCurrentDb->OpenRecordset(
         QStringLiteral("SELECT 学号, 姓名 From dbo.viw成绩 WHERE ") + where + QStringLiteral(" GROUP BY 学号, 姓名 "));
     for (; !students->Eof(); students->MoveNext()) {
-        ClassScoreSheetData::Student st { Value::text(students->value(0)), Value::text(students->value(1)), {}, 0 };
+        ClassScoreSheetData::Student st { Value::text(students->value(0)), Value::text(students->value(1)), {}, 0, 0 };
         for (const QString& subject : sheet.subjects) {
-            const double score = sheetCellScore(QueryValue(QStringLiteral("select 分数 from [viw成绩] where 所属班级=")
-                + SqlText(className) + QStringLiteral(" and 科目名称=") + SqlText(subject)
-                + QStringLiteral(" and 学期信息=") + SqlText(term) + QStringLiteral(" and 学号=") + SqlText(st.number)
-                + QStringLiteral("and 姓名=") + SqlText(st.name)));
+            const std::optional<double> score = sheetCellScore(QueryValue(
+                QStringLiteral("select 分数 from [viw成绩] where 所属班级=") + SqlText(className)
+                + QStringLiteral(" and 科目名称=") + SqlText(subject) + QStringLiteral(" and 学期信息=") + SqlText(term)
+                + QStringLiteral(" and 学号=") + SqlText(st.number) + QStringLiteral("and 姓名=") + SqlText(st.name)));
             st.scores << score;
-            st.total += score;
+            if (score) {
+                st.total += *score;
+                ++st.scored;
+            }
         }
         sheet.students << st;
     }
