@@ -23,6 +23,8 @@
 #include <QShowEvent>
 #include <QTableView>
 
+#include <utility>
+
 namespace {
 const QString kUp = QStringLiteral("▲");
 const QString kDown = QStringLiteral("▼");
@@ -145,7 +147,7 @@ void ScoreQueryWindow::previewPrintout()
         ShowMsg(QStringLiteral("请先查询成绩!"), MsgStyle::Information);
         return;
     }
-    previewDocument(doc);
+    previewDocument(std::move(doc));
 }
 
 void ScoreQueryWindow::narrowClassesToMajor()

@@ -33,6 +33,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
@@ -330,7 +332,7 @@ void StatisticsWindow::previewReportCards()
             return;
         }
         cards.title = QStringLiteral("成绩单 %1 %2").arg(className, term);
-        previewDocument(cards);
+        previewDocument(std::move(cards));
     });
 }
 

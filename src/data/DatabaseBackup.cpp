@@ -102,7 +102,7 @@ void requireIntegrity(const QString& file)
             -1, QStringLiteral("数据库文件“%1”没有通过完整性检查：%2").arg(QDir::toNativeSeparators(file), problems));
 }
 
-QString takeBackup(const QString& databaseFile, Kind kind, const QDateTime& when)
+QString takeBackup(const QString& databaseFile, Kind kind, const QDateTime& when, const std::atomic<bool>* stop)
 {
     if (!OwnerOnly::makeFolder(folderFor(databaseFile)))
         throw DbError(
@@ -119,7 +119,7 @@ QString takeBackup(const QString& databaseFile, Kind kind, const QDateTime& when
         {
             const SqliteFile from(databaseFile, SQLITE_OPEN_READWRITE);
             const SqliteFile to(partial, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-            copyPages(from, to);
+            copyPages(from, to, stop);
             // A copy stands alone: no write-ahead log beside it that a copied file would need.
             to.column(QStringLiteral("PRAGMA journal_mode=DELETE"));
         }
@@ -133,13 +133,14 @@ QString takeBackup(const QString& databaseFile, Kind kind, const QDateTime& when
     return target;
 }
 
-QString takeDailyBackup(const QString& databaseFile, const QDateTime& now, QStringList* datedLater)
+QString takeDailyBackup(
+    const QString& databaseFile, const QDateTime& now, QStringList* datedLater, const std::atomic<bool>* stop)
 {
     const QList<AutomaticBackup> before = automaticBackups(databaseFile);
     if (std::any_of(
             before.begin(), before.end(), [&](const AutomaticBackup& b) { return b.taken.date() == now.date(); }))
         return QString();
-    const QString taken = takeBackup(databaseFile, Kind::Automatic, now);
+    const QString taken = takeBackup(databaseFile, Kind::Automatic, now, stop);
     // Kept: the copy just taken and the newest others by their own dates, kAutomaticBackupsKept in
     // all. A copy dated after now (a clock that was once ahead) is neither counted nor removed:
     // counted, it would push out every copy dated rightly, today's among them, and it may hold

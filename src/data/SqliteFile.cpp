@@ -83,19 +83,29 @@ QStringList SqliteFile::column(const QString& sql, const QStringList& bound) con
     return out;
 }
 
-void copyPages(const SqliteFile& from, const SqliteFile& to)
+void copyPages(const SqliteFile& from, const SqliteFile& to, const std::atomic<bool>* stop)
 {
     sqlite3_backup* backup = sqlite3_backup_init(to.handle(), "main", from.handle(), "main");
     if (!backup)
         throw DbError(sqlite3_errcode(to.handle()), QStringLiteral("无法开始复制数据库：%1").arg(to.error()));
+    constexpr int kPagesPerStep = 1024; // about 4 MB: a stop is seen within milliseconds
     int rc = SQLITE_OK;
-    for (int retries = kBusyRetries; retries >= 0; --retries) {
-        rc = sqlite3_backup_step(backup, -1);
-        if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
+    bool stopped = false;
+    for (int retries = kBusyRetries;;) {
+        if (stop && stop->load()) {
+            stopped = true;
+            break;
+        }
+        rc = sqlite3_backup_step(backup, stop ? kPagesPerStep : -1);
+        if (rc == SQLITE_OK)
+            continue;
+        if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || retries-- == 0)
             break;
         sqlite3_sleep(kBusyRetryMs);
     }
     const int finished = sqlite3_backup_finish(backup);
+    if (stopped)
+        throw DbError(-1, QStringLiteral("复制数据库已停止。"));
     if (rc != SQLITE_DONE)
         throw DbError(rc, QStringLiteral("复制数据库失败：%1").arg(sqliteReason(rc)));
     if (finished != SQLITE_OK)

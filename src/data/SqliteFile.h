@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+
 struct sqlite3;
 
 // One SQLite connection of the backup and restore code's own, straight on libsqlite3, closed on
@@ -36,8 +38,10 @@ private:
 
 // Copies every page of from into to (SQLite's online backup API) in one step: one read
 // transaction on the source, so the copy is the database as one moment left it, and one write
-// transaction on the destination, so a failure leaves it as it was.
-void copyPages(const SqliteFile& from, const SqliteFile& to);
+// transaction on the destination, so a failure leaves it as it was. With a stop flag the copy
+// goes in steps and ends with a DbError once the flag is set; a write to the source between two
+// steps starts it again, so the copy is still the database as one moment left it.
+void copyPages(const SqliteFile& from, const SqliteFile& to, const std::atomic<bool>* stop = nullptr);
 
 // SQLite's result code as the user reads it: a full disk or a failed write in Chinese.
 QString sqliteReason(int rc);

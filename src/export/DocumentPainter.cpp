@@ -17,11 +17,13 @@ constexpr qreal kTablePoints = 9;
 class PageWriter
 {
 public:
-    PageWriter(QPagedPaintDevice& device, QPainter* painter, const PrintDocument& doc, int pageCount)
+    PageWriter(QPagedPaintDevice& device, QPainter* painter, const PrintDocument& doc, int pageCount,
+        const PageProgress& progress = {})
         : m_device(device)
         , m_painter(painter)
         , m_doc(doc)
         , m_pageCount(pageCount)
+        , m_progress(progress)
         , m_width(device.width())
         , m_height(device.height())
     {
@@ -29,9 +31,12 @@ public:
     }
 
     int pages() const { return m_page; }
+    bool stopped() const { return m_stopped; }
 
     void write(const PrintBlock& block)
     {
+        if (m_stopped)
+            return;
         switch (block.kind) {
         case PrintBlock::Title:
             textLine(block.text, printFont(kTitlePoints, true), Qt::AlignHCenter, 1.8);
@@ -78,6 +83,8 @@ private:
     void startPage()
     {
         ++m_page;
+        if (m_progress && !m_progress(m_page, m_pageCount))
+            m_stopped = true;
         qreal y = 0;
         const QFont footFont = printFont(kTablePoints);
         const qreal footHeight = lineHeight(footFont, 1.5);
@@ -177,13 +184,16 @@ private:
     {
         const QFont font = printFont(kTablePoints);
         const QFont headerFont = printFont(kTablePoints, true);
-        const QList<qreal> widths = columnWidths(headers, rows, font);
+        // Counting needs only the rows' height: the widths are measured for drawing alone.
+        const QList<qreal> widths = m_painter ? columnWidths(headers, rows, font) : QList<qreal>();
         const qreal h = lineHeight(font, 1.6);
         ensureRoom(2 * h); // the header never stands alone at the foot of a page
         tableRow(headers, widths, headerFont, h, true);
         for (const QStringList& row : rows) {
             if (m_y + h > m_bodyBottom) {
                 newPage();
+                if (m_stopped)
+                    return;
                 tableRow(headers, widths, headerFont, h, true);
             }
             tableRow(row, widths, font, h, false);
@@ -209,6 +219,8 @@ private:
     QPainter* m_painter;
     const PrintDocument& m_doc;
     int m_pageCount;
+    PageProgress m_progress;
+    bool m_stopped = false;
     qreal m_width;
     qreal m_height;
     int m_page = 0;
@@ -229,19 +241,23 @@ QFont printFont(qreal pointSize, bool bold)
     return font;
 }
 
-int paintDocument(QPagedPaintDevice& device, const PrintDocument& document)
+int countPages(QPagedPaintDevice& device, const PrintDocument& document)
 {
     PageWriter counting(device, nullptr, document, 0);
     for (const PrintBlock& block : document.blocks)
         counting.write(block);
-    const int pages = counting.pages();
+    return counting.pages();
+}
 
+int paintDocument(QPagedPaintDevice& device, const PrintDocument& document, const PageProgress& progress)
+{
+    const int pages = countPages(device, document);
     QPainter painter(&device);
     if (!painter.isActive())
         return 0;
     painter.setPen(QPen(Qt::black, 0));
-    PageWriter writer(device, &painter, document, pages);
+    PageWriter writer(device, &painter, document, pages, progress);
     for (const PrintBlock& block : document.blocks)
         writer.write(block);
-    return writer.pages();
+    return writer.stopped() ? -1 : writer.pages();
 }

@@ -1,6 +1,7 @@
 #include "export/PrintTables.h"
 
 #include "data/Value.h"
+#include "shell/BusyCursor.h"
 
 #include <QTreeWidget>
 
@@ -21,6 +22,7 @@ PrintBlock listViewTable(const QTreeWidget* list)
 
 PrintBlock recordsetTable(const RecordsetPtr& rs)
 {
+    const BusyCursor busy; // a whole score list is a million rows of texts
     QStringList headers;
     for (int f = 0; f < rs->fieldCount(); ++f)
         headers << rs->field(f).name;

@@ -1,5 +1,6 @@
 #include "shell/DatabaseBackupCommands.h"
 
+#include "data/BackgroundBackup.h"
 #include "data/DatabaseBackup.h"
 #include "data/DatabaseRestore.h"
 #include "data/DbError.h"
@@ -9,7 +10,7 @@
 #include "shell/Messages.h"
 #include "shell/UiGateway.h"
 
-#include <QDateTime>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -57,6 +58,7 @@ void restoreDatabaseCommand(const std::function<bool()>& closeWindows)
         QStringLiteral("请由数据库管理员用 PostgreSQL 的还原（pg_restore 或 psql）恢复它。"));
     if (current.isEmpty())
         return;
+    waitForDailyBackup();
     const QString chosen = gateway().openFileName(QStringLiteral("恢复数据库"), DatabaseBackup::folderFor(current),
         QStringLiteral("数据库备份 (*.db);;所有文件 (*)"));
     if (chosen.isEmpty())
@@ -102,17 +104,19 @@ void restoreDatabaseCommand(const std::function<bool()>& closeWindows)
         MsgStyle::Information);
 }
 
-void takeDailyBackupIfDue()
+namespace {
+
+BackgroundBackup*& dailyBackup()
 {
-    const QString file = gCurrentDb->embeddedFile();
-    if (file.isEmpty())
-        return;
-    QStringList later;
-    try {
-        const BusyCursor busy;
-        DatabaseBackup::takeDailyBackup(file, QDateTime::currentDateTime(), &later);
-    } catch (const DbError& e) {
-        ShowMsg(QStringLiteral("今天的自动备份没有完成：\r\n%1").arg(e.description()), MsgStyle::ExclamationIcon);
+    static BackgroundBackup* running = nullptr; // owned by the application object
+    return running;
+}
+
+// How the day's copy ended, told once it has.
+void reportDailyBackup(const QString& file, const QStringList& later, const QString& error)
+{
+    if (!error.isEmpty()) {
+        ShowMsg(QStringLiteral("今天的自动备份没有完成：\r\n%1").arg(error), MsgStyle::ExclamationIcon);
         return;
     }
     if (!later.isEmpty())
@@ -122,4 +126,37 @@ void takeDailyBackupIfDue()
                     .arg(native(DatabaseBackup::folderFor(file)), QString::number(later.size()),
                         later.join(QStringLiteral("\r\n")), QString::number(DatabaseBackup::kAutomaticBackupsKept)),
             MsgStyle::Information);
+}
+
+} // namespace
+
+void startDailyBackupIfDue()
+{
+    const QString file = gCurrentDb->embeddedFile();
+    if (file.isEmpty())
+        return;
+    BackgroundBackup*& backup = dailyBackup();
+    if (!backup) {
+        backup = new BackgroundBackup(QCoreApplication::instance());
+        QObject::connect(backup, &QObject::destroyed, [] { dailyBackup() = nullptr; });
+    }
+    QObject::disconnect(backup, &BackgroundBackup::finished, nullptr, nullptr);
+    QObject::connect(backup, &BackgroundBackup::finished, backup,
+        [file](
+            const QString&, const QStringList& later, const QString& error) { reportDailyBackup(file, later, error); });
+    backup->start(file);
+}
+
+void waitForDailyBackup()
+{
+    if (BackgroundBackup* backup = dailyBackup(); backup && backup->isRunning()) {
+        const BusyCursor busy;
+        backup->wait();
+    }
+}
+
+void stopDailyBackup()
+{
+    if (BackgroundBackup* backup = dailyBackup())
+        backup->stop();
 }

@@ -12,6 +12,12 @@ void backupDatabaseCommand();
 // false when one stays open), replaces the database (keeping the replaced one) and reconnects.
 void restoreDatabaseCommand(const std::function<bool()>& closeWindows);
 
-// The first login of a day takes that day's automatic backup; a failure is reported, and the
-// program goes on.
-void takeDailyBackupIfDue();
+// After the first login of a day, that day's automatic backup is copied in the background while
+// the program is used; a failure is reported when it ends, and the program goes on.
+void startDailyBackupIfDue();
+// Waits, with a busy cursor, for a running automatic backup (a restore must not replace the file
+// being copied).
+void waitForDailyBackup();
+// Stops a running automatic backup and waits for it, before the program ends: no half-written
+// backup is left, and the next login of the day takes it again.
+void stopDailyBackup();

@@ -193,7 +193,6 @@ void LoginWindow::logIn()
     if (ok) {
         gUserName = txtUser->text();
         txtPws->clear(); // the password is not kept once it has been checked
-        takeDailyBackupIfDue();
         unload();
         return;
     }
@@ -223,6 +222,7 @@ void LoginWindow::closeEvent(QCloseEvent* event)
         MainWindow::instance()->show();
         // Told over the frame once it shows, not over the closing login window.
         QTimer::singleShot(0, MainWindow::instance(), &showStartupNotices);
+        startDailyBackupIfDue(); // copied while the user works
     }
     QWidget::closeEvent(event);
     if (!m_unloading)

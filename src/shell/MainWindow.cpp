@@ -250,6 +250,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    stopDailyBackup();
     QMainWindow::closeEvent(event);
 }
 
@@ -259,6 +260,7 @@ void MainWindow::logInAgain()
 {
     if (!closeAllChildWindows())
         return;
+    stopDailyBackup();
     ClearGlobals();
     if (!gateway().startProcess(Platform::ownExecutable())) {
         ShowMsg(QStringLiteral("您必须发布软件后,才可以运行此功能!"), MsgStyle::Information);
@@ -271,6 +273,7 @@ void MainWindow::exitProgram()
 {
     if (!closeAllChildWindows())
         return;
+    stopDailyBackup();
     ClearGlobals();
     gateway().endProcess(0);
 }

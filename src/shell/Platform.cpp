@@ -15,6 +15,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace Platform {
 
 namespace {
@@ -96,6 +100,13 @@ QString networkFileSystem(const QString& folder)
         QStringLiteral("fuse.glusterfs"), QStringLiteral("davfs"), QStringLiteral("fuse.davfs2"),
         QStringLiteral("fuse.rclone") };
     return network.contains(type) ? type : QString();
+#endif
+}
+
+void releaseFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
 #endif
 }
 

@@ -18,4 +18,7 @@ QString ownExecutable();
 QString networkFileSystem(const QString& folder);
 // Tests stand a folder on a network file system of this name (empty: ask the system again).
 void setNetworkFileSystemForTests(const QString& name);
+// Hands memory the program has freed back to the system where the allocator keeps it (glibc keeps
+// the freed small blocks of a long print preview, gigabytes of them, for the process).
+void releaseFreedMemory();
 } // namespace Platform

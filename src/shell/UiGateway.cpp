@@ -15,6 +15,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 
@@ -173,11 +174,11 @@ bool DesktopGateway::startProcess(const QString& program) { return Platform::sta
 void DesktopGateway::endProcess(int exitCode) { Platform::endProcessNow(exitCode); }
 
 void UiGateway::printPreview(
-    const QString&, const std::function<void(QPrinter*)>&, const std::function<void()>&, const QPageLayout&)
+    const QString&, const std::function<bool(QPrinter*)>&, const std::function<void()>&, const QPageLayout&)
 {
 }
 
-void DesktopGateway::printPreview(const QString& title, const std::function<void(QPrinter*)>& paint,
+void DesktopGateway::printPreview(const QString& title, const std::function<bool(QPrinter*)>& paint,
     const std::function<void()>& exportPdf, const QPageLayout& layout)
 {
     const NormalCursor normal;
@@ -186,7 +187,13 @@ void DesktopGateway::printPreview(const QString& title, const std::function<void
     printer.setDocName(title);
     QPrintPreviewDialog dialog(&printer, dialogParent());
     dialog.setWindowTitle(QStringLiteral("打印预览 - ") + title);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* p) { paint(p); });
+    bool shown = false;
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* p) {
+        const bool done = paint(p);
+        if (!done && !shown) // stopped before there was a preview: there is nothing to show
+            QTimer::singleShot(0, &dialog, &QDialog::reject);
+        shown = true;
+    });
     if (auto* toolBar = dialog.findChild<QToolBar*>()) {
         QAction* pdf = toolBar->addAction(QStringLiteral("导出PDF"));
         pdf->setObjectName(QStringLiteral("actionExportPdf"));

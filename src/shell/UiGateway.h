@@ -50,9 +50,11 @@ public:
     virtual void endProcess(int exitCode) = 0;
 
     // A print preview on the given page layout: paint draws every page on the printer (for
-    // the preview and again for printing on paper); exportPdf runs when the user asks for a PDF.
+    // the preview and again for printing on paper) and returns false when the user stopped it
+    // (a preview stopped before it showed is closed); exportPdf runs when the user asks for a PDF.
+    // The preview's pages are given back to the system once it is closed.
     // A gateway without a screen shows nothing.
-    virtual void printPreview(const QString& title, const std::function<void(QPrinter*)>& paint,
+    virtual void printPreview(const QString& title, const std::function<bool(QPrinter*)>& paint,
         const std::function<void()>& exportPdf, const QPageLayout& layout);
 };
 
@@ -73,6 +75,6 @@ public:
     bool openDocument(const QString& path) override;
     bool startProcess(const QString& program) override;
     void endProcess(int exitCode) override;
-    void printPreview(const QString& title, const std::function<void(QPrinter*)>& paint,
+    void printPreview(const QString& title, const std::function<bool(QPrinter*)>& paint,
         const std::function<void()>& exportPdf, const QPageLayout& layout) override;
 };

@@ -1,3 +1,4 @@
+#include "data/BackgroundBackup.h"
 #include "data/DatabaseBackup.h"
 #include "data/DatabaseRestore.h"
 #include "data/DbError.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -475,6 +477,47 @@ private slots:
         QStringList autos = backupsIn(file);
         QVERIFY(autos.removeOne(manual)); // other backups are not the automatic ones' to remove
         QCOMPARE(autos, expected);
+    }
+
+    // The day's copy on a thread of its own: reported when it ends; one stopped at any point leaves
+    // no half-written file and reports nothing, and the next start takes the day's copy.
+    void backgroundBackupEndsOrStopsWhole()
+    {
+        QTemporaryDir dir;
+        const QString file = makeScoreDatabase(dir.filePath(QStringLiteral("DataResult.db")), 20000);
+        const QDateTime day(QDate(2026, 5, 4), QTime(8, 0));
+
+        std::atomic<bool> stopped { true };
+        QVERIFY_THROWS_EXCEPTION(DbError, takeDailyBackup(file, day, nullptr, &stopped));
+        QCOMPARE(backupsIn(file), QStringList {});
+
+        {
+            BackgroundBackup backup;
+            QSignalSpy ends(&backup, &BackgroundBackup::finished);
+            backup.start(file, day);
+            backup.stop(); // at once: before, during or after the copy
+            QTest::qWait(0);
+            QCOMPARE(ends.count(), 0);
+            const QStringList left = backupsIn(file);
+            QVERIFY2(left.isEmpty() || left == QStringList { QStringLiteral("DataResult-20260504-080000-auto.db") },
+                qPrintable(left.join(u' ')));
+            if (!left.isEmpty())
+                QCOMPARE(integrityProblems(QDir(folderFor(file)).filePath(left[0])), QString());
+            for (const QString& name : left)
+                QFile::remove(QDir(folderFor(file)).filePath(name));
+        }
+
+        BackgroundBackup backup;
+        QSignalSpy ends(&backup, &BackgroundBackup::finished);
+        backup.start(file, day);
+        QTRY_COMPARE(ends.count(), 1);
+        QVERIFY(!backup.isRunning());
+        const QString taken = ends[0][0].toString();
+        QCOMPARE(ends[0][1].toStringList(), QStringList {});
+        QCOMPARE(ends[0][2].toString(), QString());
+        QCOMPARE(QFileInfo(taken).fileName(), QStringLiteral("DataResult-20260504-080000-auto.db"));
+        QCOMPARE(integrityProblems(taken), QString());
+        QCOMPARE(backupsIn(file), QStringList { QFileInfo(taken).fileName() });
     }
 };
 

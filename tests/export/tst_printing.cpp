@@ -9,11 +9,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPdfWriter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 // Printed pages through the one painter routine, read back from the PDF they make.
 class TestPrinting : public QObject
@@ -254,6 +257,69 @@ private slots:
         connect(&preview, &QPrintPreviewWidget::paintRequested, this, [&](QPrinter* p) { gw->previews[0].paint(p); });
         preview.updatePreview();
         QCOMPARE(preview.pageCount(), pdfPages);
+    }
+
+    // A preview of more than 200 pages is built only after a question naming how many, the number
+    // of pages then drawn; a shorter one is not asked about.
+    void longPreviewAsksFirst()
+    {
+        gw->answerMessages({ 7 });
+        previewDocument(sheet(9000));
+        QCOMPARE(gw->messages.size(), 1);
+        const QRegularExpressionMatch asked
+            = QRegularExpression(QStringLiteral("^打印预览共有 (\\d+) 页，")).match(gw->messages[0].prompt);
+        QVERIFY2(asked.hasMatch(), qPrintable(gw->messages[0].prompt));
+        QCOMPARE(gw->messages[0].style, 36);
+        QVERIFY(gw->previews.isEmpty()); // No: nothing built
+
+        gw->answerMessages({ 6 });
+        previewDocument(sheet(9000));
+        QCOMPARE(gw->previews.size(), 1);
+        QVERIFY(gw->previews[0].paint);
+        gw->previews[0].printTo(file(QStringLiteral("long.pdf")));
+        const int pages = PdfReader::pageCount(file(QStringLiteral("long.pdf")));
+        QVERIFY(pages > 200);
+        QCOMPARE(asked.captured(1).toInt(), pages);
+
+        gw->clear();
+        previewDocument(sheet(1000));
+        QVERIFY(gw->messages.isEmpty());
+        QCOMPARE(gw->previews.size(), 1);
+    }
+
+    // 取消 in the progress of a long PDF stops it: no file written, nothing opened, nothing reported.
+    void stoppedPdfWritesNothing()
+    {
+        QTimer stopper;
+        stopper.setInterval(0);
+        int cancelled = 0;
+        connect(&stopper, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* progress = qobject_cast<QProgressDialog*>(w);
+                    progress && progress->objectName() == QStringLiteral("printProgress") && !progress->wasCanceled()) {
+                    progress->cancel();
+                    ++cancelled;
+                }
+        });
+        stopper.start();
+        gw->answerSaveFileNames({ file(QStringLiteral("stopped.pdf")) });
+        QCOMPARE(exportDocumentPdf(sheet(3000)), QString());
+        stopper.stop();
+        QCOMPARE(cancelled, 1);
+        QVERIFY(gw->messages.isEmpty());
+        QVERIFY(gw->openedDocuments.isEmpty());
+        QCOMPARE(QDir(dir.path()).entryList({ QStringLiteral("stopped*") }, QDir::Files), QStringList {});
+
+        // Drawing stopped by its progress says so; the same document drawn whole has the counted pages.
+        QPdfWriter pdf(file(QStringLiteral("counted.pdf")));
+        pdf.setResolution(300);
+        pdf.setPageLayout(QPageLayout(
+            QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
+        const int counted = countPages(pdf, sheet(300));
+        QCOMPARE(paintDocument(pdf, sheet(300), [](int page, int) { return page < 3; }), -1);
+        QVERIFY(counted > 3);
+        QVERIFY(writeDocumentPdf(sheet(300), file(QStringLiteral("whole.pdf"))));
+        QCOMPARE(PdfReader::pageCount(file(QStringLiteral("whole.pdf"))), counted);
     }
 
     // With no program for PDF files (or one that fails) the written PDF is named, its folder offered.

@@ -1,5 +1,6 @@
 #include "data/DatabaseBackup.h"
 #include "data/SettingsFile.h"
+#include "shell/DatabaseBackupCommands.h"
 #include "shell/Globals.h"
 #include "shell/LoginWindow.h"
 #include "shell/MainWindow.h"
@@ -179,8 +180,10 @@ private slots:
             w->show();
             QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
             QCOMPARE(gUserName, QStringLiteral("admin"));
+            waitForDailyBackup(); // copied in the background once the main window shows
             delete w;
         }
+        QTest::qWait(0); // the end of the copy is reported on the next turn of the event loop
         const QStringList taken = backups(env);
         QCOMPARE(taken.size(), 1);
         QVERIFY2(taken[0].startsWith(QDate::currentDate().toString(QStringLiteral("'DataResult-'yyyyMMdd-")))
@@ -202,6 +205,8 @@ private slots:
         QPointer<LoginWindow> w = new LoginWindow;
         w->show();
         QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
+        waitForDailyBackup();
+        QTRY_COMPARE(gw.messages.size(), 1); // told once the copy in the background has ended
         delete w;
         const QStringList taken
             = backups(env).filter(QDate::currentDate().toString(QStringLiteral("'DataResult-'yyyyMMdd-")));
@@ -211,6 +216,28 @@ private slots:
             gw.messages[0].prompt.contains(QStringLiteral("日期晚于现在")) && gw.messages[0].prompt.contains(future),
             qPrintable(gw.messages[0].prompt));
         QVERIFY(backups(env).contains(future));
+    }
+
+    // A copy that cannot be made is reported once it has ended; the program goes on.
+    void failedAutomaticBackupIsReported()
+    {
+        TestEnv env;
+        ScriptedGateway gw;
+        env.prepare();
+        QFile blocker(env.folder() + QStringLiteral("/backup")); // a file where the folder belongs
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QPointer<LoginWindow> w = new LoginWindow;
+        w->show();
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
+        QVERIFY(MainWindow::instance()->isVisible());
+        waitForDailyBackup();
+        QTRY_COMPARE(gw.messages.size(), 1);
+        QVERIFY2(gw.messages[0].prompt.startsWith(QStringLiteral("今天的自动备份没有完成：")),
+            qPrintable(gw.messages[0].prompt));
+        QVERIFY(gCurrentDb->isOpen());
+        delete w;
+        delete MainWindow::instance();
     }
 };
 

@@ -106,7 +106,7 @@ void ScriptedGateway::Preview::printTo(const QString& pdfPath) const
     paint(&printer);
 }
 
-void ScriptedGateway::printPreview(const QString& title, const std::function<void(QPrinter*)>& paint,
+void ScriptedGateway::printPreview(const QString& title, const std::function<bool(QPrinter*)>& paint,
     const std::function<void()>& exportPdf, const QPageLayout& layout)
 {
     previews.append({ title, paint, exportPdf, layout });

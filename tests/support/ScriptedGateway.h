@@ -81,7 +81,7 @@ public:
     struct Preview
     {
         QString title;
-        std::function<void(QPrinter*)> paint;
+        std::function<bool(QPrinter*)> paint;
         std::function<void()> exportPdf;
         QPageLayout layout;
         // Prints the preview's pages into a PDF file on its page layout, as its printer would.
@@ -101,7 +101,7 @@ public:
     bool openDocument(const QString& path) override;
     bool startProcess(const QString& program) override;
     void endProcess(int exitCode) override;
-    void printPreview(const QString& title, const std::function<void(QPrinter*)>& paint,
+    void printPreview(const QString& title, const std::function<bool(QPrinter*)>& paint,
         const std::function<void()>& exportPdf, const QPageLayout& layout) override;
 
 private:

@@ -4,6 +4,7 @@
 #include "data/DbError.h"
 #include "data/Schema.h"
 #include "data/SettingsFile.h"
+#include "shell/DatabaseBackupCommands.h"
 #include "shell/Globals.h"
 
 #include <QDir>
@@ -14,6 +15,7 @@ TestEnv::TestEnv() { setAppPathOverride(m_dir.path()); }
 TestEnv::~TestEnv()
 {
     Database::setStatementLog(nullptr);
+    stopDailyBackup(); // a login's background copy must not outlive the folder it reads
     ClearGlobals();
     setAppPathOverride(QString());
 }
