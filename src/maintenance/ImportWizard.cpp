@@ -436,14 +436,11 @@ void ImportWizard::importRows()
     if (!written.conflicts.isEmpty()) {
         QStringList lines;
         for (const ImportConflict& c : std::as_const(written.conflicts))
-            if (lines.size() < 10)
-                lines << conflictText(c);
-        if (written.conflicts.size() > lines.size())
-            lines << QStringLiteral("……");
+            lines << conflictText(c);
         ShowMsg(QStringLiteral("有 %1 条在预览之后已被别人修改或添加，没有导入任何内容：\n%2\n"
                                "已按现在的数据重新预览，核对后再按“导入”。")
                     .arg(written.conflicts.size())
-                    .arg(lines.join(u'\n')),
+                    .arg(listedLines(lines)),
             MsgStyle::Information);
         buildPreview();
         return;

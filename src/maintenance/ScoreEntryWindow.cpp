@@ -178,16 +178,13 @@ bool ScoreEntryWindow::save()
         QStringList lines;
         for (const ScoreSavePlan::Conflict& k : std::as_const(plan.conflicts)) {
             m_model->markChangedElsewhere(k.row, k.column, k.now);
-            if (lines.size() < kListedCells)
-                lines << QStringLiteral("%1 %2 %3")
-                             .arg(m_model->text(k.row, 0), m_model->text(k.row, 1), m_model->subject(k.column));
+            lines << QStringLiteral("%1 %2 %3")
+                         .arg(m_model->text(k.row, 0), m_model->text(k.row, 1), m_model->subject(k.column));
         }
-        if (plan.conflicts.size() > lines.size())
-            lines << QStringLiteral("……");
         ShowMsg(QStringLiteral("有 %1 个成绩在载入之后已被别人修改，没有保存任何成绩：\n%2\n"
                                "这些格子已用紫色标出，提示中是现在保存的值。核对后再按“保存”，将以表格中的值为准。")
                     .arg(plan.conflicts.size())
-                    .arg(lines.join(u'\n')),
+                    .arg(listedLines(lines, kListedCells)),
             MsgStyle::Information);
         updateStatus();
         return false;
@@ -211,15 +208,13 @@ bool ScoreEntryWindow::confirmOutOfRange()
     if (cells.isEmpty())
         return true;
     QStringList lines;
-    for (const QPoint& at : cells.first(std::min<qsizetype>(cells.size(), kListedCells)))
+    for (const QPoint& at : cells.first(std::min<qsizetype>(cells.size(), kListedCells + 1)))
         lines << QStringLiteral("%1 %2 %3 %4")
                      .arg(m_model->text(at.y(), 0), m_model->text(at.y(), 1), m_model->subject(at.x()),
                          m_model->text(at.y(), at.x()).trimmed());
-    if (cells.size() > lines.size())
-        lines << QStringLiteral("……");
     return ShowMsg(QStringLiteral("有 %1 个成绩超出满分（不在 0 到满分之间，橙色格子）：\n%2\n是否仍然保存?")
                        .arg(cells.size())
-                       .arg(lines.join(u'\n')),
+                       .arg(listedLines(lines, kListedCells)),
                MsgStyle::Question)
         == MsgStyle::Yes;
 }

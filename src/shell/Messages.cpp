@@ -22,3 +22,11 @@ QString InputBox(const QString& prompt, const QString& defaultText)
 {
     return gateway().inputBox(prompt, GetAppTitle(), defaultText);
 }
+
+QString listedLines(const QStringList& lines, int shown)
+{
+    QStringList out = lines.mid(0, shown);
+    if (lines.size() > shown)
+        out << QStringLiteral("……");
+    return out.join(u'\n');
+}

@@ -43,17 +43,6 @@ class TestOdbcSqlite : public QObject
         QTest::newRow("odbc") << "odbc";
     }
 
-    static void addScores(TestEnv& env)
-    {
-        const QStringList rows = { "'101','张三','一班'", "'102','李四','一班'", "'201','王五','二班'" };
-        for (const QString& r : rows)
-            env.exec({ "Insert into  学生信息 (学号,姓名,所属班级)values(" + r + ")" });
-        const QStringList scores = { "'101','数学','第一学期','85'", "'101','语文','第一学期','9.5'",
-            "'102','数学','第一学期','100'", "'102','数学','第二学期','59'", "'201','英语','第一学期','90'" };
-        for (const QString& s : scores)
-            env.exec({ "Insert into  成绩信息 (学号,科目名称,学期信息,分数)values(" + s + ")" });
-    }
-
     static QString text(const QString& sql) { return Value::text(QueryValue(sql)); }
 
 private slots:
@@ -101,7 +90,7 @@ private slots:
         QFETCH(QString, backend);
         QFETCH(int, textCode);
         Backend db(backend);
-        addScores(db.env);
+        db.env.addSampleScores();
         RecordsetPtr rs = gCurrentDb->OpenRecordset(QStringLiteral("select * from [成绩信息]"));
         const QStringList names = { "ID", "学号", "科目名称", "学期信息", "分数" };
         const QList<int> codes = { AdoType::Integer, textCode, textCode, textCode, AdoType::Double };
@@ -121,7 +110,7 @@ private slots:
     {
         QFETCH(QString, backend);
         Backend db(backend);
-        addScores(db.env);
+        db.env.addSampleScores();
         const QString where = QStringLiteral(" where 所属班级=%1 and 学期信息=%2")
                                   .arg(SqlText(QStringLiteral("一班")), SqlText(QStringLiteral("第一学期")));
         QCOMPARE(text("select count(1) from viw成绩" + where), QStringLiteral("3"));
@@ -155,7 +144,7 @@ private slots:
     {
         QFETCH(QString, backend);
         Backend db(backend);
-        addScores(db.env);
+        db.env.addSampleScores();
         RecordsetPtr rs = gCurrentDb->OpenRecordset(QStringLiteral("select * from [成绩信息]"));
         rs->setSort(QStringLiteral("[分数] ASC"));
         QStringList scores;
@@ -177,7 +166,7 @@ private slots:
     {
         QFETCH(QString, backend);
         Backend db(backend);
-        addScores(db.env);
+        db.env.addSampleScores();
         const QString sql = QStringLiteral("select * from [成绩信息] order by ID");
         bool complete = backend == QLatin1String("embedded");
         const RecordsetPtr first = gCurrentDb->OpenRecordsetFirstRows(sql, 2, &complete);

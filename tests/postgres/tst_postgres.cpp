@@ -97,17 +97,6 @@ class TestPostgres : public QObject
         }
     };
 
-    static void addScores(TestEnv& env)
-    {
-        const QStringList rows = { "'101','张三','一班'", "'102','李四','一班'", "'201','王五','二班'" };
-        for (const QString& r : rows)
-            env.exec({ "Insert into  学生信息 (学号,姓名,所属班级)values(" + r + ")" });
-        const QStringList scores = { "'101','数学','第一学期','85'", "'101','语文','第一学期','9.5'",
-            "'102','数学','第一学期','100'", "'102','数学','第二学期','59'", "'201','英语','第一学期','90'" };
-        for (const QString& s : scores)
-            env.exec({ "Insert into  成绩信息 (学号,科目名称,学期信息,分数)values(" + s + ")" });
-    }
-
     static QString text(const QString& sql) { return Value::text(QueryValue(sql)); }
 
 private slots:
@@ -139,7 +128,7 @@ private slots:
     void fieldsAndTypeCodes()
     {
         Live db;
-        addScores(db.env);
+        db.env.addSampleScores();
         RecordsetPtr rs = gCurrentDb->OpenRecordset(QStringLiteral("select * from [成绩信息]"));
         const QStringList names = { "ID", "学号", "科目名称", "学期信息", "分数" };
         const QList<int> codes
@@ -154,7 +143,7 @@ private slots:
     void countsSumsBandsAndRanking()
     {
         Live db;
-        addScores(db.env);
+        db.env.addSampleScores();
         const QString where = QStringLiteral(" where 所属班级=%1 and 学期信息=%2")
                                   .arg(SqlText(QStringLiteral("一班")), SqlText(QStringLiteral("第一学期")));
         QCOMPARE(text("select count(1) from viw成绩" + where), QStringLiteral("3"));
@@ -178,7 +167,7 @@ private slots:
     void sortAndFilterTheResult()
     {
         Live db;
-        addScores(db.env);
+        db.env.addSampleScores();
         RecordsetPtr rs = gCurrentDb->OpenRecordset(QStringLiteral("select * from [成绩信息]"));
         rs->setSort(QStringLiteral("[分数] ASC"));
         QStringList scores;
@@ -217,7 +206,7 @@ private slots:
     void theServerRestartsInTheMiddle()
     {
         Live db;
-        addScores(db.env);
+        db.env.addSampleScores();
         const auto restart = [] {
             QProcess p;
             p.start(QStringLiteral(SCOREBOOK_FIXTURES "/../../scripts/pg-test-cluster.sh"),
@@ -253,7 +242,7 @@ private slots:
     void theEntryGridSavesOnTheServer()
     {
         Live db;
-        addScores(db.env);
+        db.env.addSampleScores();
         db.gw.answerMessages({ MsgStyle::Yes }); // the question before a stored score is deleted
         auto* w = new ScoreEntryWindow;
         const auto closing = qScopeGuard([w] { delete w; });

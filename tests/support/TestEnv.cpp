@@ -59,6 +59,17 @@ void TestEnv::exec(const QStringList& list)
     }
 }
 
+void TestEnv::addSampleScores()
+{
+    const QStringList rows = { "'101','张三','一班'", "'102','李四','一班'", "'201','王五','二班'" };
+    for (const QString& r : rows)
+        exec({ "Insert into  学生信息 (学号,姓名,所属班级)values(" + r + ")" });
+    const QStringList scores = { "'101','数学','第一学期','85'", "'101','语文','第一学期','9.5'",
+        "'102','数学','第一学期','100'", "'102','数学','第二学期','59'", "'201','英语','第一学期','90'" };
+    for (const QString& s : scores)
+        exec({ "Insert into  成绩信息 (学号,科目名称,学期信息,分数)values(" + s + ")" });
+}
+
 void TestEnv::recordStatements()
 {
     statements.clear();

@@ -23,6 +23,10 @@ public:
     void prepareOdbcSqlite();
     // Runs statements directly on the shared connection; fails the test on error.
     void exec(const QStringList& statements);
+    // Three students (101 张三 and 102 李四 in 一班, 201 王五 in 二班) and five scores: 101 数学 85 and
+    // 语文 9.5, 102 数学 100 in 第一学期 and 59 in 第二学期, 201 英语 90 in 第一学期; through the
+    // windows' own statement texts, so that every engine's dialect takes them.
+    void addSampleScores();
 
     // Starts recording every statement sent through the database object.
     void recordStatements();
