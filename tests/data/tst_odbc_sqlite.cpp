@@ -7,6 +7,7 @@
 #include "data/Value.h"
 #include "shell/Globals.h"
 #include "shell/QueryValue.h"
+#include "support/EngineChecks.h"
 #include "support/ScriptedGateway.h"
 #include "support/TestEnv.h"
 
@@ -145,18 +146,7 @@ private slots:
         QFETCH(QString, backend);
         Backend db(backend);
         db.env.addSampleScores();
-        RecordsetPtr rs = gCurrentDb->OpenRecordset(QStringLiteral("select * from [成绩信息]"));
-        rs->setSort(QStringLiteral("[分数] ASC"));
-        QStringList scores;
-        for (int row = 0; row < rs->RecordCount(); ++row)
-            scores << Value::text(rs->valueAt(row, 4));
-        QCOMPARE(scores, QStringList({ "9.5", "59", "85", "90", "100" }));
-        rs->setFilter(QStringLiteral("[分数]  = 85"));
-        QCOMPARE(rs->RecordCount(), 1);
-        rs->setFilter(QStringLiteral("[科目名称]  like '%数%'"));
-        QCOMPARE(rs->RecordCount(), 3);
-        rs->setFilter(QString());
-        QCOMPARE(rs->RecordCount(), 5);
+        EngineChecks::sortAndFilterOfSampleScores();
     }
 
     // A long result's first rows: the embedded file gives as many as asked and the whole over a
@@ -212,16 +202,10 @@ private slots:
     {
         QFETCH(QString, backend);
         Backend db(backend);
+        EngineChecks::rollbackAndCommit();
+        if (QTest::currentTestFailed())
+            return;
         const QString insert = QStringLiteral("Insert into  科目信息 (科目名称)values(%1)");
-        gCurrentDb->BeginTrans();
-        gCurrentDb->ExeSql(insert.arg(SqlText(QStringLiteral("物理"))));
-        gCurrentDb->RollbackTrans();
-        QCOMPARE(text(QStringLiteral("select count(1) from 科目信息")), QStringLiteral("0"));
-        gCurrentDb->BeginTrans();
-        gCurrentDb->ExeSql(insert.arg(SqlText(QStringLiteral("物理"))));
-        gCurrentDb->ExeSql(insert.arg(SqlText(QStringLiteral("化学"))));
-        gCurrentDb->CommitTrans();
-        QCOMPARE(text(QStringLiteral("select count(1) from 科目信息")), QStringLiteral("2"));
         // Outside a transaction each statement stands on its own again.
         gCurrentDb->ExeSql(insert.arg(SqlText(QStringLiteral("生物"))));
         ClearGlobals();

@@ -12,6 +12,7 @@
 #include "shell/Globals.h"
 #include "shell/MessageStyle.h"
 #include "shell/QueryValue.h"
+#include "support/EngineChecks.h"
 #include "support/ScriptedGateway.h"
 #include "support/TestEnv.h"
 
@@ -168,14 +169,7 @@ private slots:
     {
         Live db;
         db.env.addSampleScores();
-        RecordsetPtr rs = gCurrentDb->OpenRecordset(QStringLiteral("select * from [成绩信息]"));
-        rs->setSort(QStringLiteral("[分数] ASC"));
-        QStringList scores;
-        for (int row = 0; row < rs->RecordCount(); ++row)
-            scores << Value::text(rs->valueAt(row, 4));
-        QCOMPARE(scores, QStringList({ "9.5", "59", "85", "90", "100" }));
-        rs->setFilter(QStringLiteral("[科目名称]  like '%数%'"));
-        QCOMPARE(rs->RecordCount(), 3);
+        EngineChecks::sortAndFilterOfSampleScores();
     }
 
     void errorsAndTransactions()
@@ -188,16 +182,7 @@ private slots:
         } catch (const DbError& e) {
             QVERIFY2(e.description().contains(QStringLiteral("1.2.3")), qPrintable(e.description()));
         }
-        const QString insert = QStringLiteral("Insert into  科目信息 (科目名称)values(%1)");
-        gCurrentDb->BeginTrans();
-        gCurrentDb->ExeSql(insert.arg(SqlText(QStringLiteral("物理"))));
-        gCurrentDb->RollbackTrans();
-        QCOMPARE(text(QStringLiteral("select count(1) from 科目信息")), QStringLiteral("0"));
-        gCurrentDb->BeginTrans();
-        gCurrentDb->ExeSql(insert.arg(SqlText(QStringLiteral("物理"))));
-        gCurrentDb->ExeSql(insert.arg(SqlText(QStringLiteral("化学"))));
-        gCurrentDb->CommitTrans();
-        QCOMPARE(text(QStringLiteral("select count(1) from 科目信息")), QStringLiteral("2"));
+        EngineChecks::rollbackAndCommit();
     }
 
     // The server restarts under the program: the next action fails with the server's words and a

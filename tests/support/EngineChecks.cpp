@@ -1,0 +1,45 @@
+#include "support/EngineChecks.h"
+
+#include "data/Database.h"
+#include "data/Recordset.h"
+#include "data/SqlDialect.h"
+#include "data/Value.h"
+#include "shell/Globals.h"
+#include "shell/QueryValue.h"
+
+#include <QTest>
+
+namespace EngineChecks {
+
+void sortAndFilterOfSampleScores()
+{
+    RecordsetPtr rs = gCurrentDb->OpenRecordset(QStringLiteral("select * from [成绩信息]"));
+    rs->setSort(QStringLiteral("[分数] ASC"));
+    QStringList scores;
+    for (int row = 0; row < rs->RecordCount(); ++row)
+        scores << Value::text(rs->valueAt(row, 4));
+    QCOMPARE(scores, QStringList({ "9.5", "59", "85", "90", "100" }));
+    rs->setFilter(QStringLiteral("[分数]  = 85"));
+    QCOMPARE(rs->RecordCount(), 1);
+    rs->setFilter(QStringLiteral("[科目名称]  like '%数%'"));
+    QCOMPARE(rs->RecordCount(), 3);
+    rs->setFilter(QString());
+    QCOMPARE(rs->RecordCount(), 5);
+}
+
+void rollbackAndCommit()
+{
+    const auto subjects = [] { return Value::text(QueryValue(QStringLiteral("select count(1) from 科目信息"))); };
+    const QString insert = QStringLiteral("Insert into  科目信息 (科目名称)values(%1)");
+    gCurrentDb->BeginTrans();
+    gCurrentDb->ExeSql(insert.arg(SqlText(QStringLiteral("物理"))));
+    gCurrentDb->RollbackTrans();
+    QCOMPARE(subjects(), QStringLiteral("0"));
+    gCurrentDb->BeginTrans();
+    gCurrentDb->ExeSql(insert.arg(SqlText(QStringLiteral("物理"))));
+    gCurrentDb->ExeSql(insert.arg(SqlText(QStringLiteral("化学"))));
+    gCurrentDb->CommitTrans();
+    QCOMPARE(subjects(), QStringLiteral("2"));
+}
+
+} // namespace EngineChecks
