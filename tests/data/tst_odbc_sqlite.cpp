@@ -112,14 +112,9 @@ private slots:
         QFETCH(QString, backend);
         Backend db(backend);
         db.env.addSampleScores();
+        EngineChecks::countsOfSampleScores();
         const QString where = QStringLiteral(" where 所属班级=%1 and 学期信息=%2")
                                   .arg(SqlText(QStringLiteral("一班")), SqlText(QStringLiteral("第一学期")));
-        QCOMPARE(text("select count(1) from viw成绩" + where), QStringLiteral("3"));
-        QCOMPARE(text("select sum(分数) from viw成绩" + where), QStringLiteral("194.5"));
-        QCOMPARE(text("select count(1) from viw成绩" + where + " and 分数<60"), QStringLiteral("1"));
-        QCOMPARE(text("select count(1) from viw成绩" + where + " and 分数>=90"), QStringLiteral("1"));
-        QCOMPARE(text("select count(1) from dbo.viw成绩" + where + " and 分数>=60 and 分数<70"), QStringLiteral("0"));
-        QVERIFY(Value::isNull(QueryValue(QStringLiteral("select sum(分数) from 成绩信息 where 学号='无'"))));
         QVERIFY(Value::isEmpty(QueryValue(QStringLiteral("select 学号 from 成绩信息 where 学号='无'"))));
 
         RecordsetPtr ranking

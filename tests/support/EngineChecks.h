@@ -8,6 +8,10 @@ namespace EngineChecks {
 // handed back: scores are numbers (a text sort would put 100 before 85 and 9.5), names are text.
 void sortAndFilterOfSampleScores();
 
+// Counts, sums and bands of the sample scores through the views, with and without "dbo.": 一班's
+// first term holds 85, 9.5 and 100; no student is named 无; 一班 has scores in two subjects.
+void countsOfSampleScores();
+
 // A rolled-back insert leaves nothing, two committed ones are both there.
 void rollbackAndCommit();
 
