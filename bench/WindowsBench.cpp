@@ -88,7 +88,7 @@ void comparisonWindow(int reps)
         const QString term = LargeSchool::termName(0);
         SelectionScores read;
         step("  of it: read every score row of the term", reps, [&] {
-            read = SelectionScores::read({ QString(), QString(), term, QString() });
+            read = SelectionScores::read({ QString(), QString(), term, QString(), false, {}, {} });
         });
         QList<ClassComparisonRow> rows;
         const FullMarks marks;
@@ -120,7 +120,7 @@ void reportCardsCase(int reps)
     const QString cls = LargeSchool::className(0), term = LargeSchool::termName(0);
     PrintDocument doc;
     step("打印成绩单: read and build a class of 60", reps, [&] {
-        doc = reportCards(SelectionScores::read({ QString(), cls, term, QString(), true }), cls, term, {},
+        doc = reportCards(SelectionScores::read({ QString(), cls, term, QString(), true, {}, {} }), cls, term, {},
             SubjectOrder::read(gCurrentDb.get()));
     });
     step("打印成绩单: paint the 60 pages (as the preview)", 1, [&] {

@@ -168,6 +168,8 @@ int main(int argc, char* argv[])
         QTextStream(stdout) << Schema::sqlServerFullMarksStatement() << "\nGO\n"
                             << Schema::sqlServerGradeStatement() << "\nGO\n"
                             << Schema::sqlServerSubjectOrderStatement() << "\nGO\n";
+        for (const QString& statement : Schema::sqlServerExamStatements())
+            QTextStream(stdout) << statement << "\nGO\n";
         return 0;
     }
     return usage(QStringLiteral("不认识的命令 %1。").arg(command));

@@ -102,7 +102,7 @@ void ClassComparisonWindow::compare()
     const QString subject = m_oneSubject->isChecked() ? m_subject->Text() : QString();
     // Three statements whatever the size: the classes, every score row of the selection, the full marks.
     const QStringList classes = classList(major);
-    const SelectionScores read = SelectionScores::read({ major, QString(), term, subject });
+    const SelectionScores read = SelectionScores::read({ major, QString(), term, subject, false, {}, {} });
     const FullMarks marks = FullMarks::read(gCurrentDb.get());
 
     const Thresholds thresholds = ReportSettings::thresholds();

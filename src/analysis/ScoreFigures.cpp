@@ -36,7 +36,8 @@ ScoreFigures computeFigures(const QList<StudentResult>& students, const Threshol
     for (const StudentResult& s : students) {
         f.anyScore = f.anyScore || s.score || s.scoredSubjects > 0;
         if (!s.score) {
-            ++f.absent;
+            if (s.mark != ScoreMark::Exempt && s.mark != ScoreMark::Deferred)
+                ++f.absent;
             continue;
         }
         const double score = *s.score;

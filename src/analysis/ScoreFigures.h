@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/ScoreMark.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -22,6 +24,9 @@ struct StudentResult
     int expectedSubjects = 0;
     // The full mark of what the score measures: the subject's, or the sum of the class's subjects'.
     double fullMark = 100;
+    // For one subject: the mark the cell holds instead of a score. 免考 and 缓考 leave the student
+    // out of the figures (not absent either); 缺考 and 作弊 count as absent.
+    ScoreMark mark = ScoreMark::None;
 };
 
 // The school's pass and excellence marks in points of a full mark of 100; a subject with another

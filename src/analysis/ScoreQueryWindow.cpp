@@ -4,6 +4,7 @@
 #include "analysis/DialogBuilder.h"
 #include "analysis/LastSelection.h"
 #include "analysis/ReportListView.h"
+#include "data/Exams.h"
 #include "data/SqlDialect.h"
 #include "export/PrintOutput.h"
 #include "export/PrintTables.h"
@@ -92,8 +93,11 @@ void ScoreQueryWindow::queryStudentScores()
     if (m_studentNumber->Text().isEmpty() || m_term->Text().isEmpty())
         return;
     guarded([&] {
-        strSql = QStringLiteral("select * from [成绩信息] where 学号=") + SqlText(m_studentNumber->Text())
-            + QStringLiteral(" and 学期信息=") + SqlText(m_term->Text());
+        // The term's main exam, in the columns the window has always shown.
+        const ExamCatalog exams = ExamCatalog::read(gCurrentDb.get());
+        strSql = QStringLiteral("select ID, 学号, 科目名称, 学期信息, 分数 from [成绩信息] c where 学号=")
+            + SqlText(m_studentNumber->Text()) + QStringLiteral(" and 学期信息=") + SqlText(m_term->Text())
+            + QStringLiteral(" and ") + exams.rowsOfChoice(m_term->Text(), ExamChoice::main(), QStringLiteral("c"));
         m_gridModel->setRecordset(gCurrentDb->OpenRecordset(strSql, CursorType::Keyset, LockType::Optimistic));
         m_shownNumber = m_studentNumber->Text();
         m_shownTerm = m_term->Text();

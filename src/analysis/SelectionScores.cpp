@@ -1,6 +1,7 @@
 #include "analysis/SelectionScores.h"
 
 #include "data/FullMarks.h"
+#include "data/SchoolSettings.h"
 #include "data/SqlDialect.h"
 #include "data/Value.h"
 #include "shell/Globals.h"
@@ -20,12 +21,19 @@ std::optional<double> scoreOf(const QVariant& v)
 
 } // namespace
 
-QString SelectionScores::statement(const ScoreSelection& sel)
+QString SelectionScores::statement(const ScoreSelection& sel, const ExamCatalog& exams)
 {
-    QString sql = QStringLiteral("SELECT s.学号, s.姓名, s.所属班级, c.学期信息, c.科目名称, c.分数 FROM 学生信息 s "
-                                 "LEFT JOIN 成绩信息 c ON c.学号 = s.学号");
-    if (!sel.term.isEmpty())
+    QString sql = QStringLiteral("SELECT s.学号, s.姓名, s.所属班级, c.学期信息, c.科目名称, c.分数, c.考试编号, c.成绩标记 "
+                                 "FROM 学生信息 s LEFT JOIN 成绩信息 c ON c.学号 = s.学号");
+    if (!sel.term.isEmpty()) {
         sql += QStringLiteral(" AND c.学期信息 = ") + SqlText(sel.term);
+        QString rows = exams.rowsOfChoice(sel.term, sel.exam, QStringLiteral("c"));
+        if (!sel.alsoExams.isEmpty())
+            rows = QStringLiteral("(%1 OR %2)").arg(rows, exams.rowsOf(sel.alsoExams, QStringLiteral("c")));
+        sql += QStringLiteral(" AND ") + rows;
+    } else if (sel.exam.kind != ExamChoice::Overall) {
+        sql += QStringLiteral(" AND ") + exams.rowsOfMainExams(QStringLiteral("c"));
+    }
     if (!sel.subject.isEmpty())
         sql += QStringLiteral(" AND c.科目名称 = ") + SqlText(sel.subject);
     if (!sel.className.isEmpty() && sel.wholeGrade)
@@ -46,7 +54,11 @@ QString SelectionScores::statement(const ScoreSelection& sel)
 SelectionScores SelectionScores::read(const ScoreSelection& selection)
 {
     SelectionScores out;
-    RecordsetPtr rs = gCurrentDb->OpenRecordset(statement(selection));
+    const ExamCatalog exams = ExamCatalog::read(gCurrentDb.get());
+    const bool overall = selection.exam.kind == ExamChoice::Overall && !selection.term.isEmpty();
+    out.setExams(exams, overall ? ExamWeights::read(gCurrentDb.get(), exams, selection.term) : ExamWeights(),
+        selection.exam, SchoolSettings::cheatingCountsAsZero(gCurrentDb.get()));
+    RecordsetPtr rs = gCurrentDb->OpenRecordset(statement(selection, exams));
     QHash<QString, int> index; // one student per number, name and class
     for (int i = 0; i < rs->RecordCount(); ++i, rs->MoveNext()) {
         const Student s { Value::text(rs->value(0)), Value::text(rs->value(1)), Value::text(rs->value(2)) };
@@ -59,7 +71,9 @@ SelectionScores SelectionScores::read(const ScoreSelection& selection)
         const QVariant subject = rs->value(4);
         if (Value::isNull(subject) || Value::isEmpty(subject))
             continue; // the student has no score row in the selection
-        out.m_scores << Score { *at, Value::text(rs->value(3)), Value::text(subject), scoreOf(rs->value(5)) };
+        const QVariant exam = rs->value(6);
+        out.m_scores << Score { *at, Value::text(rs->value(3)), Value::text(subject), scoreOf(rs->value(5)),
+            Value::isNumber(exam) ? exam.toLongLong() : 0, ScoreMarks::fromStored(rs->value(7)) };
     }
     rs->Close();
     return out;
@@ -74,40 +88,92 @@ QStringList SelectionScores::classes() const
     return out;
 }
 
+QList<QMap<QString, SelectionScores::Cell>> SelectionScores::cells(const QString& term, const ExamChoice& choice) const
+{
+    QList<QMap<QString, Cell>> out(m_students.size());
+    const std::optional<Exam> main = m_exams.mainOf(term);
+    const auto examOf = [&](const Score& row) { return row.exam != 0 ? row.exam : (main ? main->id : 0); };
+    if (choice.kind == ExamChoice::Overall) {
+        QList<QMap<QString, QList<ExamWeights::Sitting>>> sittings(m_students.size());
+        for (const Score& row : m_scores)
+            if (row.term == term)
+                sittings[row.student][row.subject] << ExamWeights::Sitting { examOf(row), row.score, row.mark };
+        for (int i = 0; i < sittings.size(); ++i)
+            for (auto it = sittings[i].cbegin(); it != sittings[i].cend(); ++it) {
+                const ExamWeights::Overall o = m_weights.overall(it.key(), it.value(), m_cheatingAsZero);
+                out[i].insert(it.key(), Cell { o.score, o.mark });
+            }
+        return out;
+    }
+    const std::optional<Exam> exam = m_exams.chosen(term, choice);
+    if (choice.kind == ExamChoice::OneExam && !exam)
+        return out;
+    const qint64 target = exam ? exam->id : 0;
+    for (const Score& row : m_scores) {
+        if (row.term != term || examOf(row) != target)
+            continue;
+        Cell& cell = out[row.student][row.subject];
+        if (!cell.score) // a second row for the same subject counts only where the first has no score
+            cell = row.score ? Cell { row.score, ScoreMark::None } : (cell.mark != ScoreMark::None ? cell : Cell { {}, row.mark });
+    }
+    return out;
+}
+
 QList<StudentResult> SelectionScores::results(const QString& term, const QString& subject, const FullMarks& marks) const
 {
-    // Per student: subject -> score; per class: the subjects with score rows in the term.
-    QList<QMap<QString, std::optional<double>>> byStudent(m_students.size());
+    return results(term, subject, marks, m_choice);
+}
+
+QList<StudentResult> SelectionScores::results(
+    const QString& term, const QString& subject, const FullMarks& marks, const ExamChoice& choice) const
+{
+    const QList<QMap<QString, Cell>> byStudent = cells(term, choice);
+    // Per class: the subjects with score rows in the term.
     QHash<QString, QSet<QString>> classSubjects;
-    for (const Score& row : m_scores) {
-        if (row.term != term || (!subject.isEmpty() && row.subject != subject))
-            continue;
-        auto& cell = byStudent[row.student][row.subject];
-        if (!cell)
-            cell = row.score; // a second row for the same subject counts only where the first has no score
-        classSubjects[m_students[row.student].className].insert(row.subject);
-    }
+    for (int i = 0; i < byStudent.size(); ++i)
+        for (auto it = byStudent[i].cbegin(); it != byStudent[i].cend(); ++it)
+            if (subject.isEmpty() || it.key() == subject)
+                classSubjects[m_students[i].className].insert(it.key());
+    const auto scoreOfCell = [&](const Cell& c) -> std::optional<double> {
+        if (c.score)
+            return c.score;
+        if (c.mark == ScoreMark::Cheating && m_cheatingAsZero)
+            return 0.0;
+        return std::nullopt;
+    };
 
     QList<StudentResult> out;
     for (int i = 0; i < m_students.size(); ++i) {
         const Student& s = m_students[i];
         StudentResult r { s.number, s.name, s.className, std::nullopt, 0, 0, 0, marks.of(subject) };
-        const QStringList expected
-            = subject.isEmpty() ? classSubjects.value(s.className).values() : QStringList { subject };
-        if (subject.isEmpty())
-            r.fullMark = 0;
+        if (!subject.isEmpty()) {
+            const Cell cell = byStudent[i].value(subject);
+            r.expectedSubjects = 1;
+            r.mark = cell.mark;
+            r.score = scoreOfCell(cell);
+            if (r.score) {
+                r.scoredSubjects = 1;
+                r.scoredTotal = *r.score;
+            }
+            if (r.fullMark <= 0)
+                r.fullMark = FullMarks::kDefault;
+            out << r;
+            continue;
+        }
+        r.fullMark = 0;
         double total = 0;
-        for (const QString& name : expected) {
-            const std::optional<double> score = byStudent[i].value(name);
-            if (subject.isEmpty())
-                r.fullMark += marks.of(name);
-            if (score) {
+        for (const QString& name : classSubjects.value(s.className)) {
+            const Cell cell = byStudent[i].value(name);
+            if (cell.mark == ScoreMark::Exempt)
+                continue; // not expected of this student
+            ++r.expectedSubjects;
+            r.fullMark += marks.of(name);
+            if (const std::optional<double> score = scoreOfCell(cell)) {
                 ++r.scoredSubjects;
                 total += *score;
             }
         }
         r.scoredTotal = total;
-        r.expectedSubjects = int(expected.size());
         if (r.expectedSubjects > 0 && r.scoredSubjects == r.expectedSubjects)
             r.score = total;
         if (r.fullMark <= 0)

@@ -169,7 +169,7 @@ void StatisticsWindow::refreshFigures()
     const QString term = m_term->Text();
     const QString subject = m_oneSubject->isChecked() ? m_subject->Text() : QString();
     LastSelection::remember({ className, term, subject });
-    const SelectionScores grade = SelectionScores::read({ QString(), className, term, QString(), true });
+    const SelectionScores grade = SelectionScores::read({ QString(), className, term, QString(), true, {}, {} });
     const FullMarks marks = FullMarks::read(gCurrentDb.get());
     const Thresholds thresholds = ReportSettings::thresholds();
     QList<StudentResult> inClass;
@@ -317,7 +317,7 @@ void StatisticsWindow::previewReportCards()
     if (!choicesMade({ { className.isEmpty() || term.isEmpty(), QStringLiteral("打印成绩单必须选择班级和学期!") } }))
         return;
     guarded([&] {
-        const SelectionScores grade = SelectionScores::read({ QString(), className, term, QString(), true });
+        const SelectionScores grade = SelectionScores::read({ QString(), className, term, QString(), true, {}, {} });
         PrintDocument cards
             = reportCards(grade, className, term, ReportSettings::schoolName(), SubjectOrder::read(gCurrentDb.get()));
         if (cards.blocks.isEmpty()) {

@@ -103,7 +103,7 @@ void TrendWindow::query()
     const QString subject = m_oneSubject->isChecked() ? m_subject->Text() : QString();
     // Two statements: the terms in order and every score row of the class.
     const QStringList order = termsInOrder();
-    const SelectionScores scores = SelectionScores::read({ QString(), className, QString(), subject });
+    const SelectionScores scores = SelectionScores::read({ QString(), className, QString(), subject, false, {}, {} });
     const QList<TrendPoint> points = scoreTrend(scores, order, number, subject);
 
     QList<QStringList> rows;

@@ -65,6 +65,8 @@ QString script(const QString& adminName, const QString& adminPassword)
         "BEGIN;\n");
     for (const QString& st : statements())
         s += st + QStringLiteral(";\n");
+    for (const QString& row : Schema::builtInLevelSchemes()) // the names bare: PostgreSQL folds no Chinese
+        s += row + QStringLiteral(";\n");
     const QString name = SqlText(adminName, SqlDialect::Postgres);
     s += QStringLiteral("-- The first administrator; the password is stored as an argon2id hash.\n"
                         "INSERT INTO \"管理员信息\" (\"管理员名称\", \"密码\") SELECT %1, %2\n"

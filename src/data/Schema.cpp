@@ -17,7 +17,7 @@ struct Table
 {
     const char* name;
     QStringList textColumns;
-    QStringList laterColumns = {}; // integers added by a later step, last in the table; empty is NULL
+    QStringList laterColumns = {}; // "name TYPE" added by a later step, last in the table; empty is NULL
 };
 
 // Columns in table order after ID; every column but 分数 and the later ones is text.
@@ -25,11 +25,13 @@ const QList<Table>& tables()
 {
     static const QList<Table> t = {
         { "专业信息", { "专业名称" } },
-        { "班级信息", { "班级名称", "所属专业" }, { "年级" } }, // 年级: the students' entry year
+        { "班级信息", { "班级名称", "所属专业" }, { "年级 INTEGER" } }, // 年级: the students' entry year
         { "学生信息", { "学号", "姓名", "所属班级" } },
         { "科目信息", { "科目名称" } },
         { "学期信息", { "学期名称" } },
-        { "成绩信息", { "学号", "科目名称", "学期信息" } }, // 分数 follows
+        // 分数 follows; a score's exam (考试信息.ID; none: its term's main exam) and its mark (缺考 …,
+        // 分数 then empty) came later.
+        { "成绩信息", { "学号", "科目名称", "学期信息" }, { "考试编号 INTEGER", "成绩标记 TEXT" } },
         { "管理员信息", { "管理员名称", "密码" } },
         { "DataString", { "别名" } },
     };
@@ -38,7 +40,8 @@ const QList<Table>& tables()
 
 const char* kScoreView
     = "SELECT c.学号 AS 学号, s.姓名 AS 姓名, s.所属班级 AS 所属班级, c.科目名称 AS 科目名称, "
-      "c.学期信息 AS 学期信息, c.分数 AS 分数 FROM 成绩信息 c INNER JOIN 学生信息 s ON s.学号 = c.学号";
+      "c.学期信息 AS 学期信息, c.分数 AS 分数, c.考试编号 AS 考试编号, c.成绩标记 AS 成绩标记 FROM 成绩信息 c "
+      "INNER JOIN 学生信息 s ON s.学号 = c.学号";
 
 // Each subject at most once per class: the subjects the class's students have scores in.
 const char* kClassSubjectView = "SELECT DISTINCT s.所属班级 AS 所属班级, c.科目名称 AS 科目名称 FROM 成绩信息 c INNER "
@@ -51,6 +54,8 @@ const QStringList kIndexes = {
     "IX_成绩信息_科目学期学号 ON 成绩信息 (科目名称, 学期信息, 学号)",
     "IX_成绩信息_学号学期 ON 成绩信息 (学号, 学期信息)",
     "IX_管理员信息_管理员名称 ON 管理员信息 (管理员名称)",
+    "IX_成绩信息_考试科目 ON 成绩信息 (考试编号, 科目名称, 学号)",
+    "IX_考试信息_学期 ON 考试信息 (学期信息)",
 };
 
 // A table of the school's model beside the described ones, so that those stay as they are: its
@@ -77,6 +82,102 @@ QString subjectOrderTable(SqlDialect dialect, const QString& createTable = QStri
 {
     return modelTable(dialect, createTable,
         QStringLiteral("科目顺序 (%1, 科目名称 NVARCHAR(255) NOT NULL UNIQUE, 顺序 INT NOT NULL)"));
+}
+
+// The exams of the terms; 主考试 "是" marks the term's main exam (the described windows' exam).
+QString examTable(SqlDialect dialect, const QString& createTable = QStringLiteral("CREATE TABLE"))
+{
+    return modelTable(dialect, createTable,
+        QStringLiteral("考试信息 (%1, 考试名称 NVARCHAR(255) NOT NULL, 学期信息 NVARCHAR(255) NOT NULL, "
+                       "考试类别 NVARCHAR(255) NOT NULL, 考试日期 NVARCHAR(255) NULL, "
+                       "考试顺序 INT NOT NULL DEFAULT 1, 主考试 NVARCHAR(255) NULL)"));
+}
+
+// An exam's weight in its term's 总评, in percent; 科目名称 '' for every subject without rows of its own.
+QString examWeightTable(SqlDialect dialect, const QString& createTable = QStringLiteral("CREATE TABLE"))
+{
+    return modelTable(dialect, createTable,
+        QStringLiteral("考试权重 (%1, 考试编号 INT NOT NULL, 科目名称 NVARCHAR(255) NOT NULL DEFAULT '', "
+                       "权重 FLOAT NOT NULL, UNIQUE (考试编号, 科目名称))"));
+}
+
+// Level schemes: named levels, each from a lower bound in percent of the subject's full mark.
+QString levelSchemeTable(SqlDialect dialect, const QString& createTable = QStringLiteral("CREATE TABLE"))
+{
+    return modelTable(dialect, createTable,
+        QStringLiteral("等级方案 (%1, 方案名称 NVARCHAR(255) NOT NULL UNIQUE, 默认方案 INT NOT NULL DEFAULT 0)"));
+}
+QString levelTable(SqlDialect dialect, const QString& createTable = QStringLiteral("CREATE TABLE"))
+{
+    return modelTable(dialect, createTable,
+        QStringLiteral("等级划分 (%1, 方案编号 INT NOT NULL, 等级名称 NVARCHAR(255) NOT NULL, 下限 FLOAT NOT NULL)"));
+}
+// A subject with a scheme of its own.
+QString subjectLevelTable(SqlDialect dialect, const QString& createTable = QStringLiteral("CREATE TABLE"))
+{
+    return modelTable(dialect, createTable,
+        QStringLiteral("科目等级方案 (%1, 科目名称 NVARCHAR(255) NOT NULL UNIQUE, 方案编号 INT NOT NULL)"));
+}
+// The school's settings every computer of the school shares (作弊计零 …).
+QString schoolSettingTable(SqlDialect dialect, const QString& createTable = QStringLiteral("CREATE TABLE"))
+{
+    return modelTable(dialect, createTable,
+        QStringLiteral("学校设置 (%1, 设置名称 NVARCHAR(255) NOT NULL UNIQUE, 设置值 NVARCHAR(255) NULL)"));
+}
+
+QStringList examModelTables(SqlDialect dialect, const QString& createTable = QStringLiteral("CREATE TABLE"))
+{
+    return { examTable(dialect, createTable), examWeightTable(dialect, createTable),
+        levelSchemeTable(dialect, createTable), levelTable(dialect, createTable),
+        subjectLevelTable(dialect, createTable), schoolSettingTable(dialect, createTable) };
+}
+
+} // namespace
+
+// The two level schemes every school starts with; the first is the default.
+QStringList builtInLevelSchemes()
+{
+    struct Scheme
+    {
+        const char* name;
+        int isDefault;
+        QList<std::pair<const char*, int>> levels;
+    };
+    static const QList<Scheme> schemes = {
+        { "五级（优秀至不及格）", 1, { { "优秀", 90 }, { "良好", 80 }, { "中等", 70 }, { "及格", 60 }, { "不及格", 0 } } },
+        { "A—E", 0, { { "A", 90 }, { "B", 80 }, { "C", 70 }, { "D", 60 }, { "E", 0 } } },
+    };
+    QStringList out;
+    for (const Scheme& scheme : schemes) {
+        const QString name = QStringLiteral("'%1'").arg(QString::fromUtf8(scheme.name));
+        out << QStringLiteral("INSERT INTO 等级方案 (方案名称, 默认方案) SELECT %1, %2 WHERE NOT EXISTS "
+                              "(SELECT 1 FROM 等级方案 WHERE 方案名称 = %1)")
+                   .arg(name)
+                   .arg(scheme.isDefault);
+        for (const auto& [level, bound] : scheme.levels)
+            out << QStringLiteral("INSERT INTO 等级划分 (方案编号, 等级名称, 下限) SELECT ID, '%1', %2 FROM 等级方案 "
+                                  "WHERE 方案名称 = %3 AND NOT EXISTS (SELECT 1 FROM 等级划分 d WHERE d.方案编号 = "
+                                  "等级方案.ID AND d.等级名称 = '%1')")
+                       .arg(QString::fromUtf8(level))
+                       .arg(bound)
+                       .arg(name);
+    }
+    return out;
+}
+
+namespace {
+
+// Every term gets its main exam "期末" (kind 期末); scores without an exam go to it.
+QStringList termMainExams()
+{
+    return {
+        QStringLiteral("INSERT INTO 考试信息 (考试名称, 学期信息, 考试类别, 考试顺序, 主考试) SELECT '期末', t.学期, '期末', 1, "
+                       "'是' FROM (SELECT 学期名称 AS 学期 FROM 学期信息 WHERE 学期名称 IS NOT NULL UNION SELECT 学期信息 "
+                       "FROM 成绩信息 WHERE 学期信息 IS NOT NULL) t WHERE NOT EXISTS (SELECT 1 FROM 考试信息 e WHERE "
+                       "e.学期信息 = t.学期)"),
+        QStringLiteral("UPDATE 成绩信息 SET 考试编号 = (SELECT min(e.ID) FROM 考试信息 e WHERE e.学期信息 = 成绩信息.学期信息 "
+                       "AND e.考试名称 = '期末') WHERE 考试编号 IS NULL AND 学期信息 IS NOT NULL"),
+    };
 }
 
 QString insertAdmin(const QString& name, const QString& password, SqlDialect dialect)
@@ -146,10 +247,36 @@ void addSubjectOrder(QSqlQuery& q)
         QStringLiteral("无法添加表 科目顺序："));
 }
 
+bool hasColumn(QSqlQuery& q, const QString& table, const QString& column, const QString& what)
+{
+    run(q, QStringLiteral("SELECT 1 FROM pragma_table_info('%1') WHERE name = '%2'").arg(table, column), what);
+    const bool there = q.next();
+    q.finish();
+    return there;
+}
+
+// Several exams a term, their weights in the 总评, level schemes and marks such as 缺考.
+void addExams(QSqlQuery& q)
+{
+    const QString what = QStringLiteral("无法添加考试：");
+    for (const QString& table : examModelTables(SqlDialect::Sqlite, QStringLiteral("CREATE TABLE IF NOT EXISTS")))
+        run(q, table, what);
+    if (!hasColumn(q, QStringLiteral("成绩信息"), QStringLiteral("考试编号"), what))
+        run(q, QStringLiteral("ALTER TABLE 成绩信息 ADD COLUMN 考试编号 INTEGER"), what);
+    if (!hasColumn(q, QStringLiteral("成绩信息"), QStringLiteral("成绩标记"), what))
+        run(q, QStringLiteral("ALTER TABLE 成绩信息 ADD COLUMN 成绩标记 TEXT"), what);
+    run(q, QStringLiteral("DROP VIEW IF EXISTS viw成绩"), what);
+    run(q, QStringLiteral("CREATE VIEW viw成绩 AS ") + QString::fromUtf8(kScoreView), what);
+    for (const char* ix : { "IX_成绩信息_考试科目 ON 成绩信息 (考试编号, 科目名称, 学号)", "IX_考试信息_学期 ON 考试信息 (学期信息)" })
+        run(q, QStringLiteral("CREATE INDEX IF NOT EXISTS ") + QString::fromUtf8(ix), what);
+    for (const QString& s : builtInLevelSchemes() + termMainExams())
+        run(q, s, what);
+}
+
 using Step = void (*)(QSqlQuery&);
 const QList<Step>& steps()
 {
-    static const QList<Step> s = { addFullMarks, addClassGrade, addSubjectOrder };
+    static const QList<Step> s = { addFullMarks, addClassGrade, addSubjectOrder, addExams };
     return s;
 }
 
@@ -198,8 +325,7 @@ QString sqliteCreateTable(const Table& t, bool withLaterColumns)
         cols << QStringLiteral(
             "分数 REAL CONSTRAINT 分数必须是数字 CHECK (分数 IS NULL OR typeof(分数) IN ('integer','real'))");
     if (withLaterColumns)
-        for (const QString& c : t.laterColumns)
-            cols << c + QStringLiteral(" INTEGER"); // as ALTER TABLE … ADD COLUMN leaves it
+        cols << t.laterColumns; // as ALTER TABLE … ADD COLUMN leaves them
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(QString::fromUtf8(t.name), cols.join(QStringLiteral(", ")));
 }
 
@@ -211,6 +337,7 @@ QStringList sqliteStatements()
     for (const Table& t : tables())
         out << sqliteCreateTable(t, true);
     out << fullMarksTable(SqlDialect::Sqlite) << subjectOrderTable(SqlDialect::Sqlite);
+    out << examModelTables(SqlDialect::Sqlite);
     out << QStringLiteral("CREATE VIEW viw成绩 AS ") + QString::fromUtf8(kScoreView);
     out << QStringLiteral("CREATE VIEW V班级对应科目 AS ") + QString::fromUtf8(kClassSubjectView);
     for (const QString& ix : kIndexes)
@@ -262,6 +389,7 @@ bool createSqlite(QSqlDatabase& db, const QString& adminName, const QString& adm
                 .arg(db.databaseName(), existing.join(QStringLiteral("、"))));
     }
     QStringList statements = sqliteStatements();
+    statements << builtInLevelSchemes();
     statements << insertAdmin(adminName, adminPassword, SqlDialect::Sqlite);
     statements << QStringLiteral("PRAGMA user_version = %1").arg(latestVersion()); // made as the latest
     for (const QString& s : statements)
@@ -289,6 +417,29 @@ QString sqlServerGradeStatement()
         "IF COL_LENGTH(N'dbo.班级信息', N'年级') IS NULL\n    ALTER TABLE dbo.班级信息 ADD 年级 INT NULL");
 }
 
+QStringList sqlServerExamStatements()
+{
+    QStringList out;
+    for (const QString& table : examModelTables(SqlDialect::SqlServer)) {
+        const QString name = table.section(u' ', 2, 2); // "CREATE TABLE dbo.考试信息 (…"
+        out << QStringLiteral("IF OBJECT_ID(N'%1', N'U') IS NULL\n    ").arg(name) + table;
+    }
+    out << QStringLiteral("IF COL_LENGTH(N'dbo.成绩信息', N'考试编号') IS NULL\n    ALTER TABLE dbo.成绩信息 ADD 考试编号 INT NULL");
+    out << QStringLiteral(
+        "IF COL_LENGTH(N'dbo.成绩信息', N'成绩标记') IS NULL\n    ALTER TABLE dbo.成绩信息 ADD 成绩标记 NVARCHAR(255) NULL");
+    out << QStringLiteral("IF OBJECT_ID(N'dbo.viw成绩', N'V') IS NOT NULL\n    DROP VIEW dbo.viw成绩");
+    out << QStringLiteral("CREATE VIEW dbo.viw成绩 AS\n")
+            + QString::fromUtf8(kScoreView)
+                  .replace(QStringLiteral("FROM 成绩信息"), QStringLiteral("FROM dbo.成绩信息"))
+                  .replace(QStringLiteral("JOIN 学生信息"), QStringLiteral("JOIN dbo.学生信息"));
+    for (const QString& s : builtInLevelSchemes() + termMainExams()) {
+        static const QRegularExpression bare(QStringLiteral("\\b(FROM|JOIN|INTO|UPDATE) (?!dbo\\.)(?=\\p{Han})"),
+            QRegularExpression::UseUnicodePropertiesOption);
+        out << QString(s).replace(bare, QStringLiteral("\\1 dbo.")).replace(QStringLiteral(" '"), QStringLiteral(" N'"));
+    }
+    return out;
+}
+
 QString sqlServerScript(const QString& adminName, const QString& adminPassword)
 {
     // Every object in dbo: the texts shared with SQLite name their tables bare after FROM, JOIN, ON and INTO.
@@ -310,8 +461,10 @@ QString sqlServerScript(const QString& adminName, const QString& adminPassword)
         QStringList cols = { QStringLiteral("    ID INT IDENTITY(1,1) NOT NULL PRIMARY KEY") };
         for (const QString& c : t.textColumns)
             cols << QStringLiteral("    ") + c + QStringLiteral(" NVARCHAR(255) NULL");
-        for (const QString& c : t.laterColumns)
-            cols << QStringLiteral("    ") + c + QStringLiteral(" INT NULL");
+        for (QString c : t.laterColumns)
+            cols << QStringLiteral("    ")
+                    + c.replace(QStringLiteral(" INTEGER"), QStringLiteral(" INT")).replace(QStringLiteral(" TEXT"), QStringLiteral(" NVARCHAR(255)"))
+                    + QStringLiteral(" NULL");
         if (QString::fromUtf8(t.name) == QStringLiteral("成绩信息"))
             cols << QStringLiteral("    分数 FLOAT NULL"); // a number, so the list windows filter it with "="
         s += QStringLiteral("CREATE TABLE dbo.%1 (\n%2\n)")
@@ -320,11 +473,16 @@ QString sqlServerScript(const QString& adminName, const QString& adminPassword)
     }
     s += fullMarksTable(SqlDialect::SqlServer) + go + u'\n';
     s += subjectOrderTable(SqlDialect::SqlServer) + go + u'\n';
+    for (const QString& table : examModelTables(SqlDialect::SqlServer))
+        s += table + go + u'\n';
     s += QStringLiteral("CREATE VIEW dbo.viw成绩 AS\n") + inDbo(QString::fromUtf8(kScoreView)) + go + u'\n';
     s += QStringLiteral("CREATE VIEW dbo.V班级对应科目 AS\n") + inDbo(QString::fromUtf8(kClassSubjectView)) + go
         + u'\n';
     for (const QString& ix : kIndexes)
         s += QStringLiteral("CREATE INDEX ") + inDbo(ix) + go;
+    s += u'\n';
+    for (const QString& row : builtInLevelSchemes())
+        s += inDbo(QString(row).replace(QStringLiteral(" '"), QStringLiteral(" N'"))) + go;
     // Guarded, so that running the script again cannot add a second row for the name (no login would pass).
     s += QStringLiteral("\n-- The first administrator; the password is stored as an argon2id hash.\n"
                         "IF NOT EXISTS (SELECT 1 FROM dbo.管理员信息 WHERE 管理员名称 = %1)\n    ")

@@ -3,7 +3,8 @@
 #include <QSqlDatabase>
 #include <QStringList>
 
-// The score database: seven tables, the full marks and the order of the subjects, two views, the list table DataString
+// The score database: seven tables, the full marks and the order of the subjects, the exams with
+// their weights, the level schemes and the school's settings, two views, the list table DataString
 // and the indexes the windows' look-ups use.
 namespace Schema {
 
@@ -36,6 +37,15 @@ QString sqlServerFullMarksStatement();
 // The same for the classes' 年级 column, and for the subjects' order 科目顺序.
 QString sqlServerGradeStatement();
 QString sqlServerSubjectOrderStatement();
+
+// The statements that add the exams, their weights, the level schemes, the school's settings and
+// the scores' exam and mark to an existing SQL Server score database, each doing nothing where its
+// part is there already; every score without an exam goes to its term's "期末".
+QStringList sqlServerExamStatements();
+
+// The rows every new database starts with: the two built-in level schemes (statements that add
+// nothing where the scheme is there).
+QStringList builtInLevelSchemes();
 
 // A script for SQL Server that a database administrator runs in the target database.
 QString sqlServerScript(const QString& adminName, const QString& adminPassword);

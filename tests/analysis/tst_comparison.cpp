@@ -128,7 +128,7 @@ private slots:
         env->recordStatements();
         compare(QStringLiteral("高一"), QStringLiteral("秋学期"), QStringLiteral("数学"));
         QVERIFY(gw->messages.isEmpty());
-        QCOMPARE(env->statements.size(), 3); // classes, the score rows, the full marks
+        QCOMPARE(env->statements.size(), 5); // classes, the exams, 作弊计零, the score rows, the full marks
         auto* table = control<CopyableTable>("CompareTable");
         QCOMPARE(table->headers(),
             QStringList({ "班级", "人数", "缺考", "平均分", "中位数", "标准差(总体)", "最高分", "最低分",
@@ -282,8 +282,8 @@ private slots:
         QVERIFY2(gw->messages.isEmpty(), qPrintable(gw->prompts().join(u'|')));
         QCOMPARE(box("学号")->items(), QStringList({ "A1", "A2", "A3" }));
         QCOMPARE(box("科目名称")->items(), QStringList({ "数学", "语文" }));
-        // The cascade's two lists, then the terms in order and the class's score rows.
-        QCOMPARE(env->statements.size(), 4);
+        // The cascade's two lists, then the terms in order, the exams, 作弊计零 and the class's score rows.
+        QCOMPARE(env->statements.size(), 6);
         auto* table = control<CopyableTable>("TrendTable");
         QCOMPARE(table->headers(), QStringList({ "学期", "分数", "班级排名", "班级平均分" }));
         // 秋学期 80 of 80, 90, 缺考: rank 2, mean 85; 春学期 95 of 95, 95, 70: rank 1, mean 86.67.
@@ -435,11 +435,11 @@ private slots:
         env->recordStatements();
         press(stats.get(), "Command2");
         QCOMPARE(stats->findChild<QTreeWidget*>(QStringLiteral("TotalRanking"))->topLevelItemCount(), 40);
-        QCOMPARE(env->statements.size(), 3); // the grade's rows, full marks, ranking
+        QCOMPARE(env->statements.size(), 5); // the exams, 作弊计零, the grade's rows, full marks, ranking
         env->recordStatements();
         press(stats.get(), "cmdCards");
         QCOMPARE(gw->previews.size(), 1);
-        QCOMPARE(env->statements.size(), 2); // 40 cards from one read of the grade and the subjects' order
+        QCOMPARE(env->statements.size(), 4); // 40 cards from one read of the grade (with the exams and 作弊计零) and the subjects' order
         stats.reset();
 
         auto compare = shown<ClassComparisonWindow>();
@@ -449,7 +449,7 @@ private slots:
         env->recordStatements();
         press(compare.get(), "cmdCompare");
         QCOMPARE(compare->findChild<CopyableTable*>(QStringLiteral("CompareTable"))->rowCount(), 2);
-        QCOMPARE(env->statements.size(), 3);
+        QCOMPARE(env->statements.size(), 5);
         compare.reset();
 
         auto trend = shown<TrendWindow>();
@@ -459,7 +459,7 @@ private slots:
         env->recordStatements();
         press(trend.get(), "cmdQuery");
         QCOMPARE(trend->findChild<CopyableTable*>(QStringLiteral("TrendTable"))->rowCount(), 2);
-        QCOMPARE(env->statements.size(), 2);
+        QCOMPARE(env->statements.size(), 4);
         QVERIFY2(gw->messages.isEmpty(), qPrintable(gw->prompts().join(u'|')));
     }
 };

@@ -221,8 +221,8 @@ private slots:
         connectTo(backend);
         env->recordStatements();
         const SelectionScores grade
-            = SelectionScores::read({ QString(), QStringLiteral("一班"), "T1", QString(), true });
-        QCOMPARE(env->statements.size(), 1);
+            = SelectionScores::read({ QString(), QStringLiteral("一班"), "T1", QString(), true, {}, {} });
+        QCOMPARE(env->statements.size(), 3); // the exams, the school's 作弊计零, the rows
         QCOMPARE(grade.classes(), QStringList({ "一班", "三班", "二班" }));
 
         const QList<QStringList> oneClass
@@ -247,7 +247,7 @@ private slots:
     {
         QFETCH(QString, backend);
         connectTo(backend);
-        const ScoreSelection major { QStringLiteral("高一"), QString(), "T1", QStringLiteral("数学") };
+        const ScoreSelection major { QStringLiteral("高一"), QString(), "T1", QStringLiteral("数学"), false, {}, {} };
         const SelectionScores read = SelectionScores::read(major);
         QCOMPARE(read.students().size(), 7); // 四班 is of another major
 
@@ -273,7 +273,7 @@ private slots:
         const QList<StudentResult> totals = read.results("T1", QString(), marks);
         QCOMPARE(totals.first().fullMark, 150.0); // the read holds only 数学
 
-        const SelectionScores every = SelectionScores::read({ QString(), QString(), "T1", QString() });
+        const SelectionScores every = SelectionScores::read({ QString(), QString(), "T1", QString(), false, {}, {} });
         QCOMPARE(every.students().size(), 8);
         QCOMPARE(computeFigures(every.results("T1", QString(), marks), {}).counted, 6);
     }

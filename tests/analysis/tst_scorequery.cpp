@@ -144,7 +144,12 @@ private slots:
 
         box("Text4")->setText(QStringLiteral("2023上"));
         click("Command1");
-        QCOMPARE(env->statements, QStringList { "select * from [成绩信息] where 学号='001' and 学期信息='2023上'" });
+        // The exams, then the student's scores of the term's main exam (the fixture's rows have no
+        // exam and no exam is kept for the term: they are its main exam's).
+        QCOMPARE(env->statements.size(), 2);
+        QCOMPARE(env->statements[1],
+            QStringLiteral("select ID, 学号, 科目名称, 学期信息, 分数 from [成绩信息] c where 学号='001' and "
+                           "学期信息='2023上' and (c.考试编号 IS NULL)"));
         QCOMPARE(gridHeaders(grid()), QStringList({ "ID", "学号", "科目名称", "学期信息", "分数" }));
         QCOMPARE(gridColumn(grid(), 2), QStringList({ "数学", "语文", "A|B", "A" }));
         QCOMPARE(gridColumn(grid(), 4), QStringList({ "85.5", "84.5", "50", "77" }));

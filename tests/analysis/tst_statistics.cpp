@@ -185,9 +185,10 @@ private slots:
         QCOMPARE(window->bandCounts(), QStringLiteral("0|0|0|2|1"));
         QCOMPARE(window->totalCount(), 3);
         const QString filter = QStringLiteral(" 所属班级='计算机1班' and 科目名称='数学' and 学期信息='2023上'");
-        // One read of the grade and of the full marks for every figure, then the ranking.
-        QCOMPARE(env->statements.size(), 3);
-        QCOMPARE(env->statements[2],
+        // One read of the grade (with the exams and 作弊计零) and of the full marks for every figure,
+        // then the ranking.
+        QCOMPARE(env->statements.size(), 5);
+        QCOMPARE(env->statements[4],
             QStringLiteral("select  学号,姓名, 分数 from viw成绩 where ") + filter
                 + QStringLiteral("  order by 分数 desc"));
 

@@ -257,7 +257,7 @@ private slots:
             << "表“学生信息”：缺少列“所属班级”，多出列“备注”";
         QTest::newRow("the score's check dropped")
             << "DROP TABLE 成绩信息\nCREATE TABLE 成绩信息 (ID INTEGER PRIMARY KEY AUTOINCREMENT, 学号 TEXT, "
-               "科目名称 TEXT, 学期信息 TEXT, 分数 REAL)"
+               "科目名称 TEXT, 学期信息 TEXT, 分数 REAL, 考试编号 INTEGER, 成绩标记 TEXT)"
             << "表“成绩信息”：列的约束或定义与本程序的不同";
         QTest::newRow("a view in a table's place")
             << "DROP TABLE 科目信息\nCREATE VIEW 科目信息 AS SELECT 1 AS ID, '语文' AS 科目名称"

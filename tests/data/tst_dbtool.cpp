@@ -210,10 +210,20 @@ private slots:
         const Run r = tool({ QStringLiteral("sqlserver-upgrade") });
         QCOMPARE(r.code, 0);
         const QStringList batches = r.out.split(QStringLiteral("\nGO\n"), Qt::SkipEmptyParts);
-        QCOMPARE(batches.size(), 3);
+        QVERIFY(batches.size() > 3);
         QVERIFY2(batches[2].startsWith(QStringLiteral("IF OBJECT_ID(N'dbo.科目顺序', N'U') IS NULL\n    CREATE TABLE "
                                                       "dbo.科目顺序 (")),
             qPrintable(batches[2]));
+        // The exams: each new table guarded, the scores' exam column, every score under its term's 期末.
+        QVERIFY(batches.contains(QStringLiteral("IF COL_LENGTH(N'dbo.成绩信息', N'考试编号') IS NULL\n    ALTER TABLE "
+                                                "dbo.成绩信息 ADD 考试编号 INT NULL")));
+        QVERIFY(std::any_of(batches.begin(), batches.end(), [](const QString& b) {
+            return b.startsWith(QStringLiteral("IF OBJECT_ID(N'dbo.考试信息', N'U') IS NULL\n    CREATE TABLE dbo.考试信息 ("));
+        }));
+        QVERIFY(std::any_of(batches.begin(), batches.end(), [](const QString& b) {
+            return b.startsWith(QStringLiteral("UPDATE dbo.成绩信息 SET 考试编号 = (SELECT min(e.ID) FROM dbo.考试信息 e"))
+                && b.contains(QStringLiteral("e.考试名称 = N'期末'"));
+        }));
     }
 
     void fullMarksStatementForAnExistingServer()

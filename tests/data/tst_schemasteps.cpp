@@ -121,7 +121,7 @@ private slots:
             QCOMPARE(q.value(0).toInt(), 2);
             q.finish();
             QVERIFY(q.exec(QStringLiteral("DROP INDEX 科目顺序")));
-            QCOMPARE(Schema::upgradeSqlite(db), 1);
+            QCOMPARE(Schema::upgradeSqlite(db), Schema::latestVersion() - 2); // the third step and those after it
             QCOMPARE(Schema::upgradeSqlite(db), 0);
         }
         QSqlDatabase::removeDatabase(QStringLiteral("upgrade"));

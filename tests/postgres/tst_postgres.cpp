@@ -131,9 +131,9 @@ private slots:
         Live db;
         db.env.addSampleScores();
         RecordsetPtr rs = gCurrentDb->OpenRecordset(QStringLiteral("select * from [成绩信息]"));
-        const QStringList names = { "ID", "学号", "科目名称", "学期信息", "分数" };
-        const QList<int> codes
-            = { AdoType::Integer, AdoType::VarWChar, AdoType::VarWChar, AdoType::VarWChar, AdoType::Double };
+        const QStringList names = { "ID", "学号", "科目名称", "学期信息", "分数", "考试编号", "成绩标记" };
+        const QList<int> codes = { AdoType::Integer, AdoType::VarWChar, AdoType::VarWChar, AdoType::VarWChar,
+            AdoType::Double, AdoType::Integer, AdoType::VarWChar };
         QCOMPARE(rs->fieldCount(), names.size());
         for (int i = 0; i < names.size(); ++i) {
             QCOMPARE(rs->field(i).name, names[i]);

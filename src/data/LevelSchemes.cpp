@@ -1,0 +1,101 @@
+#include "data/LevelSchemes.h"
+
+#include "data/Database.h"
+#include "data/DbError.h"
+#include "data/Value.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+
+QString LevelScheme::levelOf(double score, double fullMark) const
+{
+    if (levels.isEmpty() || !(fullMark > 0))
+        return QString();
+    // Compared as score × 100 against bound × full mark: 90 of 150 is exactly 60 %, without the
+    // rounding a division would bring.
+    for (const Level& l : levels)
+        if (score * 100.0 >= l.lowerPercent * fullMark)
+            return l.name;
+    return levels.last().name;
+}
+
+QString LevelScheme::check(const QList<Level>& levels)
+{
+    if (levels.isEmpty())
+        return QStringLiteral("等级方案至少要有一个等级。");
+    QSet<QString> names;
+    for (int i = 0; i < levels.size(); ++i) {
+        const Level& l = levels[i];
+        const QString name = l.name.trimmed();
+        if (name.isEmpty())
+            return QStringLiteral("第 %1 个等级没有名称。").arg(i + 1);
+        if (names.contains(name))
+            return QStringLiteral("等级“%1”出现了两次。").arg(name);
+        names.insert(name);
+        if (!std::isfinite(l.lowerPercent) || l.lowerPercent < 0 || l.lowerPercent > 100)
+            return QStringLiteral("等级“%1”的下限必须是 0 到 100 之间的数字（满分的百分比）。").arg(name);
+        if (i > 0 && !(l.lowerPercent < levels[i - 1].lowerPercent))
+            return QStringLiteral("等级的下限必须从高到低排列且互不重叠：“%1”(%2%) 不低于“%3”(%4%)。")
+                .arg(name, QString::number(l.lowerPercent, 'g', 15), levels[i - 1].name.trimmed(),
+                    QString::number(levels[i - 1].lowerPercent, 'g', 15));
+    }
+    if (levels.last().lowerPercent != 0)
+        return QStringLiteral("最低的等级“%1”的下限必须是 0，否则低于它的分数没有等级。").arg(levels.last().name.trimmed());
+    return QString();
+}
+
+LevelScheme LevelSchemes::builtInDefault()
+{
+    LevelScheme s;
+    s.name = QStringLiteral("五级（优秀至不及格）");
+    s.isDefault = true;
+    s.levels = { { QStringLiteral("优秀"), 90 }, { QStringLiteral("良好"), 80 }, { QStringLiteral("中等"), 70 },
+        { QStringLiteral("及格"), 60 }, { QStringLiteral("不及格"), 0 } };
+    return s;
+}
+
+LevelSchemes LevelSchemes::read(Database& db)
+{
+    LevelSchemes out;
+    try {
+        RecordsetPtr schemes = db.OpenRecordset(QStringLiteral("SELECT ID, 方案名称, 默认方案 FROM 等级方案 ORDER BY ID"));
+        RecordsetPtr levels
+            = db.OpenRecordset(QStringLiteral("SELECT 方案编号, 等级名称, 下限 FROM 等级划分 ORDER BY 方案编号, 下限 DESC, ID"));
+        RecordsetPtr subjects = db.OpenRecordset(QStringLiteral("SELECT 科目名称, 方案编号 FROM 科目等级方案"));
+        for (int i = 0; i < schemes->RecordCount(); ++i) {
+            LevelScheme s;
+            s.id = schemes->valueAt(i, 0).toLongLong();
+            s.name = Value::text(schemes->valueAt(i, 1));
+            s.isDefault = Value::isNumber(schemes->valueAt(i, 2)) && schemes->valueAt(i, 2).toInt() != 0;
+            for (int j = 0; j < levels->RecordCount(); ++j)
+                if (levels->valueAt(j, 0).toLongLong() == s.id && Value::isNumber(levels->valueAt(j, 2)))
+                    s.levels << LevelScheme::Level { Value::text(levels->valueAt(j, 1)), levels->valueAt(j, 2).toDouble() };
+            if (!s.levels.isEmpty())
+                out.m_schemes << s;
+        }
+        for (int i = 0; i < subjects->RecordCount(); ++i)
+            out.m_subjects.insert(Value::text(subjects->valueAt(i, 0)), subjects->valueAt(i, 1).toLongLong());
+    } catch (const DbError&) {
+        out = LevelSchemes(); // a server database made before levels were kept
+    }
+    if (out.m_schemes.isEmpty())
+        out.m_schemes << builtInDefault();
+    return out;
+}
+
+const LevelScheme& LevelSchemes::defaultScheme() const
+{
+    const auto it = std::find_if(m_schemes.begin(), m_schemes.end(), [](const LevelScheme& s) { return s.isDefault; });
+    return it != m_schemes.end() ? *it : m_schemes.first();
+}
+
+const LevelScheme& LevelSchemes::forSubject(const QString& subject) const
+{
+    if (const auto own = m_subjects.constFind(subject); own != m_subjects.constEnd())
+        for (const LevelScheme& s : m_schemes)
+            if (s.id == *own)
+                return s;
+    return defaultScheme();
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+class Database;
+
+// A level scheme: named levels, each from a lower bound in percent of the subject's full mark
+// (the score reaches a level when score / full mark ≥ bound / 100), highest first; the last has
+// bound 0 and takes every score below the others.
+struct LevelScheme
+{
+    struct Level
+    {
+        QString name;
+        double lowerPercent = 0;
+    };
+    qint64 id = 0;
+    QString name;
+    bool isDefault = false;
+    QList<Level> levels;
+
+    // The level of a score; empty for a scheme without levels or a full mark that is not positive.
+    QString levelOf(double score, double fullMark) const;
+    // Why a scheme's levels cannot be used, in Chinese, or empty: no level, a name empty or given
+    // twice, a bound not a number or outside 0 to 100, bounds not strictly falling in the order
+    // given (overlapping), or a lowest bound that is not 0 (a score would fall below every level).
+    static QString check(const QList<Level>& levels);
+};
+
+// The school's level schemes (等级方案, 等级划分) and which subject uses which (科目等级方案).
+class LevelSchemes
+{
+public:
+    // A database without the tables, or without schemes, has the built-in 优秀 … 不及格 alone.
+    static LevelSchemes read(Database& db);
+    static LevelScheme builtInDefault();
+
+    const QList<LevelScheme>& schemes() const { return m_schemes; }
+    // The school's default scheme (the one marked 默认方案, else the first).
+    const LevelScheme& defaultScheme() const;
+    // The scheme a subject uses: its own where it has one, else the default.
+    const LevelScheme& forSubject(const QString& subject) const;
+
+    void add(const LevelScheme& scheme) { m_schemes << scheme; }
+    void setSubjectScheme(const QString& subject, qint64 scheme) { m_subjects.insert(subject, scheme); }
+
+private:
+    QList<LevelScheme> m_schemes;
+    QHash<QString, qint64> m_subjects;
+};
