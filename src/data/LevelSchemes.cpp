@@ -46,6 +46,25 @@ QString LevelScheme::check(const QList<Level>& levels)
     return QString();
 }
 
+QStringList scoreShownChoices() { return { QStringLiteral("分数"), QStringLiteral("等级"), QStringLiteral("分数和等级") }; }
+
+QString shownScore(std::optional<double> score, ScoreMark mark, double fullMark, const LevelScheme& scheme,
+    ScoreShown shown)
+{
+    if (!score)
+        return ScoreMarks::word(mark);
+    const QString number = QString::number(*score, 'g', 15);
+    switch (shown) {
+    case ScoreShown::Score:
+        return number;
+    case ScoreShown::Level:
+        return scheme.levelOf(*score, fullMark);
+    case ScoreShown::ScoreAndLevel:
+        break;
+    }
+    return number + u' ' + scheme.levelOf(*score, fullMark);
+}
+
 LevelScheme LevelSchemes::builtInDefault()
 {
     LevelScheme s;

@@ -2,7 +2,12 @@
 
 #include <QHash>
 #include <QList>
+#include "data/ScoreMark.h"
+
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 class Database;
 
@@ -28,6 +33,15 @@ struct LevelScheme
     // given (overlapping), or a lowest bound that is not 0 (a score would fall below every level).
     static QString check(const QList<Level>& levels);
 };
+
+// How a window shows a score: the number, its level, or both ("85.5 良好").
+enum class ScoreShown { Score, Level, ScoreAndLevel };
+// The choices as a window's box lists them: 分数, 等级, 分数和等级.
+QStringList scoreShownChoices();
+// A cell as shown: the mark's word (缺考 …) where it holds one, else the score ('g' 15 digits, so
+// 85.5 stays 85.5) and/or its level; empty for neither.
+QString shownScore(std::optional<double> score, ScoreMark mark, double fullMark, const LevelScheme& scheme,
+    ScoreShown shown);
 
 // The school's level schemes (等级方案, 等级划分) and which subject uses which (科目等级方案).
 class LevelSchemes
