@@ -193,7 +193,7 @@ PreparedRestore::PreparedRestore(const QString& source, const QString& databaseF
             } else {
                 copied << own.name;
             }
-        } else if (same) {
+        } else if (same || (found != theirs.constEnd() && Schema::isEarlierView(own.name, found->sql))) {
             theirs.remove(own.name.toLower()); // the program's own view or index: it is made afresh anyway
         } else if (found != theirs.constEnd()) {
             m_leftOut << QStringLiteral("%1%2（与本程序的不同，恢复为本程序的）")

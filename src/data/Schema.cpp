@@ -43,6 +43,11 @@ const char* kScoreView
       "c.学期信息 AS 学期信息, c.分数 AS 分数, c.考试编号 AS 考试编号, c.成绩标记 AS 成绩标记 FROM 成绩信息 c "
       "INNER JOIN 学生信息 s ON s.学号 = c.学号";
 
+// The view before the scores had an exam and a mark.
+const char* kEarlierScoreView
+    = "SELECT c.学号 AS 学号, s.姓名 AS 姓名, s.所属班级 AS 所属班级, c.科目名称 AS 科目名称, "
+      "c.学期信息 AS 学期信息, c.分数 AS 分数 FROM 成绩信息 c INNER JOIN 学生信息 s ON s.学号 = c.学号";
+
 // Each subject at most once per class: the subjects the class's students have scores in.
 const char* kClassSubjectView = "SELECT DISTINCT s.所属班级 AS 所属班级, c.科目名称 AS 科目名称 FROM 成绩信息 c INNER "
                                 "JOIN 学生信息 s ON s.学号 = c.学号";
@@ -351,6 +356,12 @@ bool isEarlierTable(const QString& table, const QString& createStatement)
         if (QString::fromUtf8(t.name) == table && !t.laterColumns.isEmpty())
             return createStatement == sqliteCreateTable(t, false);
     return false;
+}
+
+bool isEarlierView(const QString& view, const QString& createStatement)
+{
+    return view == QStringLiteral("viw成绩")
+        && createStatement == QStringLiteral("CREATE VIEW viw成绩 AS ") + QString::fromUtf8(kEarlierScoreView);
 }
 
 bool createSqlite(QSqlDatabase& db, const QString& adminName, const QString& adminPassword)

@@ -17,6 +17,10 @@ QStringList sqliteStatements();
 // added columns: a file (a backup) holding it is a score database that opening brings up to date.
 bool isEarlierTable(const QString& table, const QString& createStatement);
 
+// Whether a CREATE VIEW statement is the view as an earlier version made it (a backup's): it is
+// made afresh as today's without a word.
+bool isEarlierView(const QString& view, const QString& createStatement);
+
 // Creates the schema and the initial administrator (password stored as a hash) in one
 // transaction on an open SQLite connection whose database has no tables yet. Returns false,
 // changing nothing, when the schema is there already. Raises DbError when a statement fails

@@ -1,4 +1,5 @@
 #include "data/Database.h"
+#include "data/DatabaseRestore.h"
 #include "data/ExamWeights.h"
 #include "data/Exams.h"
 #include "data/LevelSchemes.h"
@@ -10,6 +11,7 @@
 #include "support/TestEnv.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 // The rules of a term's exams: the marks a cell may hold, the 总评's weighted mean, the level of a
@@ -189,6 +191,30 @@ private slots:
         QVERIFY(main);
         QCOMPARE(main->name, QStringLiteral("期末"));
         QVERIFY(gw.messages.isEmpty());
+    }
+
+    // A backup of version 3 restores whole, without a word about its older view, and opens with
+    // its scores under 期末.
+    void versionThreeBackupRestores()
+    {
+        TestEnv env;
+        ScriptedGateway gw;
+        env.prepare();
+        const QString current = env.databaseFile();
+        ClearGlobals(); // no connection of the program on the file that is replaced
+        QTemporaryDir dir;
+        const QString older = dir.filePath(QStringLiteral("older.db"));
+        QVERIFY(QFile::copy(QStringLiteral(SCOREBOOK_FIXTURES "/demo-version3.db"), older));
+        QFile(older).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        {
+            DatabaseBackup::PreparedRestore restore(older, current);
+            QCOMPARE(restore.leftOut(), QStringList());
+            restore.replace(QDateTime::currentDateTime());
+        }
+        env.prepare();
+        QCOMPARE(one(QStringLiteral("select count(*) from 成绩信息 c join 考试信息 e on e.ID = c.考试编号 and "
+                                    "e.考试名称 = '期末'")),
+            QStringLiteral("2410"));
     }
 };
 
