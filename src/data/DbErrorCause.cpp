@@ -36,6 +36,11 @@ const QList<Cause>& causes()
                 "server was not found", "connection refused", "adaptive server connection failed",
                 "could not connect to server", "timeout expired", "server closed the connection",
                 "terminating connection", "no connection to the server" } },
+        // A server's database made by an earlier version of the program lacks a later table or column.
+        { QStringLiteral("数据库的结构比本程序的旧（缺少表或列）。使用数据库服务器时，请数据库管理员运行 "
+                         "“scorebook-db sqlserver-upgrade”（PostgreSQL：“scorebook-db postgres-upgrade”）打印的语句，"
+                         "把数据库补齐到当前的结构。"),
+            { "invalid column name", "invalid object name", "does not exist" } },
     };
     return list;
 }

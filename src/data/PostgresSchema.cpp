@@ -52,6 +52,27 @@ QStringList statements()
     return out;
 }
 
+QStringList upgradeStatements()
+{
+    QStringList out;
+    for (const QString& s : Schema::laterObjectsIfMissing())
+        out << translate(s);
+    // The rows' names bare (PostgreSQL folds no Chinese) and their Chinese literals untouched.
+    return out << Schema::laterRowsIfMissing();
+}
+
+QString upgradeScript()
+{
+    QString s = QStringLiteral("-- Scorebook: brings a PostgreSQL score database made by an earlier version up to date.\n"
+                               "-- Safe to run again. Run it in the database that SqlDataBase names:\n"
+                               "--   psql -d DataResult -v ON_ERROR_STOP=1 -f scorebook-upgrade.sql\n"
+                               "SET client_encoding = 'UTF8';\n"
+                               "BEGIN;\n");
+    for (const QString& st : upgradeStatements())
+        s += st + QStringLiteral(";\n");
+    return s + QStringLiteral("COMMIT;\n");
+}
+
 QString script(const QString& adminName, const QString& adminPassword)
 {
     QString s = QStringLiteral(

@@ -358,6 +358,23 @@ bool isEarlierTable(const QString& table, const QString& createStatement)
     return false;
 }
 
+QStringList laterObjectsIfMissing()
+{
+    const QString ifMissing = QStringLiteral("CREATE TABLE IF NOT EXISTS");
+    QStringList out = { fullMarksTable(SqlDialect::Sqlite, ifMissing), subjectOrderTable(SqlDialect::Sqlite, ifMissing) };
+    out << examModelTables(SqlDialect::Sqlite, ifMissing);
+    for (const Table& t : tables())
+        for (const QString& c : t.laterColumns)
+            out << QStringLiteral("ALTER TABLE %1 ADD COLUMN IF NOT EXISTS %2").arg(QString::fromUtf8(t.name), c);
+    // The view gains its columns at the end, which CREATE OR REPLACE allows.
+    out << QStringLiteral("CREATE OR REPLACE VIEW viw成绩 AS ") + QString::fromUtf8(kScoreView);
+    for (const QString& ix : kIndexes)
+        out << QStringLiteral("CREATE INDEX IF NOT EXISTS ") + ix;
+    return out;
+}
+
+QStringList laterRowsIfMissing() { return builtInLevelSchemes() + termMainExams(); }
+
 bool isEarlierView(const QString& view, const QString& createStatement)
 {
     return view == QStringLiteral("viw成绩")

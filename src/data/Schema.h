@@ -47,6 +47,14 @@ QString sqlServerSubjectOrderStatement();
 // part is there already; every score without an exam goes to its term's "期末".
 QStringList sqlServerExamStatements();
 
+// For a server whose dialect has them (PostgreSQL): the tables, columns, views and indexes later
+// versions added, each in a form that does nothing where it is there already (CREATE TABLE IF NOT
+// EXISTS, ADD COLUMN IF NOT EXISTS, CREATE OR REPLACE VIEW, CREATE INDEX IF NOT EXISTS), in the
+// embedded spelling; then the rows they start with (the built-in level schemes, every term's main
+// exam "期末" with the scores without an exam under it), also only where missing.
+QStringList laterObjectsIfMissing();
+QStringList laterRowsIfMissing();
+
 // The rows every new database starts with: the two built-in level schemes (statements that add
 // nothing where the scheme is there).
 QStringList builtInLevelSchemes();

@@ -126,6 +126,47 @@ private slots:
         QCOMPARE(text(QStringLiteral("select count(1) from 专业信息 where 专业名称=N'a;b'")), QStringLiteral("1"));
     }
 
+    // A database an earlier version's script made (no exams, levels or marks; scores in two terms,
+    // one of them not in 学期信息) is brought up to date by the upgrade statements, which can run
+    // again without a change.
+    void earlierDatabaseUpgrades()
+    {
+        TestEnv env;
+        ScriptedGateway gw;
+        pointSettingsAt(freshDatabase(), server().password);
+        QVERIFY(gCurrentDb->isOpen());
+        QStringList earlier;
+        for (QString st : PostgresSchema::statements()) {
+            if (st.contains(QStringLiteral("考试信息")) || st.contains(QStringLiteral("考试权重"))
+                || st.contains(QStringLiteral("等级")) || st.contains(QStringLiteral("学校设置"))
+                || st.contains(QStringLiteral("考试科目")))
+                continue;
+            st.replace(QStringLiteral(", \"考试编号\" INTEGER, \"成绩标记\" TEXT"), QString());
+            st.replace(QStringLiteral(", c.\"考试编号\" AS \"考试编号\", c.\"成绩标记\" AS \"成绩标记\""), QString());
+            earlier << st;
+        }
+        env.exec(earlier);
+        env.exec({ QStringLiteral("insert into 学期信息 (学期名称) values ('T1')"),
+            QStringLiteral("insert into 学生信息 (学号, 姓名, 所属班级) values ('1', '甲', '一班')"),
+            QStringLiteral("insert into 成绩信息 (学号, 科目名称, 学期信息, 分数) values ('1', '数学', 'T1', 90)"),
+            QStringLiteral("insert into 成绩信息 (学号, 科目名称, 学期信息, 分数) values ('1', '数学', 'T2', 80)") });
+        QVERIFY_THROWS_EXCEPTION(DbError, text(QStringLiteral("select count(*) from 考试信息")));
+        for (int run = 0; run < 2; ++run) {
+            gCurrentDb->BeginTrans();
+            env.exec(PostgresSchema::upgradeStatements());
+            gCurrentDb->CommitTrans();
+        }
+        QCOMPARE(text(QStringLiteral("select count(*) from 考试信息 where 考试名称 = '期末' and 主考试 = '是'")),
+            QStringLiteral("2"));
+        QCOMPARE(text(QStringLiteral("select count(*) from 成绩信息 c join 考试信息 e on e.ID = c.考试编号 and "
+                                     "e.学期信息 = c.学期信息 and e.考试名称 = '期末'")),
+            QStringLiteral("2"));
+        QCOMPARE(text(QStringLiteral("select count(*) from 等级方案")), QStringLiteral("2"));
+        QCOMPARE(text(QStringLiteral("select count(*) from 等级划分")), QStringLiteral("10"));
+        QCOMPARE(text(QStringLiteral("select 考试编号 from viw成绩 where 学期信息 = 'T2'")),
+            text(QStringLiteral("select ID from 考试信息 where 学期信息 = 'T2'")));
+    }
+
     void fieldsAndTypeCodes()
     {
         Live db;
