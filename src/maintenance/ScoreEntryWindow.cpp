@@ -5,6 +5,7 @@
 #include "data/SubjectOrder.h"
 #include "data/Value.h"
 #include "maintenance/DataCombo.h"
+#include "maintenance/ExamWeightsDialog.h"
 #include "maintenance/FullMarksDialog.h"
 #include "maintenance/ScoreGridModel.h"
 #include "maintenance/ScoreGridView.h"
@@ -53,6 +54,7 @@ ScoreEntryWindow::ScoreEntryWindow(QWidget* parent)
     cmdLoad = namedButton(this, "cmdLoad", QStringLiteral("载入(&L)"));
     cmdSave = namedButton(this, "cmdSave", QStringLiteral("保存(&S)"));
     cmdFullMarks = namedButton(this, "cmdFullMarks", QStringLiteral("满分设置"));
+    cmdWeights = namedButton(this, "cmdWeights", QStringLiteral("总评权重(&W)"));
     lblStatus = new QLabel(this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     m_model = new ScoreGridModel(this);
@@ -75,19 +77,22 @@ ScoreEntryWindow::ScoreEntryWindow(QWidget* parent)
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(lblStatus, 1);
     bottom->addWidget(cmdFullMarks);
+    bottom->addWidget(cmdWeights);
     bottom->addWidget(cmdSave);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_grid, 1);
     layout->addLayout(bottom);
     // Tab as the window reads: the choice, 载入, the grid, then the commands below it.
-    const QList<QWidget*> tabOrder = { cboClass, cboTerm, cboSubject, cmdLoad, m_grid, cmdFullMarks, cmdSave };
+    const QList<QWidget*> tabOrder
+        = { cboClass, cboTerm, cboSubject, cmdLoad, m_grid, cmdFullMarks, cmdWeights, cmdSave };
     for (int i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
     connect(cmdLoad, &QPushButton::clicked, this, [this] { guarded([this] { loadScores(); }); });
     connect(cmdSave, &QPushButton::clicked, this, [this] { saveChanges(); });
     connect(cmdFullMarks, &QPushButton::clicked, this, [this] { guarded([this] { editFullMarks(); }); });
+    connect(cmdWeights, &QPushButton::clicked, this, [this] { editWeights(); });
     connect(m_model, &ScoreGridModel::cellsChanged, this, &ScoreEntryWindow::updateStatus);
     registerForm(this);
     updateStatus();
@@ -248,6 +253,16 @@ void ScoreEntryWindow::editFullMarks()
     FullMarksDialog dialog(this);
     if (dialog.exec() == QDialog::Accepted)
         m_model->setFullMarks(FullMarks::read(gCurrentDb.get()));
+}
+
+void ScoreEntryWindow::editWeights()
+{
+    const QString term = cboTerm->Text().trimmed();
+    if (term.isEmpty()) {
+        ShowMsg(QStringLiteral("请选择学期!"), MsgStyle::Information);
+        return;
+    }
+    editExamWeights(this, term);
 }
 
 void ScoreEntryWindow::updateStatus()

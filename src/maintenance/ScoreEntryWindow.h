@@ -26,6 +26,8 @@ public:
     // Saves; true when everything changed is stored (or nothing was changed).
     bool saveChanges();
     void editFullMarks();
+    // The weights of the chosen term's exams in its 总评.
+    void editWeights();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -46,6 +48,7 @@ private:
     QPushButton* cmdLoad;
     QPushButton* cmdSave;
     QPushButton* cmdFullMarks;
+    QPushButton* cmdWeights;
     QLabel* lblStatus;
     ScoreGridModel* m_model;
     ScoreGridView* m_grid;

@@ -2,6 +2,7 @@
 #include "analysis/ScoreQueryWindow.h"
 #include "analysis/StatisticsWindow.h"
 #include "analysis/TrendWindow.h"
+#include "maintenance/ExamWeightsDialog.h"
 #include "maintenance/FullMarksDialog.h"
 #include "maintenance/ImportWizard.h"
 #include "maintenance/MaintenanceWindows.h"
@@ -124,6 +125,8 @@ class TestLayouts : public QObject
             m_window = new ScoreEntryWindow;
         else if (which == QLatin1String("full marks"))
             m_window = new FullMarksDialog;
+        else if (which == QLatin1String("exam weights"))
+            m_window = examWeightsDialog();
         else if (which.startsWith(QLatin1String("import ")))
             m_window = new ImportWizard(which == QLatin1String("import students"));
         else if (which.startsWith(QLatin1String("list ")))
@@ -134,6 +137,20 @@ class TestLayouts : public QObject
         if (!QTest::qWaitForWindowExposed(m_window))
             return nullptr;
         return m_window;
+    }
+
+    static QWidget* examWeightsDialog()
+    {
+        ExamCatalog exams;
+        for (const auto& [id, name] : { std::pair { 1, "期中" }, { 2, "期末" } }) {
+            Exam e;
+            e.id = id;
+            e.name = e.kind = QString::fromUtf8(name);
+            e.term = QStringLiteral("第一学期");
+            exams.add(e);
+        }
+        return new ExamWeightsDialog(
+            QStringLiteral("第一学期"), exams, ExamWeights(), { QStringLiteral("数学"), QStringLiteral("语文") });
     }
 
     static const RecordKind& recordKind(const QString& code)
@@ -164,7 +181,7 @@ private slots:
     {
         QTest::addColumn<QString>("window");
         for (const char* w : { "login", "statistics", "query", "compare", "trend", "score entry", "full marks",
-                 "import students", "import scores" })
+                 "exam weights", "import students", "import scores" })
             QTest::newRow(w) << QString::fromLatin1(w);
         for (const RecordKind& k : recordKinds()) {
             QTest::newRow(qPrintable(QStringLiteral("list %1").arg(k.code))) << QStringLiteral("list %1").arg(k.code);
