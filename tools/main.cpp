@@ -73,21 +73,23 @@ int createFile(const QString& path, Content content, int rows, const QString& ad
             if (content == Content::LargeSchool) {
                 const LargeSchool::Counts c = LargeSchool::load(db, rows);
                 QTextStream(stdout) << QStringLiteral(
-                    "大学校数据: %1 个班级, %2 名学生, %3 个科目, %4 个学期, %5 条成绩\n")
+                    "大学校数据: %1 个班级, %2 名学生, %3 个科目, %4 个学期, %5 场考试, %6 条成绩\n")
                                            .arg(c.classes)
                                            .arg(c.students)
                                            .arg(c.subjects)
                                            .arg(c.terms)
+                                           .arg(c.exams)
                                            .arg(c.scores);
             } else if (content == Content::Demo) {
                 const DemoData::Counts c = DemoData::load(db);
                 QTextStream(stdout) << QStringLiteral(
-                    "演示数据: %1 个专业, %2 个班级, %3 名学生, %4 个科目, %5 个学期, %6 条成绩\n")
+                    "演示数据: %1 个专业, %2 个班级, %3 名学生, %4 个科目, %5 个学期, %6 场考试, %7 条成绩\n")
                                            .arg(c.majors)
                                            .arg(c.classes)
                                            .arg(c.students)
                                            .arg(c.subjects)
                                            .arg(c.terms)
+                                           .arg(c.exams)
                                            .arg(c.scores);
             }
         } catch (const DbError& e) {

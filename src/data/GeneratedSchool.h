@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <cstdint>
@@ -50,6 +51,23 @@ inline QString personName(Sequence& seq, int givenNames = int(std::size(kGivenNa
     const QString given = QString::fromUtf8(kGivenNames[seq.below(givenNames)]);
     return QString::fromUtf8(kSurnames[seq.below(int(std::size(kSurnames)))]) + given;
 }
+
+// One exam of a generated term and its weight in the term's 总评 for every subject.
+struct PlannedExam
+{
+    QString name;
+    QString kind;
+    QString date; // yyyy-MM-dd or empty
+    int order = 1;
+    bool main = false;
+    double weight = 0; // percent
+};
+
+// Writes a term's exams (考试信息) and their common weights (考试权重, 科目名称 '');
+// returns the exams' ids in the order given. Raises DbError when a statement fails.
+QList<qint64> writeExams(QSqlDatabase& db, const QString& term, const QList<PlannedExam>& exams);
+// A subject's own weight of an exam.
+void writeSubjectWeight(QSqlDatabase& db, qint64 exam, const QString& subject, double weight);
 
 // Runs write inside one transaction of db: committed when it returns, rolled back when it raises
 // DbError (raised again). A failed begin or commit raises DbError.
