@@ -25,6 +25,7 @@ QList<int> matchColumns(const QStringList& fields, const QStringList& headers)
         { QStringLiteral("科目名称"), { QStringLiteral("科目") } },
         { QStringLiteral("学期信息"), { QStringLiteral("学期"), QStringLiteral("学期名称") } },
         { QStringLiteral("分数"), { QStringLiteral("成绩") } },
+        { QStringLiteral("考试"), { QStringLiteral("考试名称") } },
     };
     QList<int> out;
     for (const QString& field : fields) {

@@ -6,7 +6,8 @@
 
 // What is imported, and in which layout:
 //  - Students: 学号, 姓名, 所属班级;
-//  - ScoresLong: one score a row: 学号, 科目名称, 学期信息, 分数;
+//  - ScoresLong: one score a row: 学号, 科目名称, 学期信息, 分数, and where the file has one the
+//    exam's name in 考试 (without it, the term's main exam);
 //  - ClassSheet: 学号, 姓名 (checked against the student of that 学号), then one column per
 //    subject (a 总分 column is left out), the term chosen for the whole sheet: the layout of the
 //    class score sheet.

@@ -4,6 +4,7 @@
 #include "data/ClassGrade.h"
 #include "data/Database.h"
 #include "data/DbError.h"
+#include "data/ScoreMark.h"
 #include "data/SqlDialect.h"
 #include "data/Value.h"
 #include "maintenance/ImportSource.h"
@@ -44,16 +45,23 @@ QString asTheSheetShowsIt(const QList<QPair<qint64, QString>>& stored, double ce
     return QString();
 }
 
-QString scoreKey(const QString& number, const QString& subject, const QString& term)
+QString scoreKey(const QString& number, const QString& subject, const QString& term, qint64 exam)
 {
-    return number + u'\x1f' + subject + u'\x1f' + term;
+    return number + u'\x1f' + subject + u'\x1f' + term + u'\x1f' + QString::number(exam);
 }
+
+// The name a term without exams offers for its main exam, as the exam boxes do.
+QString mainExamName() { return QStringLiteral("期末"); }
+
+// A cell that holds a mark: the whole word (a single character is the grid's shorthand only).
+std::optional<ScoreMark> markOf(const QString& cell) { return ScoreMarks::fromText(cell, false); }
 
 QString studentValue(const QString& name, const QString& className) { return name + u'\x1f' + className; }
 
 // The stored rows of the given students, in statements of at most kNumbersPerRead numbers each
-// (never the whole table); select gives ID, the key's columns, then the value's.
-StoredRows storedRows(Database& db, const QSet<QString>& numbers, const QString& select, int keyColumns,
+// (never the whole table); select gives ID first.
+StoredRows storedRows(Database& db, const QSet<QString>& numbers, const QString& select,
+    const std::function<QString(const RecordsetPtr&, int)>& key,
     const std::function<QString(const RecordsetPtr&, int)>& value)
 {
     StoredRows out;
@@ -63,12 +71,8 @@ StoredRows storedRows(Database& db, const QSet<QString>& numbers, const QString&
         for (const QString& number : wanted.mid(start, kNumbersPerRead))
             literals << SqlText(number);
         const RecordsetPtr rs = db.OpenRecordset(select.arg(literals.join(u',')));
-        for (int i = 0; i < rs->RecordCount(); ++i) {
-            QStringList key;
-            for (int k = 1; k <= keyColumns; ++k)
-                key << Value::text(rs->valueAt(i, k));
-            out[key.join(u'\x1f')].append({ rs->valueAt(i, 0).toLongLong(), value(rs, i) });
-        }
+        for (int i = 0; i < rs->RecordCount(); ++i)
+            out[key(rs, i)].append({ rs->valueAt(i, 0).toLongLong(), value(rs, i) });
     }
     // The first row of a key is the one with the lowest ID, whatever order the engine chose.
     for (auto& rows : out)
@@ -76,19 +80,49 @@ StoredRows storedRows(Database& db, const QSet<QString>& numbers, const QString&
     return out;
 }
 
-// The stored scores of the students, of one term or (term empty) of all.
-StoredRows storedScores(Database& db, const QSet<QString>& numbers, const QString& term)
+// The stored scores of the students, of one term or (term empty) of all, each under its exam: a
+// row without one under its term's main exam, 0 where the term has none or where madeExams holds
+// the main exam the import made for it.
+StoredRows storedScores(Database& db, const QSet<QString>& numbers, const QString& term, const ExamCatalog& exams,
+    const QHash<QString, qint64>& madeExams)
 {
     const QString termCondition = term.isEmpty() ? QString() : QStringLiteral(" and 学期信息 = ") + SqlText(term);
-    return storedRows(db, numbers,
-        QStringLiteral("select ID, 学号, 科目名称, 学期信息, 分数 from 成绩信息 where 学号 in (%1)") + termCondition, 3,
-        [](const RecordsetPtr& rs, int i) { return Value::text(rs->valueAt(i, 4)); });
+    return storedRows(
+        db, numbers,
+        QStringLiteral("select ID, 学号, 科目名称, 学期信息, 考试编号, 分数, 成绩标记 from 成绩信息 where 学号 in (%1)")
+            + termCondition,
+        [&exams, &madeExams](const RecordsetPtr& rs, int i) {
+            const QString term = Value::text(rs->valueAt(i, 3));
+            const QVariant id = rs->valueAt(i, 4);
+            qint64 exam = 0;
+            if (Value::isNumber(id))
+                exam = id.toLongLong();
+            else if (const std::optional<Exam> main = exams.mainOf(term))
+                exam = main->id;
+            if (madeExams.contains(term) && madeExams.value(term) == exam)
+                exam = 0;
+            return scoreKey(Value::text(rs->valueAt(i, 1)), Value::text(rs->valueAt(i, 2)), term, exam);
+        },
+        [](const RecordsetPtr& rs, int i) {
+            const ScoreMark mark = ScoreMarks::fromStored(rs->valueAt(i, 6));
+            return mark != ScoreMark::None ? ScoreMarks::word(mark) : Value::text(rs->valueAt(i, 5));
+        });
+}
+
+// The 分数 and 成绩标记 literals of an imported value: a number, or a mark with 分数 empty.
+QStringList scoreLiterals(const QString& value)
+{
+    if (markOf(value))
+        return { QStringLiteral("NULL"), SqlText(value) };
+    return { SqlText(value), QStringLiteral("NULL") };
 }
 
 StoredRows storedStudents(Database& db, const QSet<QString>& numbers)
 {
-    return storedRows(db, numbers, QStringLiteral("select ID, 学号, 姓名, 所属班级 from 学生信息 where 学号 in (%1)"),
-        1, [](const RecordsetPtr& rs, int i) {
+    return storedRows(
+        db, numbers, QStringLiteral("select ID, 学号, 姓名, 所属班级 from 学生信息 where 学号 in (%1)"),
+        [](const RecordsetPtr& rs, int i) { return Value::text(rs->valueAt(i, 1)); },
+        [](const RecordsetPtr& rs, int i) {
             return studentValue(Value::text(rs->valueAt(i, 2)), Value::text(rs->valueAt(i, 3)));
         });
 }
@@ -102,11 +136,12 @@ QString insertName(const QString& table, const QString& column, const QString& n
 
 } // namespace
 
-ImportPlan::ImportPlan(Database& db, ImportKind kind, const QString& term, bool createMissing)
+ImportPlan::ImportPlan(Database& db, ImportKind kind, const QString& term, bool createMissing, const ExamChoice& exam)
     : m_db(db)
     , m_kind(kind)
     , m_term(term.trimmed())
     , m_createMissing(createMissing)
+    , m_examChoice(exam)
 {
     const RecordsetPtr students = db.OpenRecordset(QStringLiteral("select ID, 学号, 姓名, 所属班级 from 学生信息"));
     for (int i = 0; i < students->RecordCount(); ++i)
@@ -118,11 +153,12 @@ ImportPlan::ImportPlan(Database& db, ImportKind kind, const QString& term, bool 
     m_subjects = names(db, QStringLiteral("select 科目名称 from 科目信息"));
     m_terms = names(db, QStringLiteral("select 学期名称 from 学期信息"));
     m_fullMarks = FullMarks::read(db);
+    m_exams = ExamCatalog::read(db);
 }
 
 void ImportPlan::readStoredScores(const QSet<QString>& numbers)
 {
-    m_scores = storedScores(m_db, numbers, m_kind == ImportKind::ClassSheet ? m_term : QString());
+    m_scores = storedScores(m_db, numbers, m_kind == ImportKind::ClassSheet ? m_term : QString(), m_exams, {});
 }
 
 void ImportPlan::addRows(const QList<QPair<QStringList, int>>& rows)
@@ -168,7 +204,7 @@ void ImportPlan::findNewSubjects()
         for (const auto& [cells, line] : std::as_const(m_rows)) {
             const QString c = cell(cells, column);
             filled += !c.isEmpty();
-            scores += looksLikeScore(c);
+            scores += looksLikeScore(c) || markOf(c);
         }
         if (filled == 0)
             m_leftOut.insert(column, QStringLiteral("没有内容"));
@@ -225,6 +261,7 @@ void ImportPlan::setColumns(const QStringList& headers, const QList<int>& column
     m_nameColumn = m_kind == ImportKind::ClassSheet ? columns.value(1, -1)
         : m_kind == ImportKind::ScoresLong          ? int(headers.indexOf(QStringLiteral("姓名")))
                                                     : -1;
+    m_examColumn = m_kind == ImportKind::ScoresLong ? matchColumns({ QStringLiteral("考试") }, headers).value(0) : -1;
     m_candidateColumns.clear();
     m_leftOut.clear();
     if (m_kind != ImportKind::ClassSheet)
@@ -319,8 +356,10 @@ void ImportPlan::addScore(const QStringList& cells, int line, const QString& num
     item.second = subject;
     item.third = term;
     item.newValue = score;
-    const QString key = scoreKey(number, subject, term);
-    const ScoreCellCheck value = checkScoreText(score, m_fullMarks.of(subject));
+    const QString examRefusal = term.isEmpty() ? QString() : examOf(cells, term, item);
+    const QString key = scoreKey(number, subject, term, item.examId);
+    const std::optional<ScoreMark> mark = markOf(score);
+    const ScoreCellCheck value = mark ? ScoreCellCheck() : checkScoreText(score, m_fullMarks.of(subject));
     const QList<QPair<qint64, QString>> stored = m_scores.value(key);
     if (number.isEmpty() || subject.isEmpty() || term.isEmpty() || score.isEmpty()) {
         item.reason = QStringLiteral("缺少%1").arg(number.isEmpty() ? QStringLiteral("学号")
@@ -329,7 +368,7 @@ void ImportPlan::addScore(const QStringList& cells, int line, const QString& num
                                                                     : QStringLiteral("分数"));
     } else if (const QString r = studentRefusal(cells, number); !r.isEmpty()) {
         item.reason = r;
-    } else if (!value.storable()) {
+    } else if (!value.storable()) { // a word that is no mark, or a mark's first character alone
         item.reason = QStringLiteral("分数不是数字：%1").arg(score);
     } else if (m_firstLine.contains(key)) {
         item.reason = QStringLiteral("文件中重复（同第 %1 行）").arg(m_firstLine.value(key));
@@ -339,19 +378,22 @@ void ImportPlan::addScore(const QStringList& cells, int line, const QString& num
         item.reason = QStringLiteral("科目不存在：%1").arg(subject);
     } else if (const QString r = refusal(m_terms, term, QStringLiteral("学期")); !r.isEmpty()) {
         item.reason = r;
+    } else if (!examRefusal.isEmpty()) {
+        item.reason = examRefusal;
     } else if (stored.size() > 1) {
         item.reason = QStringLiteral("库中已有 %1 条此成绩，不合并").arg(stored.size());
     } else {
         m_firstLine.insert(key, line);
-        item.newValue = scoreText(value.value);
-        item.status = stored.isEmpty()                ? ImportItem::New
-            : sameScore(stored.first().second, score) ? ImportItem::Unchanged
-                                                      : ImportItem::Change;
+        item.newValue = mark ? ScoreMarks::word(*mark) : scoreText(value.value);
+        item.status = stored.isEmpty()                        ? ImportItem::New
+            : sameScore(stored.first().second, item.newValue) ? ImportItem::Unchanged
+                                                              : ImportItem::Change;
         if (!stored.isEmpty()) {
             item.stored = stored.first().second;
             item.oldValue = item.stored;
         }
-        const QString sheetNote = m_kind == ImportKind::ClassSheet ? asTheSheetShowsIt(stored, value.value) : QString();
+        const QString sheetNote
+            = m_kind == ImportKind::ClassSheet && !mark ? asTheSheetShowsIt(stored, value.value) : QString();
         if (!sheetNote.isEmpty())
             item.status = ImportItem::Unchanged;
         QStringList notes = { sheetNote, creation(m_subjects, m_newSubjects, subject, QStringLiteral("科目")),
@@ -414,9 +456,54 @@ void ImportPlan::push(ImportItem item, const QStringList& cells)
     m_items.append(std::move(item));
 }
 
+QString ImportPlan::examOf(const QStringList& cells, const QString& term, ImportItem& item) const
+{
+    const QString name = cell(cells, m_examColumn);
+    const std::optional<Exam> exam = !name.isEmpty() ? m_exams.named(term, name)
+        : m_kind == ImportKind::ClassSheet           ? m_exams.chosen(term, m_examChoice)
+                                                     : m_exams.mainOf(term);
+    if (exam && exam->term == term) {
+        item.examId = exam->id;
+        item.exam = exam->name;
+        return QString();
+    }
+    // A term without exams has its main exam only, made as 期末 when the rows are written.
+    if (m_exams.ofTerm(term).isEmpty() && (name.isEmpty() || name == mainExamName())
+        && m_examChoice.kind == ExamChoice::MainExam) {
+        item.examId = 0;
+        item.exam = mainExamName();
+        return QString();
+    }
+    return QStringLiteral("考试不存在：%1 %2").arg(term, name.isEmpty() ? (exam ? exam->name : QString()) : name);
+}
+
+QList<QPair<QString, int>> ImportPlan::markCounts() const
+{
+    QList<QPair<QString, int>> out;
+    for (const QString& word : ScoreMarks::words()) {
+        int n = 0;
+        for (const ImportItem& i : m_items)
+            n += (i.status == ImportItem::New || i.status == ImportItem::Change) && i.newValue == word;
+        if (n > 0)
+            out.append({ word, n });
+    }
+    return out;
+}
+
+QStringList ImportPlan::termsWithoutExams() const
+{
+    QStringList out;
+    if (m_kind == ImportKind::Students)
+        return out;
+    for (const ImportItem& i : m_items)
+        if (i.status == ImportItem::New && i.examId == 0 && !out.contains(i.third))
+            out << i.third;
+    return out;
+}
+
 QList<QPair<QStringList, QString>> ImportPlan::refusedRows() const { return m_refused; }
 
-StoredRows ImportPlan::readNow(Database& db) const
+StoredRows ImportPlan::readNow(Database& db, const QHash<QString, qint64>& madeExams) const
 {
     QSet<QString> numbers;
     for (const ImportItem& i : m_items)
@@ -424,10 +511,10 @@ StoredRows ImportPlan::readNow(Database& db) const
             numbers.insert(i.number);
     if (m_kind == ImportKind::Students)
         return storedStudents(db, numbers);
-    return storedScores(db, numbers, m_kind == ImportKind::ClassSheet ? m_term : QString());
+    return storedScores(db, numbers, m_kind == ImportKind::ClassSheet ? m_term : QString(), m_exams, madeExams);
 }
 
-ImportWrite ImportPlan::planWrite(const StoredRows& now) const
+ImportWrite ImportPlan::planWrite(const StoredRows& now, const QHash<QString, qint64>& madeExams) const
 {
     ImportWrite out;
     QStringList inserts;
@@ -440,22 +527,26 @@ ImportWrite ImportPlan::planWrite(const StoredRows& now) const
         if (i.status != ImportItem::New && i.status != ImportItem::Change)
             continue;
         const QList<QPair<qint64, QString>> rows
-            = now.value(students ? i.number : scoreKey(i.number, i.second, i.third));
+            = now.value(students ? i.number : scoreKey(i.number, i.second, i.third, i.examId));
         const bool asPreviewed = i.status == ImportItem::New ? rows.isEmpty()
             : rows.size() != 1                               ? false
             : students                                       ? rows.first().second == i.stored
                                                              : sameScore(rows.first().second, i.stored);
         if (!asPreviewed) {
-            out.conflicts.append(
-                { i.line, i.number, i.second, i.third, i.oldValue, int(rows.size()), shown(rows.value(0).second) });
+            out.conflicts.append({ i.line, i.number, i.second, i.third, i.exam, i.oldValue, int(rows.size()),
+                shown(rows.value(0).second) });
         } else if (i.status == ImportItem::New) {
             QString row = QStringLiteral("(%1,%2,%3").arg(SqlText(i.number), SqlText(i.second), SqlText(i.third));
-            if (!students)
-                row += u',' + SqlText(i.newValue);
+            if (!students) {
+                // Without a made exam the row has none, which is its term's main exam's as well.
+                const qint64 exam = i.examId != 0 ? i.examId : madeExams.value(i.third);
+                row += u',' + scoreLiterals(i.newValue).join(u',') + u','
+                    + (exam != 0 ? QString::number(exam) : QStringLiteral("NULL"));
+            }
             inserts << row + u')';
         } else {
             updates.append({ rows.first().first,
-                students ? QStringList { SqlText(i.second), SqlText(i.third) } : QStringList { SqlText(i.newValue) } });
+                students ? QStringList { SqlText(i.second), SqlText(i.third) } : scoreLiterals(i.newValue) });
         }
     }
     if (!out.conflicts.isEmpty())
@@ -472,13 +563,13 @@ ImportWrite ImportPlan::planWrite(const StoredRows& now) const
         out.statements << insertName(QStringLiteral("科目信息"), QStringLiteral("科目名称"), s);
     for (const QString& t : m_newTerms)
         out.statements << insertName(QStringLiteral("学期信息"), QStringLiteral("学期名称"), t);
-    out.statements += students
-        ? BatchedStatements::updates(
-            QStringLiteral("学生信息"), { QStringLiteral("姓名"), QStringLiteral("所属班级") }, updates)
-        : BatchedStatements::updates(QStringLiteral("成绩信息"), { QStringLiteral("分数") }, updates);
+    out.statements += students ? BatchedStatements::updates(
+                          QStringLiteral("学生信息"), { QStringLiteral("姓名"), QStringLiteral("所属班级") }, updates)
+                               : BatchedStatements::updates(QStringLiteral("成绩信息"),
+                                   { QStringLiteral("分数"), QStringLiteral("成绩标记") }, updates);
     out.statements += BatchedStatements::inserts(students
             ? QStringLiteral("Insert into 学生信息 (学号,姓名,所属班级) values ")
-            : QStringLiteral("Insert into 成绩信息 (学号,科目名称,学期信息,分数) values "),
+            : QStringLiteral("Insert into 成绩信息 (学号,科目名称,学期信息,分数,成绩标记,考试编号) values "),
         inserts, kRowsPerInsert);
     return out;
 }
@@ -505,8 +596,12 @@ ImportWrite writeImport(Database& db, const ImportPlan& plan)
     try {
         // Read again inside the transaction, as the entry grid does: each row is found by its key
         // as it is now, and one that another program changed or added since the preview is
-        // reported instead of overwritten or stored twice.
-        ImportWrite write = plan.planWrite(plan.readNow(db));
+        // reported instead of overwritten or stored twice. A term without exams gets its main
+        // exam first, so that the rows added have theirs.
+        QHash<QString, qint64> madeExams;
+        for (const QString& term : plan.termsWithoutExams())
+            madeExams.insert(term, ExamCatalog::ensureMainExam(db, term));
+        ImportWrite write = plan.planWrite(plan.readNow(db, madeExams), madeExams);
         if (!write.conflicts.isEmpty()) {
             db.RollbackTrans();
             return write;
@@ -523,7 +618,7 @@ ImportWrite writeImport(Database& db, const ImportPlan& plan)
 
 QString conflictText(const ImportConflict& c)
 {
-    QStringList key = { c.number, c.second, c.third };
+    QStringList key = { c.number, c.second, c.third, c.exam };
     key.removeAll(QString());
     const QString seen = c.seen.isEmpty() ? QStringLiteral("预览时没有") : QStringLiteral("预览时为 ") + c.seen;
     const QString now = c.nowRows == 0 ? QStringLiteral("现在没有")

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Exams.h"
 #include "data/FullMarks.h"
 #include "maintenance/ImportColumns.h"
 
@@ -15,28 +16,31 @@
 class Database;
 class ImportSource;
 
-// One imported value and what importing it does. For scores: 学号, subject, term and the score;
-// for students: 学号, 姓名 and class, the values as "姓名 / 班级".
+// One imported value and what importing it does. For scores: 学号, subject, term, the exam and the
+// score or mark (缺考, 免考, 缓考, 作弊 as the word); for students: 学号, 姓名 and class, the values as
+// "姓名 / 班级".
 struct ImportItem
 {
     enum Status { New, Change, Unchanged, Refused };
     int line = 0;
     Status status = Refused;
     QString number, second, third;
+    QString exam; // the exam's name
+    qint64 examId = 0; // 0: the main exam of a term without exams, made when the import writes
     QString oldValue, newValue;
     QString reason; // why refused, or a note (a class, subject or term to be created, above full mark)
     QString stored; // the stored value the preview read (the score; 姓名 and 班级 joined by \x1f)
 };
 
-// The stored rows by key (学号 \x1f 科目名称 \x1f 学期信息, or 学号 for students), lowest ID first,
-// each with its value as ImportItem::stored holds it.
+// The stored rows by key (学号 \x1f 科目名称 \x1f 学期信息 \x1f the exam's ID, or 学号 for students),
+// lowest ID first, each with its value as ImportItem::stored holds it (a score's mark as the word).
 using StoredRows = QHash<QString, QList<QPair<qint64, QString>>>;
 
 // A row the import would write that was changed, added or removed since the preview.
 struct ImportConflict
 {
     int line = 0;
-    QString number, second, third;
+    QString number, second, third, exam;
     QString seen; // the stored value the preview showed; empty where there was no row
     int nowRows = 0; // the rows stored now
     QString now; // the value stored now, where there is one row
@@ -55,10 +59,13 @@ struct ImportWrite
 class ImportPlan
 {
 public:
-    // Reads the students, classes, subjects and terms once; the stored scores come with the rows.
-    // term is the term of a class sheet; createMissing lets unknown classes and terms be created
-    // instead of refusing their rows (a new subject is created only when chosen). Raises DbError.
-    ImportPlan(Database& db, ImportKind kind, const QString& term, bool createMissing);
+    // Reads the students, classes, subjects, terms and exams once; the stored scores come with the
+    // rows. term and exam are those of a class sheet; the long layout's rows go to the exam their
+    // 考试 column names in their term, or without one to the term's main exam. createMissing lets
+    // unknown classes and terms be created instead of refusing their rows (a new subject is
+    // created only when chosen). Raises DbError.
+    ImportPlan(Database& db, ImportKind kind, const QString& term, bool createMissing,
+        const ExamChoice& exam = ExamChoice::main());
 
     ImportKind kind() const { return m_kind; }
     // The source's header and, for each of importFields(kind), the column holding it (-1: none).
@@ -87,16 +94,22 @@ public:
 
     const QList<ImportItem>& items() const { return m_items; }
     int count(ImportItem::Status status) const { return m_counts[status]; }
+    // The marks among the rows written (new or changed), by word in their usual order; none counted 0.
+    QList<QPair<QString, int>> markCounts() const;
+    // The terms without an exam whose main exam the import makes ("期末") for the rows it adds.
+    QStringList termsWithoutExams() const;
 
     // The refused rows as they were read, each with its reasons, in the order of the source.
     QList<QPair<QStringList, QString>> refusedRows() const;
 
-    // The stored rows of every key the import adds or changes, as they are now. Raises DbError.
-    StoredRows readNow(Database& db) const;
+    // The stored rows of every key the import adds or changes, as they are now; madeExams holds
+    // the main exams made for termsWithoutExams(). Raises DbError.
+    StoredRows readNow(Database& db, const QHash<QString, qint64>& madeExams = {}) const;
     // Everything the import writes against the rows stored now: the classes, subjects and terms to
-    // create, then the rows, each found by its key; or, where a row is no longer what the preview
-    // read, the conflicts and no statements. Every text value goes through SqlText.
-    ImportWrite planWrite(const StoredRows& now) const;
+    // create, then the rows, each found by its key and written with its exam; or, where a row is
+    // no longer what the preview read, the conflicts and no statements. Every text value goes
+    // through SqlText.
+    ImportWrite planWrite(const StoredRows& now, const QHash<QString, qint64>& madeExams = {}) const;
 
 private:
     void readStoredScores(const QSet<QString>& numbers);
@@ -108,6 +121,9 @@ private:
     void addStudent(
         const QStringList& cells, int line, const QString& number, const QString& name, const QString& className);
     void push(ImportItem item, const QStringList& cells);
+    // Sets the item's exam: the class sheet's, or the one the row names in its term, or the
+    // term's main exam. Why the row is refused when there is none; empty when there is.
+    QString examOf(const QStringList& cells, const QString& term, ImportItem& item) const;
     // Why a row's scores cannot be the student's: no 学号, an unknown one, or (where the source has
     // 姓名) a name that is not the name of the student with that 学号. Empty when they are.
     QString studentRefusal(const QStringList& cells, const QString& number) const;
@@ -120,6 +136,8 @@ private:
     ImportKind m_kind;
     QString m_term;
     bool m_createMissing;
+    ExamChoice m_examChoice;
+    int m_examColumn = -1; // the long layout's 考试
     QStringList m_headers;
     QList<int> m_columns;
     QList<int> m_subjectColumns; // a class sheet's columns of stored or chosen subjects
@@ -128,6 +146,7 @@ private:
 
     QHash<QString, QList<QPair<qint64, QPair<QString, QString>>>> m_students; // 学号 -> (ID, (姓名, 班级))
     QSet<QString> m_classes, m_subjects, m_terms;
+    ExamCatalog m_exams;
     StoredRows m_scores;
     FullMarks m_fullMarks;
 

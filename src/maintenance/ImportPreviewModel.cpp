@@ -17,7 +17,15 @@ int ImportPreviewModel::rowCount(const QModelIndex& parent) const
     return parent.isValid() || !m_plan ? 0 : int(m_plan->items().size());
 }
 
-int ImportPreviewModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 8; }
+namespace {
+// Scores show their exam after the term; students have none.
+bool withExam(const ImportPlan* plan) { return plan && plan->kind() != ImportKind::Students; }
+} // namespace
+
+int ImportPreviewModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : withExam(m_plan) ? 9 : 8;
+}
 
 QString ImportPreviewModel::statusText(int status)
 {
@@ -52,7 +60,8 @@ QVariant ImportPreviewModel::data(const QModelIndex& index, int role) const
     }
     if (role != Qt::DisplayRole)
         return {};
-    switch (index.column()) {
+    const int column = !withExam(m_plan) && index.column() >= 5 ? index.column() + 1 : index.column();
+    switch (column) {
     case 0:
         return i.line;
     case 1:
@@ -64,8 +73,10 @@ QVariant ImportPreviewModel::data(const QModelIndex& index, int role) const
     case 4:
         return i.third;
     case 5:
-        return i.oldValue;
+        return i.exam;
     case 6:
+        return i.oldValue;
+    case 7:
         return i.newValue;
     default:
         return i.reason;
@@ -77,9 +88,11 @@ QVariant ImportPreviewModel::headerData(int section, Qt::Orientation orientation
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     const bool students = m_plan && m_plan->kind() == ImportKind::Students;
-    const QStringList captions = { QStringLiteral("行"), QStringLiteral("结果"), QStringLiteral("学号"),
+    QStringList captions = { QStringLiteral("行"), QStringLiteral("结果"), QStringLiteral("学号"),
         students ? QStringLiteral("姓名") : QStringLiteral("科目名称"),
         students ? QStringLiteral("所属班级") : QStringLiteral("学期信息"), QStringLiteral("原值"),
         QStringLiteral("新值"), QStringLiteral("原因") };
+    if (withExam(m_plan))
+        captions.insert(5, QStringLiteral("考试"));
     return captions.value(section);
 }

@@ -4,7 +4,8 @@
 
 class ImportPlan;
 
-// The rows of an import plan as a table: line, what happens, the row's key, old and new value, reason.
+// The rows of an import plan as a table: line, what happens, the row's key (a score's with
+// its exam), old and new value (a mark as its word), reason.
 class ImportPreviewModel : public QAbstractTableModel
 {
     Q_OBJECT

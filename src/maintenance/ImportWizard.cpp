@@ -2,6 +2,7 @@
 
 #include "export/WorkbookExport.h"
 #include "maintenance/DataCombo.h"
+#include "maintenance/ExamBox.h"
 #include "maintenance/ImportPlan.h"
 #include "maintenance/ImportPreviewModel.h"
 #include "shell/BusyCursor.h"
@@ -73,18 +74,32 @@ QWidget* ImportWizard::buildSourcePage()
     cboTerm = new DataCombo(page);
     cboTerm->setObjectName(QStringLiteral("cboTerm"));
     cboTerm->setDataSource(QStringLiteral("select 学期名称 from 学期信息"));
+    cboExam = new ExamBox(ExamBox::ExamsOnly, page);
+    cboExam->setObjectName(QStringLiteral("cboExam"));
     if (m_students) {
         cboLayout->addItem(QStringLiteral("学号、姓名、所属班级"));
         cboTerm->hide();
+        cboExam->hide();
     } else {
-        cboLayout->addItem(QStringLiteral("每行一个成绩：学号、科目名称、学期信息、分数"));
-        cboLayout->addItem(QStringLiteral("班级成绩表：学号、姓名、每科一列（学期在下面选）"));
+        cboLayout->addItem(QStringLiteral("每行一个成绩：学号、科目名称、学期信息、分数（可有“考试”列）"));
+        cboLayout->addItem(QStringLiteral("班级成绩表：学号、姓名、每科一列（学期和考试在下面选）"));
         grid->addWidget(new QLabel(QStringLiteral("班级成绩表的学期："), page), 4, 0);
-        grid->addWidget(cboTerm, 4, 1);
-        // The term is asked only for the class-sheet layout; the long layout has it on every row.
+        auto* termRow = new QHBoxLayout;
+        termRow->addWidget(cboTerm, 1);
+        auto* examLabel = new QLabel(QStringLiteral("考试："), page);
+        examLabel->setBuddy(cboExam);
+        termRow->addWidget(examLabel);
+        termRow->addWidget(cboExam, 1);
+        grid->addLayout(termRow, 4, 1);
+        // Term and exam are asked only for the class-sheet layout; the long layout has the term on
+        // every row, and the exam in its 考试 column or else the term's main exam.
         cboTerm->setEnabledState(false);
-        connect(cboLayout, &QComboBox::currentIndexChanged, this,
-            [this](int index) { cboTerm->setEnabledState(index == 1); });
+        cboExam->setEnabled(false);
+        connect(cboLayout, &QComboBox::currentIndexChanged, this, [this](int index) {
+            cboTerm->setEnabledState(index == 1);
+            cboExam->setEnabled(index == 1);
+        });
+        connect(cboTerm, &DataCombo::Change, this, [this] { guarded([this] { showExamsOfTerm(); }); });
     }
     grid->addWidget(new QLabel(QStringLiteral("格式："), page), 3, 0);
     grid->addWidget(cboLayout, 3, 1);
@@ -208,6 +223,13 @@ ImportKind ImportWizard::kind() const
     return cboLayout->currentIndex() == 1 ? ImportKind::ClassSheet : ImportKind::ScoresLong;
 }
 
+void ImportWizard::showExamsOfTerm()
+{
+    if (!m_exams)
+        m_exams = ExamCatalog::read(gCurrentDb.get());
+    cboExam->setTerm(cboTerm->Text().trimmed(), *m_exams);
+}
+
 ImportSource ImportWizard::source() const
 {
     const QString path = txtFile->text().trimmed();
@@ -242,6 +264,11 @@ void ImportWizard::goToNextPage()
     if (kind() == ImportKind::ClassSheet && cboTerm->Text().trimmed().isEmpty()) {
         ShowMsg(QStringLiteral("请选择班级成绩表的学期!"), MsgStyle::Information);
         return;
+    }
+    if (kind() == ImportKind::ClassSheet) {
+        // The exams as they are now; the exam of the same name stays chosen.
+        m_exams.reset();
+        showExamsOfTerm();
     }
     if (cboSheet->count() == 0 && source().isWorkbook())
         cboSheet->addItems(source().sheetNames());
@@ -354,7 +381,8 @@ void ImportWizard::buildPreview()
     setRunning(true);
     try {
         BusyCursor busy;
-        auto plan = std::make_unique<ImportPlan>(gCurrentDb.get(), kind(), cboTerm->Text(), chkCreate->isChecked());
+        auto plan = std::make_unique<ImportPlan>(gCurrentDb.get(), kind(), cboTerm->Text(), chkCreate->isChecked(),
+            kind() == ImportKind::ClassSheet ? cboExam->choice() : ExamChoice::main());
         plan->setColumns(m_headers, m_columns);
         plan->addRows(m_rows.rows);
         if (!m_chosenSubjects.isEmpty())
@@ -413,13 +441,26 @@ void ImportWizard::newSubjectsChosen()
     showCounts();
 }
 
+namespace {
+// "缺考 2、作弊 1" (unit "条" in the closing message) for the marks among the rows written.
+QString marksText(const ImportPlan& plan, const QString& unit)
+{
+    QStringList parts;
+    for (const auto& [word, count] : plan.markCounts())
+        parts << QStringLiteral("%1 %2%3").arg(word).arg(count).arg(unit);
+    return parts.join(u'、');
+}
+} // namespace
+
 void ImportWizard::showCounts()
 {
+    const QString marks = marksText(*m_plan, QString());
     lblCounts->setText(QStringLiteral("新增 %1，修改 %2，不变 %3，拒绝 %4")
                            .arg(m_plan->count(ImportItem::New))
                            .arg(m_plan->count(ImportItem::Change))
                            .arg(m_plan->count(ImportItem::Unchanged))
-                           .arg(m_plan->count(ImportItem::Refused)));
+                           .arg(m_plan->count(ImportItem::Refused))
+        + (marks.isEmpty() ? QString() : QStringLiteral("；其中") + marks));
     cmdImport->setEnabled(m_plan->count(ImportItem::New) + m_plan->count(ImportItem::Change) > 0);
     cmdSaveRefused->setEnabled(m_plan->count(ImportItem::Refused) > 0);
 }
@@ -448,9 +489,11 @@ void ImportWizard::importRows()
     // Written: a second press, or another choice of new subjects, would add the new rows twice.
     cmdImport->setEnabled(false);
     lstNewSubjects->setEnabled(false);
-    ShowMsg(QStringLiteral("导入完成：新增 %1 条、修改 %2 条；%3 条不变，%4 条被拒绝，没有导入。")
+    const QString marks = marksText(*m_plan, QStringLiteral(" 条"));
+    ShowMsg(QStringLiteral("导入完成：新增 %1 条、修改 %2 条%3；%4 条不变，%5 条被拒绝，没有导入。")
                 .arg(m_plan->count(ImportItem::New))
                 .arg(m_plan->count(ImportItem::Change))
+                .arg(marks.isEmpty() ? QString() : QStringLiteral("（其中") + marks + u'）')
                 .arg(m_plan->count(ImportItem::Unchanged))
                 .arg(m_plan->count(ImportItem::Refused)),
         MsgStyle::Information);

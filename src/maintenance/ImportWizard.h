@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Exams.h"
 #include "maintenance/ImportColumns.h"
 #include "maintenance/ImportSource.h"
 
@@ -7,8 +8,10 @@
 #include <QSet>
 
 #include <memory>
+#include <optional>
 
 class DataCombo;
+class ExamBox;
 class ImportPlan;
 class ImportPreviewModel;
 class QCheckBox;
@@ -24,8 +27,8 @@ class QStackedWidget;
 class QTableView;
 
 // Imports students or scores from a workbook, a CSV file or pasted text: choose the source (and
-// for scores the layout), match the columns where the headers differ, then a preview of every
-// row; only 导入 writes, in one transaction. Refused rows can be saved as a workbook.
+// for scores the layout; for a class sheet its term and exam), match the columns where the headers differ, then a
+// preview of every row; only 导入 writes, in one transaction. Refused rows can be saved as a workbook.
 class ImportWizard : public QDialog
 {
     Q_OBJECT
@@ -61,6 +64,8 @@ private:
     void showCounts();
     // The columns left out and the new subjects offered, with their ticks.
     void showColumns();
+    // The exam box lists the exams of the class sheet's term, the main exam chosen.
+    void showExamsOfTerm();
 
     bool m_students;
     QStackedWidget* m_pages;
@@ -69,6 +74,8 @@ private:
     QComboBox* cboSheet;
     QComboBox* cboLayout;
     DataCombo* cboTerm;
+    ExamBox* cboExam;
+    std::optional<ExamCatalog> m_exams; // read once for the exam box, again before each preview
     QCheckBox* chkCreate;
     QComboBox* cboEncoding;
     QGridLayout* m_mappingGrid;

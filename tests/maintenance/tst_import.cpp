@@ -110,6 +110,77 @@ class TestImport : public QObject
         return out;
     }
 
+    // 第一学期 gets a 期中 and its main exam 期末; the stored scores without an exam are the 期末's,
+    // and 102 has 70 in the 期中's 数学. Returns the 期中's ID.
+    qint64 addMidterm()
+    {
+        fx.env->exec({ "Insert into 考试信息 (考试名称,学期信息,考试类别,考试顺序,主考试) values "
+                       "('期中','第一学期','期中',1,'否')",
+            "Insert into 考试信息 (考试名称,学期信息,考试类别,考试顺序,主考试) values "
+            "('期末','第一学期','期末',2,'是')" });
+        const qint64 midterm
+            = rowsOf(QStringLiteral("select ID from 考试信息 where 考试名称 = '期中'")).value(0).toLongLong();
+        fx.env->exec({ QStringLiteral("Insert into 成绩信息 (学号,科目名称,学期信息,分数,考试编号) values "
+                                      "('102','数学','第一学期',70,%1)")
+                           .arg(midterm) });
+        return midterm;
+    }
+
+    // Every score row of a term in the order written: 学号 科目 exam 分数 mark, "-" for none.
+    QStringList storedOfTerm(const QString& term)
+    {
+        RecordsetPtr rs = gCurrentDb->OpenRecordset(QStringLiteral(
+            "select c.学号, c.科目名称, e.考试名称, c.分数, c.成绩标记 from 成绩信息 c left join 考试信息 e "
+            "on e.ID = c.考试编号 where c.学期信息 = '%1' order by c.ID")
+                                                        .arg(term));
+        QStringList out;
+        for (int i = 0; i < rs->RecordCount(); ++i) {
+            QStringList row;
+            for (int c = 0; c < 5; ++c) {
+                const QString v = Value::text(rs->valueAt(i, c));
+                row << (v.isEmpty() ? QStringLiteral("-") : v);
+            }
+            out << row.join(u' ');
+        }
+        return out;
+    }
+
+    // The scores a plan classified, with their exams, without the lines (the layouts number them apart).
+    static QStringList withExams(const ImportPlan& plan)
+    {
+        QStringList out;
+        for (const ImportItem& i : plan.items()) {
+            QStringList key = { i.number, i.second, i.exam };
+            key.removeAll(QString());
+            out << QStringLiteral("%1 %2 %3>%4 %5")
+                       .arg(QStringList { "new", "change", "same", "refused" }[i.status])
+                       .arg(key.join(u' '), i.oldValue, i.newValue, i.reason)
+                       .trimmed();
+        }
+        return out;
+    }
+
+    // A class's 数学 and 语文 (学号, 姓名, 数学, 语文) as the chosen layout and source hold them:
+    // a class sheet, or one score a row naming the 期中 in a 考试 column.
+    ImportSource scoresOfClass(const QString& layout, const QString& kind, const QList<QStringList>& students)
+    {
+        QList<QStringList> rows;
+        if (layout == QStringLiteral("sheet")) {
+            rows << QStringList { "学号", "姓名", "数学", "语文" } << students;
+        } else {
+            rows << QStringList { "学号", "科目名称", "学期信息", "考试", "分数" };
+            for (const QStringList& s : students)
+                for (int subject : { 2, 3 })
+                    rows << QStringList { s[0], subject == 2 ? "数学" : "语文", "第一学期", "期中", s[subject] };
+        }
+        if (kind == QStringLiteral("xlsx"))
+            return ImportSource::fromFile(workbook(QStringLiteral("marks.xlsx"), rows));
+        QStringList lines;
+        for (const QStringList& r : std::as_const(rows))
+            lines << r.join(u',');
+        return ImportSource::fromFile(file(QStringLiteral("marks.csv"), lines.join(u'\n').toUtf8()));
+    }
+
     const QString longCsv = QStringLiteral("学号,科目名称,学期信息,分数\n"
                                            "101,数学,第一学期,85\n"
                                            "101,数学,第二学期,90\n"
@@ -200,7 +271,8 @@ private slots:
         QVERIFY2(fx.env->statements.size() <= 10, qPrintable(fx.env->statements.join(u'\n').left(2000)));
         fx.env->recordStatements();
         writeImport(gCurrentDb.get(), *plan);
-        QVERIFY2(fx.env->statements.size() <= 16, qPrintable(QString::number(fx.env->statements.size())));
+        // Three of them make 第二学期's main exam, which the term has none of yet.
+        QVERIFY2(fx.env->statements.size() <= 19, qPrintable(QString::number(fx.env->statements.size())));
         for (int i = 0; i < kStudents; i += 97)
             QCOMPARE(scoresOf(QString::number(5000 + i)),
                 (QStringList { QStringLiteral("数学 第一学期 %1").arg(i % 7 == 0 ? i % 100 : i % 100 + 1),
@@ -443,14 +515,14 @@ private slots:
                 { "名次", "不是科目" }, { "备注", "不是科目" } }));
         QCOMPARE(plan->newSubjects().size(), 1);
         QCOMPARE(plan->newSubjects().first().name, QStringLiteral("物理"));
-        QCOMPARE(plan->newSubjects().first().scores, 2);
+        QCOMPARE(plan->newSubjects().first().scores, 3); // 缺考 is a score cell's mark
         QCOMPARE(
             described(*plan), (QStringList { "2 change 101|数学|第一学期 85>90", "3 change 102|数学|第一学期 40>60" }));
 
         plan->chooseNewSubjects({ QStringLiteral("物理"), QStringLiteral("评语") });
         QCOMPARE(described(*plan),
             (QStringList { "2 change 101|数学|第一学期 85>90", "2 new 101|物理|第一学期 >80 将新建科目“物理”",
-                "3 change 102|数学|第一学期 40>60", "3 refused 102|物理|第一学期 >缺考 分数不是数字：缺考",
+                "3 change 102|数学|第一学期 40>60", "3 new 102|物理|第一学期 >缺考 将新建科目“物理”",
                 "4 new 103|物理|第一学期 >75 将新建科目“物理”" }));
         writeImport(gCurrentDb.get(), *plan);
         QCOMPARE(gCurrentDb
@@ -532,22 +604,22 @@ private slots:
         const QString of102 = QStringLiteral("select 分数 from 成绩信息 where 学号 = '102' order by ID");
         const QString of103 = QStringLiteral("select 分数 from 成绩信息 where 学号 = '103' and 科目名称 = '语文'");
         QTest::newRow("score changed") << scores << "Update 成绩信息 set 分数 = 50 where 学号 = '102'"
-                                       << "第 3 行 102 数学 第一学期：预览时为 40，现在为 50" << of102
+                                       << "第 3 行 102 数学 第一学期 期末：预览时为 40，现在为 50" << of102
                                        << QStringList { "50" } << of103;
         QTest::newRow("score added") << scores
                                      << "Insert into 成绩信息 (学号,科目名称,学期信息,分数) "
                                         "values ('101','数学','第二学期',70)"
-                                     << "第 2 行 101 数学 第二学期：预览时没有，现在为 70"
+                                     << "第 2 行 101 数学 第二学期 期末：预览时没有，现在为 70"
                                      << "select 分数 from 成绩信息 where 学号 = '101' and 学期信息 = '第二学期'"
                                      << QStringList { "70" } << of103;
         QTest::newRow("score removed") << scores << "Delete from 成绩信息 where 学号 = '102'"
-                                       << "第 3 行 102 数学 第一学期：预览时为 40，现在没有" << of102 << QStringList()
-                                       << of103;
-        QTest::newRow("score stored twice")
-            << scores
-            << "Insert into 成绩信息 (学号,科目名称,学期信息,分数) "
-               "values ('102','数学','第一学期',40)"
-            << "第 3 行 102 数学 第一学期：预览时为 40，现在有 2 条" << of102 << QStringList { "40", "40" } << of103;
+                                       << "第 3 行 102 数学 第一学期 期末：预览时为 40，现在没有" << of102
+                                       << QStringList() << of103;
+        QTest::newRow("score stored twice") << scores
+                                            << "Insert into 成绩信息 (学号,科目名称,学期信息,分数) "
+                                               "values ('102','数学','第一学期',40)"
+                                            << "第 3 行 102 数学 第一学期 期末：预览时为 40，现在有 2 条" << of102
+                                            << QStringList { "40", "40" } << of103;
         QTest::newRow("student moved") << "学号,姓名,所属班级\n102,李四,二班\n"
                                        << "Update 学生信息 set 所属班级 = '三班' where 学号 = '102'"
                                        << "第 2 行 102 李四 二班：预览时为 李四 / 一班，现在为 李四 / 三班"
@@ -610,7 +682,7 @@ private slots:
         QTest::mouseClick(import, Qt::LeftButton);
         QCOMPARE(fx.ui->prompts(),
             QStringList { QStringLiteral("有 1 条在预览之后已被别人修改或添加，没有导入任何内容：\n"
-                                         "第 3 行 102 数学 第一学期：预览时为 40，现在为 50\n"
+                                         "第 3 行 102 数学 第一学期 期末：预览时为 40，现在为 50\n"
                                          "已按现在的数据重新预览，核对后再按“导入”。") });
         QCOMPARE(scoresOf("101"), QStringList { "数学 第一学期 85" });
         QVERIFY(wizard.plan());
@@ -992,6 +1064,140 @@ private slots:
         QVERIFY2(fx.ui->prompts().isEmpty(), qPrintable(fx.ui->prompts().join(u'|')));
     }
 
+    // Marks among the numbers go into the chosen exam of a term that has another: the word whole
+    // (its first character alone, or another word, is refused); the term's 期末 rows stay as they
+    // were; imported again, a mark becomes a number and a number a mark in the same rows.
+    void marksAmongNumbersIntoOneExam_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("kind");
+        for (const char* layout : { "sheet", "long" })
+            for (const char* kind : { "xlsx", "csv" })
+                QTest::addRow("%s %s", layout, kind) << QString::fromLatin1(layout) << QString::fromLatin1(kind);
+    }
+    void marksAmongNumbersIntoOneExam()
+    {
+        QFETCH(QString, layout);
+        QFETCH(QString, kind);
+        const qint64 midterm = addMidterm();
+        const ImportKind importKind
+            = layout == QStringLiteral("sheet") ? ImportKind::ClassSheet : ImportKind::ScoresLong;
+        const auto importOf = [&](const QList<QStringList>& students) {
+            auto plan = std::make_unique<ImportPlan>(
+                gCurrentDb.get(), importKind, QStringLiteral("第一学期"), false, ExamChoice::of(midterm));
+            const ImportSource source = scoresOfClass(layout, kind, students);
+            QStringList headers;
+            QString error;
+            if (!source.readHeader(&headers, &error))
+                qWarning("%s", qPrintable(error));
+            plan->setColumns(headers, matchColumns(importFields(importKind), headers));
+            if (!readInto(*plan, source, {}, &error))
+                qWarning("%s", qPrintable(error));
+            return plan;
+        };
+        const QStringList before = storedOfTerm(QStringLiteral("第一学期"));
+
+        auto plan = importOf(
+            { { "101", "张三", "缺考", "90" }, { "102", "李四", "75", "免考" }, { "103", "王五", "缺", "迟到" } });
+        QCOMPARE(withExams(*plan),
+            (QStringList { "new 101 数学 期中 >缺考", "new 101 语文 期中 >90", "change 102 数学 期中 70>75",
+                "new 102 语文 期中 >免考", "refused 103 数学 期中 >缺 分数不是数字：缺",
+                "refused 103 语文 期中 >迟到 分数不是数字：迟到" }));
+        using Count = QPair<QString, int>;
+        QCOMPARE(plan->markCounts(), (QList<Count> { { "缺考", 1 }, { "免考", 1 } }));
+        QVERIFY(writeImport(gCurrentDb.get(), *plan).conflicts.isEmpty());
+        const QStringList written = {
+            "101 数学 - 85 -", // the 期末's, as they were
+            "102 数学 - 40 -",
+            "103 英语 - 60 -",
+            "103 英语 - 61 -",
+            "102 数学 期中 75 -",
+            "101 数学 期中 - 缺考",
+            "101 语文 期中 90 -",
+            "102 语文 期中 - 免考",
+        };
+        QCOMPARE(before, written.mid(0, 4) << QStringLiteral("102 数学 期中 70 -"));
+        QCOMPARE(storedOfTerm(QStringLiteral("第一学期")), written);
+
+        plan = importOf({ { "101", "张三", "88", "90" }, { "102", "李四", "缺考", "免考" } });
+        QCOMPARE(withExams(*plan),
+            (QStringList { "change 101 数学 期中 缺考>88", "same 101 语文 期中 90>90", "change 102 数学 期中 75>缺考",
+                "same 102 语文 期中 免考>免考" }));
+        QCOMPARE(plan->markCounts(), (QList<Count> { { "缺考", 1 } }));
+        QVERIFY(writeImport(gCurrentDb.get(), *plan).conflicts.isEmpty());
+        QStringList updated = written;
+        updated[4] = QStringLiteral("102 数学 期中 - 缺考");
+        updated[5] = QStringLiteral("101 数学 期中 88 -");
+        QCOMPARE(storedOfTerm(QStringLiteral("第一学期")), updated);
+    }
+
+    // One score a row: the exam its 考试 cell names in the row's term, or without a name the term's
+    // main exam; a term without exams has its 期末 only, made when the rows are written.
+    void longLayoutRowsFindTheirExam()
+    {
+        addMidterm();
+        const auto plan = preview(ImportSource::fromText(QStringLiteral("学号,科目名称,学期信息,考试名称,分数\n"
+                                                                        "101,数学,第一学期,月考,80\n"
+                                                                        "101,数学,第二学期,,缓考\n"
+                                                                        "102,数学,第一学期,,作弊\n"
+                                                                        "102,数学,第二学期,期末,66\n"
+                                                                        "103,数学,第二学期,期中,50\n")),
+            ImportKind::ScoresLong);
+        QCOMPARE(withExams(*plan),
+            (QStringList { "refused 101 数学 >80 考试不存在：第一学期 月考", "new 101 数学 期末 >缓考",
+                "change 102 数学 期末 40>作弊", "new 102 数学 期末 >66",
+                "refused 103 数学 >50 考试不存在：第二学期 期中" }));
+        QCOMPARE(plan->termsWithoutExams(), QStringList { "第二学期" });
+        QVERIFY(writeImport(gCurrentDb.get(), *plan).conflicts.isEmpty());
+        QCOMPARE(rowsOf(QStringLiteral("select 考试类别 || '/' || 主考试 from 考试信息 where 学期信息 = '第二学期'")),
+            QStringList { "期末/是" });
+        QCOMPARE(
+            storedOfTerm(QStringLiteral("第二学期")), (QStringList { "101 数学 期末 - 缓考", "102 数学 期末 66 -" }));
+        QCOMPARE(storedOfTerm(QStringLiteral("第一学期")).value(1), QStringLiteral("102 数学 - - 作弊"));
+    }
+
+    // The wizard's exam box lists the class sheet's term's exams, its main exam chosen; the preview
+    // shows the exam and the marks as words, and the counts name the marks.
+    void wizardImportsMarksIntoTheChosenExam()
+    {
+        addMidterm();
+        ImportWizard wizard(false);
+        wizard.show();
+        wizard.findChild<QComboBox*>(QStringLiteral("cboLayout"))->setCurrentIndex(1);
+        auto* exam = wizard.findChild<QComboBox*>(QStringLiteral("cboExam"));
+        QVERIFY(exam->isEnabled());
+        wizard.findChild<DataCombo*>(QStringLiteral("cboTerm"))->setText(QStringLiteral("第一学期"));
+        QCOMPARE(exam->count(), 2);
+        QCOMPARE(exam->itemText(0), QStringLiteral("期中"));
+        QCOMPARE(exam->currentText(), QStringLiteral("期末"));
+        exam->setCurrentIndex(0);
+        wizard.findChild<QPlainTextEdit*>(QStringLiteral("txtPaste"))
+            ->setPlainText(QStringLiteral("学号\t姓名\t数学\t语文\n101\t张三\t作弊\t90\n102\t李四\t缓考\t迟到\n"));
+        QTest::mouseClick(wizard.findChild<QPushButton*>(QStringLiteral("cmdNext")), Qt::LeftButton);
+        QVERIFY(wizard.plan());
+        QCOMPARE(exam->currentText(), QStringLiteral("期中")); // kept when the exams are read again
+        QCOMPARE(wizard.findChild<QLabel*>(QStringLiteral("lblCounts"))->text(),
+            QStringLiteral("新增 2，修改 1，不变 0，拒绝 1；其中缓考 1、作弊 1"));
+        const QAbstractItemModel* shown = wizard.findChild<QTableView*>(QStringLiteral("gridPreview"))->model();
+        QStringList cells;
+        for (int r = 0; r < shown->rowCount(); ++r) {
+            QStringList row;
+            for (int c = 1; c < shown->columnCount(); ++c)
+                row << shown->index(r, c).data().toString();
+            cells << row.join(u'|');
+        }
+        QCOMPARE(cells,
+            (QStringList { "新增|101|数学|第一学期|期中||作弊|", "新增|101|语文|第一学期|期中||90|",
+                "修改|102|数学|第一学期|期中|70|缓考|", "拒绝|102|语文|第一学期|期中||迟到|分数不是数字：迟到" }));
+        fx.ui->clear();
+        QTest::mouseClick(wizard.findChild<QPushButton*>(QStringLiteral("cmdImport")), Qt::LeftButton);
+        QCOMPARE(fx.ui->prompts(),
+            QStringList { QStringLiteral(
+                "导入完成：新增 2 条、修改 1 条（其中缓考 1 条、作弊 1 条）；0 条不变，1 条被拒绝，没有导入。") });
+        QCOMPARE(storedOfTerm(QStringLiteral("第一学期")).mid(4),
+            (QStringList { "102 数学 期中 - 缓考", "101 数学 期中 - 作弊", "101 语文 期中 90 -" }));
+    }
+
     void wizardPreviewsMapsAndSavesRefusedRows()
     {
         ImportWizard wizard(false);
@@ -1018,9 +1224,9 @@ private slots:
                 cells.last() << shown->index(r, c).data().toString();
         }
         QCOMPARE(cells,
-            (QVector<QStringList> { { "行", "结果", "学号", "科目名称", "学期信息", "原值", "新值", "原因" },
-                { "2", "新增", "101", "数学", "第二学期", "", "77", "" },
-                { "3", "拒绝", "999", "数学", "第二学期", "", "5", "学号不存在：999" } }));
+            (QVector<QStringList> { { "行", "结果", "学号", "科目名称", "学期信息", "考试", "原值", "新值", "原因" },
+                { "2", "新增", "101", "数学", "第二学期", "期末", "", "77", "" },
+                { "3", "拒绝", "999", "数学", "第二学期", "期末", "", "5", "学号不存在：999" } }));
         QCOMPARE(scoresOf("101"), QStringList { "数学 第一学期 85" }); // nothing yet
 
         QTest::mouseClick(wizard.findChild<QPushButton*>(QStringLiteral("cmdSaveRefused")), Qt::LeftButton);
