@@ -2,6 +2,7 @@
 
 #include "data/ClassGrade.h"
 #include "data/Database.h"
+#include "data/ExamRecords.h"
 #include "data/NameReferences.h"
 #include "data/PasswordHash.h"
 #include "data/Value.h"
@@ -19,6 +20,7 @@
 #include "shell/Twips.h"
 #include "shell/WindowFit.h"
 
+#include <QDate>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,6 +48,8 @@ QWidget* makeFieldControl(const RecordField& f, QWidget* parent)
     if (f.input == RecordField::Combo) {
         auto* combo = new DataCombo(parent);
         combo->setDataSource(QString::fromUtf8(f.dataSource));
+        if (f.fixedItems)
+            combo->combo()->addItems(f.fixedItems());
         combo->setGeometry(twRect(f.left, f.top, f.width, 300));
         control = combo;
     } else {
@@ -76,6 +80,20 @@ bool isYearText(const QString& text)
 {
     static const QRegularExpression year(QStringLiteral("^(19|20)\\d\\d$"));
     return text.isEmpty() || year.match(text).hasMatch();
+}
+
+// 1 … 9999: an order within a term, as the INT column holds it.
+bool isWholeNumberText(const QString& text)
+{
+    static const QRegularExpression digits(QStringLiteral("^\\d{1,4}$"));
+    return digits.match(text).hasMatch() && text.toInt() >= 1;
+}
+
+bool isDateText(const QString& text)
+{
+    static const QRegularExpression shape(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    return text.isEmpty()
+        || (shape.match(text).hasMatch() && QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).isValid());
 }
 
 } // namespace
@@ -205,6 +223,14 @@ bool RecordEditWindow::fieldsAreValid()
             refusal = numberEntryRefusal(text);
         else if (f.check == RecordField::Year && !isYearText(text.trimmed()))
             refusal = QString::fromUtf8(f.column) + QStringLiteral("必须是四位数的入学年份(如 2024),或者留空!");
+        else if (f.check == RecordField::WholeNumber && !isWholeNumberText(text.trimmed()))
+            refusal = QString::fromUtf8(f.column) + QStringLiteral("必须是 1 至 9999 之间的整数!");
+        else if (f.check == RecordField::Date && !isDateText(text.trimmed()))
+            refusal
+                = QString::fromUtf8(f.column) + QStringLiteral("必须是 yyyy-MM-dd 格式的日期(如 2024-06-28),或者留空!");
+        else if (f.fixedItems && !text.trimmed().isEmpty() && !f.fixedItems().contains(text.trimmed()))
+            refusal = QString::fromUtf8(f.column) + QStringLiteral("只能是以下之一:")
+                + f.fixedItems().join(QStringLiteral("、")) + u'!';
         if (!refusal.isEmpty()) {
             ShowMsg(refusal, MsgStyle::Information);
             m_controls[i]->setFocus(Qt::OtherFocusReason);
@@ -263,10 +289,59 @@ QString RecordEditWindow::duplicateRefusal(bool adding) const
     return refusal;
 }
 
-void RecordEditWindow::refuseDuplicate(const QString& refusal)
+void RecordEditWindow::refuse(const QString& refusal, int field)
 {
     ShowMsg(refusal, MsgStyle::Information);
-    m_controls[m_kind.uniqueField]->setFocus(Qt::OtherFocusReason);
+    if (field >= 0)
+        m_controls[field]->setFocus(Qt::OtherFocusReason);
+}
+
+qint64 RecordEditWindow::selectedId() const
+{
+    static const QRegularExpression selector(QStringLiteral("^\\s*ID\\s*=\\s*(\\d+)\\s*$"));
+    const QRegularExpressionMatch m = selector.match(m_tag);
+    return m.hasMatch() ? m.captured(1).toLongLong() : 0;
+}
+
+namespace {
+// The exam kind's fields in order.
+enum ExamField { ExamName, ExamTerm, ExamKind, ExamDate, ExamOrder, ExamMain };
+} // namespace
+
+QString RecordEditWindow::ruleRefusal(const QStringList& stored, int* field) const
+{
+    if (m_kind.rule != RecordKind::Exam)
+        return QString();
+    Database& db = gCurrentDb.get();
+    const QString name = m_values.value(ExamName), term = m_values.value(ExamTerm);
+    const bool adding = stored.isEmpty();
+    const qint64 id = adding ? 0 : selectedId();
+    QString refusal = ExamRecords::missingTermRefusal(db, term);
+    *field = ExamTerm;
+    if (refusal.isEmpty()) {
+        refusal = ExamRecords::duplicateNameRefusal(db, name, term, id);
+        *field = ExamName;
+    }
+    if (refusal.isEmpty() && !adding) {
+        refusal = ExamRecords::termChangeRefusal(db, id, stored.value(ExamName), stored.value(ExamTerm), term);
+        *field = ExamTerm;
+    }
+    return refusal;
+}
+
+QStringList RecordEditWindow::ruleStatements(bool adding) const
+{
+    if (m_kind.rule == RecordKind::Exam && m_values.value(ExamMain) == QStringLiteral("是"))
+        return { ExamRecords::unmarkOtherMainExams(m_values.value(ExamTerm), adding ? 0 : selectedId()) };
+    return {};
+}
+
+QString RecordEditWindow::ruleDeleteRefusal() const
+{
+    QStringList stored;
+    if (m_kind.rule != RecordKind::Exam || m_tag.isEmpty() || !readStored(&stored))
+        return QString();
+    return ExamRecords::deleteRefusal(gCurrentDb.get(), selectedId(), stored.value(ExamName));
 }
 
 void RecordEditWindow::saveRecord()
@@ -319,17 +394,23 @@ bool RecordEditWindow::saveOverStored()
         QStringList current;
         bool found = false;
         QString refusal;
+        int refusalField = -1;
         QList<NamingRows> following;
         {
             DbTransaction tx(gCurrentDb.get());
             found = readStored(&current);
             if (found && current == m_loaded) {
                 refusal = duplicateRefusal(false);
+                refusalField = m_kind.uniqueField;
+                if (refusal.isEmpty())
+                    refusal = ruleRefusal(current, &refusalField);
                 const int unique = m_kind.uniqueField;
                 const bool renamed = unique >= 0 && current.value(unique) != m_values.value(unique);
                 if (refusal.isEmpty() && renamed)
                     following = rowsNaming(current.value(unique), true);
                 if (refusal.isEmpty() && (following.isEmpty() || following == agreed)) {
+                    for (const QString& sql : ruleStatements(false))
+                        gCurrentDb->ExeSql(sql);
                     gCurrentDb->ExeSql(RecordSql::update(m_kind, storedValues(), m_tag, keptFields()));
                     // Every row naming the record follows it, in the same transaction.
                     for (const NamingRows& r : following)
@@ -341,7 +422,7 @@ bool RecordEditWindow::saveOverStored()
             }
         } // rolled back before asking: no lock is held while the user reads
         if (!refusal.isEmpty()) {
-            refuseDuplicate(refusal);
+            refuse(refusal, refusalField);
             return false;
         }
         if (!following.isEmpty()) {
@@ -418,16 +499,21 @@ void RecordEditWindow::addScore()
 void RecordEditWindow::insertRecord()
 {
     QString refusal;
+    int refusalField = m_kind.uniqueField;
     {
         DbTransaction tx(gCurrentDb.get());
         refusal = duplicateRefusal(true);
+        if (refusal.isEmpty())
+            refusal = ruleRefusal({}, &refusalField);
         if (refusal.isEmpty()) {
+            for (const QString& sql : ruleStatements(true))
+                gCurrentDb->ExeSql(sql);
             gCurrentDb->ExeSql(RecordSql::insert(m_kind, storedValues()));
             tx.commit();
         }
     } // rolled back before the message: no lock is held while the user reads
     if (!refusal.isEmpty()) {
-        refuseDuplicate(refusal);
+        refuse(refusal, refusalField);
         return;
     }
     afterInsert();
@@ -465,6 +551,10 @@ void RecordEditWindow::deleteRecord()
             ShowMsg(deleteRefusal(name, naming), MsgStyle::Information);
             return;
         }
+        if (const QString refusal = ruleDeleteRefusal(); !refusal.isEmpty()) {
+            ShowMsg(refusal, MsgStyle::Information);
+            return;
+        }
         if (ShowMsg(QStringLiteral("是否删除该记录?"), MsgStyle::Question) == MsgStyle::No)
             return;
         if (m_tag.isEmpty()) {
@@ -480,13 +570,17 @@ void RecordEditWindow::deleteRecord()
             for (const NamingRows& r : naming)
                 if (!r.reference.owned)
                     keeping << r;
-            if (keeping.isEmpty()) {
+            if (!keeping.isEmpty())
+                refusal = deleteRefusal(current, keeping); // named meanwhile by another program
+            else
+                refusal = ruleDeleteRefusal(); // scores added meanwhile
+            if (refusal.isEmpty()) {
                 for (const NamingRows& r : naming) // the record's own settings go with it
                     gCurrentDb->ExeSql(NameReferenceSql::remove(r.reference, current));
+                if (m_kind.rule == RecordKind::Exam)
+                    gCurrentDb->ExeSql(ExamRecords::removeWeights(selectedId()));
                 gCurrentDb->ExeSql(RecordSql::remove(m_kind, m_tag));
                 tx.commit();
-            } else {
-                refusal = deleteRefusal(current, keeping); // named meanwhile by another program
             }
         }
         if (!refusal.isEmpty()) {

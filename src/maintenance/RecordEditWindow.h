@@ -57,7 +57,16 @@ private:
     // The refusal naming another record that already holds the unique field's value (a changed
     // one when saving); empty when there is none.
     QString duplicateRefusal(bool adding) const;
-    void refuseDuplicate(const QString& refusal);
+    // The kind's own rule on the values (an exam's term, name and scores); stored is the record as
+    // stored, empty when adding. Sets field to the control the refusal is about.
+    QString ruleRefusal(const QStringList& stored, int* field) const;
+    // What the kind's rule writes beside the record (the term's other main exam unmarked).
+    QStringList ruleStatements(bool adding) const;
+    // Why the kind's rule keeps the record from being deleted (an exam's scores).
+    QString ruleDeleteRefusal() const;
+    // The number of the selected record (" ID=n"); 0 in new-record mode.
+    qint64 selectedId() const;
+    void refuse(const QString& refusal, int field);
     // Rows of other tables naming the record by its unique field's value; none where another record
     // holds the same value (they name that one as well). With owned false, its own settings are left out.
     QList<NamingRows> rowsNaming(const QString& name, bool owned) const;

@@ -1,5 +1,6 @@
 #include "maintenance/RecordKinds.h"
 
+#include "data/Exams.h"
 #include "data/SqlDialect.h"
 
 #include <stdexcept>
@@ -15,6 +16,8 @@ const char* const kScoreListQuery
       "学期信息, "
       "c.分数 as 分数 from [成绩信息] c left join (select 学号, min(姓名) as 姓名 from 学生信息 group by 学号) s "
       "on s.学号 = c.学号";
+
+QStringList yesNo() { return { QStringLiteral("是"), QStringLiteral("否") }; }
 } // namespace
 
 const QList<RecordKind>& recordKinds()
@@ -51,6 +54,17 @@ const QList<RecordKind>& recordKinds()
             { { "Text2", F::TextBox, 1320, 600, 2175, "管理员名称", "管理员名称(*)", true },
                 { "Text3", F::TextBox, 4560, 600, 2175, "密码", "密码", false, nullptr, F::NotBlank, true } },
             0, "mnu_UserSetting", false }, // on the system menu, no add item
+        // A term's exams; a name is unique within its term only (the rule's own check).
+        { "ksxx", "考试信息管理", "考试信息", "考试信息编辑", 7200, 2295, true, RecordKind::Exam,
+            { { "Text2", F::TextBox, 1320, 360, 1935, "考试名称", "考试名称(*)", true },
+                { "Text3", F::Combo, 4680, 360, 2175, "学期信息", "学期信息(*)", true,
+                    "Select 学期名称 from 学期信息" },
+                { "Text4", F::Combo, 1320, 840, 1935, "考试类别", "考试类别(*)", true, nullptr, F::NoCheck, false,
+                    &ExamCatalog::kinds },
+                { "Text5", F::TextBox, 4680, 840, 2175, "考试日期", "考试日期", false, nullptr, F::Date },
+                { "Text6", F::TextBox, 1320, 1320, 1935, "考试顺序", "考试顺序(*)", true, nullptr, F::WholeNumber },
+                { "Text7", F::Combo, 4680, 1320, 2175, "主考试", "主考试", false, nullptr, F::NoCheck, false,
+                    &yesNo } } },
     };
     return kinds;
 }
@@ -98,11 +112,16 @@ QStringList RecordKind::columns() const
 namespace RecordSql {
 
 namespace {
-// A year box left empty stores NULL, a year its number; every other value is quoted text.
+// A year or order box left empty stores NULL, a year or order its number; a date or fixed-list box
+// left empty NULL too; every other value is quoted text.
 QString literal(const RecordField& f, const QString& value)
 {
-    if (f.check == RecordField::Year)
-        return value.isEmpty() ? QStringLiteral("NULL") : QString::number(value.toInt());
+    const bool nullWhenEmpty = f.check == RecordField::Year || f.check == RecordField::WholeNumber
+        || f.check == RecordField::Date || f.fixedItems;
+    if (nullWhenEmpty && value.isEmpty())
+        return QStringLiteral("NULL");
+    if (f.check == RecordField::Year || f.check == RecordField::WholeNumber)
+        return QString::number(value.toLongLong());
     return SqlText(value);
 }
 } // namespace

@@ -13,8 +13,9 @@ struct RecordField
     // ("必填项 <column> 不能为空!"), Number refuses any character outside "0123456789.-+" as typed,
     // then what is no number or beyond the entry limit (numberEntryRefusal). Year takes an empty box
     // (stored as NULL) or a four-digit year, and proposes the year the record's name holds
-    // (proposedGrade) when the name is left with the box empty.
-    enum Check { NoCheck, NotBlank, Number, Year };
+    // (proposedGrade) when the name is left with the box empty. WholeNumber takes a whole number of
+    // at least 1, Date an empty box or a real date yyyy-MM-dd; both store NULL for an empty box.
+    enum Check { NoCheck, NotBlank, Number, Year, WholeNumber, Date };
 
     const char* control; // object name: Text2 … Text5
     Input input;
@@ -25,12 +26,15 @@ struct RecordField
     const char* dataSource = nullptr; // the combo's list query
     Check check = NoCheck;
     bool secret = false; // never shown, in the list masked; stored as a hash
+    // A combo's fixed list in place of a query; no other text is taken, an empty box stores NULL.
+    QStringList (*fixedItems)() = nullptr;
 };
 
 struct RecordKind
 {
     // Score: adding looks for a stored score of the same student, subject and term first.
-    enum Rule { Common, Score };
+    // Exam: one name per term, an existing term, one main exam per term, scores kept in their term.
+    enum Rule { Common, Score, Exam };
 
     const char* code; // bjxx … glyxx
     const char* listCaption;
@@ -53,7 +57,7 @@ struct RecordKind
     QStringList columns() const;
 };
 
-// The seven kinds: bjxx, cjxx, kmxx, xqxx, xsxx, zyxx, glyxx.
+// The kinds: bjxx, cjxx, kmxx, xqxx, xsxx, zyxx, glyxx, and the terms' exams ksxx.
 const QList<RecordKind>& recordKinds();
 // The kind with that code; raises std::out_of_range for an unknown code.
 const RecordKind& recordKind(const QString& code);

@@ -503,6 +503,7 @@ private slots:
             { "xsxx", { "Text2", "Text3", "Text4" } },
             { "zyxx", { "Text2" } },
             { "glyxx", { "Text2", "Text3" } },
+            { "ksxx", { "Text2", "Text3", "Text4", "Text5", "Text6", "Text7" } },
         };
         for (const RecordKind& kind : recordKinds()) {
             const QString code = QString::fromUtf8(kind.code);
@@ -843,6 +844,10 @@ private slots:
                                << "frmglyxxManage"
                                << "管理员信息管理"
                                << "select * from [管理员信息]";
+        QTest::newRow("ksxx") << "mnuksxxManage"
+                              << "frmksxxManage"
+                              << "考试信息管理"
+                              << "select * from [考试信息]";
     }
 
     void menuOpensLists()
@@ -873,7 +878,7 @@ private slots:
     {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("window");
-        for (const char* code : { "bjxx", "cjxx", "kmxx", "xqxx", "xsxx", "zyxx" })
+        for (const char* code : { "bjxx", "cjxx", "kmxx", "xqxx", "xsxx", "zyxx", "ksxx" })
             QTest::newRow(code) << QStringLiteral("mnu%1Edit").arg(QString::fromLatin1(code))
                                 << QStringLiteral("frm%1Edit").arg(QString::fromLatin1(code));
     }
