@@ -117,12 +117,14 @@ private slots:
             { lookFor("科目信息", "科目名称", "语文", false), "Insert into  科目信息 (科目名称)values('语文')" },
             { "物理 " },
             renamed("科目信息", "科目名称", "物理",
-                subjectNamed + QStringList { count("科目满分", "科目名称", "数学") },
+                subjectNamed
+                    + QStringList { count("科目满分", "科目名称", "数学"), count("考试权重", "科目名称", "数学"),
+                        count("科目等级方案", "科目名称", "数学") },
                 { "Update 科目信息 set 科目名称 ='物理'  where  ID=1",
                     "Update 成绩信息 set 科目名称 ='物理'  where 科目名称 ='数学'" }),
             "科目信息", subjectNamed);
-        const QStringList termNamed
-            = named("学期信息", "学期名称", "第一学期", { count("成绩信息", "学期信息", "第一学期") });
+        const QStringList termNamed = named("学期信息", "学期名称", "第一学期",
+            { count("成绩信息", "学期信息", "第一学期"), count("考试信息", "学期信息", "第一学期") });
         rows("xqxx", { "第三学期" },
             { lookFor("学期信息", "学期名称", "第三学期", false),
                 "Insert into  学期信息 (学期名称)values('第三学期')" },
@@ -322,6 +324,8 @@ private slots:
                 "select ID from 科目信息 where 科目名称 ='数学' and not (ID=1)",
                 "select count(1) from 成绩信息 where 科目名称 ='数学'",
                 "select count(1) from 科目满分 where 科目名称 ='数学'",
+                "select count(1) from 考试权重 where 科目名称 ='数学'",
+                "select count(1) from 科目等级方案 where 科目名称 ='数学'",
                 "Update 科目信息 set 科目名称 ='英语'  where  ID=1" }));
         QVERIFY(!w);
         QCOMPARE(
@@ -509,6 +513,35 @@ private slots:
                    "select count(*) from 科目满分 where 科目名称='高等数学' and 满分=150",
                    "select count(*) from 科目满分" }
             << QList<int> { 1, 1, 1 };
+        // A term's exams and a subject's own weights and level scheme follow a rename too.
+        QTest::newRow("term with exams")
+            << "xqxx"
+            << " ID=1"
+            << QStringList { "Insert into 考试信息 (考试名称,学期信息,考试类别,考试顺序) values "
+                             "('期中','第一学期','期中',1)",
+                   "Insert into 考试信息 (考试名称,学期信息,考试类别,考试顺序) values ('期末','第一学期','期末',2)",
+                   "Insert into 考试信息 (考试名称,学期信息,考试类别,考试顺序) values ('期末','第二学期','期末',1)" }
+            << QStringList { "上学期" } << 6
+            << ask("学期名称", "第一学期", "上学期", "成绩信息(学期信息) 1 条\r\n考试信息(学期信息) 2 条")
+            << QStringList { "select count(*) from 考试信息 where 学期信息='上学期'",
+                   "select count(*) from 考试信息 where 学期信息='第一学期'",
+                   "select count(*) from 考试信息 where 学期信息='第二学期'" }
+            << QList<int> { 2, 0, 1 };
+        QTest::newRow("subject with its own weights and scheme")
+            << "kmxx"
+            << " ID=1"
+            << QStringList { "Insert into 考试权重 (考试编号,科目名称,权重) values (1,'数学',40)",
+                   "Insert into 考试权重 (考试编号,科目名称,权重) values (2,'数学',60)",
+                   "Insert into 考试权重 (考试编号,科目名称,权重) values (1,'',100)",
+                   "Insert into 科目等级方案 (科目名称,方案编号) values ('数学',2)" }
+            << QStringList { "代数" } << 6
+            << ask("科目名称", "数学", "代数",
+                   "成绩信息(科目名称) 1 条\r\n考试权重(科目名称) 2 条\r\n科目等级方案(科目名称) 1 条")
+            << QStringList { "select count(*) from 考试权重 where 科目名称='代数'",
+                   "select count(*) from 考试权重 where 科目名称=''",
+                   "select count(*) from 科目等级方案 where 科目名称='代数' and 方案编号=2",
+                   "select count(*) from 考试权重 where 科目名称='数学'" }
+            << QList<int> { 2, 1, 1, 0 };
         QTest::newRow("term") << "xqxx"
                               << " ID=1" << QStringList {} << QStringList { "2024学年第一学期" } << 6
                               << ask("学期名称", "第一学期", "2024学年第一学期", "成绩信息(学期信息) 1 条")
@@ -644,6 +677,24 @@ private slots:
             << QStringList { "select count(*) from 科目信息 where 科目名称='体育'",
                    "select count(*) from 科目满分 where 科目名称='体育'", "select count(*) from 科目满分" }
             << QList<int> { 0, 0, 1 };
+        QTest::newRow("term with only exams")
+            << "xqxx"
+            << " ID=2"
+            << QStringList { "Insert into 考试信息 (考试名称,学期信息,考试类别,考试顺序) values "
+                             "('期末','第二学期','期末',1)" }
+            << refuse("学期名称", "第二学期", "考试信息(学期信息) 1 条")
+            << QStringList { "select count(*) from 学期信息", "select count(*) from 考试信息" } << QList<int> { 2, 1 };
+        QTest::newRow("subject with only its own weights and scheme")
+            << "kmxx"
+            << " ID=2"
+            << QStringList { "Insert into 科目信息 (科目名称) values ('体育')",
+                   "Insert into 考试权重 (考试编号,科目名称,权重) values (1,'体育',100)",
+                   "Insert into 考试权重 (考试编号,科目名称,权重) values (1,'',100)",
+                   "Insert into 科目等级方案 (科目名称,方案编号) values ('体育',2)" }
+            << QString()
+            << QStringList { "select count(*) from 科目信息 where 科目名称='体育'", "select count(*) from 考试权重",
+                   "select count(*) from 科目等级方案" }
+            << QList<int> { 0, 1, 0 };
         QTest::newRow("name held by another record")
             << "bjxx"
             << " ID=1" << QStringList { "Insert into 班级信息 (班级名称,所属专业) values ('一班','计算机')" }
