@@ -5,11 +5,13 @@
 #include "analysis/CopyableTable.h"
 #include "analysis/DialogBuilder.h"
 #include "analysis/LastSelection.h"
+#include "analysis/LevelCounts.h"
 #include "analysis/MultiLineTextBox.h"
 #include "analysis/PrintButtons.h"
 #include "analysis/ReportCards.h"
 #include "analysis/ReportListView.h"
 #include "analysis/ReportSettings.h"
+#include "analysis/ScoreRanking.h"
 #include "analysis/ScoreTally.h"
 #include "analysis/SelectionScores.h"
 #include "analysis/TotalRanking.h"
@@ -20,6 +22,7 @@
 #include "export/PrintOutput.h"
 #include "export/PrintTables.h"
 #include "maintenance/DataCombo.h"
+#include "maintenance/ExamBox.h"
 #include "shell/FormRegistry.h"
 #include "shell/Globals.h"
 #include "shell/Guard.h"
@@ -27,6 +30,7 @@
 #include "shell/NumberText.h"
 #include "shell/WindowGrowth.h"
 
+#include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
@@ -83,6 +87,15 @@ StatisticsWindow::StatisticsWindow(QWidget* parent)
     m_term = placeCombo(
         this, QStringLiteral("学期信息"), QStringLiteral("Select 学期名称 from 学期信息"), 4200, 720, 1575, 300);
 
+    // The exam of the term and how the ranking shows a score, a row below the term.
+    m_shownLabel = placeLabel(this, QStringLiteral("Label5"), QStringLiteral("显示"), 0, 1350, 705, 195);
+    m_shown = place<QComboBox>(this, QStringLiteral("显示"), 1200, 1260, 1455, 300);
+    m_shown->addItems(scoreShownChoices());
+    m_examLabel = placeLabel(this, QStringLiteral("Label6"), QStringLiteral("考试"), 3000, 1350, 945, 195);
+    m_exam = new ExamBox(ExamBox::WithOverall, this);
+    m_exam->setObjectName(QStringLiteral("考试"));
+    m_exam->setGeometry(twRect(4200, 1260, 1575, 300));
+
     // One group: the options share their parent.
     m_oneSubject
         = placeCaptioned<QRadioButton>(this, QStringLiteral("Option1"), QStringLiteral("单科"), 6000, 240, 1215, 195);
@@ -91,7 +104,8 @@ StatisticsWindow::StatisticsWindow(QWidget* parent)
         = placeCaptioned<QRadioButton>(this, QStringLiteral("Option2"), QStringLiteral("总成绩"), 6000, 600, 1215, 195);
     m_runButton = placeButton(this, QStringLiteral("Command2"), QStringLiteral("生成排名"), 5880, 840, 1335, 360);
 
-    m_bandChart = place<BandChart>(this, QStringLiteral("MSChart1"), 120, 1320, 7215, 7695);
+    // The chart starts below the row of the exam box; its bottom stays where it was designed.
+    m_bandChart = place<BandChart>(this, QStringLiteral("MSChart1"), 120, 1680, 7215, 7335);
     m_figuresText = place<MultiLineTextBox>(this, QStringLiteral("Text1"), 8160, 240, 4215, 2775);
     m_figures = place<CopyableTable>(this, QStringLiteral("FiguresTable"), 8040, 3120, 4335, 2295);
     m_tabs = place<QTabWidget>(this, QStringLiteral("RankingTabs"), 8040, 5520, 4335, 6015);
@@ -121,6 +135,11 @@ StatisticsWindow::StatisticsWindow(QWidget* parent)
     connect(cmdCards, &QPushButton::clicked, this, &StatisticsWindow::previewReportCards);
     connect(m_major, &DataCombo::Click, this, &StatisticsWindow::narrowClassesToMajor);
     connect(m_class, &DataCombo::Click, this, &StatisticsWindow::narrowSubjectsToClass);
+    connect(m_term, &DataCombo::Click, this, [this] { guarded([&] { followTerm(); }); });
+    connect(m_shown, &QComboBox::currentIndexChanged, this, [this] {
+        if (m_run)
+            fillRanking();
+    });
 
     registerForm(this);
 }
@@ -134,7 +153,17 @@ void StatisticsWindow::showEvent(QShowEvent* event)
     if (!m_class->Text().isEmpty())
         narrowSubjectsToClass(); // as a pick of the class does
     LastSelection::offer(m_subject, LastSelection::read().subject);
+    if (!m_term->Text().isEmpty())
+        guarded([&] { followTerm(); });
 }
+
+void StatisticsWindow::followTerm()
+{
+    if (m_exam->term() != m_term->Text())
+        m_exam->setTerm(m_term->Text());
+}
+
+ScoreShown StatisticsWindow::scoreShown() const { return ScoreShown(m_shown->currentIndex()); }
 
 void StatisticsWindow::runStatistics()
 {
@@ -160,32 +189,37 @@ void StatisticsWindow::narrowSubjectsToClass()
 void StatisticsWindow::refreshFigures()
 {
     strBandCounts.clear();
-    const QString filter = selectionFilter();
-    if (filter.isEmpty())
+    if (!selectionMade())
         return;
-    // One read of the class's whole grade in the term gives every figure of the run: the text, the
-    // table, the chart and the total ranking agree because they are the same numbers.
-    const QString className = m_class->Text();
-    const QString term = m_term->Text();
-    const QString subject = m_oneSubject->isChecked() ? m_subject->Text() : QString();
-    LastSelection::remember({ className, term, subject });
-    const SelectionScores grade = SelectionScores::read({ QString(), className, term, QString(), true, {}, {} });
-    const FullMarks marks = FullMarks::read(gCurrentDb.get());
+    // One read of the class's whole grade in the term, for the chosen exam, gives every figure of the
+    // run: the text, the table, the chart and both rankings agree because they are the same numbers.
+    Run run { m_class->Text(), m_term->Text(), m_oneSubject->isChecked() ? m_subject->Text() : QString(), {}, {}, {},
+        {} };
+    LastSelection::remember({ run.className, run.term, run.subject });
+    // A term typed rather than picked: its main exam, and the exam box lists the exams read.
+    const bool termTyped = m_exam->term() != run.term;
+    run.grade = SelectionScores::read(
+        { QString(), run.className, run.term, QString(), true, termTyped ? ExamChoice::main() : m_exam->choice(), {} });
+    if (termTyped)
+        m_exam->setTerm(run.term, run.grade.exams());
+    run.marks = FullMarks::read(gCurrentDb.get());
+    run.levels = LevelSchemes::read(gCurrentDb.get());
+    for (const StudentResult& r : run.grade.results(run.term, run.subject, run.marks))
+        if (r.className == run.className)
+            run.inClass << r;
+    m_run = std::move(run);
     const Thresholds thresholds = ReportSettings::thresholds();
-    QList<StudentResult> inClass;
-    for (const StudentResult& r : grade.results(term, subject, marks))
-        if (r.className == className)
-            inClass << r;
-    m_lastFigures = computeFigures(inClass, thresholds);
+    m_lastFigures = computeFigures(m_run->inClass, thresholds);
     m_runCaption
-        = QStringLiteral("班级：%1    学期：%2    %3")
-              .arg(className, term, subject.isEmpty() ? QStringLiteral("总成绩") : QStringLiteral("科目：") + subject);
+        = QStringLiteral("班级：%1    学期：%2    考试：%3    %4")
+              .arg(m_run->className, m_run->term, m_exam->choiceName(),
+                  m_run->subject.isEmpty() ? QStringLiteral("总成绩") : QStringLiteral("科目：") + m_run->subject);
 
-    writeFigures(noScoresText(className, term, subject));
-    fillRanking(filter);
+    writeFigures(noScoresText(m_run->className, m_run->term, m_run->subject));
+    fillRanking();
     if (m_lastFigures.counted > 0)
         drawBandChart();
-    showSelectionFigures(grade, marks, thresholds);
+    showSelectionFigures(thresholds);
 }
 
 QString StatisticsWindow::noScoresText(const QString& className, const QString& term, const QString& subject)
@@ -193,12 +227,11 @@ QString StatisticsWindow::noScoresText(const QString& className, const QString& 
     return QStringLiteral("%1在%2没有%3成绩").arg(className, term, subject);
 }
 
-QString StatisticsWindow::selectionFilter()
+bool StatisticsWindow::selectionMade()
 {
-    const QString term = m_term->Text();
-    if (term.isEmpty()) {
+    if (m_term->Text().isEmpty()) {
         ShowMsg(QStringLiteral("学期信息必选!"), MsgStyle::Information);
-        return QString();
+        return false;
     }
     m_figuresText->setText(QString());
     const QString className = m_class->Text();
@@ -206,18 +239,17 @@ QString StatisticsWindow::selectionFilter()
         const QString subject = m_subject->Text();
         if (className.isEmpty() || subject.isEmpty()) {
             ShowMsg(QStringLiteral("科目统计必须选择班级和科目!"), MsgStyle::Information);
-            return QString();
+            return false;
         }
         m_figuresText->setText(QStringLiteral("科目名称 : ") + subject + kCrLf);
-        return QStringLiteral(" 所属班级=") + SqlText(className) + QStringLiteral(" and 科目名称=") + SqlText(subject)
-            + QStringLiteral(" and 学期信息=") + SqlText(term);
+        return true;
     }
     if (className.isEmpty()) {
         ShowMsg(QStringLiteral("总成绩统计必须选择班级 !"), MsgStyle::Information);
-        return QString();
+        return false;
     }
     m_figuresText->setText(QStringLiteral("总成绩:") + kCrLf);
-    return QStringLiteral(" 所属班级=") + SqlText(className) + QStringLiteral(" and 学期信息=") + SqlText(term);
+    return true;
 }
 
 void StatisticsWindow::writeFigures(const QString& noScores)
@@ -239,50 +271,45 @@ void StatisticsWindow::writeFigures(const QString& noScores)
             + QStringLiteral("  占: ") + shareText(f.bands[b], f.counted));
 }
 
-void StatisticsWindow::fillRanking(const QString& filter)
+void StatisticsWindow::fillRanking()
 {
-    RecordsetPtr rs = gCurrentDb->OpenRecordset(
-        QStringLiteral("select  学号,姓名, 分数 from viw成绩 where ") + filter + QStringLiteral("  order by 分数 desc"),
-        CursorType::Keyset, LockType::Optimistic);
+    const Run& run = *m_run;
     resetList(m_ranking);
-    m_ranking->addColumn(QStringLiteral("排名"), kColumnWidth);
-    for (int f = 0; f < rs->fieldCount(); ++f)
-        m_ranking->addColumn(rs->field(f).name, kColumnWidth);
-
-    const int count = rs->RecordCount();
-    QList<std::optional<double>> scores;
-    for (int i = 0; i < count; ++i) {
-        QTreeWidgetItem* row = m_ranking->addRow(QString());
-        for (int f = 0; f < rs->fieldCount(); ++f)
-            row->setText(f + 1, Value::text(rs->value(f)));
-        const QVariant score = rs->value(2);
-        scores << (Value::isNumber(score) ? std::optional<double>(score.toDouble()) : std::nullopt);
-        rs->MoveNext();
+    for (const QString& caption :
+        { QStringLiteral("排名"), QStringLiteral("学号"), QStringLiteral("姓名"), QStringLiteral("分数") })
+        m_ranking->addColumn(caption, kColumnWidth);
+    const ScoreShown shown = scoreShown();
+    for (const RankedScore& r : rankScores(run.grade, run.className, run.term, run.subject, run.grade.choice())) {
+        const SelectionScores::Student& s = run.grade.students()[r.student];
+        QTreeWidgetItem* row = m_ranking->addRow(r.rank ? QString::number(*r.rank) : QString());
+        row->setText(1, s.number);
+        row->setText(2, s.name);
+        row->setText(
+            3, shownScore(r.cell.score, r.cell.mark, run.marks.of(r.subject), run.levels.forSubject(r.subject), shown));
     }
-    rs->Close();
-    // Equal scores share a rank and the next one skips; a row without a score has none.
-    const QList<std::optional<int>> ranks = competitionRanks(scores);
-    for (int i = 0; i < count; ++i)
-        m_ranking->topLevelItem(i)->setText(0, ranks[i] ? QString::number(*ranks[i]) : QString());
 }
 
-void StatisticsWindow::showSelectionFigures(
-    const SelectionScores& grade, const FullMarks& marks, const Thresholds& thresholds)
+void StatisticsWindow::showSelectionFigures(const Thresholds& thresholds)
 {
-    const QString className = m_class->Text();
-    const QString term = m_term->Text();
+    const Run& run = *m_run;
     const QStringList headers = { QStringLiteral("项目"), QStringLiteral("数值") };
-    if (!m_lastFigures.anyScore)
-        m_figures->setContents(headers,
-            { { QStringLiteral("成绩"),
-                noScoresText(className, term, m_oneSubject->isChecked() ? m_subject->Text() : QString()) } });
-    else
-        m_figures->setContents(headers, figureRows(m_lastFigures, thresholds));
+    if (!m_lastFigures.anyScore) {
+        m_figures->setContents(
+            headers, { { QStringLiteral("成绩"), noScoresText(run.className, run.term, run.subject) } });
+    } else {
+        // The levels of the subject's scheme; of a total, its share of the full marks by the default one.
+        const LevelScheme& scheme
+            = run.subject.isEmpty() ? run.levels.defaultScheme() : run.levels.forSubject(run.subject);
+        m_figures->setContents(
+            headers, figureRows(m_lastFigures, thresholds) + levelRows(levelCounts(run.inClass, scheme)));
+    }
 
     resetList(m_totalRanking);
     for (const QString& caption : totalRankingHeaders())
         m_totalRanking->addColumn(caption, kColumnWidth);
-    for (const QStringList& cells : totalRankingCells(rankTotals(grade.results(term, QString(), marks), className))) {
+    QList<TotalRankingRow> totals = rankTotals(run.grade.results(run.term, QString(), run.marks), run.className);
+    noteMarks(totals, run.grade, run.term, run.grade.choice());
+    for (const QStringList& cells : totalRankingCells(totals)) {
         QTreeWidgetItem* row = m_totalRanking->addRow(cells.value(0));
         for (int c = 1; c < cells.size(); ++c)
             row->setText(c, cells[c]);

@@ -1,14 +1,19 @@
 #pragma once
 
 #include "analysis/ScoreFigures.h"
+#include "analysis/SelectionScores.h"
+#include "data/FullMarks.h"
+#include "data/LevelSchemes.h"
 #include "export/PrintDocument.h"
 
 #include <QDialog>
 
+#include <optional>
+
 class BandChart;
-class FullMarks;
-class SelectionScores;
+class ExamBox;
 class MultiLineTextBox;
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -17,11 +22,12 @@ class DataCombo;
 class CopyableTable;
 class QTabWidget;
 
-// The statistics window: for one class and term, one subject or the students' totals, the count,
-// total and average of the scores, the five score bands with their shares, a ranking of
-// the scores and a chart of the bands, all from one computation of the class's figures. Below the text a table of the
-// full figures of the class's students (absent ones counted apart, median, deviation, highest and lowest with their
-// holders, pass and excellence rates); beside the ranking a tab ranking the class's students by total.
+// The statistics window: for one class and term (its chosen exam or 总评), one subject or the students' totals, the
+// count, total and average of the scores, the five score bands with their shares, a ranking of the scores and a chart
+// of the bands, all from one computation of the class's figures. Below the text a table of the full figures of the
+// class's students (absent ones counted apart, median, deviation, highest and lowest with their holders, pass and
+// excellence rates, the levels of the subject's scheme); beside the ranking a tab ranking the class's students by
+// total.
 class StatisticsWindow : public QDialog
 {
     Q_OBJECT
@@ -49,12 +55,27 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // The selection's filter and the text's first line; empty when a selection message was shown.
-    QString selectionFilter();
+    // What one run read; the ranking is shown anew from it when the 显示 box changes.
+    struct Run
+    {
+        QString className;
+        QString term;
+        QString subject; // empty: the students' totals
+        SelectionScores grade;
+        FullMarks marks;
+        LevelSchemes levels;
+        QList<StudentResult> inClass; // the results of the class's students
+    };
+
+    // The text's first line; false when a selection message was shown.
+    bool selectionMade();
+    // The exam box lists the exams of the term in the term box.
+    void followTerm();
     // The text's figures and the chart's counts from the run's figures.
     void writeFigures(const QString& noScores);
-    void fillRanking(const QString& filter);
-    void showSelectionFigures(const SelectionScores& grade, const FullMarks& marks, const Thresholds& thresholds);
+    void fillRanking();
+    void showSelectionFigures(const Thresholds& thresholds);
+    ScoreShown scoreShown() const;
     // What the text and the table say when the selection has no score at all.
     static QString noScoresText(const QString& className, const QString& term, const QString& subject);
     // True after a run; otherwise the user is told to run first.
@@ -68,6 +89,10 @@ private:
     DataCombo* m_class;
     QLabel* m_termLabel;
     DataCombo* m_term;
+    QLabel* m_examLabel;
+    ExamBox* m_exam;
+    QLabel* m_shownLabel;
+    QComboBox* m_shown;
     QRadioButton* m_oneSubject;
     QRadioButton* m_allSubjects;
     QPushButton* m_runButton;
@@ -81,6 +106,7 @@ private:
     QPushButton* cmdPdf;
     QPushButton* cmdCards;
     ScoreFigures m_lastFigures;
+    std::optional<Run> m_run;
     QString m_runCaption;
 
     QString strBandCounts;

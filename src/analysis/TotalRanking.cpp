@@ -1,6 +1,9 @@
 #include "analysis/TotalRanking.h"
 
 #include "analysis/CompetitionRanks.h"
+#include "analysis/SelectionScores.h"
+
+#include <QHash>
 
 #include <algorithm>
 
@@ -21,7 +24,7 @@ QList<TotalRankingRow> rankTotals(const QList<StudentResult>& grade, const QStri
     const QList<std::optional<int>> gradeRanks = competitionRanks(scoresOf(grade));
     QList<TotalRankingRow> rows;
     for (int i = 0; i < grade.size(); ++i)
-        rows << TotalRankingRow { std::nullopt, gradeRanks[i], grade[i] };
+        rows << TotalRankingRow { std::nullopt, gradeRanks[i], grade[i], {}, 0 };
 
     QStringList classes;
     for (const StudentResult& r : grade)
@@ -52,6 +55,54 @@ QList<TotalRankingRow> rankTotals(const QList<StudentResult>& grade, const QStri
         return a.result.scoredTotal > b.result.scoredTotal;
     });
     return out;
+}
+
+void noteMarks(QList<TotalRankingRow>& rows, const SelectionScores& read, const QString& term, const ExamChoice& choice)
+{
+    const auto key = [](const QString& number, const QString& name, const QString& className) {
+        return number + QChar(0) + name + QChar(0) + className;
+    };
+    QHash<QString, int> studentAt;
+    for (int i = 0; i < read.students().size(); ++i) {
+        const SelectionScores::Student& s = read.students()[i];
+        studentAt.insert(key(s.number, s.name, s.className), i);
+    }
+    const QList<QMap<QString, SelectionScores::Cell>> cells = read.cells(term, choice);
+    for (TotalRankingRow& row : rows) {
+        row.marked.clear();
+        row.markedUnscored = 0;
+        const auto at = studentAt.constFind(key(row.result.number, row.result.name, row.result.className));
+        if (at == studentAt.constEnd())
+            continue;
+        for (auto it = cells[*at].cbegin(); it != cells[*at].cend(); ++it) {
+            const ScoreMark mark = it.value().mark;
+            if (it.value().score || mark == ScoreMark::None || mark == ScoreMark::Absent)
+                continue;
+            row.marked << it.key() + ScoreMarks::word(mark);
+            if (mark == ScoreMark::Deferred || (mark == ScoreMark::Cheating && !read.cheatingAsZero()))
+                ++row.markedUnscored;
+        }
+    }
+}
+
+QString remarkText(const TotalRankingRow& row)
+{
+    const StudentResult& r = row.result;
+    QStringList parts;
+    const int missing = r.expectedSubjects - r.scoredSubjects - row.markedUnscored;
+    if (r.expectedSubjects == 0 && row.marked.isEmpty())
+        parts << QStringLiteral("缺考");
+    else if (missing > 0)
+        parts << QStringLiteral("缺考%1科").arg(missing);
+    return (parts + row.marked).join(QStringLiteral("、"));
+}
+
+QString totalText(const TotalRankingRow& row)
+{
+    const QString remark = remarkText(row);
+    if (row.result.scoredSubjects == 0)
+        return remark;
+    return figureText(row.result.scoredTotal) + (remark.isEmpty() ? QString() : u'（' + remark + u'）');
 }
 
 QStringList totalRankingHeaders()
@@ -86,7 +137,7 @@ QList<QStringList> totalRankingCells(const QList<TotalRankingRow>& rows)
         const StudentResult& r = row.result;
         out << QStringList { rankText(row.classRank), rankText(row.gradeRank), r.number, r.name,
             r.scoredSubjects > 0 ? figureText(r.scoredTotal) : QString(), QString::number(r.scoredSubjects),
-            missingMark(r) };
+            remarkText(row) };
     }
     return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/ScoreFigures.h"
+#include "data/Exams.h"
 
 #include <QList>
 #include <QString>
@@ -17,11 +18,27 @@ struct TotalRankingRow
     std::optional<int> classRank;
     std::optional<int> gradeRank;
     StudentResult result;
+    // The subjects the student holds a mark in other than 缺考, as "英语作弊" (noteMarks).
+    QStringList marked;
+    // Of those, the expected subjects without a score (作弊 not counted as 0, 缓考).
+    int markedUnscored = 0;
 };
+
+class SelectionScores;
 
 // The rows of one class (every class when empty) from the grade's totals: ranked students by
 // class rank, then the marked ones by what they have.
 QList<TotalRankingRow> rankTotals(const QList<StudentResult>& grade, const QString& className);
+
+// Fills the rows' marked subjects from the read's cells of the term for the choice.
+void noteMarks(
+    QList<TotalRankingRow>& rows, const SelectionScores& read, const QString& term, const ExamChoice& choice);
+
+// 备注: "缺考2科" for the expected subjects without a score or a word of their own, then the
+// marked subjects ("英语作弊、数学免考"); empty for a student with nothing to note.
+QString remarkText(const TotalRankingRow& row);
+// The total as a report card shows it: the exact sum of what the student has, the remark after it.
+QString totalText(const TotalRankingRow& row);
 
 QStringList totalRankingHeaders();
 QList<QStringList> totalRankingCells(const QList<TotalRankingRow>& rows);

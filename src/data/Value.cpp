@@ -8,6 +8,8 @@ namespace Value {
 
 bool isNumber(const QVariant& v)
 {
+    if (v.isNull())
+        return false;
     switch (v.metaType().id()) {
     case QMetaType::Int:
     case QMetaType::UInt:

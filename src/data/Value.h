@@ -19,7 +19,8 @@ inline bool isNull(const QVariant& v) { return v.isValid() && v.isNull(); }
 // shortest decimal text (85.0 gives "85"), date/time values ISO text.
 QString text(const QVariant& v);
 
-// True for the numeric kinds a database hands back.
+// True for the numeric kinds a database hands back; a null of a numeric column (QODBC hands one
+// back typed as double) is no number.
 bool isNumber(const QVariant& v);
 
 // The text as a finite number (C locale, blanks around it allowed); nothing for a text that is no

@@ -435,7 +435,8 @@ private slots:
         env->recordStatements();
         press(stats.get(), "Command2");
         QCOMPARE(stats->findChild<QTreeWidget*>(QStringLiteral("TotalRanking"))->topLevelItemCount(), 40);
-        QCOMPARE(env->statements.size(), 5); // the exams, 作弊计零, the grade's rows, full marks, ranking
+        // The exams, 作弊计零, the grade's rows, full marks, the level schemes with their levels and subjects.
+        QCOMPARE(env->statements.size(), 7);
         env->recordStatements();
         press(stats.get(), "cmdCards");
         QCOMPARE(gw->previews.size(), 1);

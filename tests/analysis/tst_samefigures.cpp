@@ -82,7 +82,10 @@ private slots:
         const QList<QStringList> table = { { "参考人数", "3" }, { "缺考", "1" }, { "平均分", "79.17" },
             { "中位数", "85.5" }, { "标准差(总体)", "14.2" }, { "最高分", "92.5 乙" }, { "最低分", "59.5 丙" },
             { "及格率(≥满分60%)", "66.67%" }, { "优秀率(≥满分85%)", "66.67%" }, { "0-59", "1" }, { "60-69", "0" },
-            { "70-79", "0" }, { "80-89", "1" }, { "90-100", "1" } };
+            { "70-79", "0" }, { "80-89", "1" }, { "90-100", "1" },
+            // The default scheme: 92.5 优秀, 85.5 良好, 59.5 不及格.
+            { "优秀", "1（33.33%）" }, { "良好", "1（33.33%）" }, { "中等", "0（0.00%）" }, { "及格", "0（0.00%）" },
+            { "不及格", "1（33.33%）" } };
         QCOMPARE(control<CopyableTable>("FiguresTable")->rows(), table);
         QCOMPARE(chart()->values(), QList<qreal>({ 1, 0, 0, 1, 1 }));
         QCOMPARE(chart()->axisMaximum(), 3.0);
@@ -110,9 +113,13 @@ private slots:
         QCOMPARE(table.mid(0, 7),
             QList<QStringList>({ { "参考人数", "2" }, { "缺考", "2" }, { "平均分", "161.25" }, { "中位数", "161.25" },
                 { "标准差(总体)", "8.75" }, { "最高分", "170 甲" }, { "最低分", "152.5 乙" } }));
-        QCOMPARE(table.mid(9),
+        QCOMPARE(table.mid(9, 5),
             QList<QStringList>(
                 { { "0-59", "0" }, { "60-69", "0" }, { "70-79", "1" }, { "80-89", "1" }, { "90-100", "0" } }));
+        // Of the full marks' 200: 170 is 85 % (良好), 152.5 is 76.25 % (中等).
+        QCOMPARE(table.mid(14),
+            QList<QStringList>({ { "优秀", "0（0.00%）" }, { "良好", "1（50.00%）" }, { "中等", "1（50.00%）" },
+                { "及格", "0（0.00%）" }, { "不及格", "0（0.00%）" } }));
         QCOMPARE(chart()->values(), QList<qreal>({ 0, 0, 1, 1, 0 }));
         QCOMPARE(chart()->axisMaximum(), 2.0);
         // The total ranking: the two whole totals ranked, 丙 with what he has, 丁 with nothing.

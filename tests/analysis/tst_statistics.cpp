@@ -99,7 +99,11 @@ private slots:
                 { "Option1", 6000, 240, 1215, 195 },
                 { "Option2", 6000, 600, 1215, 195 },
                 { "Command2", 5880, 840, 1335, 360 },
-                { "MSChart1", 120, 1320, 7215, 7695 },
+                { "MSChart1", 120, 1680, 7215, 7335 }, // below the row of the exam box
+                { "Label6", 3000, 1350, 945, 195 },
+                { "考试", 4200, 1260, 1575, 300 },
+                { "Label5", 120, 1350, 705, 195 },
+                { "显示", 1200, 1260, 1455, 300 },
                 { "Text1", 8160, 240, 4215, 2775 },
                 { "FiguresTable", 8040, 3120, 4335, 2295 },
                 { "RankingTabs", 8040, 5520, 4335, 6015 },
@@ -184,13 +188,9 @@ private slots:
                     "3", "255", "85", { "0", "0", "0", "2", "1" }, { "0.00%", "0.00%", "0.00%", "66.67%", "33.33%" }));
         QCOMPARE(window->bandCounts(), QStringLiteral("0|0|0|2|1"));
         QCOMPARE(window->totalCount(), 3);
-        const QString filter = QStringLiteral(" 所属班级='计算机1班' and 科目名称='数学' and 学期信息='2023上'");
-        // One read of the grade (with the exams and 作弊计零) and of the full marks for every figure,
-        // then the ranking.
-        QCOMPARE(env->statements.size(), 5);
-        QCOMPARE(env->statements[4],
-            QStringLiteral("select  学号,姓名, 分数 from viw成绩 where ") + filter
-                + QStringLiteral("  order by 分数 desc"));
+        // One read of the grade (the exams, 作弊计零, the rows), the full marks and the level schemes
+        // (schemes, levels, subjects' schemes) gives every figure and both rankings.
+        QCOMPARE(env->statements.size(), 7);
 
         // Equal scores share a rank and the next one skips; a null score stands last without a rank.
         QCOMPARE(headers(ranking()), QStringList({ "排名", "学号", "姓名", "分数" }));
@@ -464,7 +464,8 @@ private slots:
         const QList<QStringList> expected = { { "参考人数", "3" }, { "缺考", "1" }, { "平均分", "85" },
             { "中位数", "80" }, { "标准差(总体)", "7.07" }, { "最高分", "95 张三" }, { "最低分", "80 李四、王五" },
             { "及格率(≥满分60%)", "100.00%" }, { "优秀率(≥满分85%)", "33.33%" }, { "0-59", "0" }, { "60-69", "0" },
-            { "70-79", "0" }, { "80-89", "2" }, { "90-100", "1" } };
+            { "70-79", "0" }, { "80-89", "2" }, { "90-100", "1" }, { "优秀", "1（33.33%）" }, { "良好", "2（66.67%）" },
+            { "中等", "0（0.00%）" }, { "及格", "0（0.00%）" }, { "不及格", "0（0.00%）" } };
         QCOMPARE(table->rows(), expected);
         // Copied whole when nothing is selected, or the selected cells only.
         QCOMPARE(table->copyText().section(u'\n', 0, 1), QStringLiteral("项目\t数值\n参考人数\t3"));
@@ -629,7 +630,7 @@ private slots:
 
         run(QStringLiteral("计算机1班"), QStringLiteral("2023上"), QStringLiteral("数学"));
         const PrintDocument doc = window->printout();
-        QCOMPARE(doc.headLines, QStringList { "班级：计算机1班    学期：2023上    科目：数学" });
+        QCOMPARE(doc.headLines, QStringList { "班级：计算机1班    学期：2023上    考试：期末    科目：数学" });
         QCOMPARE(doc.blocks[0].kind, PrintBlock::Image);
         QVERIFY(doc.blocks[0].image.width() > 100);
         QTemporaryDir dir;
