@@ -5,6 +5,7 @@ const QList<BenchCase>& benchCases()
     static const QList<BenchCase> cases = {
         { "list", "the score list's result set, its window, filters, sorts and memory" },
         { "sheets", "class score sheets and the statistics window, embedded and with a 1 ms round trip" },
+        { "exams", "on 4 exams a term: class sheet and figures of one exam and of the 总评, statements per window" },
         { "export", "the export of 100,000 rows x 5 columns" },
         { "login", "a login's password check, known and unknown name" },
         { "windows", "the other windows on the large school, each step with its statements" },
@@ -102,6 +103,6 @@ QString benchUsage()
                          "cases:\n");
     for (const BenchCase& c : benchCases())
         text += QStringLiteral("  %1 %2\n")
-                    .arg(QString::fromLatin1(c.name).leftJustified(9), QString::fromLatin1(c.what));
+                    .arg(QString::fromLatin1(c.name).leftJustified(9), QString::fromUtf8(c.what));
     return text;
 }

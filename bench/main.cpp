@@ -7,7 +7,9 @@
 //   scorebook-bench [--db FILE] [--rows N] [--reps N] [--only CASE] (--help lists the cases)
 
 #include "BenchOptions.h"
+#include "BenchTable.h"
 #include "EntryImportBench.h"
+#include "ExamsBench.h"
 #include "Measure.h"
 #include "ReadersBench.h"
 #include "SqliteReader.h"
@@ -80,24 +82,6 @@ public:
 int g_reps = 5;
 bool g_roundTrip = false;
 int g_statements = 0;
-
-void header(const char* title)
-{
-    std::printf("\n%s\n%-44s %11s %11s %9s\n", title, "case", "ours ms", "limit ms", "ratio");
-}
-
-void row(const char* what, double ours, double limit, const char* note = "")
-{
-    std::printf("%-44s %11.2f %11.2f %8.2fx  %s\n", what, ours, limit, ours / limit, note);
-    std::fflush(stdout);
-}
-
-// A row against the long way: how many times faster ours is.
-void rowFaster(const char* what, double ours, double longWay, const char* note = "")
-{
-    std::printf("%-44s %11.2f %11.2f %7.0fx faster  %s\n", what, ours, longWay, longWay / ours, note);
-    std::fflush(stdout);
-}
 
 double mib(qint64 bytes) { return double(bytes) / (1024.0 * 1024.0); }
 
@@ -581,6 +565,10 @@ int main(int argc, char* argv[])
         resultSetCases(file);
     if (options.runs("sheets"))
         sheetAndStatisticsCases();
+    if (options.runs("exams")) {
+        benchExams(g_reps);
+        installStatementHook();
+    }
     if (options.runs("export"))
         exportCase(file);
     if (options.runs("login"))
