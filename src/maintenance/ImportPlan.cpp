@@ -337,6 +337,7 @@ void ImportPlan::addRow(const QStringList& cells, int line)
             item.number = field(0);
             item.third = m_term;
             item.reason = r;
+            examOf(cells, m_term, item); // shown beside the term
             push(std::move(item), cells);
             break;
         }

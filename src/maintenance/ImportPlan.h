@@ -71,6 +71,9 @@ public:
     // The source's header and, for each of importFields(kind), the column holding it (-1: none).
     void setColumns(const QStringList& headers, const QList<int>& columns);
     QStringList headers() const { return m_headers; }
+    // The long layout's column naming each row's exam (-1: none, the term's main exam); setColumns
+    // takes the one headed 考试 or 考试名称.
+    void setExamColumn(int column) { m_examColumn = column; }
 
     // Classifies the source's rows (cells, line number) after reading the stored scores of the
     // students they name. Raises DbError.

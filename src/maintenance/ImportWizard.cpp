@@ -142,8 +142,11 @@ QWidget* ImportWizard::buildMappingPage()
             ShowMsg(QStringLiteral("每一项都要选一列!"), MsgStyle::Information);
             return;
         }
+        if (m_examColumnBox)
+            m_examColumn = m_examColumnBox->currentIndex() - 1;
         m_chosenKey = m_mappingKey;
         m_chosenColumns = m_columns;
+        m_chosenExamColumn = m_examColumn;
         guarded([this] { buildPreview(); });
     });
     buttons->addStretch();
@@ -282,6 +285,7 @@ void ImportWizard::goToNextPage()
     }
     const QStringList fields = importFields(kind());
     m_columns = matchColumns(fields, m_headers);
+    m_examColumn = kind() == ImportKind::ScoresLong ? matchColumns({ QStringLiteral("考试") }, m_headers).value(0) : -1;
     if (kind() == ImportKind::ClassSheet && classSheetSubjectColumns(m_headers).isEmpty()) {
         m_pages->setCurrentIndex(0);
         ShowMsg(QStringLiteral("班级成绩表中没有科目列!"), MsgStyle::Information);
@@ -294,8 +298,10 @@ void ImportWizard::goToNextPage()
     }
     // The mapping step: one choice of column per field, as chosen last time for the same columns.
     m_mappingKey = (fields + QStringList { QString() } + m_headers).join(QChar(0x1f));
-    if (m_mappingKey == m_chosenKey)
+    if (m_mappingKey == m_chosenKey) {
         m_columns = m_chosenColumns;
+        m_examColumn = m_chosenExamColumn;
+    }
     while (QLayoutItem* item = m_mappingGrid->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -310,6 +316,18 @@ void ImportWizard::goToNextPage()
         m_mappingGrid->addWidget(new QLabel(fields[i], m_pages->widget(1)), i, 0);
         m_mappingGrid->addWidget(combo, i, 1);
         m_mappingCombos << combo;
+    }
+    // One score a row may name its exam; without a column, each row's term's main exam.
+    m_examColumnBox = nullptr;
+    if (kind() == ImportKind::ScoresLong) {
+        m_examColumnBox = new QComboBox(m_pages->widget(1));
+        m_examColumnBox->setObjectName(QStringLiteral("cboColumnExam"));
+        m_examColumnBox->addItem(QStringLiteral("（不选：学期的主考试）"));
+        m_examColumnBox->addItems(m_headers);
+        m_examColumnBox->setCurrentIndex(m_examColumn + 1);
+        const int row = int(fields.size());
+        m_mappingGrid->addWidget(new QLabel(QStringLiteral("考试（可不选）"), m_pages->widget(1)), row, 0);
+        m_mappingGrid->addWidget(m_examColumnBox, row, 1);
     }
     m_pages->setCurrentIndex(1);
 }
@@ -384,6 +402,8 @@ void ImportWizard::buildPreview()
         auto plan = std::make_unique<ImportPlan>(gCurrentDb.get(), kind(), cboTerm->Text(), chkCreate->isChecked(),
             kind() == ImportKind::ClassSheet ? cboExam->choice() : ExamChoice::main());
         plan->setColumns(m_headers, m_columns);
+        if (kind() == ImportKind::ScoresLong)
+            plan->setExamColumn(m_examColumn);
         plan->addRows(m_rows.rows);
         if (!m_chosenSubjects.isEmpty())
             plan->chooseNewSubjects(m_chosenSubjects);

@@ -80,6 +80,7 @@ private:
     QComboBox* cboEncoding;
     QGridLayout* m_mappingGrid;
     QList<QComboBox*> m_mappingCombos;
+    QComboBox* m_examColumnBox = nullptr; // the long layout's optional 考试 column
     QLabel* lblCounts;
     QLabel* lblEncoding;
     QLabel* lblColumns;
@@ -101,6 +102,8 @@ private:
     QString m_mappingKey;
     QString m_chosenKey;
     QList<int> m_chosenColumns;
+    int m_examColumn = -1; // -1: each row's term's main exam
+    int m_chosenExamColumn = -1;
     bool m_mapped = false; // the preview was reached through the mapping page
     // The new subjects ticked: they stay ticked when the source is read again (上一步, 下一步).
     QSet<QString> m_chosenSubjects;

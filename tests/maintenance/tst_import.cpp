@@ -110,6 +110,21 @@ class TestImport : public QObject
         return out;
     }
 
+    // Beside the school: 102 李四 and 103 王五 in 一班, 语文 and 英语, 102's 40 in 数学 and 103's 英语
+    // stored twice, all in 第一学期.
+    void seedScores()
+    {
+        fx.env->exec({
+            "Insert into 学生信息 (学号,姓名,所属班级) values ('102','李四','一班')",
+            "Insert into 学生信息 (学号,姓名,所属班级) values ('103','王五','一班')",
+            "Insert into 科目信息 (科目名称) values ('语文')",
+            "Insert into 科目信息 (科目名称) values ('英语')",
+            "Insert into 成绩信息 (学号,科目名称,学期信息,分数) values ('102','数学','第一学期',40)",
+            "Insert into 成绩信息 (学号,科目名称,学期信息,分数) values ('103','英语','第一学期',60)",
+            "Insert into 成绩信息 (学号,科目名称,学期信息,分数) values ('103','英语','第一学期',61)",
+        });
+    }
+
     // 第一学期 gets a 期中 and its main exam 期末; the stored scores without an exam are the 期末's,
     // and 102 has 70 in the 期中's 数学. Returns the 期中's ID.
     qint64 addMidterm()
@@ -201,15 +216,7 @@ private slots:
     void init()
     {
         fx.setUp();
-        fx.env->exec({
-            "Insert into 学生信息 (学号,姓名,所属班级) values ('102','李四','一班')",
-            "Insert into 学生信息 (学号,姓名,所属班级) values ('103','王五','一班')",
-            "Insert into 科目信息 (科目名称) values ('语文')",
-            "Insert into 科目信息 (科目名称) values ('英语')",
-            "Insert into 成绩信息 (学号,科目名称,学期信息,分数) values ('102','数学','第一学期',40)",
-            "Insert into 成绩信息 (学号,科目名称,学期信息,分数) values ('103','英语','第一学期',60)",
-            "Insert into 成绩信息 (学号,科目名称,学期信息,分数) values ('103','英语','第一学期',61)",
-        });
+        seedScores();
     }
     void cleanup() { fx.tearDown(); }
 
@@ -1069,16 +1076,28 @@ private slots:
     // were; imported again, a mark becomes a number and a number a mark in the same rows.
     void marksAmongNumbersIntoOneExam_data()
     {
+        QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("layout");
         QTest::addColumn<QString>("kind");
-        for (const char* layout : { "sheet", "long" })
-            for (const char* kind : { "xlsx", "csv" })
-                QTest::addRow("%s %s", layout, kind) << QString::fromLatin1(layout) << QString::fromLatin1(kind);
+        for (const char* engine : { "embedded", "odbc" })
+            for (const char* layout : { "sheet", "long" })
+                for (const char* kind : { "xlsx", "csv" })
+                    if (qstrcmp(engine, "embedded") == 0 || qstrcmp(kind, "csv") == 0)
+                        QTest::addRow("%s %s %s", engine, layout, kind)
+                            << QString::fromLatin1(engine) << QString::fromLatin1(layout) << QString::fromLatin1(kind);
     }
     void marksAmongNumbersIntoOneExam()
     {
+        QFETCH(QString, engine);
         QFETCH(QString, layout);
         QFETCH(QString, kind);
+        if (engine == QStringLiteral("odbc")) { // the same school through unixODBC's SQLite driver
+            fx.env.reset();
+            fx.env = std::make_unique<TestEnv>();
+            fx.env->prepareOdbcSqlite();
+            seedSchool(*fx.env);
+            seedScores();
+        }
         const qint64 midterm = addMidterm();
         const ImportKind importKind
             = layout == QStringLiteral("sheet") ? ImportKind::ClassSheet : ImportKind::ScoresLong;
@@ -1196,6 +1215,38 @@ private slots:
                 "导入完成：新增 2 条、修改 1 条（其中缓考 1 条、作弊 1 条）；0 条不变，1 条被拒绝，没有导入。") });
         QCOMPARE(storedOfTerm(QStringLiteral("第一学期")).mid(4),
             (QStringList { "102 数学 期中 - 缓考", "101 数学 期中 - 作弊", "101 语文 期中 90 -" }));
+    }
+
+    // Headers that name no field: the mapping offers the exam's column too, unchosen by default (each
+    // row then goes to its term's main exam); once chosen, it is kept like the others.
+    void mappingChoosesTheExamColumn()
+    {
+        addMidterm();
+        ImportWizard wizard(false);
+        wizard.show();
+        const auto click = [&](const char* name) {
+            QTest::mouseClick(wizard.findChild<QPushButton*>(QString::fromLatin1(name)), Qt::LeftButton);
+        };
+        wizard.findChild<QPlainTextEdit*>(QStringLiteral("txtPaste"))
+            ->setPlainText(QStringLiteral("编号\t课程\t考期\t场次\t得分\n101\t数学\t第一学期\t期中\t缺考\n"));
+        wizard.goToNextPage();
+        for (int i = 0; i < 4; ++i) // 学号, 科目名称, 学期信息, 分数: the 1st, 2nd, 3rd and 5th columns
+            wizard.findChild<QComboBox*>(QStringLiteral("cboColumn%1").arg(i))->setCurrentIndex(i < 3 ? i + 1 : 5);
+        auto* exam = wizard.findChild<QComboBox*>(QStringLiteral("cboColumnExam"));
+        QCOMPARE(exam->currentIndex(), 0);
+        click("cmdMappingNext");
+        QCOMPARE(withExams(*wizard.plan()), QStringList { "change 101 数学 期末 85>缺考" });
+
+        click("cmdPreviewBack");
+        exam = wizard.findChild<QComboBox*>(QStringLiteral("cboColumnExam"));
+        exam->setCurrentIndex(4);
+        click("cmdMappingNext");
+        QCOMPARE(withExams(*wizard.plan()), QStringList { "new 101 数学 期中 >缺考" });
+        click("cmdPreviewBack");
+        click("cmdMappingBack");
+        click("cmdNext");
+        QCOMPARE(wizard.findChild<QComboBox*>(QStringLiteral("cboColumnExam"))->currentIndex(), 4);
+        QVERIFY2(fx.ui->prompts().isEmpty(), qPrintable(fx.ui->prompts().join(u'|')));
     }
 
     void wizardPreviewsMapsAndSavesRefusedRows()
