@@ -1,8 +1,8 @@
 #pragma once
 
+#include "data/ScoreMark.h"
 #include <QHash>
 #include <QList>
-#include "data/ScoreMark.h"
 
 #include <QString>
 #include <QStringList>
@@ -40,8 +40,8 @@ enum class ScoreShown { Score, Level, ScoreAndLevel };
 QStringList scoreShownChoices();
 // A cell as shown: the mark's word (缺考 …) where it holds one, else the score ('g' 15 digits, so
 // 85.5 stays 85.5) and/or its level; empty for neither.
-QString shownScore(std::optional<double> score, ScoreMark mark, double fullMark, const LevelScheme& scheme,
-    ScoreShown shown);
+QString shownScore(
+    std::optional<double> score, ScoreMark mark, double fullMark, const LevelScheme& scheme, ScoreShown shown);
 
 // The school's level schemes (等级方案, 等级划分) and which subject uses which (科目等级方案).
 class LevelSchemes
@@ -56,6 +56,22 @@ public:
     const LevelScheme& defaultScheme() const;
     // The scheme a subject uses: its own where it has one, else the default.
     const LevelScheme& forSubject(const QString& subject) const;
+
+    // Per subject the ID of its own scheme, as stored.
+    const QHash<QString, qint64>& subjectSchemes() const { return m_subjects; }
+
+    // Why the school's schemes cannot be stored, in Chinese, or empty: no scheme, a scheme's name
+    // empty or given twice, its levels (LevelScheme::check, after the scheme's name), or a subject
+    // given a scheme that is not among them.
+    static QString check(const QList<LevelScheme>& schemes, const QHash<QString, QString>& subjectSchemes = {});
+    // Replaces the school's schemes with the ones given (ID 0, or one not stored: a new scheme; a
+    // stored one not given is deleted) and the subjects' own schemes with `subjectSchemes` (subject
+    // to scheme name; a subject not named uses the default), in one transaction after check()
+    // (raises DbError with its message, nothing written). The first scheme marked default is the
+    // default, the first scheme where none is. Names are stored trimmed.
+    static void store(Database& db, const QList<LevelScheme>& schemes, const QHash<QString, QString>& subjectSchemes);
+    // The statements of store() alone, inside a transaction of the caller's.
+    static void write(Database& db, const QList<LevelScheme>& schemes, const QHash<QString, QString>& subjectSchemes);
 
     void add(const LevelScheme& scheme) { m_schemes << scheme; }
     void setSubjectScheme(const QString& subject, qint64 scheme) { m_subjects.insert(subject, scheme); }

@@ -1,6 +1,7 @@
 #include "maintenance/MaintenanceWindows.h"
 
 #include "maintenance/ImportWizard.h"
+#include "maintenance/LevelSettingsWindow.h"
 #include "maintenance/RecordEditWindow.h"
 #include "maintenance/RecordKinds.h"
 #include "maintenance/RecordListWindow.h"
@@ -51,4 +52,5 @@ void registerMaintenanceWindows()
     for (const bool students : { false, true })
         registerMenuOpener(students ? QStringLiteral("mnuStudentImport") : QStringLiteral("mnuScoreImport"),
             [students] { ImportWizard(students, MainWindow::instance()).exec(); });
+    registerMenuOpener(QStringLiteral("mnuLevelSettings"), [] { LevelSettingsWindow(MainWindow::instance()).exec(); });
 }

@@ -5,6 +5,7 @@
 #include "maintenance/ExamWeightsDialog.h"
 #include "maintenance/FullMarksDialog.h"
 #include "maintenance/ImportWizard.h"
+#include "maintenance/LevelSettingsWindow.h"
 #include "maintenance/MaintenanceWindows.h"
 #include "maintenance/RecordEditWindow.h"
 #include "maintenance/RecordKinds.h"
@@ -127,6 +128,8 @@ class TestLayouts : public QObject
             m_window = new FullMarksDialog;
         else if (which == QLatin1String("exam weights"))
             m_window = examWeightsDialog();
+        else if (which == QLatin1String("level settings"))
+            m_window = new LevelSettingsWindow;
         else if (which.startsWith(QLatin1String("import ")))
             m_window = new ImportWizard(which == QLatin1String("import students"));
         else if (which.startsWith(QLatin1String("list ")))
@@ -181,7 +184,7 @@ private slots:
     {
         QTest::addColumn<QString>("window");
         for (const char* w : { "login", "statistics", "query", "compare", "trend", "score entry", "full marks",
-                 "exam weights", "import students", "import scores" })
+                 "exam weights", "level settings", "import students", "import scores" })
             QTest::newRow(w) << QString::fromLatin1(w);
         for (const RecordKind& k : recordKinds()) {
             QTest::newRow(qPrintable(QStringLiteral("list %1").arg(k.code))) << QStringLiteral("list %1").arg(k.code);

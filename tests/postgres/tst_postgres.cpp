@@ -2,7 +2,10 @@
 #include "data/AdoType.h"
 #include "data/Database.h"
 #include "data/DbError.h"
+#include "data/LevelSchemes.h"
 #include "data/PostgresSchema.h"
+#include "data/Schema.h"
+#include "data/SchoolSettings.h"
 #include "data/SettingsFile.h"
 #include "data/SqlDialect.h"
 #include "data/Value.h"
@@ -294,6 +297,40 @@ private slots:
         QCOMPARE(text(QStringLiteral("select count(1) from 成绩信息 where 学号='101' and 科目名称='语文'")),
             QStringLiteral("0"));
         QCOMPARE(text(QStringLiteral("select count(1) from 成绩信息")), QStringLiteral("5"));
+    }
+
+    // The settings window's one save: A—E renamed and given to 数学, a new default scheme, the five
+    // levels deleted, 作弊计零 set, in one transaction on the server.
+    void levelSettingsStoredOnTheServer()
+    {
+        Live db;
+        db.env.exec(Schema::builtInLevelSchemes()); // as the script starts a database
+        const LevelSchemes before = LevelSchemes::read(gCurrentDb.get());
+        QCOMPARE(before.schemes().size(), 2);
+        LevelScheme ae = before.schemes()[1];
+        ae.name = QStringLiteral("字母");
+        LevelScheme two;
+        two.name = QStringLiteral("两级");
+        two.isDefault = true;
+        two.levels = { { QStringLiteral("合格"), 59.5 }, { QStringLiteral("不合格"), 0 } };
+        {
+            DbTransaction transaction(gCurrentDb.get());
+            LevelSchemes::write(gCurrentDb.get(), { ae, two }, { { QStringLiteral("数学"), QStringLiteral("字母") } });
+            SchoolSettings::writeCheatingCountsAsZero(gCurrentDb.get(), true);
+            transaction.commit();
+        }
+        QCOMPARE(text(QStringLiteral("select count(1) from 等级方案")), QStringLiteral("2"));
+        QCOMPARE(
+            text(QStringLiteral("select 方案名称 from 等级方案 where ID = %1").arg(ae.id)), QStringLiteral("字母"));
+        QCOMPARE(text(QStringLiteral("select 方案名称 from 等级方案 where 默认方案 = 1")), QStringLiteral("两级"));
+        QCOMPARE(text(QStringLiteral("select d.下限 from 等级划分 d join 等级方案 s on s.ID = d.方案编号 where "
+                                     "d.等级名称 = '合格' and s.方案名称 = '两级'")),
+            QStringLiteral("59.5"));
+        QCOMPARE(text(QStringLiteral("select count(1) from 等级划分")), QStringLiteral("7"));
+        QCOMPARE(text(QStringLiteral("select s.方案名称 from 科目等级方案 k join 等级方案 s on s.ID = k.方案编号 where "
+                                     "k.科目名称 = '数学'")),
+            QStringLiteral("字母"));
+        QCOMPARE(text(QStringLiteral("select 设置值 from 学校设置 where 设置名称 = '作弊计零'")), QStringLiteral("是"));
     }
 
     // A refused login, a database that is not there and a port nobody answers on: a message in

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// Every row of a query on the program's connection, its fields joined by ",", the rows by "|": what
+// a test reads back with a statement of its own.
+QString queryRows(const QString& sql);
