@@ -1,11 +1,17 @@
 #pragma once
 
+#include "data/Exams.h"
+#include "data/LevelSchemes.h"
+
 #include <QString>
 
 class ReportListView;
 
-// Rebuilds a class's score sheet for a term in the list view from nothing: the columns
-// 学号, 姓名, one per subject with scores, 总分; one row per student group; each cell the
-// student's score as a whole number (0 where there is none), the total their exact sum.
-// The list's sort settings stay as they are. Database errors reach the caller.
-void buildClassScoreSheet(ReportListView* list, const QString& className, const QString& term);
+// Rebuilds a class's score sheet for a term and a choice of exam (the main exam, one exam or the
+// 总评) in the list view from nothing: the columns 学号, 姓名, one per subject with scores, 总分;
+// one row per student group; each cell the student's score, a mark as its word, or blank, shown as
+// the score, its level or both; the total the exact sum of the scores (marks add nothing) and, with
+// levels, its level against the full marks of the subjects summed. The list's sort settings stay as
+// they are. Database errors reach the caller.
+void buildClassScoreSheet(ReportListView* list, const QString& className, const QString& term,
+    const ExamChoice& exam = ExamChoice::main(), ScoreShown shown = ScoreShown::Score);

@@ -1,5 +1,8 @@
 #include "analysis/ClassScoreSheetQuery.h"
 
+#include "data/Database.h"
+#include "data/ExamWeights.h"
+#include "data/SchoolSettings.h"
 #include "data/SqlDialect.h"
 #include "data/SubjectOrder.h"
 #include "data/Value.h"
@@ -11,12 +14,13 @@
 
 namespace {
 
-enum ScoreColumn { Number, Name, Subject, Score };
+enum ScoreColumn { Number, Name, Subject, Score, Mark, ExamId };
 
-QString classTermFilter(const QString& className, const QString& term)
+// The class's rows of the term that the choice of exam stands for (for 总评: of every exam of the term).
+QString classTermFilter(const QString& className, const QString& term, const QString& examRows)
 {
     return QStringLiteral(" WHERE (所属班级=") + SqlText(className) + QStringLiteral(" and 学期信息=") + SqlText(term)
-        + u')';
+        + QStringLiteral(") and ") + examRows;
 }
 
 // One key column of the score rows as numbers: each row's text as the id of that text (-1 for a
@@ -123,12 +127,12 @@ Groups groupsFromServer(const QString& where)
 {
     Groups g;
     RecordsetPtr subjects = gCurrentDb->OpenRecordset(
-        QStringLiteral("SELECT 科目名称 From dbo.viw成绩") + where + QStringLiteral(" GROUP BY 科目名称 "));
+        QStringLiteral("SELECT 科目名称 From dbo.viw成绩 c") + where + QStringLiteral(" GROUP BY 科目名称 "));
     for (int r = 0; r < subjects->RecordCount(); ++r)
         g.subjects << groupValue(subjects->valueAt(r, 0));
     subjects->Close();
     RecordsetPtr students = gCurrentDb->OpenRecordset(
-        QStringLiteral("SELECT 学号, 姓名 From dbo.viw成绩") + where + QStringLiteral(" GROUP BY 学号, 姓名 "));
+        QStringLiteral("SELECT 学号, 姓名 From dbo.viw成绩 c") + where + QStringLiteral(" GROUP BY 学号, 姓名 "));
     for (int r = 0; r < students->RecordCount(); ++r)
         g.students << std::pair { groupValue(students->valueAt(r, 0)), groupValue(students->valueAt(r, 1)) };
     students->Close();
@@ -152,36 +156,68 @@ void arrangeSubjects(QList<GroupValue>& subjects, const SubjectOrder& order)
     subjects = out;
 }
 
-// The score of each (number, name, subject) as a lookup of it finds it: the first row, its key
-// compared as text; a row with a null key is found by no lookup.
-class FirstScores
+// How the 总评 of a cell is computed from the student's exams of the term.
+struct OverallRule
+{
+    ExamWeights weights;
+    qint64 mainExam = 0; // the exam of a row without one
+    bool cheatingAsZero = false;
+};
+
+// The cell of each (number, name, subject) as a lookup of it finds it: the first row, its key
+// compared as text; a row with a null key is found by no lookup. For 总评 the first row of each
+// exam counts, and the cell is their weighted mean.
+class SheetCells
 {
 public:
-    FirstScores(const ColumnStore& values, const TextIds& numbers, const TextIds& names, const TextIds& subjects)
+    struct Cell
     {
+        std::optional<double> score;
+        ScoreMark mark = ScoreMark::None;
+    };
+
+    SheetCells(const ColumnStore& values, const TextIds& numbers, const TextIds& names, const TextIds& subjects,
+        const OverallRule* overall)
+    {
+        QHash<quint64, QList<ExamWeights::Sitting>> sittings;
         for (int r = 0; r < values.rowCount(); ++r) {
             const int n = numbers.ofRow[std::size_t(r)], m = names.ofRow[std::size_t(r)],
                       s = subjects.ofRow[std::size_t(r)];
             if (n < 0 || m < 0 || s < 0)
                 continue;
             const quint64 k = key(n, m, s);
-            if (!m_scores.contains(k))
-                m_scores.insert(k, sheetCellScore(values.value(r, Score)));
+            const Cell cell { sheetCellScore(values.value(r, Score)), ScoreMarks::fromStored(values.value(r, Mark)) };
+            if (!overall) {
+                if (!m_cells.contains(k))
+                    m_cells.insert(k, cell);
+                continue;
+            }
+            const QVariant examId = values.value(r, ExamId);
+            const qint64 exam = Value::isNumber(examId) ? examId.toLongLong() : overall->mainExam;
+            QList<ExamWeights::Sitting>& sat = sittings[k];
+            if (std::none_of(sat.cbegin(), sat.cend(), [&](const ExamWeights::Sitting& x) { return x.exam == exam; }))
+                sat << ExamWeights::Sitting { exam, cell.score, cell.mark };
+        }
+        for (auto it = sittings.cbegin(); it != sittings.cend(); ++it) {
+            const QString& subject = subjects.texts[int(it.key() & kPart)];
+            const ExamWeights::Overall o = overall->weights.overall(subject, it.value(), overall->cheatingAsZero);
+            m_cells.insert(it.key(), Cell { o.score, o.mark });
         }
     }
-    std::optional<double> find(int number, int name, int subject) const
+    Cell find(int number, int name, int subject) const
     {
         if (number < 0 || name < 0 || subject < 0)
-            return std::nullopt;
-        return m_scores.value(key(number, name, subject));
+            return {};
+        return m_cells.value(key(number, name, subject));
     }
 
 private:
+    static constexpr quint64 kPart = (quint64(1) << 21) - 1;
     static quint64 key(int number, int name, int subject)
     {
         return (quint64(quint32(number)) << 42) | (quint64(quint32(name)) << 21) | quint64(quint32(subject));
     }
-    QHash<quint64, std::optional<double>> m_scores;
+    QHash<quint64, Cell> m_cells;
 };
 
 } // namespace
@@ -195,20 +231,28 @@ std::optional<double> sheetCellScore(const QVariant& stored)
     return ok ? std::optional<double>(score) : std::nullopt;
 }
 
-ClassScoreSheetData queryClassScoreSheet(const QString& className, const QString& term, SheetGroupOrder order)
+ClassScoreSheetData queryClassScoreSheet(
+    const QString& className, const QString& term, const ExamChoice& exam, SheetGroupOrder order)
 {
     if (order == SheetGroupOrder::Automatic)
         order = gCurrentDb->dialect() == SqlDialect::Sqlite ? SheetGroupOrder::FromScoreRows
                                                             : SheetGroupOrder::FromServer;
-    const QString where = classTermFilter(className, term);
-    RecordsetPtr rows
-        = gCurrentDb->OpenRecordset(QStringLiteral("SELECT 学号, 姓名, 科目名称, 分数 From dbo.viw成绩") + where);
+    const ExamCatalog exams = ExamCatalog::read(gCurrentDb.get());
+    std::optional<OverallRule> overall;
+    if (exam.kind == ExamChoice::Overall) {
+        const std::optional<Exam> main = exams.mainOf(term);
+        overall = OverallRule { ExamWeights::read(gCurrentDb.get(), exams, term), main ? main->id : 0,
+            SchoolSettings::cheatingCountsAsZero(gCurrentDb.get()) };
+    }
+    const QString where = classTermFilter(className, term, exams.rowsOfChoice(term, exam, QStringLiteral("c")));
+    RecordsetPtr rows = gCurrentDb->OpenRecordset(
+        QStringLiteral("SELECT 学号, 姓名, 科目名称, 分数, 成绩标记, 考试编号 From dbo.viw成绩 c") + where);
     const ColumnStore& values = rows->storedValues();
     const TextIds numbers(values, Number), names(values, Name), subjects(values, Subject);
     Groups groups = order == SheetGroupOrder::FromServer ? groupsFromServer(where)
                                                          : groupsFromScoreRows(numbers, names, subjects);
     arrangeSubjects(groups.subjects, SubjectOrder::read(gCurrentDb.get()));
-    const FirstScores scores(values, numbers, names, subjects);
+    const SheetCells cells(values, numbers, names, subjects, overall ? &*overall : nullptr);
 
     ClassScoreSheetData sheet;
     QList<int> subjectIds;
@@ -218,13 +262,16 @@ ClassScoreSheetData queryClassScoreSheet(const QString& className, const QString
     }
     sheet.students.reserve(groups.students.size());
     for (const auto& [number, name] : groups.students) {
-        ClassScoreSheetData::Student st { number.text, name.text, {}, 0, 0 };
+        ClassScoreSheetData::Student st { number.text, name.text, {}, 0, 0, {} };
         const int n = numbers.find(number.text), m = names.find(name.text);
         st.scores.reserve(subjectIds.size());
+        st.marks.reserve(subjectIds.size());
         for (int s : subjectIds) {
-            st.scores << scores.find(n, m, s);
-            if (st.scores.last()) {
-                st.total += *st.scores.last();
+            const SheetCells::Cell cell = cells.find(n, m, s);
+            st.scores << cell.score;
+            st.marks << (cell.score ? ScoreMark::None : cell.mark);
+            if (cell.score) {
+                st.total += *cell.score;
                 ++st.scored;
             }
         }

@@ -10,6 +10,7 @@
 #include "export/PrintTables.h"
 #include "export/WorkbookExport.h"
 #include "maintenance/DataCombo.h"
+#include "maintenance/ExamBox.h"
 #include "maintenance/RecordsetModel.h"
 #include "shell/BusyCursor.h"
 #include "shell/ColumnFit.h"
@@ -19,6 +20,7 @@
 #include "shell/Messages.h"
 #include "shell/WindowGrowth.h"
 
+#include <QComboBox>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QShowEvent>
@@ -29,12 +31,14 @@
 namespace {
 const QString kUp = QStringLiteral("▲");
 const QString kDown = QStringLiteral("▼");
+constexpr int kExamRow = 240; // twips the result area moves down for the exam row
 } // namespace
 
 ScoreQueryWindow::ScoreQueryWindow(QWidget* parent)
     : QDialog(parent)
 {
-    setUpDialog(this, QStringLiteral("frmFind"), QStringLiteral("查询分析"), 9060, 6210);
+    // Taller than designed by the row of the exam and 显示 boxes above the result area.
+    setUpDialog(this, QStringLiteral("frmFind"), QStringLiteral("查询分析"), 9060, 6210 + kExamRow);
 
     // Created in tab-index order, which is also the focus chain; the sheet, created last,
     // lies in front of the grid, a little larger, so either fills the result area.
@@ -46,7 +50,7 @@ ScoreQueryWindow::ScoreQueryWindow(QWidget* parent)
     m_termLabel = placeLabel(this, QStringLiteral("Label4"), QStringLiteral("学期信息(*)"), 3480, 240);
     m_studentQuery
         = placeButton(this, QStringLiteral("Command1"), QStringLiteral("学号成绩查询"), 6480, 120, 1230, 360);
-    m_studentGrid = place<QTableView>(this, QStringLiteral("DG"), 240, 1200, 8415, 4695);
+    m_studentGrid = place<QTableView>(this, QStringLiteral("DG"), 240, 1200 + kExamRow, 8415, 4695);
     m_studentGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_studentGrid->setTabKeyNavigation(false); // Tab moves on to the next control
     m_gridModel = new RecordsetModel(this);
@@ -59,8 +63,16 @@ ScoreQueryWindow::ScoreQueryWindow(QWidget* parent)
         this, QStringLiteral("班级"), QStringLiteral("Select 班级名称 from 班级信息"), 4440, 600, 1935, 300);
     m_classLabel = placeLabel(this, QStringLiteral("Label1"), QStringLiteral("所属班级(*)"), 3120, 600);
     m_majorLabel = placeLabel(this, QStringLiteral("Label3"), QStringLiteral("所属专业(*)"), 240, 600);
+    // The exam of the term (or its 总评) and how a score shows, below the class and major.
+    m_exam = new ExamBox(ExamBox::WithOverall, this);
+    m_exam->setObjectName(QStringLiteral("考试"));
+    m_exam->setGeometry(twRect(1440, 1050, 1575, 300));
+    m_examLabel = placeLabel(this, QStringLiteral("Label5"), QStringLiteral("考试"), 240, 1110);
+    m_shown = place<QComboBox>(this, QStringLiteral("显示"), 4440, 1050, 1935, 300);
+    m_shown->addItems(scoreShownChoices());
+    m_shownLabel = placeLabel(this, QStringLiteral("Label6"), QStringLiteral("显示"), 3120, 1110);
     m_sheetQuery = placeButton(this, QStringLiteral("Command2"), QStringLiteral("全部成绩查询"), 6480, 600, 1230, 360);
-    m_sheet = place<ReportListView>(this, QStringLiteral("ListView1"), 240, 1200, 8655, 4935);
+    m_sheet = place<ReportListView>(this, QStringLiteral("ListView1"), 240, 1200 + kExamRow, 8655, 4935);
     // Beside the result area, so it may come last in the focus chain.
     cmdPreview = placeButton(this, QStringLiteral("cmdPreview"), QStringLiteral("打印预览(&V)"), 7800, 600, 990, 360);
 
@@ -73,6 +85,9 @@ ScoreQueryWindow::ScoreQueryWindow(QWidget* parent)
     connect(cmdPreview, &QPushButton::clicked, this, &ScoreQueryWindow::previewPrintout);
     connect(m_major, &DataCombo::Click, this, &ScoreQueryWindow::narrowClassesToMajor);
     connect(m_sheet, &ReportListView::ColumnClick, this, &ScoreQueryWindow::sortSheetByColumn);
+    // The exams were read when the window showed; a new term lists its own from them.
+    connect(m_term, &DataCombo::Change, this, [this] { m_exam->setTerm(m_term->Text(), m_exam->exams()); });
+    connect(m_shown, &QComboBox::currentIndexChanged, this, &ScoreQueryWindow::reshowClassSheet);
 
     registerForm(this);
 }
@@ -82,6 +97,7 @@ void ScoreQueryWindow::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
+    guarded([&] { m_exam->setTerm(m_term->Text()); });
     LastSelection::offerClassAndTerm(m_class, m_term);
 }
 
@@ -93,11 +109,12 @@ void ScoreQueryWindow::queryStudentScores()
     if (m_studentNumber->Text().isEmpty() || m_term->Text().isEmpty())
         return;
     guarded([&] {
-        // The term's main exam, in the columns the window has always shown.
+        // The chosen exam's rows (for 总评 those of every exam of the term), in the columns the window
+        // has always shown.
         const ExamCatalog exams = ExamCatalog::read(gCurrentDb.get());
         strSql = QStringLiteral("select ID, 学号, 科目名称, 学期信息, 分数 from [成绩信息] c where 学号=")
             + SqlText(m_studentNumber->Text()) + QStringLiteral(" and 学期信息=") + SqlText(m_term->Text())
-            + QStringLiteral(" and ") + exams.rowsOfChoice(m_term->Text(), ExamChoice::main(), QStringLiteral("c"));
+            + QStringLiteral(" and ") + exams.rowsOfChoice(m_term->Text(), m_exam->choice(), QStringLiteral("c"));
         m_gridModel->setRecordset(gCurrentDb->OpenRecordset(strSql, CursorType::Keyset, LockType::Optimistic));
         m_shownNumber = m_studentNumber->Text();
         m_shownTerm = m_term->Text();
@@ -118,10 +135,24 @@ void ScoreQueryWindow::showClassSheet()
 void ScoreQueryWindow::buildClassSheet()
 {
     const BusyCursor busy;
-    buildClassScoreSheet(m_sheet, m_class->Text(), m_term->Text());
+    buildClassScoreSheet(m_sheet, m_class->Text(), m_term->Text(), m_exam->choice(), shownChoice());
     m_shownClass = m_class->Text();
     m_shownTerm = m_term->Text();
+    m_shownExam = m_exam->choice();
+    m_shownExamName = m_exam->choiceName();
     LastSelection::remember({ m_shownClass, m_shownTerm, QString() });
+}
+
+ScoreShown ScoreQueryWindow::shownChoice() const { return ScoreShown(std::max(m_shown->currentIndex(), 0)); }
+
+void ScoreQueryWindow::reshowClassSheet()
+{
+    if (m_sheet->isHidden() || m_shownClass.isEmpty())
+        return;
+    guarded([&] {
+        const BusyCursor busy;
+        buildClassScoreSheet(m_sheet, m_shownClass, m_shownTerm, m_shownExam, shownChoice());
+    });
 }
 
 void ScoreQueryWindow::exportWorkbook()
@@ -129,10 +160,11 @@ void ScoreQueryWindow::exportWorkbook()
     if (ShowMsg(QStringLiteral("是否打印?"), MsgStyle::Question) == MsgStyle::No)
         return;
     guarded([&] {
-        // The workbook is named after what it holds: the class and term, or the student and term.
+        // The workbook is named after what it holds: the class, term and exam, or the student and term.
         auto name = [this](const QString& who) { return who.isEmpty() ? windowTitle() : who + u'-' + m_shownTerm; };
         if (!m_sheet->isHidden())
-            ListViewPrintInExcel(m_sheet, name(m_shownClass));
+            ListViewPrintInExcel(
+                m_sheet, m_shownClass.isEmpty() ? windowTitle() : name(m_shownClass) + u'-' + m_shownExamName);
         else if (const RecordsetPtr rs = gridRecordset())
             RecordsetPrintInExcel(rs, name(m_shownNumber));
     });
@@ -142,7 +174,8 @@ void ScoreQueryWindow::previewPrintout()
 {
     PrintDocument doc;
     if (!m_sheet->isHidden() && m_sheet->columnCount() > 0) {
-        doc = { QStringLiteral("班级成绩单"), { QStringLiteral("班级：%1    学期：%2").arg(m_shownClass, m_shownTerm) },
+        doc = { QStringLiteral("班级成绩单"),
+            { QStringLiteral("班级：%1    学期：%2    考试：%3").arg(m_shownClass, m_shownTerm, m_shownExamName) },
             { listViewTable(m_sheet) } };
     } else if (const RecordsetPtr rs = gridRecordset(); rs && m_sheet->isHidden()) {
         doc = { QStringLiteral("学生成绩"), { QStringLiteral("学号：%1    学期：%2").arg(m_shownNumber, m_shownTerm) },

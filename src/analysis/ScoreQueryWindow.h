@@ -1,9 +1,13 @@
 #pragma once
 
+#include "data/Exams.h"
+#include "data/LevelSchemes.h"
 #include "data/Recordset.h"
 
 #include <QDialog>
 
+class ExamBox;
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QTableView;
@@ -11,8 +15,9 @@ class RecordsetModel;
 class ReportListView;
 class DataCombo;
 
-// The score query window: one student's scores in a term in the grid, or a class's score
-// sheet for a term in the list view in front of it; either result goes to a workbook.
+// The score query window: one student's scores in a term's exam in the grid, or a class's score
+// sheet for a term's exam or 总评 (scores, levels or both) in the list view in front of it; either
+// result goes to a workbook.
 class ScoreQueryWindow : public QDialog
 {
     Q_OBJECT
@@ -28,6 +33,8 @@ public:
     // The shown score sheet or student scores in the print preview (print on paper or as PDF).
     void previewPrintout();
     void narrowClassesToMajor();
+    // The shown sheet again with its cells as the 显示 box now says.
+    void reshowClassSheet();
     void sortSheetByColumn(int column);
 
     // The result set the grid shows: the last student query's.
@@ -38,6 +45,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    ScoreShown shownChoice() const;
+
     QLabel* m_numberLabel;
     DataCombo* m_studentNumber;
     QLabel* m_termLabel;
@@ -49,6 +58,10 @@ private:
     DataCombo* m_major;
     QLabel* m_classLabel;
     DataCombo* m_class;
+    QLabel* m_examLabel;
+    ExamBox* m_exam;
+    QLabel* m_shownLabel;
+    QComboBox* m_shown;
     QPushButton* m_sheetQuery;
     QTableView* m_studentGrid;
     RecordsetModel* m_gridModel;
@@ -59,4 +72,6 @@ private:
     QString m_shownNumber;
     QString m_shownClass;
     QString m_shownTerm;
+    ExamChoice m_shownExam;
+    QString m_shownExamName;
 };

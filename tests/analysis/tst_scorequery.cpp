@@ -1,4 +1,5 @@
 #include "ScoreFixture.h"
+#include "TermExamsFixture.h"
 
 #include "data/SettingsFile.h"
 #include "data/SubjectOrder.h"
@@ -8,11 +9,13 @@
 #include "analysis/ReportListView.h"
 #include "analysis/ScoreQueryWindow.h"
 #include "maintenance/DataCombo.h"
+#include "maintenance/ExamBox.h"
 #include "support/DesignedPixels.h"
 #include "support/PdfReader.h"
 #include "support/XlsxReader.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -80,7 +83,8 @@ private slots:
     {
         ScoreQueryWindow* w = open();
         QCOMPARE(w->windowTitle(), QStringLiteral("查询分析"));
-        QCOMPARE(w->size(), QSize(designedPx(9060), designedPx(6210)));
+        // The designed 6210 twips and the row of the exam and 显示 boxes.
+        QCOMPARE(w->size(), QSize(designedPx(9060), designedPx(6450)));
         const QString wrong = misplaced(w,
             {
                 { "Label2", 120, 240, 0, 0 }, // designed at the window's edge: moved in to the margin
@@ -94,8 +98,12 @@ private slots:
                 { "Label1", 3120, 600, 0, 0 },
                 { "班级", 4440, 600, 1935, 300 },
                 { "Command2", 6480, 600, 1230, 360 },
-                { "DG", 240, 1200, 8415, 4695 },
-                { "ListView1", 240, 1200, 8655, 4935 },
+                { "Label5", 240, 1110, 0, 0 },
+                { "考试", 1440, 1050, 1575, 300 },
+                { "Label6", 3120, 1110, 0, 0 },
+                { "显示", 4440, 1050, 1935, 300 },
+                { "DG", 240, 1440, 8415, 4695 },
+                { "ListView1", 240, 1440, 8655, 4935 },
             });
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         QCOMPARE(controlsOutsideTheirParent(w), QStringList {});
@@ -112,8 +120,8 @@ private slots:
         QVERIFY(children.indexOf(sheet()) > children.indexOf(grid()));
 
         // Tab walks the controls in their designed order, starting in the term box.
-        const QStringList order
-            = { "Text4", "Text2", "Command1", "DG", "cmdPrint", "专业", "班级", "Command2", "ListView1", "cmdPreview" };
+        const QStringList order = { "Text4", "Text2", "Command1", "DG", "cmdPrint", "专业", "班级", "考试", "显示",
+            "Command2", "ListView1", "cmdPreview" };
         auto owner = [&](QWidget* focus) {
             for (QWidget* x = focus; x && x != w; x = x->parentWidget())
                 if (order.contains(x->objectName()))
@@ -202,14 +210,17 @@ private slots:
         QVERIFY(sheet()->FullRowSelect() && sheet()->GridLines());
         QVERIFY(sheet()->editTriggers() == QAbstractItemView::NoEditTriggers);
 
-        // One statement for the whole sheet, whatever the class size (as sent: trimmed, "dbo." dropped),
-        // and one for the school's order of the subjects.
+        // The exams, one statement for the whole sheet, whatever the class size (as sent: trimmed,
+        // "dbo." dropped; the term keeps no exam, so its rows without one are its main exam's), and one
+        // for the school's order of the subjects.
         QCOMPARE(env->statements,
-            QStringList(
-                { QStringLiteral("SELECT 学号, 姓名, 科目名称, 分数 From viw成绩 WHERE (所属班级='计算机1班' and "
-                                 "学期信息='2023上')"),
-                    QStringLiteral("SELECT k.科目名称 FROM 科目信息 k LEFT JOIN 科目顺序 o ON o.科目名称 = k.科目名称 "
-                                   "ORDER BY CASE WHEN o.顺序 IS NULL THEN 1 ELSE 0 END, o.顺序, k.ID") }));
+            QStringList({ QStringLiteral("SELECT ID, 考试名称, 学期信息, 考试类别, 考试日期, 考试顺序, 主考试 FROM "
+                                         "考试信息 ORDER BY ID"),
+                QStringLiteral(
+                    "SELECT 学号, 姓名, 科目名称, 分数, 成绩标记, 考试编号 From viw成绩 c WHERE (所属班级='计算机1班' "
+                    "and 学期信息='2023上') and (c.考试编号 IS NULL)"),
+                QStringLiteral("SELECT k.科目名称 FROM 科目信息 k LEFT JOIN 科目顺序 o ON o.科目名称 = k.科目名称 "
+                               "ORDER BY CASE WHEN o.顺序 IS NULL THEN 1 ELSE 0 END, o.顺序, k.ID") }));
 
         // Every call rebuilds from nothing; a class and term without scores keeps three columns.
         runSheet(QStringLiteral("计算机2班"), QStringLiteral("2023下"));
@@ -222,6 +233,70 @@ private slots:
         QVERIFY(env->statements.isEmpty());
         QCOMPARE(headers(sheet()).size(), 3);
         QVERIFY(gw->messages.isEmpty());
+    }
+
+    // The sheet of a term's exams (TermExamsFixture.h): the main exam 期末 chosen with the term, 期中
+    // and 总评; each cell the score, a mark's word, or the score's level (数学 of 150, 语文 of 100); the
+    // export and the preview take what shows and name the exam.
+    void sheetOfEachExamWithItsLevels()
+    {
+        env->exec(termexams::rows() + QStringList { schoolClass("一班", "计算机"), term("T1") });
+        open();
+        auto* exam = control<ExamBox>("考试");
+        auto* shown = control<QComboBox>("显示");
+        box("Text4")->setText(QStringLiteral("T1"));
+        QCOMPARE(exam->count(), 3);
+        QCOMPARE(QStringList({ exam->itemText(0), exam->itemText(1), exam->itemText(2) }),
+            QStringList({ "期中", "期末", "总评" }));
+        QCOMPARE(exam->currentText(), QStringLiteral("期末"));
+        QCOMPARE(shown->currentText(), QStringLiteral("分数"));
+        runSheet(QStringLiteral("一班"), QStringLiteral("T1"));
+        QCOMPARE(headers(sheet()), QStringList({ "学号", "姓名", "数学", "语文", "总分" }));
+        QCOMPARE(rows(sheet()),
+            QList<QStringList>({ { "S1", "甲", "135", "90", "225" }, { "S2", "乙", "90", "免考", "90" },
+                { "S3", "丙", "作弊", "61", "61" }, { "S4", "丁", "89.5", "缺考", "89.5" } }));
+
+        // Levels at once: 135 of 150 is exactly 90 % (优秀), 90 exactly 60 % (及格), 89.5 below it
+        // (不及格); a total against the full marks of the subjects it sums: 225 of 250 is 90 %, 90 of
+        // 150 (免考 not expected) 60 %, 61 of 100, 89.5 of 150 59.67 %.
+        shown->setCurrentIndex(1);
+        const QList<QStringList> levels
+            = { { "S1", "甲", "优秀", "优秀", "优秀" }, { "S2", "乙", "及格", "免考", "及格" },
+                  { "S3", "丙", "作弊", "及格", "及格" }, { "S4", "丁", "不及格", "缺考", "不及格" } };
+        QCOMPARE(rows(sheet()), levels);
+        click("cmdPrint");
+        QCOMPARE(gw->openedDocuments.size(), 1);
+        QVector<QStringList> cells;
+        QVERIFY(readFirstSheet(gw->openedDocuments[0], &cells));
+        QCOMPARE(cells.mid(1), QVector<QStringList>(levels.cbegin(), levels.cend()));
+        QVERIFY2(QFileInfo(gw->openedDocuments[0]).fileName().startsWith(QStringLiteral("一班-T1-期末-")),
+            qPrintable(gw->openedDocuments[0]));
+
+        // 期中 with both: 120 of 150 and 80 of 100 are 80 % (良好), 134.5 of 150 89.67 %, 100 66.67 %;
+        // totals 200 of 250 80 %, 70 of 100, 160 of 250 64 %, 134.5 of 150.
+        exam->setCurrentIndex(0);
+        shown->setCurrentIndex(2);
+        click("Command2");
+        QCOMPARE(rows(sheet()),
+            QList<QStringList>({ { "S1", "甲", "120 良好", "80 良好", "200 良好" },
+                { "S2", "乙", "缺考", "70 中等", "70 中等" }, { "S3", "丙", "100 及格", "60 及格", "160 及格" },
+                { "S4", "丁", "134.5 良好", "缺考", "134.5 良好" } }));
+
+        // 总评, 期中 40 % and 期末 60 % of the exams sat (worked out in TermExamsFixture's suite).
+        exam->setCurrentIndex(2);
+        shown->setCurrentIndex(0);
+        click("Command2");
+        QCOMPARE(rows(sheet()),
+            QList<QStringList>({ { "S1", "甲", "129", "86", "215" }, { "S2", "乙", "90", "70", "160" },
+                { "S3", "丙", "100", "60.6", "160.6" }, { "S4", "丁", "107.5", "缺考", "107.5" } }));
+        click("cmdPreview");
+        QCOMPARE(gw->previews.size(), 1);
+        QTemporaryDir dir;
+        gw->previews[0].printTo(dir.filePath(QStringLiteral("overall.pdf")));
+        const QString page = PdfReader::pageTexts(dir.filePath(QStringLiteral("overall.pdf"))).value(0).simplified();
+        QVERIFY2(page.contains(QStringLiteral("班级：一班 学期：T1 考试：总评")), qPrintable(page));
+        QVERIFY2(page.contains(QStringLiteral("S3 丙 100 60.6 160.6")), qPrintable(page));
+        QCOMPARE(gw->prompts(), QStringList { "是否打印?" }); // the export's question alone
     }
 
     // The class and term of the last sheet or query are offered when the window opens next.
@@ -375,11 +450,11 @@ private slots:
         QCOMPARE(cells.size(), 5);
         QCOMPARE(cells[0], QStringList({ "学号", "姓名", "A", "A|B", "数学▼", "语文", "总分" }));
         QCOMPARE(cells[1], QStringList({ "002", "李四", "", "", "90", "", "90" }));
-        // Named after the class and term, and later the student and term, with the day.
+        // Named after the class, term and exam, and later the student and term, with the day.
         const QString day = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
         QVERIFY(QFileInfo(gw->openedDocuments[1])
                     .fileName()
-                    .startsWith("计算机1班-2023上-" + day)); // " (2)" beside another
+                    .startsWith("计算机1班-2023上-期末-" + day)); // " (2)" beside another
 
         // With the sheet hidden, the grid's result set.
         box("Text2")->setText(QStringLiteral("002"));
@@ -413,8 +488,8 @@ private slots:
             if (!line.trimmed().isEmpty())
                 squeezed << line.simplified();
         QCOMPARE(squeezed.mid(0, 4),
-            QStringList(
-                { "班级成绩单", "班级：计算机1班 学期：2023上", "学号 姓名 A A|B 数学▼ 语文 总分", "002 李四 90 90" }));
+            QStringList({ "班级成绩单", "班级：计算机1班 学期：2023上 考试：期末", "学号 姓名 A A|B 数学▼ 语文 总分",
+                "002 李四 90 90" }));
 
         box("Text2")->setText(QStringLiteral("002"));
         click("Command1");

@@ -1,4 +1,7 @@
+#include "TermExamsFixture.h"
+
 #include "analysis/ClassScoreSheetQuery.h"
+#include "data/SchoolSettings.h"
 #include "data/SqlDialect.h"
 #include "data/Value.h"
 #include "shell/Globals.h"
@@ -8,7 +11,12 @@
 #include "support/ScriptedGateway.h"
 #include "support/TestEnv.h"
 
+#include <QFile>
+#include <QMap>
 #include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 // The class score sheet from its few set-based statements against the long way (a statement per
@@ -60,6 +68,21 @@ class TestSheetQueries : public QObject
                 cells << (s ? QString::number(*s, 'g', 17) : QStringLiteral("-"));
             cells << QString::number(st.total, 'g', 17) + u'/' + QString::number(st.scored);
             out << cells.join(u'\t');
+        }
+        return out;
+    }
+
+    // A row per student: number, name, each subject's score or mark ("" for neither), the total and
+    // how many scores it sums. Numbers as a school reads them ('g', 15 digits).
+    static QStringList withMarks(const ClassScoreSheetData& sheet)
+    {
+        QStringList out = { sheet.subjects.join(u' ') };
+        for (const auto& st : sheet.students) {
+            QStringList cells = { st.number, st.name };
+            for (int s = 0; s < st.scores.size(); ++s)
+                cells << (st.scores[s] ? QString::number(*st.scores[s], 'g', 15) : ScoreMarks::word(st.marks.value(s)));
+            cells << QString::number(st.total, 'g', 15) + u'/' + QString::number(st.scored);
+            out << cells.join(u' ');
         }
         return out;
     }
@@ -133,8 +156,118 @@ private slots:
             QVERIFY2(seen[c] > 0, cases[c].first);
     }
 
+    // Two exams of a term, their 总评 and the marks, worked out by hand from TermExamsFixture.h.
+    void examsOfATerm_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<int>("exam"); // 0: the main exam, -1: 总评
+        QTest::addColumn<bool>("cheatingAsZero");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList final = { "数学 语文", "S1 甲 135 90 225/2", "S2 乙 90 免考 90/1", "S3 丙 作弊 61 61/1",
+            "S4 丁 89.5 缺考 89.5/1" };
+        const QStringList midterm = { "数学 语文", "S1 甲 120 80 200/2", "S2 乙 缺考 70 70/1", "S3 丙 100 60 160/2",
+            "S4 丁 134.5 缺考 134.5/1" };
+        // 期中 40 %, 期末 60 %, over the exams sat: S1 数学 (120·40 + 135·60) / 100 = 129, 语文 86;
+        // S2 数学 90·60 / 60 = 90 (absent from the 期中), 语文 70 (exempted from the 期末); S3 数学
+        // 100 (作弊 left out), 语文 (60·40 + 61·60) / 100 = 60.6; S4 数学 (134.5·40 + 89.5·60) / 100
+        // = 107.5, 语文 absent from both: 缺考.
+        const QStringList overall = { "数学 语文", "S1 甲 129 86 215/2", "S2 乙 90 70 160/2", "S3 丙 100 60.6 160.6/2",
+            "S4 丁 107.5 缺考 107.5/1" };
+        // 作弊 as 0: S3 数学 (100·40 + 0·60) / 100 = 40.
+        QStringList overallCheatingZero = overall;
+        overallCheatingZero[3] = "S3 丙 40 60.6 100.6/2";
+        for (const char* backend : { "embedded", "odbc" }) {
+            QTest::addRow("%s main exam", backend) << backend << 0 << false << final;
+            QTest::addRow("%s 期末", backend) << backend << 12 << false << final;
+            QTest::addRow("%s 期中", backend) << backend << 11 << false << midterm;
+            QTest::addRow("%s 总评", backend) << backend << -1 << false << overall;
+            QTest::addRow("%s 总评 with 作弊 as 0", backend) << backend << -1 << true << overallCheatingZero;
+        }
+    }
+    void examsOfATerm()
+    {
+        QFETCH(QString, backend);
+        QFETCH(int, exam);
+        QFETCH(bool, cheatingAsZero);
+        QFETCH(QStringList, expected);
+        ScriptedGateway gw;
+        TestEnv env;
+        connect(env, backend);
+        env.exec(termexams::rows());
+        SchoolSettings::setCheatingCountsAsZero(gCurrentDb.get(), cheatingAsZero);
+        const ExamChoice choice = exam == 0 ? ExamChoice::main()
+            : exam < 0                      ? ExamChoice::overall()
+                                            : ExamChoice::of(exam);
+        env.recordStatements();
+        QCOMPARE(withMarks(queryClassScoreSheet(QStringLiteral("一班"), QStringLiteral("T1"), choice)), expected);
+        // The exams, the rows, the subjects' order (SQLite's groups, through ODBC too); 总评 reads
+        // the weights and 作弊计零 besides.
+        QCOMPARE(env.statements.size(), exam < 0 ? 5 : 3);
+        QVERIFY(gw.messages.isEmpty());
+    }
+
+    // A file made before exams were kept shows on its main exam, cell for cell, the sheet its own
+    // rows give: read from an untouched copy without the program, against the program's sheet of
+    // every class and term on a copy it opened (and so moved under each term's 期末).
+    void sheetOfAnEarlierFileUnchanged()
+    {
+        QTemporaryDir dir;
+        const QString pristine = dir.filePath(QStringLiteral("pristine.db"));
+        QVERIFY(QFile::copy(QStringLiteral(SCOREBOOK_FIXTURES "/demo-version3.db"), pristine));
+        // class → term → "number name" → subject → score
+        QMap<QString, QMap<QString, QMap<QString, QMap<QString, QString>>>> expected;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("pristine"));
+            db.setDatabaseName(pristine);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(
+                QStringLiteral("SELECT s.所属班级, c.学期信息, c.学号, s.姓名, c.科目名称, c.分数 FROM 成绩信息 c "
+                               "JOIN 学生信息 s ON s.学号 = c.学号")));
+            while (q.next())
+                expected[q.value(0).toString()][q.value(1).toString()]
+                        [q.value(2).toString() + u' ' + q.value(3).toString()][q.value(4).toString()]
+                    = q.value(5).isNull() ? QString() : QString::number(q.value(5).toDouble(), 'g', 15);
+            q.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("pristine"));
+        QVERIFY(expected.size() >= 2);
+
+        ScriptedGateway gw;
+        TestEnv env;
+        QVERIFY(QFile::copy(QStringLiteral(SCOREBOOK_FIXTURES "/demo-version3.db"), env.databaseFile()));
+        QFile(env.databaseFile()).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        env.prepare();
+        int cells = 0;
+        for (auto cls = expected.cbegin(); cls != expected.cend(); ++cls)
+            for (auto term = cls->cbegin(); term != cls->cend(); ++term) {
+                const ClassScoreSheetData sheet = queryClassScoreSheet(cls.key(), term.key(), ExamChoice::main());
+                QMap<QString, QMap<QString, QString>> shown;
+                for (const auto& st : sheet.students) {
+                    QMap<QString, QString>& row = shown[st.number + u' ' + st.name];
+                    double total = 0;
+                    for (int s = 0; s < sheet.subjects.size(); ++s) {
+                        QCOMPARE(st.marks.value(s), ScoreMark::None);
+                        const QString subject = sheet.subjects[s];
+                        const bool hasRow = term->value(st.number + u' ' + st.name).contains(subject);
+                        if (st.scores[s] || hasRow)
+                            row[subject] = st.scores[s] ? QString::number(*st.scores[s], 'g', 15) : QString();
+                        if (st.scores[s])
+                            total += *st.scores[s];
+                    }
+                    QCOMPARE(st.total, total);
+                }
+                QCOMPARE(shown, term.value());
+                for (const auto& row : term.value())
+                    cells += int(row.size());
+            }
+        QCOMPARE(cells, 2410); // every score of the file is on a sheet
+        QVERIFY(gw.messages.isEmpty());
+    }
+
     // The statements do not grow with the class: one for the sheet on SQLite, three where the
-    // server orders the groups.
+    // server orders the groups, besides the exams and the subjects' order.
     void fixedNumberOfStatements()
     {
         ScriptedGateway gw;
@@ -159,9 +292,9 @@ private slots:
         const ClassScoreSheetData sheet = queryClassScoreSheet(QStringLiteral("一班"), QStringLiteral("T1"));
         QCOMPARE(sheet.students.size(), 60);
         QCOMPARE(sheet.subjects.size(), 12);
-        QCOMPARE(env.statements.size(), 2); // the scores and the subjects' order
+        QCOMPARE(env.statements.size(), 3); // the exams, the scores and the subjects' order
         queryClassScoreSheet(QStringLiteral("一班"), QStringLiteral("T1"), SheetGroupOrder::FromServer);
-        QCOMPARE(env.statements.size(), 2 + 4);
+        QCOMPARE(env.statements.size(), 3 + 5);
     }
 };
 

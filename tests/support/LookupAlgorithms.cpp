@@ -21,7 +21,8 @@ ClassScoreSheetData classScoreSheet(const QString& className, const QString& ter
     RecordsetPtr students = gCurrentDb->OpenRecordset(
         QStringLiteral("SELECT 学号, 姓名 From dbo.viw成绩 WHERE ") + where + QStringLiteral(" GROUP BY 学号, 姓名 "));
     for (; !students->Eof(); students->MoveNext()) {
-        ClassScoreSheetData::Student st { Value::text(students->value(0)), Value::text(students->value(1)), {}, 0, 0 };
+        ClassScoreSheetData::Student st { Value::text(students->value(0)), Value::text(students->value(1)), {}, 0, 0,
+            {} };
         for (const QString& subject : sheet.subjects) {
             const std::optional<double> score = sheetCellScore(QueryValue(
                 QStringLiteral("select 分数 from [viw成绩] where 所属班级=") + SqlText(className)
