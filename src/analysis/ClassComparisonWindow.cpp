@@ -12,6 +12,7 @@
 #include "data/Value.h"
 #include "export/WorkbookExport.h"
 #include "maintenance/DataCombo.h"
+#include "maintenance/ExamBox.h"
 #include "shell/BusyCursor.h"
 #include "shell/FormRegistry.h"
 #include "shell/Globals.h"
@@ -25,6 +26,7 @@
 #include <QChartView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 
 namespace {
 
@@ -62,6 +64,11 @@ ClassComparisonWindow::ClassComparisonWindow(QWidget* parent)
     m_oneSubject->setChecked(true);
     m_allSubjects
         = placeCaptioned<QRadioButton>(this, QStringLiteral("Option2"), QStringLiteral("总成绩"), 4200, 780, 1200, 255);
+    // The term's exam (or its 总评) beside the subject choice.
+    placeLabel(this, QStringLiteral("Label4"), QStringLiteral("考试"), 6240, 780);
+    m_exam = new ExamBox(ExamBox::WithOverall, this);
+    m_exam->setObjectName(QStringLiteral("考试"));
+    m_exam->setGeometry(twRect(6840, 720, 1575, 300));
     cmdCompare = placeButton(this, QStringLiteral("cmdCompare"), QStringLiteral("对比"), 6240, 240, 1215, 360);
     cmdExport = placeButton(this, QStringLiteral("cmdExport"), QStringLiteral("导出(&E)"), 7560, 240, 1215, 360);
     cmdPreview = placeButton(this, QStringLiteral("cmdPreview"), QStringLiteral("打印预览(&V)"), 8880, 240, 1335, 360);
@@ -78,6 +85,8 @@ ClassComparisonWindow::ClassComparisonWindow(QWidget* parent)
     letWindowGrow(this, { { m_table, 0, 0, 1, 0 }, { m_chart, 0, 0, 1, 1 } });
 
     connect(cmdCompare, &QPushButton::clicked, this, &ClassComparisonWindow::runComparison);
+    // The exams were read when the window showed; a new term lists its own from them.
+    connect(m_term, &DataCombo::Change, this, [this] { m_exam->setTerm(m_term->Text(), m_exam->exams()); });
     connect(cmdExport, &QPushButton::clicked, this, [this] {
         if (hasRun())
             guarded([&] { TablePrintInExcel(m_table->headers(), m_table->rows(), windowTitle()); });
@@ -85,6 +94,13 @@ ClassComparisonWindow::ClassComparisonWindow(QWidget* parent)
     connectPrintButtons(
         cmdPreview, cmdPdf, [this] { return hasRun(); }, [this] { return printout(); });
     registerForm(this);
+}
+
+void ClassComparisonWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        guarded([&] { m_exam->setTerm(m_term->Text()); });
 }
 
 void ClassComparisonWindow::runComparison()
@@ -102,14 +118,15 @@ void ClassComparisonWindow::compare()
     const QString subject = m_oneSubject->isChecked() ? m_subject->Text() : QString();
     // Three statements whatever the size: the classes, every score row of the selection, the full marks.
     const QStringList classes = classList(major);
-    const SelectionScores read = SelectionScores::read({ major, QString(), term, subject, false, {}, {} });
+    const ExamChoice exam = m_exam->choice();
+    const SelectionScores read = SelectionScores::read({ major, QString(), term, subject, false, exam, {} });
     const FullMarks marks = FullMarks::read(gCurrentDb.get());
 
     const Thresholds thresholds = ReportSettings::thresholds();
     const QList<ClassComparisonRow> rows = compareClasses(read, classes, term, subject, marks, thresholds);
     m_table->setContents(comparisonHeaders(thresholds), comparisonCells(rows));
-    m_caption = QStringLiteral("专业：%1    学期：%2    %3")
-                    .arg(major.isEmpty() ? QStringLiteral("全部班级") : major, term,
+    m_caption = QStringLiteral("专业：%1    学期：%2    考试：%3    %4")
+                    .arg(major.isEmpty() ? QStringLiteral("全部班级") : major, term, m_exam->choiceName(),
                         subject.isEmpty() ? QStringLiteral("总成绩") : QStringLiteral("科目：") + subject);
 
     QChart* chart = m_chart->chart();

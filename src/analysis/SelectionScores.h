@@ -26,7 +26,8 @@ struct ScoreSelection
     // With a class: its grade, the classes of that class's major with the same 年级 (entry year), the
     // class itself included; the major's classes without a 年级 are one grade.
     bool wholeGrade = false;
-    // Of the term: its main exam, one exam or the 总评 (with every term: each term's main exam).
+    // Of the term: its main exam, one exam or the 总评 (with every term: each term's main exam, or
+    // with 总评 every exam of every term).
     ExamChoice exam;
     // Exams read besides the chosen one (the other exam of a rank's change).
     QList<qint64> alsoExams;

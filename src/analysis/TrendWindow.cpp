@@ -19,6 +19,7 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QComboBox>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QRadioButton>
@@ -57,6 +58,9 @@ TrendWindow::TrendWindow(QWidget* parent)
     m_oneSubject->setChecked(true);
     m_allSubjects
         = placeCaptioned<QRadioButton>(this, QStringLiteral("Option2"), QStringLiteral("总成绩"), 4200, 780, 1200, 255);
+    placeLabel(this, QStringLiteral("Label4"), QStringLiteral("考试"), 5520, 780);
+    m_exams = place<QComboBox>(this, QStringLiteral("考试"), 6120, 720, 1575, 300);
+    m_exams->addItems({ QStringLiteral("各学期主考试"), QStringLiteral("全部考试") });
     cmdQuery = placeButton(this, QStringLiteral("cmdQuery"), QStringLiteral("查询"), 5520, 240, 1215, 360);
 
     m_table = place<CopyableTable>(this, QStringLiteral("TrendTable"), 120, 1200, 4800, 7830);
@@ -101,17 +105,20 @@ void TrendWindow::query()
     const QString className = m_class->Text();
     const QString number = m_student->Text();
     const QString subject = m_oneSubject->isChecked() ? m_subject->Text() : QString();
-    // Two statements: the terms in order and every score row of the class.
+    const TrendExams which = m_exams->currentIndex() == 1 ? TrendExams::AllExams : TrendExams::MainExams;
+    // Four statements: the terms in order, the exams, 作弊计零 and the class's score rows (of each
+    // term's main exam, or with every exam of every term all of them).
     const QStringList order = termsInOrder();
-    const SelectionScores scores = SelectionScores::read({ QString(), className, QString(), subject, false, {}, {} });
-    const QList<TrendPoint> points = scoreTrend(scores, order, number, subject);
+    const SelectionScores scores = SelectionScores::read({ QString(), className, QString(), subject, false,
+        which == TrendExams::AllExams ? ExamChoice::overall() : ExamChoice::main(), {} });
+    const QList<TrendPoint> points = scoreTrend(scores, order, number, subject, which);
 
     QList<QStringList> rows;
     for (const TrendPoint& p : points)
         rows << QStringList { p.term, p.mark.isEmpty() || number.isEmpty() ? figureText(p.score) : p.mark,
             rankText(p.classRank), figureText(p.classMean) };
-    m_table->setContents(
-        { QStringLiteral("学期"), QStringLiteral("分数"), QStringLiteral("班级排名"), QStringLiteral("班级平均分") },
+    m_table->setContents({ which == TrendExams::AllExams ? QStringLiteral("学期·考试") : QStringLiteral("学期"),
+                             QStringLiteral("分数"), QStringLiteral("班级排名"), QStringLiteral("班级平均分") },
         rows);
 
     // A chart of its own for every query: the point labels of series removed from a chart stay

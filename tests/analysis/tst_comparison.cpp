@@ -4,7 +4,9 @@
 #include "analysis/CopyableTable.h"
 #include "analysis/StatisticsWindow.h"
 #include "analysis/TrendWindow.h"
+#include "data/SchoolSettings.h"
 #include "data/SettingsFile.h"
+#include "maintenance/ExamBox.h"
 #include "shell/Globals.h"
 #include "support/EventLoop.h"
 #include "support/PdfReader.h"
@@ -13,6 +15,7 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChartView>
+#include <QComboBox>
 #include <QGraphicsTextItem>
 #include <QHeaderView>
 #include <QLineSeries>
@@ -66,6 +69,28 @@ QStringList gradeRows()
         score("A1", "数学", "春学期", "95"),
         score("A2", "数学", "春学期", "95"),
         score("A3", "数学", "春学期", "70"),
+    };
+}
+
+// 秋学期 gets a 期中 (ID 21) before its 期末 (ID 22, the main exam, which the rows above are
+// under, having none), each weighing 50 % in the 总评; 春学期 keeps no exam.
+//   秋学期 期中 数学: 一班 A1 60, A2 缺考, A3 作弊; 二班 100, 90; 三班 none
+QStringList midtermRows()
+{
+    return {
+        "INSERT INTO 考试信息 (ID, 考试名称, 学期信息, 考试类别, 考试顺序, 主考试) VALUES (21, '期中', '秋学期', "
+        "'期中', 1, '')",
+        "INSERT INTO 考试信息 (ID, 考试名称, 学期信息, 考试类别, 考试顺序, 主考试) VALUES (22, '期末', '秋学期', "
+        "'期末', 2, '是')",
+        "INSERT INTO 考试权重 (考试编号, 科目名称, 权重) VALUES (21, '', 50)",
+        "INSERT INTO 考试权重 (考试编号, 科目名称, 权重) VALUES (22, '', 50)",
+        "INSERT INTO 成绩信息 (学号, 科目名称, 学期信息, 分数, 考试编号) VALUES ('A1', '数学', '秋学期', 60, 21)",
+        "INSERT INTO 成绩信息 (学号, 科目名称, 学期信息, 考试编号, 成绩标记) VALUES ('A2', '数学', '秋学期', 21, "
+        "'缺考')",
+        "INSERT INTO 成绩信息 (学号, 科目名称, 学期信息, 考试编号, 成绩标记) VALUES ('A3', '数学', '秋学期', 21, "
+        "'作弊')",
+        "INSERT INTO 成绩信息 (学号, 科目名称, 学期信息, 分数, 考试编号) VALUES ('B1', '数学', '秋学期', 100, 21)",
+        "INSERT INTO 成绩信息 (学号, 科目名称, 学期信息, 分数, 考试编号) VALUES ('B2', '数学', '秋学期', 90, 21)",
     };
 }
 
@@ -209,10 +234,50 @@ private slots:
         QTemporaryDir dir;
         gw->previews[0].printTo(dir.filePath(QStringLiteral("compare.pdf")));
         const QString text = PdfReader::pageTexts(dir.filePath(QStringLiteral("compare.pdf"))).join(u'\n').simplified();
-        for (const char* expected : { "班级对比", "专业：高一 学期：秋学期 科目：数学",
+        for (const char* expected : { "班级对比", "专业：高一 学期：秋学期 考试：期末 科目：数学",
                  "班级 人数 缺考 平均分 中位数 标准差(总体) 最高分 最低分 及格率(≥满分60%) 优秀率(≥满分85%) 名次",
                  "三班 1 0 105 105 0 105 105 100.00% 100.00% 1" })
             QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+    }
+
+    // The exam box: the main exam (期末) by default, 期中 and 总评 (50 % each, over the exams sat).
+    void figuresFollowTheExam()
+    {
+        env->exec(midtermRows());
+        open();
+        auto* exam = control<ExamBox>("考试");
+        auto* table = control<CopyableTable>("CompareTable");
+        const auto figures = [&] {
+            QList<QStringList> out;
+            for (const QStringList& row : table->rows())
+                if (row[0] != QStringLiteral("空班"))
+                    out << row.mid(0, 5) + QStringList { row.last() };
+            return out;
+        };
+        compare(QStringLiteral("高一"), QStringLiteral("秋学期"), QStringLiteral("数学"));
+        QCOMPARE(exam->currentText(), QStringLiteral("期末"));
+        QCOMPARE(figures(),
+            QList<QStringList>({ { "一班", "2", "1", "85", "85", "2" }, { "三班", "1", "0", "105", "105", "1" },
+                { "二班", "2", "0", "85", "85", "2" } }));
+
+        // 期中: 一班 60 with 缺考 and 作弊 both listed as 缺考; 二班 100 and 90; 三班 sat none.
+        exam->setCurrentIndex(exam->findText(QStringLiteral("期中")));
+        QTest::mouseClick(control<QPushButton>("cmdCompare"), Qt::LeftButton);
+        QCOMPARE(figures(),
+            QList<QStringList>({ { "一班", "1", "2", "60", "60", "2" }, { "三班", "0", "没有成绩", "-", "-", "-" },
+                { "二班", "2", "0", "95", "95", "1" } }));
+
+        // 总评: A1 (60 + 80) / 2 = 70, A2 90 (absent from the 期中), A3 neither (作弊, then no score):
+        // mean 80; B1 (100 + 80) / 2 = 90, B2 90; C1 105 (the 期末 alone).
+        exam->setCurrentIndex(exam->findText(QStringLiteral("总评")));
+        QTest::mouseClick(control<QPushButton>("cmdCompare"), Qt::LeftButton);
+        QCOMPARE(figures(),
+            QList<QStringList>({ { "一班", "2", "1", "80", "80", "3" }, { "三班", "1", "0", "105", "105", "1" },
+                { "二班", "2", "0", "90", "90", "2" } }));
+        QCOMPARE(barValues(window->chartSeries()), QList<QStringList>({ { "数学", "80", "105", "90", "0" } }));
+        QVERIFY2(window->printout().headLines.value(0).contains(QStringLiteral("考试：总评")),
+            qPrintable(window->printout().headLines.value(0)));
+        QVERIFY2(gw->messages.isEmpty(), qPrintable(gw->prompts().join(u'|')));
     }
 
     // Quoted names are compared like any other; a read that fails says so in Chinese and leaves
@@ -310,6 +375,37 @@ private slots:
 
         query(QString(), QString(), QString());
         QCOMPARE(gw->prompts(), QStringList { "成绩趋势必须选择班级!" });
+    }
+
+    // "全部考试": every exam of every term in order, labelled 学期·考试; a mark is never a point,
+    // not even 作弊 counted as 0 in the class's mean. "各学期主考试" stays as it was.
+    void everyExamOfEveryTerm()
+    {
+        env->exec(midtermRows());
+        SchoolSettings::setCheatingCountsAsZero(gCurrentDb.get(), true);
+        open();
+        auto* exams = control<QComboBox>("考试");
+        QCOMPARE(exams->currentText(), QStringLiteral("各学期主考试"));
+        auto* table = control<CopyableTable>("TrendTable");
+        query(QStringLiteral("一班"), QStringLiteral("A3"), QStringLiteral("数学"));
+        QCOMPARE(table->rows(),
+            QList<QStringList>({ { "秋学期", "缺考1科", "-", "85" }, { "春学期", "70", "3", "86.67" } }));
+
+        exams->setCurrentIndex(exams->findText(QStringLiteral("全部考试")));
+        query(QStringLiteral("一班"), QStringLiteral("A3"), QStringLiteral("数学"));
+        QCOMPARE(table->headers().first(), QStringLiteral("学期·考试"));
+        // 期中: A1 60, A2 缺考, A3 作弊 as 0: mean 30; then the 期末 as above; 春学期 has no exam kept.
+        QCOMPARE(table->rows(),
+            QList<QStringList>({ { "秋学期·期中", "作弊", "-", "30" }, { "秋学期·期末", "缺考1科", "-", "85" },
+                { "春学期·期末", "70", "3", "86.67" } }));
+        const QList<QLineSeries*> series = window->chartSeries();
+        QCOMPARE(points(series[0]), QStringList({ "2:70" }));
+        QCOMPARE(points(series[1]), QStringList({ "0:30", "1:85", "2:86.67" }));
+
+        query(QStringLiteral("一班"), QStringLiteral("A1"), QStringLiteral("数学"));
+        QCOMPARE(table->rows().first(), QStringList({ "秋学期·期中", "60", "1", "30" }));
+        QCOMPARE(points(window->chartSeries()[0]), QStringList({ "0:60", "1:80", "2:95" }));
+        QVERIFY2(gw->messages.isEmpty(), qPrintable(gw->prompts().join(u'|')));
     }
 
     // As the comparison: quoted names, then a read that fails and leaves the last trend shown.
@@ -440,7 +536,8 @@ private slots:
         env->recordStatements();
         press(stats.get(), "cmdCards");
         QCOMPARE(gw->previews.size(), 1);
-        QCOMPARE(env->statements.size(), 4); // 40 cards from one read of the grade (with the exams and 作弊计零) and the subjects' order
+        QCOMPARE(env->statements.size(),
+            4); // 40 cards from one read of the grade (with the exams and 作弊计零) and the subjects' order
         stats.reset();
 
         auto compare = shown<ClassComparisonWindow>();
