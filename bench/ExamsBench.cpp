@@ -380,6 +380,14 @@ bool choose(QWidget& w, const QString& term, const ExamChoice& choice)
     return true;
 }
 
+void setUpStatistics(StatisticsWindow& w, const Case& c, bool allSubjects)
+{
+    child<DataCombo>(&w, "学期信息")->setText(c.term);
+    child<DataCombo>(&w, "班级")->setText(c.cls);
+    child<DataCombo>(&w, "科目名称")->setText(c.subject);
+    child<QRadioButton>(&w, allSubjects ? "Option2" : "Option1")->setChecked(true);
+}
+
 void windowStatements(const Case& c)
 {
     std::printf("\nStatements for a class of 60 students x 12 subjects x 4 exams (%s, %s)\n", qPrintable(c.cls),
@@ -413,10 +421,7 @@ void windowStatements(const Case& c)
     }
     for (bool all : { false, true }) {
         StatisticsWindow w;
-        child<DataCombo>(&w, "学期信息")->setText(c.term);
-        child<DataCombo>(&w, "班级")->setText(c.cls);
-        child<DataCombo>(&w, "科目名称")->setText(c.subject);
-        child<QRadioButton>(&w, all ? "Option2" : "Option1")->setChecked(true);
+        setUpStatistics(w, c, all);
         eachChoice(
             w, all ? "统计分析 生成排名, 总成绩" : "统计分析 生成排名, one subject", [&] { w.refreshFigures(); });
     }
@@ -490,6 +495,25 @@ void benchExams(int reps)
     figuresPair("figures, 总成绩, 期中", QString(), oneExam, [&] { return handExamTotal(c, c.midterm); });
     figuresPair("figures, one subject, 总评", c.subject, overall, [&] { return handOverallSubject(c); });
     figuresPair("figures, 总成绩, 总评", QString(), overall, [&] { return handOverallTotal(c); });
+
+    // The statistics window's whole run (生成排名): the one read of the class's grade, the figures,
+    // both rankings with their ranks in the class and the grade, the levels and the chart. It does
+    // more than the class's figures above, so it stands beside the longest a window may wait.
+    for (bool all : { false, true }) {
+        StatisticsWindow w;
+        setUpStatistics(w, c, all);
+        for (const ExamChoice& choice : { oneExam, overall }) {
+            if (!choose(w, c.term, choice)) {
+                std::printf("statistics window: no exam box\n");
+                break;
+            }
+            const QByteArray what = QStringLiteral("statistics window, %1, %2 (vs 100 ms)")
+                                        .arg(all ? QStringLiteral("总成绩") : QStringLiteral("one subject"),
+                                            choice == oneExam ? QStringLiteral("期中") : QStringLiteral("总评"))
+                                        .toUtf8();
+            row(what.constData(), measure::medianMillis(reps, [&] { w.refreshFigures(); }), 100.0);
+        }
+    }
 
     Database::setStatementLog([](const QString& s) { g_sent << s; });
     windowStatements(c);

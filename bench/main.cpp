@@ -19,6 +19,7 @@
 #include "analysis/ScoreTally.h"
 #include "analysis/StatisticsWindow.h"
 #include "data/Database.h"
+#include "data/Exams.h"
 #include "data/LargeSchool.h"
 #include "data/PasswordHash.h"
 #include "data/Recordset.h"
@@ -109,9 +110,20 @@ QSqlQuery handQuery(const QString& sql)
     return q;
 }
 
+// The rows of the term's main exam, the exam the described windows show: " and 考试编号=N", empty
+// for a school without exams. Set for the term the cases use.
+QString g_mainExamRows;
+
+QString mainExamRows(const QString& term)
+{
+    const std::optional<Exam> main = ExamCatalog::read(gCurrentDb.get()).mainOf(term);
+    return main ? QStringLiteral(" and 考试编号=%1").arg(main->id) : QString();
+}
+
 QString sheetFilter(const QString& cls, const QString& term)
 {
-    return QStringLiteral(" WHERE (所属班级=") + SqlText(cls) + QStringLiteral(" and 学期信息=") + SqlText(term) + u')';
+    return QStringLiteral(" WHERE (所属班级=") + SqlText(cls) + QStringLiteral(" and 学期信息=") + SqlText(term)
+        + g_mainExamRows + u')';
 }
 
 // The limit of a sheet: one pivot written by hand for the school's twelve subjects.
@@ -175,10 +187,10 @@ int handTotalRanking(const QString& cls, const QString& term)
     QSqlQuery q = handQuery(QStringLiteral(
         "select 学号, 姓名, t, classRank, gradeRank from (select 学号, 姓名, 所属班级, t, "
         "rank() over (partition by 所属班级 order by t desc) classRank, rank() over (order by t desc) gradeRank "
-        "from (select 学号, 姓名, 所属班级, sum(分数) t from viw成绩 where 学期信息=%1 and 所属班级 in "
+        "from (select 学号, 姓名, 所属班级, sum(分数) t from viw成绩 where 学期信息=%1%3 and 所属班级 in "
         "(select 班级名称 from 班级信息 where 所属专业=(select 所属专业 from 班级信息 where 班级名称=%2)) "
         "group by 学号, 姓名, 所属班级)) where 所属班级=%2 order by t desc")
-                                .arg(SqlText(term), SqlText(cls)));
+                                .arg(SqlText(term), SqlText(cls), g_mainExamRows));
     return readRows(q, 5);
 }
 
@@ -337,10 +349,11 @@ void sheetAndStatisticsCases()
         w.findChild<DataCombo*>(QStringLiteral("科目名称"))->setText(subject);
         w.findChild<QRadioButton*>(allOfThem ? QStringLiteral("Option2") : QStringLiteral("Option1"))->setChecked(true);
     };
+    g_mainExamRows = mainExamRows(term);
     const QString oneSubject = QStringLiteral(" 所属班级=") + SqlText(cls) + QStringLiteral(" and 科目名称=")
-        + SqlText(subject) + QStringLiteral(" and 学期信息=") + SqlText(term);
-    const QString allSubjects
-        = QStringLiteral(" 所属班级=") + SqlText(cls) + QStringLiteral(" and 学期信息=") + SqlText(term);
+        + SqlText(subject) + QStringLiteral(" and 学期信息=") + SqlText(term) + g_mainExamRows;
+    const QString allSubjects = QStringLiteral(" 所属班级=") + SqlText(cls) + QStringLiteral(" and 学期信息=")
+        + SqlText(term) + g_mainExamRows;
 
     for (bool trip : { false, true }) {
         g_roundTrip = trip;
