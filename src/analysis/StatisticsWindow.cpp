@@ -95,6 +95,9 @@ StatisticsWindow::StatisticsWindow(QWidget* parent)
     m_exam = new ExamBox(ExamBox::WithOverall, this);
     m_exam->setObjectName(QStringLiteral("考试"));
     m_exam->setGeometry(twRect(4200, 1260, 1575, 300));
+    m_comparedLabel = placeLabel(this, QStringLiteral("Label7"), QStringLiteral("对比"), 5880, 1350, 405, 195);
+    m_compared = place<QComboBox>(this, QStringLiteral("对比考试"), 6360, 1260, 975, 300);
+    m_compared->setToolTip(QStringLiteral("进退步：与所选考试相比名次的变化"));
 
     // One group: the options share their parent.
     m_oneSubject
@@ -115,6 +118,9 @@ StatisticsWindow::StatisticsWindow(QWidget* parent)
     m_totalRanking = new ReportListView;
     m_totalRanking->setObjectName(QStringLiteral("TotalRanking"));
     tabPage(m_tabs, m_totalRanking, QStringLiteral("总分排名"));
+    m_rankChanges = new ReportListView;
+    m_rankChanges->setObjectName(QStringLiteral("RankChanges"));
+    tabPage(m_tabs, m_rankChanges, QStringLiteral("进退步"));
 
     cmdPreview = placeButton(this, QStringLiteral("cmdPreview"), QStringLiteral("打印预览(&V)"), 120, 9240, 1335, 360);
     cmdPdf = placeButton(this, QStringLiteral("cmdPdf"), QStringLiteral("导出PDF"), 1560, 9240, 1335, 360);
@@ -136,6 +142,7 @@ StatisticsWindow::StatisticsWindow(QWidget* parent)
     connect(m_major, &DataCombo::Click, this, &StatisticsWindow::narrowClassesToMajor);
     connect(m_class, &DataCombo::Click, this, &StatisticsWindow::narrowSubjectsToClass);
     connect(m_term, &DataCombo::Click, this, [this] { guarded([&] { followTerm(); }); });
+    connect(m_exam, &ExamBox::choiceChanged, this, &StatisticsWindow::offerComparedExams);
     connect(m_shown, &QComboBox::currentIndexChanged, this, [this] {
         if (m_run)
             fillRanking();
@@ -161,6 +168,23 @@ void StatisticsWindow::followTerm()
 {
     if (m_exam->term() != m_term->Text())
         m_exam->setTerm(m_term->Text());
+}
+
+void StatisticsWindow::offerComparedExams()
+{
+    const ExamChoice choice = m_exam->choice();
+    const std::optional<Exam> chosen = m_exam->exams().chosen(m_exam->term(), choice);
+    const std::optional<Exam> before = chosen ? m_exam->exams().before(chosen->id) : std::nullopt;
+    m_compared->clear();
+    m_compared->addItem(QStringLiteral("（无）"), qint64(0));
+    // 总评 against one of its own exams says little; an exam against 总评 neither: neither is offered.
+    if (choice.kind == ExamChoice::Overall)
+        return;
+    for (const Exam& e : m_exam->exams().ofTerm(m_exam->term()))
+        if (!chosen || e.id != chosen->id)
+            m_compared->addItem(e.name, e.id);
+    if (before)
+        m_compared->setCurrentIndex(m_compared->findData(before->id));
 }
 
 ScoreShown StatisticsWindow::scoreShown() const { return ScoreShown(m_shown->currentIndex()); }
@@ -193,15 +217,17 @@ void StatisticsWindow::refreshFigures()
         return;
     // One read of the class's whole grade in the term, for the chosen exam, gives every figure of the
     // run: the text, the table, the chart and both rankings agree because they are the same numbers.
-    Run run { m_class->Text(), m_term->Text(), m_oneSubject->isChecked() ? m_subject->Text() : QString(), {}, {}, {},
-        {} };
+    Run run;
+    run.className = m_class->Text();
+    run.term = m_term->Text();
+    run.subject = m_oneSubject->isChecked() ? m_subject->Text() : QString();
     LastSelection::remember({ run.className, run.term, run.subject });
-    // A term typed rather than picked: its main exam, and the exam box lists the exams read.
-    const bool termTyped = m_exam->term() != run.term;
-    run.grade = SelectionScores::read(
-        { QString(), run.className, run.term, QString(), true, termTyped ? ExamChoice::main() : m_exam->choice(), {} });
-    if (termTyped)
-        m_exam->setTerm(run.term, run.grade.exams());
+    followTerm(); // a term typed rather than picked
+    const qint64 compared = m_compared->currentData().toLongLong();
+    run.grade = SelectionScores::read({ QString(), run.className, run.term, QString(), true, m_exam->choice(),
+        compared > 0 ? QList<qint64> { compared } : QList<qint64> {} });
+    if (compared > 0)
+        run.compared = run.grade.exams().byId(compared);
     run.marks = FullMarks::read(gCurrentDb.get());
     run.levels = LevelSchemes::read(gCurrentDb.get());
     for (const StudentResult& r : run.grade.results(run.term, run.subject, run.marks))
@@ -214,12 +240,49 @@ void StatisticsWindow::refreshFigures()
         = QStringLiteral("班级：%1    学期：%2    考试：%3    %4")
               .arg(m_run->className, m_run->term, m_exam->choiceName(),
                   m_run->subject.isEmpty() ? QStringLiteral("总成绩") : QStringLiteral("科目：") + m_run->subject);
+    if (m_run->compared)
+        m_runCaption += QStringLiteral("    进退步对比：") + m_run->compared->name;
 
     writeFigures(noScoresText(m_run->className, m_run->term, m_run->subject));
     fillRanking();
     if (m_lastFigures.counted > 0)
         drawBandChart();
     showSelectionFigures(thresholds);
+    fillRankChanges();
+}
+
+QHash<QString, RankMovement> StatisticsWindow::movements(const QString& subject) const
+{
+    const Run& run = *m_run;
+    if (!run.compared)
+        return {};
+    return rankMovements(rankTotals(run.grade.results(run.term, subject, run.marks), run.className),
+        rankTotals(run.grade.results(run.term, subject, run.marks, ExamChoice::of(run.compared->id)), run.className));
+}
+
+void StatisticsWindow::fillRankChanges()
+{
+    const Run& run = *m_run;
+    resetList(m_rankChanges);
+    for (const QString& caption : { QStringLiteral("科目"), QStringLiteral("人数"), QStringLiteral("班级名次平均进退"),
+             QStringLiteral("年级名次平均进退") })
+        m_rankChanges->addColumn(caption, kColumnWidth);
+    if (!run.compared)
+        return;
+    // The subjects the class has rows in, in this exam or the other, then the total.
+    QStringList subjects;
+    for (const ExamChoice& choice : { run.grade.choice(), ExamChoice::of(run.compared->id) })
+        for (const RankedScore& r : rankScores(run.grade, run.className, run.term, QString(), choice))
+            if (!subjects.contains(r.subject))
+                subjects << r.subject;
+    std::sort(subjects.begin(), subjects.end());
+    for (const QString& subject : subjects + QStringList { QString() }) {
+        const MeanMovement mean = meanMovement(movements(subject));
+        QTreeWidgetItem* row = m_rankChanges->addRow(subject.isEmpty() ? QStringLiteral("总分") : subject);
+        row->setText(1, QString::number(mean.students));
+        row->setText(2, meanChangeText(mean.inClass));
+        row->setText(3, meanChangeText(mean.inGrade));
+    }
 }
 
 QString StatisticsWindow::noScoresText(const QString& className, const QString& term, const QString& subject)
@@ -278,6 +341,12 @@ void StatisticsWindow::fillRanking()
     for (const QString& caption :
         { QStringLiteral("排名"), QStringLiteral("学号"), QStringLiteral("姓名"), QStringLiteral("分数") })
         m_ranking->addColumn(caption, kColumnWidth);
+    // One subject's ranking shows each student's 进退步 in it.
+    const bool withChanges = run.compared && !run.subject.isEmpty();
+    const QHash<QString, RankMovement> moved = withChanges ? movements(run.subject) : QHash<QString, RankMovement> {};
+    if (withChanges)
+        for (const QString& caption : { QStringLiteral("班级进退"), QStringLiteral("年级进退") })
+            m_ranking->addColumn(caption, kColumnWidth);
     const ScoreShown shown = scoreShown();
     for (const RankedScore& r : rankScores(run.grade, run.className, run.term, run.subject, run.grade.choice())) {
         const SelectionScores::Student& s = run.grade.students()[r.student];
@@ -286,6 +355,11 @@ void StatisticsWindow::fillRanking()
         row->setText(2, s.name);
         row->setText(
             3, shownScore(r.cell.score, r.cell.mark, run.marks.of(r.subject), run.levels.forSubject(r.subject), shown));
+        if (withChanges) {
+            const RankMovement m = moved.value(studentKey(s.number, s.name, s.className));
+            row->setText(4, rankChangeText(m.inClass));
+            row->setText(5, rankChangeText(m.inGrade));
+        }
     }
 }
 
@@ -305,11 +379,25 @@ void StatisticsWindow::showSelectionFigures(const Thresholds& thresholds)
     }
 
     resetList(m_totalRanking);
-    for (const QString& caption : totalRankingHeaders())
+    // With an exam compared, each rank is followed by its 进退步.
+    QStringList rankingHeaders = totalRankingHeaders();
+    if (run.compared) {
+        rankingHeaders.insert(1, QStringLiteral("班级进退"));
+        rankingHeaders.insert(3, QStringLiteral("年级进退"));
+    }
+    for (const QString& caption : rankingHeaders)
         m_totalRanking->addColumn(caption, kColumnWidth);
     QList<TotalRankingRow> totals = rankTotals(run.grade.results(run.term, QString(), run.marks), run.className);
     noteMarks(totals, run.grade, run.term, run.grade.choice());
-    for (const QStringList& cells : totalRankingCells(totals)) {
+    const QHash<QString, RankMovement> moved = movements(QString());
+    const QList<QStringList> cellsOfRows = totalRankingCells(totals);
+    for (int i = 0; i < totals.size(); ++i) {
+        QStringList cells = cellsOfRows[i];
+        if (run.compared) {
+            const RankMovement m = moved.value(studentKey(totals[i].result));
+            cells.insert(1, rankChangeText(m.inClass));
+            cells.insert(3, rankChangeText(m.inGrade));
+        }
         QTreeWidgetItem* row = m_totalRanking->addRow(cells.value(0));
         for (int c = 1; c < cells.size(); ++c)
             row->setText(c, cells[c]);
@@ -334,6 +422,9 @@ PrintDocument StatisticsWindow::printout() const
     doc.blocks << PrintBlock::table(m_figures->headers(), m_figures->rows())
                << PrintBlock::heading(QStringLiteral("排名")) << listViewTable(m_ranking)
                << PrintBlock::heading(QStringLiteral("总分排名")) << listViewTable(m_totalRanking);
+    if (m_run && m_run->compared)
+        doc.blocks << PrintBlock::heading(QStringLiteral("进退步（与%1相比）").arg(m_run->compared->name))
+                   << listViewTable(m_rankChanges);
     return doc;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/RankChange.h"
 #include "analysis/ScoreFigures.h"
 #include "analysis/SelectionScores.h"
 #include "data/FullMarks.h"
@@ -7,6 +8,7 @@
 #include "export/PrintDocument.h"
 
 #include <QDialog>
+#include <QHash>
 
 #include <optional>
 
@@ -65,6 +67,8 @@ private:
         FullMarks marks;
         LevelSchemes levels;
         QList<StudentResult> inClass; // the results of the class's students
+        // The exam the ranks are compared with (进退步), read with the chosen one.
+        std::optional<Exam> compared;
     };
 
     // The text's first line; false when a selection message was shown.
@@ -74,6 +78,12 @@ private:
     // The text's figures and the chart's counts from the run's figures.
     void writeFigures(const QString& noScores);
     void fillRanking();
+    // The exams the ranks can be compared with: the term's others, the one before the chosen exam first.
+    void offerComparedExams();
+    // Each student's 进退步 of one subject (every subject's total when empty), by studentKey.
+    QHash<QString, RankMovement> movements(const QString& subject) const;
+    // The class's mean 进退步 per subject and of the total.
+    void fillRankChanges();
     void showSelectionFigures(const Thresholds& thresholds);
     ScoreShown scoreShown() const;
     // What the text and the table say when the selection has no score at all.
@@ -93,6 +103,8 @@ private:
     ExamBox* m_exam;
     QLabel* m_shownLabel;
     QComboBox* m_shown;
+    QLabel* m_comparedLabel;
+    QComboBox* m_compared;
     QRadioButton* m_oneSubject;
     QRadioButton* m_allSubjects;
     QPushButton* m_runButton;
@@ -102,6 +114,7 @@ private:
     CopyableTable* m_figures;
     QTabWidget* m_tabs;
     ReportListView* m_totalRanking;
+    ReportListView* m_rankChanges;
     QPushButton* cmdPreview;
     QPushButton* cmdPdf;
     QPushButton* cmdCards;

@@ -531,8 +531,9 @@ private slots:
         env->recordStatements();
         press(stats.get(), "Command2");
         QCOMPARE(stats->findChild<QTreeWidget*>(QStringLiteral("TotalRanking"))->topLevelItemCount(), 40);
-        // The exams, 作弊计零, the grade's rows, full marks, the level schemes with their levels and subjects.
-        QCOMPARE(env->statements.size(), 7);
+        // The term's exams for the exam box (the term was typed); the exams, 作弊计零, the grade's rows, full
+        // marks, the level schemes with their levels and subjects.
+        QCOMPARE(env->statements.size(), 8);
         env->recordStatements();
         press(stats.get(), "cmdCards");
         QCOMPARE(gw->previews.size(), 1);

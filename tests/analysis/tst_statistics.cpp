@@ -188,9 +188,10 @@ private slots:
                     "3", "255", "85", { "0", "0", "0", "2", "1" }, { "0.00%", "0.00%", "0.00%", "66.67%", "33.33%" }));
         QCOMPARE(window->bandCounts(), QStringLiteral("0|0|0|2|1"));
         QCOMPARE(window->totalCount(), 3);
-        // One read of the grade (the exams, 作弊计零, the rows), the full marks and the level schemes
-        // (schemes, levels, subjects' schemes) gives every figure and both rankings.
-        QCOMPARE(env->statements.size(), 7);
+        // The term typed: its exams for the exam box. Then one read of the grade (the exams, 作弊计零,
+        // the rows), the full marks and the level schemes (schemes, levels, subjects' schemes) gives
+        // every figure and both rankings.
+        QCOMPARE(env->statements.size(), 8);
 
         // Equal scores share a rank and the next one skips; a null score stands last without a rank.
         QCOMPARE(headers(ranking()), QStringList({ "排名", "学号", "姓名", "分数" }));

@@ -138,7 +138,8 @@ class TestTermStatistics : public QObject
     }
 
     // The term picked from its list, as the user does; the exam box then lists the term's exams.
-    void choose(const QString& exam, const QString& subject, const QString& shown = QStringLiteral("分数"))
+    void choose(const QString& exam, const QString& subject, const QString& shown = QStringLiteral("分数"),
+        const QString& compared = QStringLiteral("（无）"))
     {
         if (control<DataCombo>("学期信息")->Text() != QLatin1String("T"))
             QVERIFY(pick(control<DataCombo>("学期信息"), QStringLiteral("T")));
@@ -149,6 +150,8 @@ class TestTermStatistics : public QObject
         exams->setCurrentIndex(exams->findText(exam));
         QCOMPARE(exams->currentText(), exam);
         control<QComboBox>("显示")->setCurrentText(shown);
+        control<QComboBox>("对比考试")->setCurrentText(compared);
+        QCOMPARE(control<QComboBox>("对比考试")->currentText(), compared);
     }
     void run() { QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton); }
 
@@ -293,6 +296,67 @@ private slots:
             { "2", "2", "S1", "甲", "210", "2", "" }, { "3", "4", "S2", "乙", "150", "2", "" },
             { "4", "5", "S3", "丙", "75", "1", "数学免考" }, { "-", "-", "S4", "丁", "95", "1", "数学作弊" } };
         QCOMPARE(rows(control<ReportListView>("TotalRanking")), totals);
+    }
+
+    // 进退步 of 期末 against the exam before it, 期中 (places gained: the rank before minus the rank now).
+    //   Totals of 期中: 甲 215, 乙 缺考 (no total), 丙 85 (免考 数学), 丁 160, 戊 179.5, 己 190; grade ranks
+    //   甲 1, 己 2, 戊 3, 丁 4, 丙 5; class ranks 甲 1, 戊 2, 丁 3, 丙 4. Of 期末 (above): 戊 1/1, 甲 2/2,
+    //   乙 3/4, 丙 4/5, 丁 none. So 戊 ↑1 ↑2, 甲 ↓1 ↓1, 丙 — —; 乙 and 丁 have no rank in one of them.
+    //   数学: 期中 grade 己 140, 甲 135, 丁 100, 戊 89.5 (class 甲 1, 丁 2, 戊 3); 期末 grade 戊 134.5,
+    //   甲 120, 己 100, 乙 90 (class 戊 1, 甲 2, 乙 3): 戊 ↑2 ↑3, 甲 ↓1 —; means (2 − 1) / 2 = ↑0.5 and
+    //   (3 + 0) / 2 = ↑1.5.
+    //   语文: 期中 class 戊 90, 丙 85, 甲 80, 乙 70, 丁 60 (己's 50 last in the grade); 期末 丁 95, 甲 90,
+    //   (己 88), 戊 85, 丙 75, 乙 60. Class changes 甲 +1, 乙 −1, 丙 −2, 丁 +4, 戊 −2: mean 0 (—); grade
+    //   changes +1, −2, −3, +4, −3: mean −0.6.
+    //   总分: class (1 − 1 + 0) / 3 = 0, grade (2 − 1 + 0) / 3 = ↑0.33.
+    void rankChangesAgainstTheExamBefore_data() { backends_data(); }
+    void rankChangesAgainstTheExamBefore()
+    {
+        QFETCH(QString, backend);
+        connectTo(backend);
+        auto* compared = control<QComboBox>("对比考试");
+        QVERIFY(pick(control<DataCombo>("学期信息"), QStringLiteral("T")));
+        QCOMPARE(compared->currentText(), QStringLiteral("期中")); // the exam before the main exam
+        auto* exams = control<ExamBox>("考试");
+        exams->setCurrentIndex(exams->findText(QStringLiteral("期中")));
+        QCOMPARE(compared->currentText(), QStringLiteral("（无）")); // nothing before the first exam
+        QCOMPARE(compared->count(), 2); // and 期末 offered
+        exams->setCurrentIndex(exams->findText(QStringLiteral("总评")));
+        QCOMPARE(compared->count(), 1);
+        choose(QStringLiteral("期末"), QString(), QStringLiteral("分数"), QStringLiteral("期中"));
+        env->recordStatements();
+        run();
+        QCOMPARE(env->statements.size(), 7); // both exams in the one read of the grade
+        auto* totals = control<ReportListView>("TotalRanking");
+        QCOMPARE(headers(totals),
+            QStringList({ "班级排名", "班级进退", "年级排名", "年级进退", "学号", "姓名", "总分", "科目数", "备注" }));
+        const QList<QStringList> expected = { { "1", "↑1", "1", "↑2", "S5", "戊", "219.5", "2", "" },
+            { "2", "↓1", "2", "↓1", "S1", "甲", "210", "2", "" }, { "3", "", "4", "", "S2", "乙", "150", "2", "" },
+            { "4", "—", "5", "—", "S3", "丙", "75", "1", "数学免考" },
+            { "-", "", "-", "", "S4", "丁", "95", "1", "数学作弊" } };
+        QCOMPARE(rows(totals), expected);
+        QCOMPARE(rows(control<ReportListView>("RankChanges")),
+            QList<QStringList>(
+                { { "数学", "2", "↑0.5", "↑1.5" }, { "语文", "5", "—", "↓0.6" }, { "总分", "3", "—", "↑0.33" } }));
+
+        choose(QStringLiteral("期末"), QStringLiteral("数学"), QStringLiteral("分数"), QStringLiteral("期中"));
+        run();
+        QCOMPARE(rows(ranking()),
+            QList<QStringList>({ { "1", "S5", "戊", "134.5", "↑2", "↑3" }, { "2", "S1", "甲", "120", "↓1", "—" },
+                { "3", "S2", "乙", "90", "", "" }, { "", "S3", "丙", "免考", "", "" },
+                { "", "S4", "丁", "作弊", "", "" } }));
+        // The printout names the exam compared with and holds the means.
+        const PrintDocument doc = window->printout();
+        QVERIFY2(
+            doc.headLines.value(0).endsWith(QStringLiteral("进退步对比：期中")), qPrintable(doc.headLines.value(0)));
+        QCOMPARE(doc.blocks.at(doc.blocks.size() - 2).text, QStringLiteral("进退步（与期中相比）"));
+
+        // No exam compared: the rankings as before, without the columns.
+        compared->setCurrentIndex(0);
+        run();
+        QCOMPARE(ranking()->columnCount(), 4);
+        QCOMPARE(totals->columnCount(), 7);
+        QCOMPARE(control<ReportListView>("RankChanges")->topLevelItemCount(), 0);
     }
 };
 
