@@ -5,6 +5,7 @@
 #include "data/SubjectOrder.h"
 #include "data/Value.h"
 #include "maintenance/ScoreCellCheck.h"
+#include "maintenance/TableRowMove.h"
 #include "shell/Globals.h"
 #include "shell/Guard.h"
 #include "shell/Messages.h"
@@ -91,16 +92,4 @@ void FullMarksDialog::save()
     accept();
 }
 
-void FullMarksDialog::moveCurrentRow(int step)
-{
-    const int row = m_table->currentRow();
-    const int to = row + step;
-    if (row < 0 || to < 0 || to >= m_table->rowCount())
-        return;
-    for (int column = 0; column < m_table->columnCount(); ++column) {
-        QTableWidgetItem* item = m_table->takeItem(row, column);
-        m_table->setItem(row, column, m_table->takeItem(to, column));
-        m_table->setItem(to, column, item);
-    }
-    m_table->setCurrentCell(to, m_table->currentColumn());
-}
+void FullMarksDialog::moveCurrentRow(int step) { moveCurrentTableRow(m_table, step); }

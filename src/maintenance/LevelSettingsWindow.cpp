@@ -4,6 +4,7 @@
 #include "data/LevelSchemes.h"
 #include "data/SchoolSettings.h"
 #include "data/SubjectOrder.h"
+#include "maintenance/TableRowMove.h"
 #include "shell/Globals.h"
 #include "shell/Guard.h"
 #include "shell/Messages.h"
@@ -77,6 +78,8 @@ LevelSettingsWindow::LevelSettingsWindow(QWidget* parent)
     auto* levelButtons = new QHBoxLayout;
     addButton(this, levelButtons, "cmdAddLevel", "添加等级", [this] { addLevel(); });
     addButton(this, levelButtons, "cmdDeleteLevel", "删除等级", [this] { deleteLevel(); });
+    addButton(this, levelButtons, "cmdLevelUp", "上移(&U)", [this] { moveCurrentTableRow(m_levels, -1); });
+    addButton(this, levelButtons, "cmdLevelDown", "下移(&D)", [this] { moveCurrentTableRow(m_levels, 1); });
     levelButtons->addStretch();
     auto* rule = new QLabel(
         QStringLiteral("从高到低排列；分数达到满分的该百分比即为该等级，最低一级的下限为 0。"), schemesBox);

@@ -208,6 +208,33 @@ private slots:
         QCOMPARE(subjectSchemes(), QString());
     }
 
+    // A level added below the lowest with a higher bound is refused as out of order; moved up into
+    // its place with 上移 it is stored.
+    void levelMovedIntoItsPlace()
+    {
+        open();
+        chooseScheme(QStringLiteral("A—E"));
+        levels()->setCurrentCell(4, 0);
+        click("cmdAddLevel");
+        typeCell(5, 0, QStringLiteral("A+"));
+        typeCell(5, 1, QStringLiteral("95"));
+        click("cmdSave");
+        QCOMPARE(m_gw->prompts(),
+            QStringList({ "等级方案“A—E”：等级的下限必须从高到低排列且互不重叠：“A+”(95%) 不低于“E”(0%)。" }));
+        m_gw->clear();
+        for (int i = 0; i < 6; ++i) // the sixth press at the top does nothing
+            click("cmdLevelUp");
+        click("cmdLevelDown");
+        click("cmdLevelUp");
+        QCOMPARE(shownLevels(), QStringList({ "A+=95", "A=90", "B=80", "C=70", "D=60", "E=0" }));
+        click("cmdSave");
+        verifySavedAndClosed();
+        QCOMPARE(
+            queryRows(QStringLiteral("select d.等级名称, d.下限 from 等级划分 d join 等级方案 s on s.ID = d.方案编号 "
+                                     "where s.方案名称 = 'A—E' order by d.下限 desc")),
+            QStringLiteral("A+,95|A,90|B,80|C,70|D,60|E,0"));
+    }
+
     // The default, a scheme a subject uses and the last scheme cannot be deleted; an unused one can.
     void deletingASchemeInUseRefused()
     {
