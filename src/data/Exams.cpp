@@ -20,8 +20,8 @@ ExamCatalog ExamCatalog::read(Database& db)
     ExamCatalog out;
     RecordsetPtr rs;
     try {
-        rs = db.OpenRecordset(
-            QStringLiteral("SELECT ID, 考试名称, 学期信息, 考试类别, 考试日期, 考试顺序, 主考试 FROM 考试信息 ORDER BY ID"));
+        rs = db.OpenRecordset(QStringLiteral(
+            "SELECT ID, 考试名称, 学期信息, 考试类别, 考试日期, 考试顺序, 主考试 FROM 考试信息 ORDER BY ID"));
     } catch (const DbError&) {
         return out; // a server database made before exams were kept
     }
@@ -43,9 +43,10 @@ qint64 ExamCatalog::ensureMainExam(Database& db, const QString& term)
 {
     if (const std::optional<Exam> main = read(db).mainOf(term))
         return main->id;
-    db.ExeSql(QStringLiteral("INSERT INTO 考试信息 (考试名称, 学期信息, 考试类别, 考试顺序, 主考试) VALUES ('期末', %1, "
-                             "'期末', 1, '是')")
-                  .arg(SqlText(term)));
+    db.ExeSql(
+        QStringLiteral("INSERT INTO 考试信息 (考试名称, 学期信息, 考试类别, 考试顺序, 主考试) VALUES ('期末', %1, "
+                       "'期末', 1, '是')")
+            .arg(SqlText(term)));
     const std::optional<Exam> made = read(db).mainOf(term);
     if (!made)
         throw DbError(-1, QStringLiteral("无法为学期“%1”建立考试“期末”。").arg(term));
@@ -58,9 +59,8 @@ QList<Exam> ExamCatalog::ofTerm(const QString& term) const
     for (const Exam& e : m_exams)
         if (e.term == term)
             out << e;
-    std::stable_sort(out.begin(), out.end(), [](const Exam& a, const Exam& b) {
-        return a.order != b.order ? a.order < b.order : a.id < b.id;
-    });
+    std::stable_sort(out.begin(), out.end(),
+        [](const Exam& a, const Exam& b) { return a.order != b.order ? a.order < b.order : a.id < b.id; });
     return out;
 }
 
@@ -151,7 +151,8 @@ QString ExamCatalog::rowsOfChoice(const QString& term, const ExamChoice& choice,
     }
     if (const std::optional<Exam> e = chosen(term, choice))
         return rowsOf({ e->id }, alias);
-    return choice.kind == ExamChoice::MainExam ? QStringLiteral("(%1.考试编号 IS NULL)").arg(alias) : QStringLiteral("(1=0)");
+    return choice.kind == ExamChoice::MainExam ? QStringLiteral("(%1.考试编号 IS NULL)").arg(alias)
+                                               : QStringLiteral("(1=0)");
 }
 
 QString ExamCatalog::rowsOfMainExams(const QString& alias) const
@@ -166,4 +167,18 @@ QString ExamCatalog::rowsOfMainExams(const QString& alias) const
     // A term without any exam has only rows without one, its main exam's.
     const QString sql = rowsOf(mains, alias);
     return QStringLiteral("(%1 OR %2.考试编号 IS NULL)").arg(sql, alias);
+}
+
+QString ExamCatalog::mainExamNameOfTerm(const QString& alias) const
+{
+    QStringList terms;
+    QString cases;
+    for (const Exam& e : m_exams)
+        if (!terms.contains(e.term)) {
+            terms << e.term;
+            cases += QStringLiteral(" WHEN %1 THEN %2").arg(SqlText(e.term), SqlText(mainOf(e.term)->name));
+        }
+    if (cases.isEmpty())
+        return QStringLiteral("NULL");
+    return QStringLiteral("CASE %1.学期信息%2 END").arg(alias, cases);
 }

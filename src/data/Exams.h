@@ -73,6 +73,9 @@ public:
     QString rowsOfChoice(const QString& term, const ExamChoice& choice, const QString& alias) const;
     // The rows of every term's main exam (for figures across terms).
     QString rowsOfMainExams(const QString& alias) const;
+    // An expression giving the name of the main exam of a score row's term (alias.学期信息): what a
+    // row without an exam shows as its exam; NULL where the term has no exam.
+    QString mainExamNameOfTerm(const QString& alias) const;
 
     void add(const Exam& exam) { m_exams << exam; } // tests and callers holding rows already
 

@@ -5,8 +5,10 @@
 #include "data/ExamRecords.h"
 #include "data/NameReferences.h"
 #include "data/PasswordHash.h"
+#include "data/ScoreMark.h"
 #include "data/Value.h"
 #include "maintenance/DataCombo.h"
+#include "maintenance/ExamBox.h"
 #include "maintenance/RecordKinds.h"
 #include "maintenance/ScoreStatements.h"
 #include "shell/FormControls.h"
@@ -31,6 +33,11 @@
 #include <utility>
 
 namespace {
+
+// The exam kind's fields in order.
+enum ExamField { ExamName, ExamTerm, ExamKind, ExamDate, ExamOrder, ExamMain };
+// The score kind's fields in order, and what readStored adds after them.
+enum ScoreField { ScoreStudent, ScoreSubject, ScoreTerm, ScoreValue, StoredExam, StoredMark };
 
 constexpr int kButtonWidth = 1095, kButtonHeight = 300, kButtonGap = 90, kBottomMargin = 150;
 
@@ -82,6 +89,8 @@ bool isYearText(const QString& text)
     return text.isEmpty() || year.match(text).hasMatch();
 }
 
+bool isMarkWord(const QString& text) { return ScoreMarks::words().contains(text); }
+
 // 1 … 9999: an order within a term, as the INT column holds it.
 bool isWholeNumberText(const QString& text)
 {
@@ -124,6 +133,18 @@ RecordEditWindow::RecordEditWindow(const RecordKind& kind, QWidget* parent)
         m_controls << control;
     }
 
+    if (kind.rule == RecordKind::Score) {
+        // The score's exam, on a row of its own below the term; it lists the typed term's exams.
+        m_examBox = new ExamBox(ExamBox::ExamsOnly, this);
+        m_examBox->setObjectName(QStringLiteral("cboExam"));
+        m_examBox->setGeometry(twRect(1320, 1200, 1935, 300));
+        auto* label = new QLabel(QStringLiteral("考试"), this);
+        label->setObjectName(QStringLiteral("lblExam"));
+        placeLabel(label, m_examBox);
+        auto* term = qobject_cast<DataCombo*>(m_controls[ScoreTerm]);
+        connect(term, &DataCombo::Change, this, [this, term] { m_examBox->setTerm(term->Text().trimmed(), m_exams); });
+    }
+
     QFont verdana(QStringLiteral("Verdana"));
     verdana.setPointSizeF(8.25);
     auto button = [&](const char* name, const QString& caption, int slot) {
@@ -144,6 +165,8 @@ RecordEditWindow::RecordEditWindow(const RecordKind& kind, QWidget* parent)
     // Tab follows the layout: the fields top to bottom and, on one row, left to right (the class
     // window's major stands left of its name), then the buttons as they stand.
     QList<QWidget*> tabOrder = m_controls;
+    if (m_examBox)
+        tabOrder << m_examBox;
     std::stable_sort(tabOrder.begin(), tabOrder.end(),
         [](const QWidget* a, const QWidget* b) { return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x()); });
     m_firstField = tabOrder.first();
@@ -175,6 +198,11 @@ void RecordEditWindow::showEvent(QShowEvent* event)
     // Loading when shown, not on each activation: coming back from a message box or another
     // program must not overwrite what the user typed. The combos have filled their lists by now.
     m_firstField->setFocus(Qt::OtherFocusReason);
+    if (m_examBox)
+        guarded([this] {
+            m_exams = ExamCatalog::read(gCurrentDb.get());
+            m_examBox->setTerm(controlText(m_controls[ScoreTerm]).trimmed(), m_exams);
+        });
     if (m_tag.isEmpty()) {
         cmdSave->setEnabled(false);
         cmdDelData->setEnabled(false);
@@ -187,10 +215,19 @@ void RecordEditWindow::showEvent(QShowEvent* event)
 void RecordEditWindow::loadRecord()
 {
     QStringList values;
-    if (readStored(&values))
+    if (readStored(&values)) {
         for (int i = 0; i < m_controls.size(); ++i)
             if (!m_kind.fields[i].secret)
                 setControlText(m_controls[i], values[i]);
+        if (m_examBox) {
+            // A mark shows as its word in the score box; a row without an exam is its term's main exam's.
+            const ScoreMark mark = ScoreMarks::fromStored(values[StoredMark]);
+            if (mark != ScoreMark::None && values[ScoreValue].isEmpty())
+                setControlText(m_controls[ScoreValue], ScoreMarks::word(mark));
+            m_examBox->setChoice(
+                values[StoredExam].isEmpty() ? ExamChoice::main() : ExamChoice::of(values[StoredExam].toLongLong()));
+        }
+    }
     m_loaded = values;
 }
 
@@ -200,9 +237,13 @@ bool RecordEditWindow::readStored(QStringList* texts) const
     RecordsetPtr rs
         = gCurrentDb->OpenRecordset(RecordSql::load(m_kind, m_tag), CursorType::Keyset, LockType::Optimistic);
     const bool found = !rs->Eof() && !rs->Bof();
-    if (found)
+    if (found) {
         for (const RecordField& f : m_kind.fields)
             *texts << Value::text(rs->value(QString::fromUtf8(f.column))).trimmed();
+        if (m_kind.rule == RecordKind::Score) // the row's exam and mark: a save writes over them too
+            *texts << Value::text(rs->value(QStringLiteral("考试编号")))
+                   << Value::text(rs->value(QStringLiteral("成绩标记"))).trimmed();
+    }
     rs->Close();
     return found;
 }
@@ -217,6 +258,8 @@ bool RecordEditWindow::fieldsAreValid()
         QString refusal;
         if (f.check == RecordField::NotBlank && text.trimmed().isEmpty() && !keepsStored(i))
             refusal = QStringLiteral("必填项 ") + QString::fromUtf8(f.column) + QStringLiteral(" 不能为空!");
+        else if (f.check == RecordField::Number && isMarkWord(text))
+            ; // a score may be a mark instead: 缺考, 免考, 缓考, 作弊
         else if (f.check == RecordField::Number && !IsNumberText(text))
             refusal = QStringLiteral("必须填写数字!");
         else if (f.check == RecordField::Number && !text.isEmpty())
@@ -289,11 +332,11 @@ QString RecordEditWindow::duplicateRefusal(bool adding) const
     return refusal;
 }
 
-void RecordEditWindow::refuse(const QString& refusal, int field)
+void RecordEditWindow::refuse(const QString& refusal, QWidget* focus)
 {
     ShowMsg(refusal, MsgStyle::Information);
-    if (field >= 0)
-        m_controls[field]->setFocus(Qt::OtherFocusReason);
+    if (focus)
+        focus->setFocus(Qt::OtherFocusReason);
 }
 
 qint64 RecordEditWindow::selectedId() const
@@ -303,13 +346,51 @@ qint64 RecordEditWindow::selectedId() const
     return m.hasMatch() ? m.captured(1).toLongLong() : 0;
 }
 
-namespace {
-// The exam kind's fields in order.
-enum ExamField { ExamName, ExamTerm, ExamKind, ExamDate, ExamOrder, ExamMain };
-} // namespace
 
-QString RecordEditWindow::ruleRefusal(const QStringList& stored, int* field) const
+qint64 RecordEditWindow::chosenExam(ExamCatalog* now) const
 {
+    Database& db = gCurrentDb.get();
+    const QString term = m_values.value(ScoreTerm);
+    *now = ExamCatalog::read(db);
+    const ExamChoice choice = m_examBox->choice();
+    if (choice.kind == ExamChoice::OneExam) {
+        const std::optional<Exam> exam = now->byId(choice.exam);
+        return exam && exam->term == term ? exam->id : 0;
+    }
+    if (const std::optional<Exam> main = now->mainOf(term))
+        return main->id;
+    Exam made;
+    made.id = ExamCatalog::ensureMainExam(db, term);
+    made.name = made.kind = QStringLiteral("期末");
+    made.term = term;
+    made.main = true;
+    now->add(made);
+    return made.id;
+}
+
+std::optional<QString> RecordEditWindow::storedScore(const ExamCatalog& now) const
+{
+    RecordsetPtr rs = gCurrentDb->OpenRecordset(
+        ScoreSql::existing(m_values, now.rowsOf({ m_writeExam }, QStringLiteral("成绩信息"))));
+    std::optional<QString> stored;
+    if (!rs->Eof()) {
+        const ScoreMark mark = ScoreMarks::fromStored(rs->value(1));
+        stored = mark != ScoreMark::None ? ScoreMarks::word(mark) : Value::text(rs->value(0));
+    }
+    rs->Close();
+    return stored;
+}
+
+QString RecordEditWindow::ruleRefusal(const QStringList& stored, QWidget** focus)
+{
+    if (m_kind.rule == RecordKind::Score) {
+        m_writeExam = chosenExam(&m_writeExams);
+        *focus = m_examBox;
+        if (m_writeExam)
+            return QString();
+        return QStringLiteral("考试“%1”已不在学期“%2”中,请重新选择考试!")
+            .arg(m_examBox->choiceName(), m_values.value(ScoreTerm));
+    }
     if (m_kind.rule != RecordKind::Exam)
         return QString();
     Database& db = gCurrentDb.get();
@@ -317,14 +398,14 @@ QString RecordEditWindow::ruleRefusal(const QStringList& stored, int* field) con
     const bool adding = stored.isEmpty();
     const qint64 id = adding ? 0 : selectedId();
     QString refusal = ExamRecords::missingTermRefusal(db, term);
-    *field = ExamTerm;
+    *focus = m_controls[ExamTerm];
     if (refusal.isEmpty()) {
         refusal = ExamRecords::duplicateNameRefusal(db, name, term, id);
-        *field = ExamName;
+        *focus = m_controls[ExamName];
     }
     if (refusal.isEmpty() && !adding) {
         refusal = ExamRecords::termChangeRefusal(db, id, stored.value(ExamName), stored.value(ExamTerm), term);
-        *field = ExamTerm;
+        *focus = m_controls[ExamTerm];
     }
     return refusal;
 }
@@ -394,16 +475,16 @@ bool RecordEditWindow::saveOverStored()
         QStringList current;
         bool found = false;
         QString refusal;
-        int refusalField = -1;
+        QWidget* refusalFocus = nullptr;
         QList<NamingRows> following;
         {
             DbTransaction tx(gCurrentDb.get());
             found = readStored(&current);
             if (found && current == m_loaded) {
                 refusal = duplicateRefusal(false);
-                refusalField = m_kind.uniqueField;
+                refusalFocus = m_controls.value(m_kind.uniqueField);
                 if (refusal.isEmpty())
-                    refusal = ruleRefusal(current, &refusalField);
+                    refusal = ruleRefusal(current, &refusalFocus);
                 const int unique = m_kind.uniqueField;
                 const bool renamed = unique >= 0 && current.value(unique) != m_values.value(unique);
                 if (refusal.isEmpty() && renamed)
@@ -411,7 +492,9 @@ bool RecordEditWindow::saveOverStored()
                 if (refusal.isEmpty() && (following.isEmpty() || following == agreed)) {
                     for (const QString& sql : ruleStatements(false))
                         gCurrentDb->ExeSql(sql);
-                    gCurrentDb->ExeSql(RecordSql::update(m_kind, storedValues(), m_tag, keptFields()));
+                    gCurrentDb->ExeSql(m_kind.rule == RecordKind::Score
+                            ? ScoreSql::update(m_values, m_writeExam, m_tag)
+                            : RecordSql::update(m_kind, storedValues(), m_tag, keptFields()));
                     // Every row naming the record follows it, in the same transaction.
                     for (const NamingRows& r : following)
                         gCurrentDb->ExeSql(
@@ -422,7 +505,7 @@ bool RecordEditWindow::saveOverStored()
             }
         } // rolled back before asking: no lock is held while the user reads
         if (!refusal.isEmpty()) {
-            refuse(refusal, refusalField);
+            refuse(refusal, refusalFocus);
             return false;
         }
         if (!following.isEmpty()) {
@@ -471,26 +554,41 @@ void RecordEditWindow::addRecord()
 
 void RecordEditWindow::addScore()
 {
-    QString agreed; // the stored score the user agreed to overwrite
+    std::optional<QString> agreed; // the stored score or mark the user agreed to overwrite
     while (true) {
-        QString stored;
+        std::optional<QString> stored;
+        QString refusal;
+        QWidget* refusalFocus = nullptr;
+        QString otherExam; // the exam's name where it is not the term's main exam
         {
             DbTransaction tx(gCurrentDb.get());
-            stored = Value::text(QueryValue(ScoreSql::existing(m_values)));
-            if (stored.isEmpty()) {
-                gCurrentDb->ExeSql(RecordSql::insert(m_kind, storedValues()));
-                tx.commit();
-                afterInsert();
-                return;
-            }
-            if (!agreed.isNull() && stored == agreed) {
-                gCurrentDb->ExeSql(ScoreSql::overwrite(m_values));
-                tx.commit();
-                closeWindow();
-                return;
+            refusal = ruleRefusal({}, &refusalFocus);
+            if (refusal.isEmpty()) {
+                const ExamCatalog& now = m_writeExams;
+                stored = storedScore(now);
+                if (!stored) {
+                    gCurrentDb->ExeSql(ScoreSql::insert(m_values, m_writeExam));
+                    tx.commit();
+                    afterInsert();
+                    return;
+                }
+                if (agreed && *stored == *agreed) {
+                    gCurrentDb->ExeSql(ScoreSql::overwrite(
+                        m_values, m_writeExam, now.rowsOf({ m_writeExam }, QStringLiteral("成绩信息"))));
+                    tx.commit();
+                    closeWindow();
+                    return;
+                }
+                const std::optional<Exam> main = now.mainOf(m_values.value(ScoreTerm));
+                if (!main || main->id != m_writeExam)
+                    otherExam = now.byId(m_writeExam).value_or(Exam {}).name;
             }
         } // rolled back before asking; a score changed meanwhile is asked about again
-        if (ShowMsg(ScoreSql::overwriteQuestion(m_values, stored), MsgStyle::Question) == MsgStyle::No)
+        if (!refusal.isEmpty()) {
+            refuse(refusal, refusalFocus);
+            return;
+        }
+        if (ShowMsg(ScoreSql::overwriteQuestion(m_values, *stored, otherExam), MsgStyle::Question) == MsgStyle::No)
             return;
         agreed = stored;
     }
@@ -499,12 +597,12 @@ void RecordEditWindow::addScore()
 void RecordEditWindow::insertRecord()
 {
     QString refusal;
-    int refusalField = m_kind.uniqueField;
+    QWidget* refusalFocus = m_controls.value(m_kind.uniqueField);
     {
         DbTransaction tx(gCurrentDb.get());
         refusal = duplicateRefusal(true);
         if (refusal.isEmpty())
-            refusal = ruleRefusal({}, &refusalField);
+            refusal = ruleRefusal({}, &refusalFocus);
         if (refusal.isEmpty()) {
             for (const QString& sql : ruleStatements(true))
                 gCurrentDb->ExeSql(sql);
@@ -513,7 +611,7 @@ void RecordEditWindow::insertRecord()
         }
     } // rolled back before the message: no lock is held while the user reads
     if (!refusal.isEmpty()) {
-        refuse(refusal, refusalField);
+        refuse(refusal, refusalFocus);
         return;
     }
     afterInsert();

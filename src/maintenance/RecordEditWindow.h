@@ -1,8 +1,13 @@
 #pragma once
 
+#include "data/Exams.h"
+
 #include <QDialog>
 #include <QStringList>
 
+#include <optional>
+
+class ExamBox;
 class QPushButton;
 struct NamingRows;
 struct RecordField;
@@ -57,16 +62,23 @@ private:
     // The refusal naming another record that already holds the unique field's value (a changed
     // one when saving); empty when there is none.
     QString duplicateRefusal(bool adding) const;
-    // The kind's own rule on the values (an exam's term, name and scores); stored is the record as
-    // stored, empty when adding. Sets field to the control the refusal is about.
-    QString ruleRefusal(const QStringList& stored, int* field) const;
+    // The kind's own rule on the values (an exam's term, name and scores; a score's exam, kept in
+    // m_writeExam); stored is the record as stored, empty when adding. Sets focus to the control the
+    // refusal is about.
+    QString ruleRefusal(const QStringList& stored, QWidget** focus);
+    // The score's exam as the exam box chooses it in the typed term, read again inside the write: the
+    // term's main exam made as 期末 where the term has none. 0 when the chosen exam is gone or no longer
+    // of that term. now holds the exams as read.
+    qint64 chosenExam(ExamCatalog* now) const;
+    // The stored score or mark of the score's exam; empty when no row is stored.
+    std::optional<QString> storedScore(const ExamCatalog& now) const;
     // What the kind's rule writes beside the record (the term's other main exam unmarked).
     QStringList ruleStatements(bool adding) const;
     // Why the kind's rule keeps the record from being deleted (an exam's scores).
     QString ruleDeleteRefusal() const;
     // The number of the selected record (" ID=n"); 0 in new-record mode.
     qint64 selectedId() const;
-    void refuse(const QString& refusal, int field);
+    void refuse(const QString& refusal, QWidget* focus);
     // Rows of other tables naming the record by its unique field's value; none where another record
     // holds the same value (they name that one as well). With owned false, its own settings are left out.
     QList<NamingRows> rowsNaming(const QString& name, bool owned) const;
@@ -81,6 +93,10 @@ private:
 
     const RecordKind& m_kind;
     QList<QWidget*> m_controls; // Text2 … in field order
+    ExamBox* m_examBox = nullptr; // the score's exam
+    ExamCatalog m_exams; // the terms' exams, read when the window is shown
+    qint64 m_writeExam = 0; // the score's exam as the write resolved it
+    ExamCatalog m_writeExams; // the exams as the write read them
     QWidget* m_firstField = nullptr; // the first field in the layout's reading order
     QPushButton* cmdClose;
     QPushButton* cmdAddNew;

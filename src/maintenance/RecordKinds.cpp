@@ -2,6 +2,7 @@
 
 #include "data/Exams.h"
 #include "data/SqlDialect.h"
+#include "shell/Globals.h"
 
 #include <stdexcept>
 
@@ -10,12 +11,18 @@ using F = RecordField;
 
 // The score list shows the student's name beside the number, joined once from the student table's
 // numbers (a number without a student shows no name; two students with one number never double a
-// row). A lookup per row took three times as long on a million scores.
-const char* const kScoreListQuery
-    = "select c.ID as ID, c.学号 as 学号, coalesce(s.姓名, '') as 姓名, c.科目名称 as 科目名称, c.学期信息 as "
-      "学期信息, "
-      "c.分数 as 分数 from [成绩信息] c left join (select 学号, min(姓名) as 姓名 from 学生信息 group by 学号) s "
-      "on s.学号 = c.学号";
+// row). A lookup per row took three times as long on a million scores. After the described columns
+// come the row's exam (a row without one: its term's main exam) and its mark.
+QString scoreListQuery()
+{
+    return QStringLiteral(
+        "select c.ID as ID, c.学号 as 学号, coalesce(s.姓名, '') as 姓名, c.科目名称 as 科目名称, c.学期信息 as "
+        "学期信息, c.分数 as 分数, coalesce(e.考试名称, %1, '') as 考试, coalesce(c.成绩标记, '') as 成绩标记 "
+        "from [成绩信息] c left join (select 学号, min(姓名) as 姓名 from 学生信息 group by 学号) s on s.学号 = "
+        "c.学号 left join 考试信息 e on e.ID = c.考试编号")
+        .arg(QStringLiteral("CASE WHEN c.考试编号 IS NULL THEN %1 END")
+                 .arg(ExamCatalog::read(gCurrentDb.get()).mainExamNameOfTerm(QStringLiteral("c"))));
+}
 
 QStringList yesNo() { return { QStringLiteral("是"), QStringLiteral("否") }; }
 } // namespace
@@ -30,14 +37,14 @@ const QList<RecordKind>& recordKinds()
                 // The students' entry year: 年级排名 ranks among the major's classes of one grade.
                 { "Text4", F::TextBox, 1080, 840, 1575, "年级", "年级", false, nullptr, F::Year } },
             0 },
-        { "cjxx", "成绩信息管理", "成绩信息", "成绩信息编辑", 7200, 1935, true, RecordKind::Score,
+        { "cjxx", "成绩信息管理", "成绩信息", "成绩信息编辑", 7200, 2295, true, RecordKind::Score,
             { { "Text2", F::Combo, 1320, 480, 1935, "学号", "学号(*)", true, "Select 学号 from 学生信息" },
                 { "Text3", F::Combo, 4680, 480, 2175, "科目名称", "科目名称(*)", true,
                     "Select 科目名称 from 科目信息" },
                 { "Text4", F::Combo, 1320, 840, 1935, "学期信息", "学期信息(*)", true,
                     "Select 学期名称 from 学期信息" },
                 { "Text5", F::TextBox, 4680, 840, 2175, "分数", "分数(*)", true, nullptr, F::Number } },
-            -1, nullptr, true, kScoreListQuery },
+            -1, nullptr, true, nullptr, &scoreListQuery },
         { "kmxx", "科目信息管理", "科目信息", "科目信息编辑", 5565, 1335, false, RecordKind::Common,
             { { "Text2", F::TextBox, 1200, 120, 2175, "科目名称", "科目名称(*)", true } }, 0 },
         { "xqxx", "学期信息管理", "学期信息", "学期信息编辑", 4980, 870, false, RecordKind::Common,
@@ -96,6 +103,8 @@ QString RecordKind::addMenuItem() const
 }
 QString RecordKind::defaultQuery() const
 {
+    if (listQueryOf)
+        return listQueryOf();
     if (listQuery)
         return QString::fromUtf8(listQuery);
     return QStringLiteral("select * from [") + QString::fromUtf8(table) + u']';

@@ -48,12 +48,15 @@ struct RecordKind
     const char* listMenu = nullptr; // the menu item opening the list when not mnu<code>Manage
     bool hasAddMenu = true; // mnu<code>Edit opens the edit window to add a record
     const char* listQuery = nullptr; // the list's query when not every column of the table as it is
+    // The list's query where it depends on what the database holds (made again at each refresh).
+    QString (*listQueryOf)() = nullptr;
 
     QString listName() const; // frm<code>Manage
     QString editName() const; // frm<code>Edit
     QString listMenuItem() const;
     QString addMenuItem() const; // mnu<code>Edit
-    QString defaultQuery() const; // the list's query: listQuery, else "select * from [table]"
+    // The list's query: listQueryOf's, else listQuery, else "select * from [table]".
+    QString defaultQuery() const;
     QStringList columns() const;
 };
 

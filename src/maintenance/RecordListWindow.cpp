@@ -120,7 +120,7 @@ RecordListWindow::~RecordListWindow() = default;
 
 void RecordListWindow::DataRefresh()
 {
-    if (strSql.isEmpty())
+    if (strSql.isEmpty() || m_kind.listQueryOf)
         strSql = m_kind.defaultQuery();
     stopLoad(); // a read still running for the previous refresh stops first
     // The shown result goes once the database has accepted the query and before the new rows are

@@ -103,12 +103,28 @@ private slots:
                 { "Update 班级信息 set 班级名称 ='三班' ,所属专业 ='' ,年级 =NULL  where  ID=1",
                     "Update 学生信息 set 所属班级 ='三班'  where 所属班级 ='一班'" }),
             "班级信息", classNamed);
-        // The score window looks for a stored score before it inserts (its rules have their own suite).
+        // The score window looks for a stored score of its exam before it inserts (its rules have their own
+        // suite); a term without exams gets its main exam 期末 first.
+        const QString readExams = QStringLiteral(
+            "SELECT ID, 考试名称, 学期信息, 考试类别, 考试日期, 考试顺序, 主考试 FROM 考试信息 ORDER BY ID");
+        const QStringList mainExamMade = { readExams, readExams,
+            "INSERT INTO 考试信息 (考试名称, 学期信息, 考试类别, 考试顺序, 主考试) VALUES ('期末', '第二学期', '期末', "
+            "1, "
+            "'是')",
+            readExams };
         rows("cjxx", { "101", "数学", "第二学期", "90" },
-            { "select 分数 from  成绩信息 where 科目名称 ='数学'and  学期信息 ='第二学期' and 学号 ='101'",
-                "Insert into  成绩信息 (学号,科目名称,学期信息,分数)values('101','数学','第二学期','90')" },
+            mainExamMade
+                + QStringList { "select 分数, 成绩标记 from  成绩信息 where 科目名称 ='数学'and  学期信息 ='第二学期' "
+                                "and "
+                                "学号 ='101' and (成绩信息.考试编号 IN (1) OR (成绩信息.考试编号 IS NULL AND "
+                                "成绩信息.学期信息 IN ('第二学期')))",
+                    "Insert into  成绩信息 "
+                    "(学号,科目名称,学期信息,分数,成绩标记,考试编号)values('101','数学','第二学期','"
+                    "90',NULL,1)" },
             { "101", "数学", "第二学期", "88" },
-            { "Update 成绩信息 set 学号 ='101' ,科目名称 ='数学' ,学期信息 ='第二学期' ,分数 ='88'  where  ID=1" },
+            mainExamMade
+                + QStringList { "Update 成绩信息 set 学号 ='101' ,科目名称 ='数学' ,学期信息 ='第二学期' ,分数 ='88' "
+                                ",成绩标记 =NULL ,考试编号 =1  where  ID=1" },
             "成绩信息");
         // A subject's full mark is counted for a rename, not for a delete: it goes with the subject.
         const QStringList subjectNamed
@@ -202,10 +218,14 @@ private slots:
         QTest::newRow("bjxx") << "bjxx"
                               << QStringList { "Select 专业名称 from 专业信息", "select * from  班级信息 where  ID=1" }
                               << QStringList { "一班", "计算机" };
-        QTest::newRow("cjxx") << "cjxx"
-                              << QStringList { "Select 学号 from 学生信息", "Select 科目名称 from 科目信息",
-                                     "Select 学期名称 from 学期信息", "select * from  成绩信息 where  ID=1" }
-                              << QStringList { "101", "数学", "第一学期", "85" };
+        QTest::newRow("cjxx")
+            << "cjxx"
+            << QStringList { "Select 学号 from 学生信息", "Select 科目名称 from 科目信息",
+                   "Select 学期名称 from 学期信息",
+                   "SELECT ID, 考试名称, 学期信息, 考试类别, 考试日期, 考试顺序, 主考试 FROM 考试信息 "
+                   "ORDER BY ID",
+                   "select * from  成绩信息 where  ID=1" }
+            << QStringList { "101", "数学", "第一学期", "85" };
         QTest::newRow("kmxx") << "kmxx" << QStringList { "select * from  科目信息 where  ID=1" }
                               << QStringList { "数学" };
         QTest::newRow("xqxx") << "xqxx" << QStringList { "select * from  学期信息 where  ID=1" }
@@ -251,7 +271,7 @@ private slots:
                               << QStringList { "班级名称(*)", "所属专业(*)", "年级" } << true;
         QTest::newRow("cjxx") << "cjxx"
                               << "frmcjxxEdit"
-                              << "成绩信息编辑" << QSize(480, 129)
+                              << "成绩信息编辑" << QSize(480, 153)
                               << QStringList { "学号(*)", "科目名称(*)", "学期信息(*)", "分数(*)" } << true;
         QTest::newRow("kmxx") << "kmxx"
                               << "frmkmxxEdit"

@@ -350,7 +350,7 @@ private slots:
         QVERIFY(w->isLoading());
         QVERIFY(grid(w)->model()->rowCount() < all);
         QVERIFY2(gridCaption(w).startsWith(QStringLiteral("双击编辑数据（正在载入")), qPrintable(gridCaption(w)));
-        QCOMPARE(fieldBox(w)->count(), 6); // the headings are there with the first screen
+        QCOMPARE(fieldBox(w)->count(), 8); // the headings are there with the first screen
         w->show();
         QTRY_VERIFY(!w->isLoading());
         QCOMPARE(grid(w)->model()->rowCount(), all);
@@ -497,7 +497,7 @@ private slots:
         const QStringList buttons { "cmdAddNew", "cmdSave", "cmdDelData", "cmdClose" };
         const QMap<QString, QStringList> fields {
             { "bjxx", { "Text3", "Text2", "Text4" } },
-            { "cjxx", { "Text2", "Text3", "Text4", "Text5" } },
+            { "cjxx", { "Text2", "Text3", "Text4", "Text5", "cboExam" } },
             { "kmxx", { "Text2" } },
             { "xqxx", { "Text2" } },
             { "xsxx", { "Text2", "Text3", "Text4" } },
@@ -609,7 +609,7 @@ private slots:
         QStringList fields;
         for (int i = 0; i < fieldBox(w)->count(); ++i)
             fields << fieldBox(w)->itemText(i);
-        QCOMPARE(fields, (QStringList { "ID", "学号", "姓名", "科目名称", "学期信息", "分数" }));
+        QCOMPARE(fields, (QStringList { "ID", "学号", "姓名", "科目名称", "学期信息", "分数", "考试", "成绩标记" }));
         QCOMPARE(column(w, 0), (QStringList { "1", "2", "3", "4" }));
         QCOMPARE(column(w, 2), (QStringList { "张三", "李四", "", "王五" }));
 
@@ -628,7 +628,7 @@ private slots:
         QVector<QStringList> rows;
         QVERIFY(readFirstSheet(fx.ui->openedDocuments.value(0), &rows));
         QCOMPARE(rows,
-            (QVector<QStringList> { { "ID", "学号", "姓名", "科目名称", "学期信息", "分数" },
+            (QVector<QStringList> { { "ID", "学号", "姓名", "科目名称", "学期信息", "分数", "考试", "成绩标记" },
                 { "3", "999", "", "数学", "第一学期", "60" }, { "1", "101", "张三", "数学", "第一学期", "85" },
                 { "2", "102", "李四", "数学", "第一学期", "70" }, { "4", "104", "王五", "数学", "第一学期", "90" } }));
 
@@ -637,7 +637,8 @@ private slots:
         QTemporaryDir dir;
         fx.ui->previews[0].printTo(dir.filePath(QStringLiteral("scores.pdf")));
         const QString text = PdfReader::pageTexts(dir.filePath(QStringLiteral("scores.pdf"))).join(u'\n').simplified();
-        for (const char* expected : { "ID 学号 姓名 科目名称 学期信息 分数", "3 999 数学 第一学期 60 1 101 张三 数学" })
+        for (const char* expected :
+            { "ID 学号 姓名 科目名称 学期信息 分数 考试 成绩标记", "3 999 数学 第一学期 60 1 101 张三 数学" })
             QVERIFY2(text.contains(QString::fromUtf8(expected)), qPrintable(text));
     }
 
@@ -813,41 +814,47 @@ private slots:
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("before"); // what the query is made of
         QTest::newRow("bjxx") << "mnubjxxManage"
                               << "frmbjxxManage"
                               << "班级信息管理"
-                              << "select * from [班级信息]";
+                              << "select * from [班级信息]" << QStringList {};
         QTest::newRow("cjxx")
             << "mnucjxxManage"
             << "frmcjxxManage"
             << "成绩信息管理"
             << "select c.ID as ID, c.学号 as 学号, coalesce(s.姓名, '') as 姓名, c.科目名称 as 科目名称, "
-               "c.学期信息 as 学期信息, c.分数 as 分数 from [成绩信息] c left join (select 学号, "
-               "min(姓名) as 姓名 from 学生信息 group by 学号) s on s.学号 = c.学号";
+               "c.学期信息 as 学期信息, c.分数 as 分数, coalesce(e.考试名称, CASE WHEN c.考试编号 IS NULL THEN NULL "
+               "END, '') as 考试, coalesce(c.成绩标记, '') as 成绩标记 from [成绩信息] c left join (select 学号, "
+               "min(姓名) as 姓名 from 学生信息 group by 学号) s on s.学号 = c.学号 left join 考试信息 e on e.ID = "
+               "c.考试编号"
+            << QStringList {
+                   "SELECT ID, 考试名称, 学期信息, 考试类别, 考试日期, 考试顺序, 主考试 FROM 考试信息 ORDER BY ID"
+               };
         QTest::newRow("kmxx") << "mnukmxxManage"
                               << "frmkmxxManage"
                               << "科目信息管理"
-                              << "select * from [科目信息]";
+                              << "select * from [科目信息]" << QStringList {};
         QTest::newRow("xqxx") << "mnuxqxxManage"
                               << "frmxqxxManage"
                               << "学期信息管理"
-                              << "select * from [学期信息]";
+                              << "select * from [学期信息]" << QStringList {};
         QTest::newRow("xsxx") << "mnuxsxxManage"
                               << "frmxsxxManage"
                               << "学生信息管理"
-                              << "select * from [学生信息]";
+                              << "select * from [学生信息]" << QStringList {};
         QTest::newRow("zyxx") << "mnuzyxxManage"
                               << "frmzyxxManage"
                               << "专业信息管理"
-                              << "select * from [专业信息]";
+                              << "select * from [专业信息]" << QStringList {};
         QTest::newRow("glyxx") << "mnu_UserSetting"
                                << "frmglyxxManage"
                                << "管理员信息管理"
-                               << "select * from [管理员信息]";
+                               << "select * from [管理员信息]" << QStringList {};
         QTest::newRow("ksxx") << "mnuksxxManage"
                               << "frmksxxManage"
                               << "考试信息管理"
-                              << "select * from [考试信息]";
+                              << "select * from [考试信息]" << QStringList {};
     }
 
     void menuOpensLists()
@@ -856,6 +863,7 @@ private slots:
         QFETCH(QString, window);
         QFETCH(QString, caption);
         QFETCH(QString, query);
+        QFETCH(QStringList, before);
         MainWindow* frame = MainWindow::instance();
         frame->show();
         QVERIFY(QTest::qWaitForWindowExposed(frame));
@@ -864,7 +872,7 @@ private slots:
         fx.env->recordStatements();
         action->trigger();
         action->trigger(); // the open window comes to the front; nothing is read again
-        QCOMPARE(fx.env->statements, QStringList { query });
+        QCOMPARE(fx.env->statements, before + QStringList { query });
         const QList<QMdiSubWindow*> subs = frame->mdiArea()->subWindowList();
         QCOMPARE(subs.size(), 1);
         QCOMPARE(subs.first()->widget()->objectName(), window);

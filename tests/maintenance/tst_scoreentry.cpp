@@ -12,10 +12,19 @@ class TestScoreEntry : public QObject
     Q_OBJECT
     MaintenanceFixture fx;
 
-    const QString lookupFirstTerm
-        = QStringLiteral("select 分数 from  成绩信息 where 科目名称 ='数学'and  学期信息 ='第一学期' and 学号 ='101'");
+    // Each term's main exam 期末: exam 1 in 第一学期 (the seeded score 85, written without an exam, is its
+    // score), exam 2 in 第二学期.
+    const QString readExams = QStringLiteral(
+        "SELECT ID, 考试名称, 学期信息, 考试类别, 考试日期, 考试顺序, 主考试 FROM 考试信息 ORDER BY ID");
+    const QString firstTermRows = QStringLiteral(
+        "(成绩信息.考试编号 IN (1) OR (成绩信息.考试编号 IS NULL AND 成绩信息.学期信息 IN ('第一学期')))");
+    const QString lookupFirstTerm = QStringLiteral("select 分数, 成绩标记 from  成绩信息 where 科目名称 ='数学'and  "
+                                                   "学期信息 ='第一学期' and 学号 ='101' and ")
+        + firstTermRows;
     const QString lookupSecondTerm
-        = QStringLiteral("select 分数 from  成绩信息 where 科目名称 ='数学'and  学期信息 ='第二学期' and 学号 ='101'");
+        = QStringLiteral("select 分数, 成绩标记 from  成绩信息 where 科目名称 ='数学'and  "
+                         "学期信息 ='第二学期' and 学号 ='101' and (成绩信息.考试编号 IN (2) "
+                         "OR (成绩信息.考试编号 IS NULL AND 成绩信息.学期信息 IN ('第二学期')))");
 
     QStringList click(QWidget* w, const char* button)
     {
@@ -37,7 +46,14 @@ class TestScoreEntry : public QObject
     }
 
 private slots:
-    void init() { fx.setUp(); }
+    void init()
+    {
+        fx.setUp();
+        fx.env->exec({ QStringLiteral("Insert into 考试信息 (考试名称,学期信息,考试类别,考试顺序,主考试) values "
+                                      "('期末','第一学期','期末',2,'是')"),
+            QStringLiteral("Insert into 考试信息 (考试名称,学期信息,考试类别,考试顺序,主考试) values "
+                           "('期末','第二学期','期末',1,'是')") });
+    }
     void cleanup() { fx.tearDown(); }
 
     // The check reads the score exactly as typed: blanks count although the value would be trimmed.
@@ -86,9 +102,9 @@ private slots:
         const QStringList statements = click(w, "cmdAddNew");
         if (refusal.isEmpty()) {
             QCOMPARE(statements,
-                (QStringList { lookupSecondTerm,
-                    QStringLiteral(
-                        "Insert into  成绩信息 (学号,科目名称,学期信息,分数)values('101','数学','第二学期','%1')")
+                (QStringList { readExams, lookupSecondTerm,
+                    QStringLiteral("Insert into  成绩信息 (学号,科目名称,学期信息,分数,成绩标记,考试编号)values('101','"
+                                   "数学','第二学期','%1',NULL,2)")
                         .arg(score) }));
             QCOMPARE(fx.ui->prompts(), QStringList { "新增记录成功,是否继续新增?" });
             QCOMPARE(scores(QStringLiteral("第二学期")), QStringList { Value::text(score.toDouble()) });
@@ -131,12 +147,13 @@ private slots:
         if (answer == 6) {
             // Looked up again when writing: the score is still the one the question showed.
             QCOMPARE(statements,
-                (QStringList { lookupFirstTerm, lookupFirstTerm,
-                    "Update 成绩信息 set  分数 ='90' where 科目名称 ='数学'and  学期信息 ='第一学期' and 学号 "
-                    "='101'" }));
+                (QStringList { readExams, lookupFirstTerm, readExams, lookupFirstTerm,
+                    "Update 成绩信息 set  分数 ='90' ,成绩标记 =NULL ,考试编号 =1 where 科目名称 ='数学'and  学期信息 "
+                    "='第一学期' and 学号 ='101' and "
+                        + firstTermRows }));
             QVERIFY(!w);
         } else {
-            QCOMPARE(statements, QStringList { lookupFirstTerm });
+            QCOMPARE(statements, (QStringList { readExams, lookupFirstTerm }));
             QVERIFY(w && w->isVisible());
             QCOMPARE(fieldText(w, 3), QStringLiteral("90"));
             QCOMPARE(fieldText(w, 0), QStringLiteral("101"));
@@ -214,15 +231,16 @@ private slots:
         QPointer<RecordEditWindow> w = showEditWindow(QStringLiteral("cjxx"), QStringLiteral(" ID=1"));
         typeFields(w, { QString(), QString(), QString(), "99" });
         fx.ui->answerMessages({ 7 });
-        QCOMPARE(click(w, "cmdAddNew"), QStringList { lookupFirstTerm });
+        QCOMPARE(click(w, "cmdAddNew"), (QStringList { readExams, lookupFirstTerm }));
         QCOMPARE(fx.ui->prompts(), QStringList { "101第一学期 数学 成绩已经存在为 85是否覆盖!" });
 
         fx.env->exec({ QStringLiteral(
             "Insert into 成绩信息 (学号,科目名称,学期信息,分数) values ('101','数学','第二学期',50)") });
         typeFields(w, { QString(), QString(), "第二学期", QString() });
         QCOMPARE(click(w, "cmdSave"),
-            (QStringList { "select * from  成绩信息 where  ID=1",
-                "Update 成绩信息 set 学号 ='101' ,科目名称 ='数学' ,学期信息 ='第二学期' ,分数 ='99'  where  ID=1" }));
+            (QStringList { "select * from  成绩信息 where  ID=1", readExams,
+                "Update 成绩信息 set 学号 ='101' ,科目名称 ='数学' ,学期信息 ='第二学期' ,分数 ='99' ,成绩标记 =NULL "
+                ",考试编号 =2  where  ID=1" }));
         QVERIFY(!w);
         QCOMPARE(scores(QStringLiteral("第二学期")), (QStringList { "99", "50" }));
     }
