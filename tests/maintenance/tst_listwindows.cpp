@@ -642,6 +642,55 @@ private slots:
             QVERIFY2(text.contains(QString::fromUtf8(expected)), qPrintable(text));
     }
 
+    // After the described columns the score list shows each row's exam, a row without one under its
+    // term's main exam (empty where the term has no exam), and its mark; both filter, sort and export.
+    void scoreListShowsExamAndMark()
+    {
+        fx.env->exec({
+            QStringLiteral(
+                "Insert into 考试信息 (考试名称,学期信息,考试类别,考试顺序) values ('期中','第一学期','期中',1)"),
+            QStringLiteral(
+                "Insert into 考试信息 (考试名称,学期信息,考试类别,考试顺序) values ('期末考试','第一学期','期末',2)"),
+            QStringLiteral(
+                "Insert into 成绩信息 (学号,科目名称,学期信息,分数,考试编号) values ('101','数学','第一学期',70,1)"),
+            QStringLiteral("Insert into 成绩信息 (学号,科目名称,学期信息,成绩标记,考试编号) values "
+                           "('102','数学','第一学期','缺考',1)"),
+            QStringLiteral(
+                "Insert into 成绩信息 (学号,科目名称,学期信息,分数,考试编号) values ('102','数学','第一学期',64,2)"),
+            QStringLiteral("Insert into 成绩信息 (学号,科目名称,学期信息,分数) values ('101','数学','第二学期',90)"),
+        });
+        RecordListWindow* w = showList(QStringLiteral("cjxx"));
+        QCOMPARE(column(w, 6), (QStringList { "期末考试", "期中", "期中", "期末考试", "" }));
+        QCOMPARE(column(w, 7), (QStringList { "", "", "缺考", "", "" }));
+        QCOMPARE(column(w, 5), (QStringList { "85", "70", "", "64", "90" }));
+
+        setFilterInputs(w, QStringLiteral("考试"), QStringLiteral("期中"));
+        QTest::mouseClick(button(w, "cmdFilter"), Qt::LeftButton);
+        QCOMPARE(column(w, 0), (QStringList { "2", "3" }));
+        QTest::mouseClick(button(w, "cmdBack"), Qt::LeftButton);
+        setFilterInputs(w, QStringLiteral("成绩标记"), QStringLiteral("缺考"));
+        QTest::mouseClick(button(w, "cmdFilter"), Qt::LeftButton);
+        QCOMPARE(column(w, 0), QStringList { "3" });
+
+        QTest::mouseClick(button(w, "cmdBack"), Qt::LeftButton);
+        clickHeading(w, 6);
+        QCOMPARE(w->recordset()->Sort(), QStringLiteral("[考试] ASC"));
+        QCOMPARE(column(w, 6), (QStringList { "", "期中", "期中", "期末考试", "期末考试" }));
+        fx.ui->answerMessages({ MsgStyle::Yes });
+        QTest::mouseClick(button(w, "cmdPrint"), Qt::LeftButton);
+        QVector<QStringList> rows;
+        QVERIFY(readFirstSheet(fx.ui->openedDocuments.value(0), &rows));
+        QCOMPARE(
+            rows.value(0), (QStringList { "ID", "学号", "姓名", "科目名称", "学期信息", "分数", "考试", "成绩标记" }));
+        QCOMPARE(rows.value(3), (QStringList { "3", "102", "李四", "数学", "第一学期", "", "期中", "缺考" }));
+
+        // A change of the term's main exam shows at the next refresh.
+        fx.env->exec({ QStringLiteral("Update 考试信息 set 主考试 = '是' where ID=1") });
+        QTest::mouseClick(button(w, "cmdBack"), Qt::LeftButton);
+        QCOMPARE(w->recordset()->Sort(), QString());
+        QCOMPARE(column(w, 6), (QStringList { "期中", "期中", "期中", "期末考试", "" }));
+    }
+
     // 打印 exports what the grid shows: the rows that pass the filter, in the sort order.
     void print()
     {

@@ -4,9 +4,13 @@
 #include "shell/Globals.h"
 #include "shell/QueryValue.h"
 
+#include <QComboBox>
 #include <QPushButton>
 
-// The score window's own rules: the number check and the offer to overwrite a stored score.
+#include <algorithm>
+
+// The score window's own rules: the number check and the marks, the offer to overwrite a stored score,
+// and the exam whose row it writes.
 class TestScoreEntry : public QObject
 {
     Q_OBJECT
@@ -243,6 +247,183 @@ private slots:
                 ",考试编号 =2  where  ID=1" }));
         QVERIFY(!w);
         QCOMPARE(scores(QStringLiteral("第二学期")), (QStringList { "99", "50" }));
+    }
+
+    // 第一学期 gets a 期中 (exam 3, before the 期末) holding 101's 数学 score 70 as row 2; row 1, the
+    // seeded 85 without an exam, is the 期末's.
+    void addMidterm()
+    {
+        fx.env->exec({ QStringLiteral("Insert into 考试信息 (考试名称,学期信息,考试类别,考试顺序) values "
+                                      "('期中','第一学期','期中',1)"),
+            QStringLiteral("Insert into 成绩信息 (学号,科目名称,学期信息,分数,考试编号) values "
+                           "('101','数学','第一学期',70,3)") });
+    }
+
+    // 分数 / 成绩标记 / 考试编号 of a row, "null" for none.
+    static QString row(int id)
+    {
+        RecordsetPtr rs = gCurrentDb->OpenRecordset(
+            QStringLiteral("select 分数, 成绩标记, 考试编号 from 成绩信息 where ID=%1").arg(id));
+        QStringList parts;
+        for (int i = 0; i < 3 && !rs->Eof(); ++i)
+            parts << (rs->value(i).isNull() ? QStringLiteral("null") : Value::text(rs->value(i)));
+        rs->Close();
+        return parts.join(u'/');
+    }
+
+    static void chooseExam(QWidget* w, const QString& name)
+    {
+        auto* box = w->findChild<QComboBox*>(QStringLiteral("cboExam"));
+        QVERIFY(box);
+        const int at = box->findText(name);
+        QVERIFY2(at >= 0, qPrintable(name));
+        box->setCurrentIndex(at);
+    }
+
+    // The box lists the typed term's exams in their order and starts on the main exam; a stored row
+    // shows its own exam (a row without one: the main exam) and its mark as the word.
+    void examBoxFollowsTheTermAndTheRow()
+    {
+        addMidterm();
+        fx.env->exec({ QStringLiteral("Update 成绩信息 set 分数 = NULL, 成绩标记 = '缺考' where ID=2") });
+        QPointer<RecordEditWindow> w = showEditWindow(QStringLiteral("cjxx"), QString());
+        auto* box = w->findChild<QComboBox*>(QStringLiteral("cboExam"));
+        typeFields(w, { "101", "数学", "第一学期" });
+        QCOMPARE(box->count(), 2);
+        QCOMPARE(box->itemText(0), QStringLiteral("期中"));
+        QCOMPARE(box->currentText(), QStringLiteral("期末"));
+        typeFields(w, { {}, {}, "第二学期" });
+        QCOMPARE(box->count(), 1);
+        QCOMPARE(box->currentText(), QStringLiteral("期末"));
+        delete w;
+
+        w = showEditWindow(QStringLiteral("cjxx"), QStringLiteral(" ID=2"));
+        QCOMPARE(w->findChild<QComboBox*>(QStringLiteral("cboExam"))->currentText(), QStringLiteral("期中"));
+        QCOMPARE(fieldText(w, 3), QStringLiteral("缺考"));
+        delete w;
+        w = showEditWindow(QStringLiteral("cjxx"), QStringLiteral(" ID=1"));
+        QCOMPARE(w->findChild<QComboBox*>(QStringLiteral("cboExam"))->currentText(), QStringLiteral("期末"));
+        QCOMPARE(fieldText(w, 3), QStringLiteral("85"));
+        delete w;
+    }
+
+    // What 添加 and 保存 write with two exams of one term: only the chosen exam's row, which takes the
+    // exam where it had none; the other exam's row stays as it was.
+    void twoExamsOfOneTerm_data()
+    {
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QStringList>("inputs");
+        QTest::addColumn<QString>("exam"); // chosen in the box; empty: as it comes
+        QTest::addColumn<QString>("storedMidterm"); // 期中's row before: a score or a mark; empty: no row
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QStringList>("prompts");
+        QTest::addColumn<QStringList>("rows"); // rows 1, 2 and a third one added
+        const QString added = QStringLiteral("新增记录成功,是否继续新增?");
+        QTest::newRow("edit the 期中 row")
+            << " ID=2" << QStringList { {}, {}, {}, "72" } << QString() << "70" << QList<int> {} << QStringList {}
+            << QStringList { "85/null/null", "72/null/3", "" };
+        QTest::newRow("edit the 期中 row to a mark")
+            << " ID=2" << QStringList { {}, {}, {}, "缓考" } << QString() << "70" << QList<int> {} << QStringList {}
+            << QStringList { "85/null/null", "null/缓考/3", "" };
+        QTest::newRow("edit the 期末 row, which takes its exam")
+            << " ID=1" << QStringList { {}, {}, {}, "88" } << QString() << "70" << QList<int> {} << QStringList {}
+            << QStringList { "88/null/1", "70/null/3", "" };
+        QTest::newRow("edit the 期末 row into the 期中 one")
+            << " ID=1" << QStringList { {}, {}, {}, {} } << "期中" << QString() << QList<int> {} << QStringList {}
+            << QStringList { "85/null/3", "", "" };
+        QTest::newRow("add to the 期中, overwritten")
+            << QString() << QStringList { "101", "数学", "第一学期", "75" } << "期中"
+            << "70" << QList<int> { 6 } << QStringList { "101第一学期(期中) 数学 成绩已经存在为 70是否覆盖!" }
+            << QStringList { "85/null/null", "75/null/3", "" };
+        QTest::newRow("add to the 期中, kept")
+            << QString() << QStringList { "101", "数学", "第一学期", "75" } << "期中"
+            << "70" << QList<int> { 7 } << QStringList { "101第一学期(期中) 数学 成绩已经存在为 70是否覆盖!" }
+            << QStringList { "85/null/null", "70/null/3", "" };
+        // A stored mark is a stored score: asked about, never doubled.
+        QTest::newRow("a mark in the 期中 overwritten by a number")
+            << QString() << QStringList { "101", "数学", "第一学期", "80" } << "期中"
+            << "缺考" << QList<int> { 6 } << QStringList { "101第一学期(期中) 数学 成绩已经存在为 缺考是否覆盖!" }
+            << QStringList { "85/null/null", "80/null/3", "" };
+        QTest::newRow("added to the 期中")
+            << QString() << QStringList { "101", "数学", "第一学期", "作弊" } << "期中" << QString() << QList<int> { 7 }
+            << QStringList { added } << QStringList { "85/null/null", "", "null/作弊/3" };
+        // The main exam's question reads as before exams were kept.
+        QTest::newRow("a mark over the 期末")
+            << QString() << QStringList { "101", "数学", "第一学期", "免考" } << QString() << "70" << QList<int> { 6 }
+            << QStringList { "101第一学期 数学 成绩已经存在为 85是否覆盖!" }
+            << QStringList { "null/免考/1", "70/null/3", "" };
+    }
+
+    void twoExamsOfOneTerm()
+    {
+        QFETCH(QString, tag);
+        QFETCH(QStringList, inputs);
+        QFETCH(QString, exam);
+        QFETCH(QString, storedMidterm);
+        QFETCH(QList<int>, answers);
+        QFETCH(QStringList, prompts);
+        QFETCH(QStringList, rows);
+        addMidterm();
+        if (storedMidterm.isEmpty())
+            fx.env->exec({ QStringLiteral("delete from 成绩信息 where ID=2") });
+        else if (storedMidterm == QStringLiteral("缺考"))
+            fx.env->exec({ QStringLiteral("Update 成绩信息 set 分数 = NULL, 成绩标记 = '缺考' where ID=2") });
+        QPointer<RecordEditWindow> w = showEditWindow(QStringLiteral("cjxx"), tag);
+        typeFields(w, inputs);
+        if (!exam.isEmpty())
+            chooseExam(w, exam);
+        fx.ui->answerMessages(answers);
+        QTest::mouseClick(
+            w->findChild<QPushButton*>(tag.isEmpty() ? QStringLiteral("cmdAddNew") : QStringLiteral("cmdSave")),
+            Qt::LeftButton);
+        QCOMPARE(fx.ui->prompts(), prompts);
+        QCOMPARE((QStringList { row(1), row(2), row(3) }), rows);
+        QCOMPARE(QueryValue(QStringLiteral("select count(*) from 成绩信息")).toInt(),
+            int(std::count_if(rows.begin(), rows.end(), [](const QString& r) { return !r.isEmpty(); })));
+    }
+
+    // A mark is its whole word; anything else that is no number is refused as before.
+    void marksTyped_data()
+    {
+        QTest::addColumn<QString>("score");
+        QTest::addColumn<QString>("refusal");
+        for (const char* word : { "缺考", "免考", "缓考", "作弊" })
+            QTest::newRow(word) << word << QString();
+        for (const char* text : { "缺", "作", "病假", "缺考 ", "缺考缺考" })
+            QTest::newRow(text) << text << "必须填写数字!";
+    }
+
+    void marksTyped()
+    {
+        QFETCH(QString, score);
+        QFETCH(QString, refusal);
+        QPointer<RecordEditWindow> w = showEditWindow(QStringLiteral("cjxx"), QString());
+        typeFields(w, { "101", "数学", "第二学期", score });
+        fx.ui->answerMessages({ 7 });
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdAddNew")), Qt::LeftButton);
+        if (refusal.isEmpty()) {
+            QCOMPARE(fx.ui->prompts(), QStringList { "新增记录成功,是否继续新增?" });
+            QCOMPARE(row(2), QStringLiteral("null/%1/2").arg(score));
+        } else {
+            QCOMPARE(fx.ui->prompts(), QStringList { refusal });
+            QCOMPARE(QueryValue(QStringLiteral("select count(*) from 成绩信息")).toInt(), 1);
+        }
+    }
+
+    // An exam deleted while the window was open is not written into.
+    void chosenExamGoneMeanwhile()
+    {
+        addMidterm();
+        fx.env->exec({ QStringLiteral("delete from 成绩信息 where ID=2") });
+        QPointer<RecordEditWindow> w = showEditWindow(QStringLiteral("cjxx"), QString());
+        typeFields(w, { "101", "数学", "第一学期", "60" });
+        chooseExam(w, QStringLiteral("期中"));
+        fx.env->exec({ QStringLiteral("delete from 考试信息 where ID=3") });
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdAddNew")), Qt::LeftButton);
+        QCOMPARE(fx.ui->prompts(), QStringList { "考试“期中”已不在学期“第一学期”中,请重新选择考试!" });
+        QCOMPARE(QApplication::focusWidget(), w->findChild<QWidget*>(QStringLiteral("cboExam")));
+        QCOMPARE(QueryValue(QStringLiteral("select count(*) from 成绩信息")).toInt(), 1);
+        QVERIFY(w && w->isVisible());
     }
 };
 
