@@ -10,6 +10,8 @@
 #include "data/SqlDialect.h"
 #include "data/Value.h"
 #include "maintenance/DataCombo.h"
+#include "maintenance/ImportPlan.h"
+#include "maintenance/ImportSource.h"
 #include "maintenance/ScoreEntryWindow.h"
 #include "maintenance/ScoreGridModel.h"
 #include "shell/Globals.h"
@@ -331,6 +333,52 @@ private slots:
                                      "k.科目名称 = '数学'")),
             QStringLiteral("字母"));
         QCOMPARE(text(QStringLiteral("select 设置值 from 学校设置 where 设置名称 = '作弊计零'")), QStringLiteral("是"));
+    }
+
+    // An import on the server: numbers and marks in one batch of inserts and one of updates, each
+    // row under its exam, a term without exams given its 期末 first.
+    void theImportWritesMarksIntoExamsOnTheServer()
+    {
+        Live db;
+        db.env.addSampleScores();
+        db.env.exec({ "Insert into 科目信息 (科目名称) values ('数学')",
+            "Insert into 科目信息 (科目名称) values ('语文')", "Insert into 科目信息 (科目名称) values ('英语')",
+            "Insert into 学期信息 (学期名称) values ('第一学期')",
+            "Insert into 学期信息 (学期名称) values ('第二学期')",
+            "Insert into 考试信息 (考试名称,学期信息,考试类别,考试顺序,主考试) values "
+            "('期中','第一学期','期中',1,'否')",
+            "Insert into 考试信息 (考试名称,学期信息,考试类别,考试顺序,主考试) values "
+            "('期末','第一学期','期末',2,'是')" });
+        const ImportSource source = ImportSource::fromText(QStringLiteral("学号,科目名称,学期信息,考试,分数\n"
+                                                                          "101,数学,第一学期,期中,缺考\n"
+                                                                          "102,数学,第一学期,期中,77\n"
+                                                                          "101,数学,第一学期,,90\n"
+                                                                          "101,语文,第一学期,,作弊\n"
+                                                                          "201,英语,第二学期,,66\n"));
+        QStringList headers;
+        QString error;
+        QVERIFY2(source.readHeader(&headers, &error), qPrintable(error));
+        ImportPlan plan(gCurrentDb.get(), ImportKind::ScoresLong, QString(), false);
+        plan.setColumns(headers, matchColumns(importFields(ImportKind::ScoresLong), headers));
+        QVERIFY2(readInto(plan, source, {}, &error), qPrintable(error));
+        QCOMPARE(plan.count(ImportItem::New), 3);
+        QCOMPARE(plan.count(ImportItem::Change), 2);
+        QVERIFY(writeImport(gCurrentDb.get(), plan).conflicts.isEmpty());
+        RecordsetPtr rs = gCurrentDb->OpenRecordset(QStringLiteral(
+            "select c.学号, c.科目名称, c.学期信息, e.考试名称, c.分数, c.成绩标记 from 成绩信息 c left join "
+            "考试信息 e on e.ID = c.考试编号 order by c.ID"));
+        QStringList rows;
+        for (int i = 0; i < rs->RecordCount(); ++i) {
+            QStringList row;
+            for (int c = 0; c < 6; ++c)
+                row << (Value::text(rs->valueAt(i, c)).isEmpty() ? QStringLiteral("-")
+                                                                 : Value::text(rs->valueAt(i, c)));
+            rows << row.join(u' ');
+        }
+        QCOMPARE(rows,
+            (QStringList { "101 数学 第一学期 - 90 -", "101 语文 第一学期 - - 作弊", "102 数学 第一学期 - 100 -",
+                "102 数学 第二学期 - 59 -", "201 英语 第一学期 - 90 -", "101 数学 第一学期 期中 - 缺考",
+                "102 数学 第一学期 期中 77 -", "201 英语 第二学期 期末 66 -" }));
     }
 
     // A refused login, a database that is not there and a port nobody answers on: a message in
