@@ -22,7 +22,7 @@ QString inTwoLines(const QString& name)
             best = i;
     }
     if (best < 0)
-        return name;
+        return name.toHtmlEscaped();
     // The axis draws its labels as rich text.
     return name.left(best).toHtmlEscaped() + QStringLiteral("<br>") + name.mid(best).toHtmlEscaped();
 }
@@ -35,8 +35,12 @@ void setCategoryAxes(QChart* chart, const QStringList& categories, qreal top)
         delete axis;
     }
     auto* x = new QBarCategoryAxis;
-    for (const QString& name : categories)
-        x->append(inTwoLines(name));
+    for (const QString& name : categories) {
+        QStringList lines;
+        for (const QString& line : name.split(u'\n'))
+            lines << inTwoLines(line);
+        x->append(lines.join(QStringLiteral("<br>")));
+    }
     auto* y = new QValueAxis;
     y->setRange(0, top > 0 ? top * 1.15 : 100); // room for the labels above the highest value
     y->setLabelFormat(QStringLiteral("%.0f"));

@@ -132,7 +132,8 @@ void TrendWindow::query()
     QStringList terms;
     qreal top = 0;
     for (int i = 0; i < points.size(); ++i) {
-        terms << points[i].term;
+        // 学期·考试 under the chart with the exam on a line of its own: the term's name takes the width.
+        terms << QString(points[i].term).replace(u'·', QStringLiteral("·\n"));
         if (points[i].score) {
             student->append(i, figureText(points[i].score).toDouble());
             top = std::max(top, qreal(*points[i].score));

@@ -425,14 +425,30 @@ private slots:
 
     // Term names as a school writes them show whole under the chart at the window's designed size,
     // not cut to "2024-2025学..." while the chart has room for them.
+    void termNamesShowWholeUnderTheChart_data()
+    {
+        QTest::addColumn<bool>("everyExam");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("main exams") << false << QStringList { "2024-2025学年第一学期", "2024-2025学年第二学期" };
+        // Three points: 秋学期's 期中 and 期末, 春学期's only exam (none kept: its rows are its 期末's).
+        QTest::newRow("every exam") << true
+                                    << QStringList { "2024-2025学年第一学期·期中", "2024-2025学年第一学期·期末",
+                                           "2024-2025学年第二学期·期末" };
+    }
     void termNamesShowWholeUnderTheChart()
     {
+        QFETCH(bool, everyExam);
+        QFETCH(QStringList, labels);
         const QStringList terms = { QStringLiteral("2024-2025学年第一学期"), QStringLiteral("2024-2025学年第二学期") };
+        env->exec(midtermRows());
         env->exec({ "update 学期信息 set 学期名称='" + terms[0] + "' where 学期名称='秋学期'",
             "update 学期信息 set 学期名称='" + terms[1] + "' where 学期名称='春学期'",
             "update 成绩信息 set 学期信息='" + terms[0] + "' where 学期信息='秋学期'",
-            "update 成绩信息 set 学期信息='" + terms[1] + "' where 学期信息='春学期'" });
+            "update 成绩信息 set 学期信息='" + terms[1] + "' where 学期信息='春学期'",
+            "update 考试信息 set 学期信息='" + terms[0] + "' where 学期信息='秋学期'" });
         open();
+        if (everyExam)
+            control<QComboBox>("考试")->setCurrentIndex(1);
         query(QStringLiteral("一班"), QStringLiteral("A1"), QStringLiteral("数学"));
         auto* view = control<QChartView>("TrendChart");
         QApplication::processEvents();
@@ -442,7 +458,7 @@ private slots:
                 text && text->isVisible() && text->toPlainText().startsWith(QStringLiteral("2024-2025")))
                 shown << text->toPlainText().remove(u'\n').remove(QChar::LineSeparator);
         shown.sort();
-        QCOMPARE(shown, terms);
+        QCOMPARE(shown, labels);
     }
 
     // A second query leaves none of the first one's point labels on the chart: it shows what a
