@@ -4,6 +4,7 @@
 #include "Measure.h"
 
 #include "analysis/ClassComparisonWindow.h"
+#include "analysis/ClassScoreSheetQuery.h"
 #include "analysis/ReportSettings.h"
 #include "analysis/ScoreFigures.h"
 #include "analysis/ScoreQueryWindow.h"
@@ -79,20 +80,17 @@ void addCell(Sheet& sheet, const QString& number, const QString& subject, const 
         sheet.cells[number].insert(subject, text);
 }
 
+// Ours: the class score sheet's own read (全部成绩查询 and its export and printout show it).
 Sheet oursSheet(const Case& c, const ExamChoice& choice)
 {
-    const SelectionScores read = SelectionScores::read({ QString(), c.cls, c.term, QString(), false, choice, {} });
-    const QList<QMap<QString, SelectionScores::Cell>> cells = read.cells(c.term, choice);
+    const ClassScoreSheetData sheet = queryClassScoreSheet(c.cls, c.term, choice);
     Sheet out;
-    for (int i = 0; i < cells.size(); ++i) {
-        const QString& number = read.students()[i].number;
-        double total = 0;
-        for (auto it = cells[i].cbegin(); it != cells[i].cend(); ++it) {
-            addCell(out, number, it.key(), cellText(it->score, it->mark));
-            total += it->score.value_or(0);
-        }
-        if (total != 0)
-            out.totals[number] = total;
+    for (const ClassScoreSheetData::Student& student : sheet.students) {
+        for (int s = 0; s < sheet.subjects.size(); ++s)
+            addCell(out, student.number, sheet.subjects[s],
+                cellText(student.scores[s], s < student.marks.size() ? student.marks[s] : ScoreMark::None));
+        if (student.total != 0)
+            out.totals[student.number] = student.total;
     }
     return out;
 }
