@@ -23,6 +23,7 @@
 #include "export/PrintTables.h"
 #include "maintenance/DataCombo.h"
 #include "maintenance/ExamBox.h"
+#include "maintenance/ExamWeightsDialog.h"
 #include "shell/FormRegistry.h"
 #include "shell/Globals.h"
 #include "shell/Guard.h"
@@ -125,6 +126,7 @@ StatisticsWindow::StatisticsWindow(QWidget* parent)
     cmdPreview = placeButton(this, QStringLiteral("cmdPreview"), QStringLiteral("打印预览(&V)"), 120, 9240, 1335, 360);
     cmdPdf = placeButton(this, QStringLiteral("cmdPdf"), QStringLiteral("导出PDF"), 1560, 9240, 1335, 360);
     cmdCards = placeButton(this, QStringLiteral("cmdCards"), QStringLiteral("打印成绩单"), 3000, 9240, 1335, 360);
+    cmdWeights = placeButton(this, QStringLiteral("cmdWeights"), QStringLiteral("总评权重(&W)"), 4440, 9240, 1335, 360);
 
     // Enlarged, the chart takes most of the extra width and all the extra height; the text, the
     // figures and the rankings on the right move along and share the rest, the rankings growing down;
@@ -133,12 +135,13 @@ StatisticsWindow::StatisticsWindow(QWidget* parent)
     letWindowGrow(this,
         { { m_bandChart, 0, 0, kChartShare, 1 }, { m_figuresText, kChartShare, 0, 1 - kChartShare, 0 },
             { m_figures, kChartShare, 0, 1 - kChartShare, 0 }, { m_tabs, kChartShare, 0, 1 - kChartShare, 1 },
-            { cmdPreview, 0, 1 }, { cmdPdf, 0, 1 }, { cmdCards, 0, 1 } });
+            { cmdPreview, 0, 1 }, { cmdPdf, 0, 1 }, { cmdCards, 0, 1 }, { cmdWeights, 0, 1 } });
 
     connect(m_runButton, &QPushButton::clicked, this, &StatisticsWindow::runStatistics);
     connectPrintButtons(
         cmdPreview, cmdPdf, [this] { return hasRun(); }, [this] { return printout(); });
     connect(cmdCards, &QPushButton::clicked, this, &StatisticsWindow::previewReportCards);
+    connect(cmdWeights, &QPushButton::clicked, this, &StatisticsWindow::editWeights);
     connect(m_major, &DataCombo::Click, this, &StatisticsWindow::narrowClassesToMajor);
     connect(m_class, &DataCombo::Click, this, &StatisticsWindow::narrowSubjectsToClass);
     connect(m_term, &DataCombo::Click, this, [this] { guarded([&] { followTerm(); }); });
@@ -435,23 +438,52 @@ void StatisticsWindow::previewReportCards()
     if (!choicesMade({ { className.isEmpty() || term.isEmpty(), QStringLiteral("打印成绩单必须选择班级和学期!") } }))
         return;
     guarded([&] {
-        const SelectionScores grade = SelectionScores::read({ QString(), className, term, QString(), true, {}, {} });
-        PrintDocument cards
-            = reportCards(grade, className, term, ReportSettings::schoolName(), SubjectOrder::read(gCurrentDb.get()));
+        followTerm();
+        // The cards of the chosen exam (or 总评), ranks compared as the box says, scores shown as 显示 says;
+        // full marks and levels are read only where a level is shown.
+        const qint64 compared = m_compared->currentData().toLongLong();
+        const SelectionScores grade = SelectionScores::read({ QString(), className, term, QString(), true,
+            m_exam->choice(), compared > 0 ? QList<qint64> { compared } : QList<qint64> {} });
+        ReportCardOptions options;
+        options.schoolName = ReportSettings::schoolName();
+        options.order = SubjectOrder::read(gCurrentDb.get());
+        options.examName = m_exam->choiceName();
+        options.shown = scoreShown();
+        if (options.shown != ScoreShown::Score) {
+            options.marks = FullMarks::read(gCurrentDb.get());
+            options.levels = LevelSchemes::read(gCurrentDb.get());
+        }
+        if (compared > 0)
+            options.compared = grade.exams().byId(compared);
+        PrintDocument cards = reportCards(grade, className, term, options);
         if (cards.blocks.isEmpty()) {
             ShowMsg(QStringLiteral("该班级没有学生!"), MsgStyle::Information);
             return;
         }
         bool anyScore = false;
-        for (const SelectionScores::Score& s : grade.scores())
-            anyScore = anyScore || (s.score && s.term == term && grade.students()[s.student].className == className);
+        const QList<QMap<QString, SelectionScores::Cell>> cells = grade.cells(term, grade.choice());
+        for (int i = 0; i < cells.size() && !anyScore; ++i)
+            if (grade.students()[i].className == className)
+                for (const SelectionScores::Cell& c : cells[i])
+                    anyScore = anyScore || c.score.has_value();
         if (!anyScore) {
             ShowMsg(noScoresText(className, term, QString()) + u'!', MsgStyle::Information);
             return;
         }
-        cards.title = QStringLiteral("成绩单 %1 %2").arg(className, term);
+        cards.title = QStringLiteral("成绩单 %1 %2 %3").arg(className, term, m_exam->choiceName());
         previewDocument(std::move(cards));
     });
+}
+
+void StatisticsWindow::editWeights()
+{
+    const QString term = m_term->Text();
+    if (!choicesMade({ { term.isEmpty(), QStringLiteral("请选择学期!") } }))
+        return;
+    // A 总评 on screen is of the weights just saved.
+    if (editExamWeights(this, term) && m_run && m_run->term == term
+        && m_run->grade.choice().kind == ExamChoice::Overall)
+        runStatistics();
 }
 
 void StatisticsWindow::drawBandChart()

@@ -48,6 +48,8 @@ public:
     // The last run as printed: chart, text, figures, both rankings.
     PrintDocument printout() const;
     void narrowSubjectsToClass();
+    // The weights of the term's exams in its 总评; a 总评 on screen is computed again after a save.
+    void editWeights();
 
     QString bandCounts() const { return strBandCounts; }
     qint64 totalCount() const { return vTotalCount; }
@@ -118,6 +120,7 @@ private:
     QPushButton* cmdPreview;
     QPushButton* cmdPdf;
     QPushButton* cmdCards;
+    QPushButton* cmdWeights;
     ScoreFigures m_lastFigures;
     std::optional<Run> m_run;
     QString m_runCaption;

@@ -648,7 +648,7 @@ private slots:
         QTest::mouseClick(control<QPushButton>("cmdCards"), Qt::LeftButton);
         QVERIFY(gw->messages.isEmpty());
         QCOMPARE(gw->previews.size(), 1);
-        QCOMPARE(gw->previews[0].title, QStringLiteral("成绩单 计算机1班 2023上"));
+        QCOMPARE(gw->previews[0].title, QStringLiteral("成绩单 计算机1班 2023上 期末"));
         gw->previews[0].printTo(dir.filePath(QStringLiteral("cards.pdf")));
         const QStringList pages = PdfReader::pageTexts(dir.filePath(QStringLiteral("cards.pdf")));
         QCOMPARE(pages.size(), 4); // 001 to 004

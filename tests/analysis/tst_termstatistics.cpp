@@ -6,11 +6,15 @@
 #include "analysis/StatisticsWindow.h"
 #include "data/SchoolSettings.h"
 #include "maintenance/ExamBox.h"
+#include "maintenance/ExamWeightsDialog.h"
 #include "shell/Globals.h"
+#include "support/PdfReader.h"
 
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
 
 using namespace fixture;
 
@@ -357,6 +361,84 @@ private slots:
         QCOMPARE(ranking()->columnCount(), 4);
         QCOMPARE(totals->columnCount(), 7);
         QCOMPARE(control<ReportListView>("RankChanges")->topLevelItemCount(), 0);
+    }
+
+    // The cards of 期末 with levels beside the scores (数学 of 150 by the default scheme, 语文 by its
+    // own) and the 进退步 of the total against 期中, as worked out above.
+    void reportCardsOfTheChosenExam_data() { backends_data(); }
+    void reportCardsOfTheChosenExam()
+    {
+        QFETCH(QString, backend);
+        connectTo(backend);
+        choose(QStringLiteral("期末"), QString(), QStringLiteral("分数和等级"), QStringLiteral("期中"));
+        env->recordStatements();
+        QTest::mouseClick(control<QPushButton>("cmdCards"), Qt::LeftButton);
+        // The read of the grade with both exams, the subjects' order, the full marks, the level schemes.
+        QCOMPARE(env->statements.size(), 8);
+        QVERIFY2(gw->messages.isEmpty(), qPrintable(gw->prompts().join(u'|')));
+        QCOMPARE(gw->previews.size(), 1);
+        QCOMPARE(gw->previews[0].title, QStringLiteral("成绩单 一班 T 期末"));
+        QTemporaryDir dir;
+        gw->previews[0].printTo(dir.filePath(QStringLiteral("cards.pdf")));
+        QStringList pages = PdfReader::pageTexts(dir.filePath(QStringLiteral("cards.pdf")));
+        QCOMPARE(pages.size(), 5);
+        for (QString& page : pages)
+            page.remove(u' ').remove(u'\n');
+        const auto has = [&](int page, const char* text) {
+            return pages[page].contains(QString::fromUtf8(text))
+                ? QString()
+                : pages[page] + QStringLiteral(" lacks ") + QString::fromUtf8(text);
+        };
+        // 戊: 134.5 of 150 is 89.67 % (良好), 语文 85 is B; 219.5 of 250 is 87.8 % (良好); class 2 → 1, grade 3 → 1.
+        for (const char* text : { "考试：期末", "学号：S5姓名：戊", "数学134.5良好", "语文85B", "总分219.5良好",
+                 "班级排名：1年级排名：1", "进退步（与期中相比）：班级↑1年级↑2" })
+            QCOMPARE(has(4, text), QString());
+        // 丁: 作弊 as its word, his total missing a subject, no rank and so no 进退步.
+        for (const char* text : { "数学作弊", "语文95A", "总分95（数学作弊）", "班级排名：-年级排名：-", "班级-年级-" })
+            QCOMPARE(has(3, text), QString());
+        // 丙 is exempted from 数学: his total is 语文's 75 of 100 (中等), in the same place in both exams.
+        for (const char* text : { "数学免考", "总分75（数学免考）中等", "班级—年级—" })
+            QCOMPARE(has(2, text), QString());
+
+        // The 总评's cards: 甲's 数学 (135·40 + 120·60) / 100 = 126, 语文 (80·40 + 90·60) / 100 = 86.
+        gw->clear();
+        choose(QStringLiteral("总评"), QString());
+        QTest::mouseClick(control<QPushButton>("cmdCards"), Qt::LeftButton);
+        QCOMPARE(gw->previews.size(), 1);
+        gw->previews[0].printTo(dir.filePath(QStringLiteral("overall.pdf")));
+        const QString first = PdfReader::pageTexts(dir.filePath(QStringLiteral("overall.pdf"))).value(0).remove(u' ');
+        for (const char* text : { "考试：总评", "数学126", "语文86", "总分212" })
+            QVERIFY2(first.contains(QString::fromUtf8(text)), qPrintable(first));
+    }
+
+    // 总评权重 opens the term's weights; after a save the 总评 on screen is of the new weights:
+    // 50 / 50 gives 甲 (135 + 120) / 2 = 127.5, 戊 (89.5 + 134.5) / 2 = 112, 丁 100, 乙 90.
+    void weightsFromTheWindow()
+    {
+        connectTo(QStringLiteral("embedded"));
+        auto* weights = control<QPushButton>("cmdWeights");
+        QCOMPARE(weights->text(), QStringLiteral("总评权重(&W)"));
+        control<DataCombo>("学期信息")->setText(QString());
+        QTest::mouseClick(weights, Qt::LeftButton);
+        QCOMPARE(gw->prompts(), QStringList { "请选择学期!" });
+
+        choose(QStringLiteral("总评"), QStringLiteral("数学"));
+        run();
+        QCOMPARE(column(ranking(), 3), QStringList({ "126", "116.5", "100", "90", "免考" }));
+        QStringList exams;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<ExamWeightsDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            for (int row = 0; row < dialog->table()->rowCount(); ++row) {
+                exams << dialog->table()->item(row, 0)->text();
+                dialog->table()->item(row, ExamWeightsDialog::kFirstWeightColumn)->setText(QStringLiteral("50"));
+            }
+            dialog->save();
+        });
+        QTest::mouseClick(weights, Qt::LeftButton);
+        QCOMPARE(exams, QStringList({ "期中", "期末" }));
+        QCOMPARE(column(ranking(), 3), QStringList({ "127.5", "112", "100", "90", "免考" }));
     }
 };
 
