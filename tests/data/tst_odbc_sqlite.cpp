@@ -193,6 +193,15 @@ private slots:
         }
     }
 
+    void scoreAndExamStatements_data() { addBackends(); }
+    void scoreAndExamStatements()
+    {
+        QFETCH(QString, backend);
+        Backend db(backend);
+        db.env.addSampleScores();
+        EngineChecks::scoreAndExamStatements();
+    }
+
     void transactions_data() { addBackends(); }
     void transactions()
     {

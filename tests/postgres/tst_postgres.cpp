@@ -262,6 +262,13 @@ private slots:
 
     // The entry grid's one save on the server: an update, an insert and a delete in batched
     // statements, in one transaction.
+    void scoreAndExamStatements()
+    {
+        Live db;
+        db.env.addSampleScores();
+        EngineChecks::scoreAndExamStatements();
+    }
+
     void theEntryGridSavesOnTheServer()
     {
         Live db;

@@ -1,9 +1,13 @@
 #include "support/EngineChecks.h"
 
 #include "data/Database.h"
+#include "data/ExamRecords.h"
+#include "data/Exams.h"
 #include "data/Recordset.h"
 #include "data/SqlDialect.h"
 #include "data/Value.h"
+#include "maintenance/RecordKinds.h"
+#include "maintenance/ScoreStatements.h"
 #include "shell/Globals.h"
 #include "shell/QueryValue.h"
 
@@ -55,6 +59,74 @@ void rollbackAndCommit()
     gCurrentDb->ExeSql(insert.arg(SqlText(QStringLiteral("化学"))));
     gCurrentDb->CommitTrans();
     QCOMPARE(subjects(), QStringLiteral("2"));
+}
+
+void scoreAndExamStatements()
+{
+    const auto text = [](const QString& sql) { return Value::text(QueryValue(sql)); };
+    const QString term = QStringLiteral("第一学期");
+    for (const char* t : { "第一学期", "第二学期" })
+        gCurrentDb->ExeSql(
+            QStringLiteral("Insert into  学期信息 (学期名称)values(%1)").arg(SqlText(QString::fromUtf8(t))));
+    const QString exam
+        = QStringLiteral("Insert into 考试信息 (考试名称,学期信息,考试类别,考试顺序,主考试) values (%1,%2,%1,%3,%4)");
+    gCurrentDb->ExeSql(
+        exam.arg(SqlText(QStringLiteral("期中")), SqlText(term), QStringLiteral("1"), QStringLiteral("NULL")));
+    gCurrentDb->ExeSql(
+        exam.arg(SqlText(QStringLiteral("期末")), SqlText(term), QStringLiteral("2"), SqlText(QStringLiteral("是"))));
+    ExamCatalog exams = ExamCatalog::read(gCurrentDb.get());
+    const qint64 midterm = exams.named(term, QStringLiteral("期中")).value_or(Exam {}).id;
+    const qint64 final = exams.named(term, QStringLiteral("期末")).value_or(Exam {}).id;
+    QVERIFY(midterm > 0 && final > 0);
+    const QString midtermRows = exams.rowsOf({ midterm }, QStringLiteral("成绩信息"));
+    const QString finalRows = exams.rowsOf({ final }, QStringLiteral("成绩信息"));
+
+    // 101's 数学: the sample 85 without an exam is the 期末's; the 期中 gets 缺考, then 77.
+    const QStringList absent = { "101", "数学", "第一学期", "缺考" };
+    QCOMPARE(gCurrentDb->OpenRecordset(ScoreSql::existing(absent, midtermRows))->RecordCount(), 0);
+    gCurrentDb->ExeSql(ScoreSql::insert(absent, midterm));
+    RecordsetPtr stored = gCurrentDb->OpenRecordset(ScoreSql::existing(absent, midtermRows));
+    QCOMPARE(stored->RecordCount(), 1);
+    QVERIFY(Value::isNull(stored->value(0)));
+    QCOMPARE(Value::text(stored->value(1)), QStringLiteral("缺考"));
+    QCOMPARE(
+        Value::text(gCurrentDb->OpenRecordset(ScoreSql::existing(absent, finalRows))->value(0)), QStringLiteral("85"));
+    gCurrentDb->ExeSql(ScoreSql::overwrite({ "101", "数学", "第一学期", "77" }, midterm, midtermRows));
+    gCurrentDb->ExeSql(ScoreSql::overwrite({ "101", "数学", "第一学期", "88" }, final, finalRows));
+    const QString of101 = QStringLiteral(" from 成绩信息 where 学号='101' and 科目名称=%1 and 考试编号=%2")
+                              .arg(SqlText(QStringLiteral("数学")));
+    QCOMPARE(text("select 分数" + of101.arg(midterm)), QStringLiteral("77"));
+    QCOMPARE(text("select count(1)" + of101.arg(midterm) + " and 成绩标记 is null"), QStringLiteral("1"));
+    QCOMPARE(text("select 分数" + of101.arg(final)), QStringLiteral("88"));
+    const QString selected = QStringLiteral(" ID=%1").arg(text("select ID" + of101.arg(midterm)));
+    gCurrentDb->ExeSql(ScoreSql::update({ "101", "数学", "第一学期", "作弊" }, midterm, selected));
+    QCOMPARE(text("select 成绩标记" + of101.arg(midterm)), QStringLiteral("作弊"));
+
+    // The list: each row's exam after the score (102's 第二学期 has no exam), then the mark.
+    RecordsetPtr list = gCurrentDb->OpenRecordset(recordKind(QStringLiteral("cjxx")).defaultQuery());
+    list->setSort(QStringLiteral("[ID] ASC"));
+    QStringList shown;
+    for (int row = 0; row < list->RecordCount(); ++row)
+        shown << QStringList { Value::text(list->valueAt(row, 1)), Value::text(list->valueAt(row, 4)),
+            Value::text(list->valueAt(row, 5)), Value::text(list->valueAt(row, 6)), Value::text(list->valueAt(row, 7)) }
+                     .join(u'/');
+    QCOMPARE(shown,
+        (QStringList { "101/第一学期/88/期末/", "101/第一学期/9.5/期末/", "102/第一学期/100/期末/", "102/第二学期/59//",
+            "201/第一学期/90/期末/", "101/第一学期//期中/作弊" }));
+
+    // The exam rules: the 期末 holds 4 rows (3 of them without an exam), the 期中 1.
+    Database& db = gCurrentDb.get();
+    QCOMPARE(ExamRecords::scoreCount(db, final), 4);
+    QCOMPARE(ExamRecords::scoreCount(db, midterm), 1);
+    QVERIFY(!ExamRecords::deleteRefusal(db, midterm, QStringLiteral("期中")).isEmpty());
+    QVERIFY(
+        !ExamRecords::termChangeRefusal(db, final, QStringLiteral("期末"), term, QStringLiteral("第二学期")).isEmpty());
+    QVERIFY(!ExamRecords::duplicateNameRefusal(db, QStringLiteral("期中"), term, final).isEmpty());
+    QVERIFY(ExamRecords::duplicateNameRefusal(db, QStringLiteral("期中"), term, midterm).isEmpty());
+    QVERIFY(ExamRecords::missingTermRefusal(db, term).isEmpty());
+    QVERIFY(!ExamRecords::missingTermRefusal(db, QStringLiteral("第九学期")).isEmpty());
+    gCurrentDb->ExeSql(ExamRecords::unmarkOtherMainExams(term, midterm));
+    QCOMPARE(text(QStringLiteral("select 主考试 from 考试信息 where ID=%1").arg(final)), QStringLiteral("否"));
 }
 
 } // namespace EngineChecks
