@@ -29,6 +29,26 @@ ScoreCellCheck checkScoreText(const QString& text, double fullMark)
     return c;
 }
 
+ScoreCellCheck checkGridCell(const QString& text, double fullMark)
+{
+    if (const std::optional<ScoreMark> mark = ScoreMarks::fromText(text)) {
+        ScoreCellCheck c;
+        c.state = ScoreCellCheck::Mark;
+        c.mark = *mark;
+        return c;
+    }
+    ScoreCellCheck c = checkScoreText(text, fullMark);
+    if (c.state == ScoreCellCheck::NotNumber)
+        c.reason += QStringLiteral("\n不是分数时只能填成绩标记：%1（或其首字）").arg(ScoreMarks::words().join(u'、'));
+    return c;
+}
+
+QString gridCellText(const QString& typed)
+{
+    const std::optional<ScoreMark> mark = ScoreMarks::fromText(typed);
+    return mark ? ScoreMarks::word(*mark) : typed;
+}
+
 QString scoreText(double value) { return QString::number(value, 'g', 15); }
 
 bool sameScore(const QString& a, const QString& b)

@@ -5,9 +5,11 @@
 #include "data/SubjectOrder.h"
 #include "data/Value.h"
 #include "maintenance/DataCombo.h"
+#include "maintenance/ExamBox.h"
 #include "maintenance/ExamWeightsDialog.h"
 #include "maintenance/FullMarksDialog.h"
 #include "maintenance/ScoreGridModel.h"
+#include "maintenance/ScoreGridOverall.h"
 #include "maintenance/ScoreGridView.h"
 #include "maintenance/ScoreSavePlan.h"
 #include "shell/BusyCursor.h"
@@ -49,8 +51,13 @@ ScoreEntryWindow::ScoreEntryWindow(QWidget* parent)
     cboTerm = new DataCombo(this);
     cboTerm->setObjectName(QStringLiteral("cboTerm"));
     cboTerm->setDataSource(QStringLiteral("select 学期名称 from 学期信息"));
+    cboExam = new ExamBox(ExamBox::ExamsOnly, this);
+    cboExam->setObjectName(QStringLiteral("cboExam"));
     cboSubject = new QComboBox(this);
     cboSubject->setObjectName(QStringLiteral("cboSubject"));
+    cboShown = new QComboBox(this);
+    cboShown->setObjectName(QStringLiteral("cboShown"));
+    cboShown->addItems(scoreShownChoices());
     cmdLoad = namedButton(this, "cmdLoad", QStringLiteral("载入(&L)"));
     cmdSave = namedButton(this, "cmdSave", QStringLiteral("保存(&S)"));
     cmdFullMarks = namedButton(this, "cmdFullMarks", QStringLiteral("满分设置"));
@@ -67,13 +74,15 @@ ScoreEntryWindow::ScoreEntryWindow(QWidget* parent)
     const int termWidth = fontMetrics().horizontalAdvance(QStringLiteral("2024-2025学年第二学期")) + 40;
     auto* top = new QHBoxLayout;
     for (auto [caption, control, width] : { std::tuple<const char*, QWidget*, int> { "班级", cboClass, 150 },
-             { "学期", cboTerm, std::max(150, termWidth) }, { "科目", cboSubject, 150 } }) {
+             { "学期", cboTerm, std::max(150, termWidth) }, { "考试", cboExam, 110 }, { "科目", cboSubject, 150 } }) {
         top->addWidget(new QLabel(QString::fromUtf8(caption), this));
         control->setFixedWidth(width);
         top->addWidget(control);
     }
     top->addWidget(cmdLoad);
     top->addStretch();
+    top->addWidget(new QLabel(QStringLiteral("显示"), this));
+    top->addWidget(cboShown);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(lblStatus, 1);
     bottom->addWidget(cmdFullMarks);
@@ -85,7 +94,7 @@ ScoreEntryWindow::ScoreEntryWindow(QWidget* parent)
     layout->addLayout(bottom);
     // Tab as the window reads: the choice, 载入, the grid, then the commands below it.
     const QList<QWidget*> tabOrder
-        = { cboClass, cboTerm, cboSubject, cmdLoad, m_grid, cmdFullMarks, cmdWeights, cmdSave };
+        = { cboClass, cboTerm, cboExam, cboSubject, cmdLoad, cboShown, m_grid, cmdFullMarks, cmdWeights, cmdSave };
     for (int i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
@@ -93,6 +102,12 @@ ScoreEntryWindow::ScoreEntryWindow(QWidget* parent)
     connect(cmdSave, &QPushButton::clicked, this, [this] { saveChanges(); });
     connect(cmdFullMarks, &QPushButton::clicked, this, [this] { guarded([this] { editFullMarks(); }); });
     connect(cmdWeights, &QPushButton::clicked, this, [this] { editWeights(); });
+    connect(cboTerm, &DataCombo::Change, this, &ScoreEntryWindow::followTerm);
+    connect(cboShown, &QComboBox::currentIndexChanged, this, [this](int shown) {
+        m_model->setShown(static_cast<ScoreShown>(shown));
+        fitScoreColumns();
+    });
+    connect(m_grid, &ScoreGridView::typingRefused, this, &ScoreEntryWindow::showRefusedTyping);
     connect(m_model, &ScoreGridModel::cellsChanged, this, &ScoreEntryWindow::updateStatus);
     registerForm(this);
     updateStatus();
@@ -101,7 +116,18 @@ ScoreEntryWindow::ScoreEntryWindow(QWidget* parent)
 void ScoreEntryWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    guarded([this] { fillSubjects(); });
+    guarded([this] {
+        fillSubjects();
+        m_exams = ExamCatalog::read(gCurrentDb.get());
+        cboExam->setTerm(cboTerm->Text().trimmed(), m_exams);
+    });
+}
+
+void ScoreEntryWindow::followTerm()
+{
+    const QString term = cboTerm->Text().trimmed();
+    if (term != cboExam->term())
+        cboExam->setTerm(term, m_exams);
 }
 
 void ScoreEntryWindow::fillSubjects()
@@ -123,12 +149,14 @@ void ScoreEntryWindow::loadScores()
     if (!settleUnsavedChanges())
         return;
     const QString subject = cboSubject->currentIndex() > 0 ? cboSubject->currentText() : QString();
+    const QString term = cboTerm->Text().trimmed();
+    followTerm();
     BusyCursor busy;
-    m_model->setContent(
-        loadScoreGrid(gCurrentDb.get(), cboClass->Text().trimmed(), cboTerm->Text().trimmed(), subject));
-    m_grid->resizeColumnsToContents();
-    for (int c = ScoreGridModel::kFirstScoreColumn; c < m_model->columnCount(); ++c)
-        m_grid->setColumnWidth(c, std::max(m_grid->columnWidth(c), kScoreColumnWidth));
+    m_model->setContent(loadScoreGrid(gCurrentDb.get(), cboClass->Text().trimmed(), term, cboExam->choice(), subject));
+    // The exams as read with the scores: one added meanwhile shows in the box.
+    m_exams = m_model->content().exams;
+    cboExam->setTerm(term, m_exams);
+    fitScoreColumns();
     if (m_model->rowCount() > 0)
         m_grid->setCurrentIndex(m_model->index(0, ScoreGridModel::kFirstScoreColumn));
     m_grid->setFocus();
@@ -149,7 +177,9 @@ bool ScoreEntryWindow::save()
         return false;
     }
     const ScoreGridContent& c = m_model->content();
-    ScoreSavePlan plan = planScoreSave(*m_model, readStoredScores(gCurrentDb.get(), c.className, c.term));
+    const std::optional<Exam> chosen = c.exams.chosen(c.term, c.exam);
+    ScoreSavePlan plan = planScoreSave(
+        *m_model, readStoredScores(gCurrentDb.get(), c.className, c.term, c.exams, c.exam), chosen ? chosen->id : 0);
     if (plan.isEmpty()) {
         ShowMsg(QStringLiteral("没有需要保存的修改。"), MsgStyle::Information);
         return true;
@@ -166,7 +196,13 @@ bool ScoreEntryWindow::save()
         gCurrentDb->BeginTrans();
         try {
             // Read again inside the transaction: what was asked about must still be what is written.
-            plan = planScoreSave(*m_model, readStoredScores(gCurrentDb.get(), c.className, c.term));
+            // A term without exams gets its main exam "期末" first, so every row written has one.
+            const qint64 exam = c.exam.kind == ExamChoice::OneExam
+                ? c.exam.exam
+                : ExamCatalog::ensureMainExam(gCurrentDb.get(), c.term);
+            const ExamCatalog exams = ExamCatalog::read(gCurrentDb.get());
+            plan
+                = planScoreSave(*m_model, readStoredScores(gCurrentDb.get(), c.className, c.term, exams, c.exam), exam);
             if (plan.conflicts.isEmpty()) {
                 for (const QString& statement : plan.statements)
                     gCurrentDb->ExeSql(statement);
@@ -201,8 +237,14 @@ bool ScoreEntryWindow::save()
         MsgStyle::Information);
     const QModelIndex at = m_grid->currentIndex();
     ScoreGridContent reloaded = c;
-    reloaded.stored = readStoredScores(gCurrentDb.get(), c.className, c.term);
+    reloaded.exams = ExamCatalog::read(gCurrentDb.get());
+    reloaded.stored = readStoredScores(gCurrentDb.get(), c.className, c.term, reloaded.exams, c.exam);
+    reloaded.overall = readGridOverall(gCurrentDb.get(), c.className, c.term, reloaded.exams);
     m_model->setContent(std::move(reloaded));
+    if (cboExam->term() == c.term) {
+        m_exams = m_model->content().exams;
+        cboExam->setTerm(c.term, m_exams);
+    }
     m_grid->setCurrentIndex(at.isValid() ? m_model->index(at.row(), at.column()) : QModelIndex());
     return true;
 }
@@ -262,12 +304,40 @@ void ScoreEntryWindow::editWeights()
         ShowMsg(QStringLiteral("请选择学期!"), MsgStyle::Information);
         return;
     }
-    editExamWeights(this, term);
+    if (editExamWeights(this, term) && m_model->content().term == term)
+        guarded([this] { refreshOverall(); });
+}
+
+void ScoreEntryWindow::refreshOverall()
+{
+    const ScoreGridContent& c = m_model->content();
+    if (c.className.isEmpty())
+        return;
+    m_model->setOverall(readGridOverall(gCurrentDb.get(), c.className, c.term, c.exams));
+    fitScoreColumns();
+}
+
+void ScoreEntryWindow::fitScoreColumns()
+{
+    m_grid->resizeColumnsToContents();
+    for (int c = ScoreGridModel::kFirstScoreColumn; c < m_model->columnCount(); ++c)
+        m_grid->setColumnWidth(c, std::max(m_grid->columnWidth(c), kScoreColumnWidth));
+}
+
+void ScoreEntryWindow::showRefusedTyping(const QModelIndex& cell)
+{
+    const QString why = m_model->isOverallCell(cell.row(), cell.column())
+        ? QStringLiteral("总评由各次考试按权重算出，不能输入。")
+        : QStringLiteral("此格有两条成绩，不能输入；请在成绩信息管理中删去多余的记录。");
+    lblStatus->setText(why);
 }
 
 void ScoreEntryWindow::updateStatus()
 {
     QStringList parts;
+    const ScoreGridContent& c = m_model->content();
+    if (!c.className.isEmpty())
+        parts << QStringLiteral("%1 %2 %3").arg(c.className, c.term, c.examName());
     parts << QStringLiteral("%1 名学生，%2 个科目").arg(m_model->rowCount()).arg(m_model->content().subjects.size());
     if (const int n = m_model->changedCount())
         parts << QStringLiteral("已修改 %1 格，未保存").arg(n);

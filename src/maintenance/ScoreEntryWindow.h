@@ -1,17 +1,21 @@
 #pragma once
 
+#include "data/Exams.h"
+
 #include <QWidget>
 
 class DataCombo;
+class ExamBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
 class ScoreGridModel;
 class ScoreGridView;
 
-// Whole-class score entry: pick a class, a term and one subject or all, and the grid shows one
-// row per student and one column per subject. 保存 writes every changed cell in one transaction;
-// cells changed by someone else meanwhile are reported and left as they are stored.
+// Whole-class score entry: pick a class, a term, one of its exams and one subject or all, and the
+// grid shows one row per student and one column per subject (and the 总评 of each where the term
+// has weights). 保存 writes every changed cell as the exam's in one transaction; cells changed by
+// someone else meanwhile are reported and left as they are stored.
 class ScoreEntryWindow : public QWidget
 {
     Q_OBJECT
@@ -40,11 +44,18 @@ private:
     // Asks whether to save unsaved changes; false when they could not be saved.
     bool settleUnsavedChanges();
     void fillSubjects();
+    // The exam box follows the term typed or picked, from the exams read when the window showed.
+    void followTerm();
+    void fitScoreColumns();
+    void refreshOverall();
+    void showRefusedTyping(const QModelIndex& cell);
     void updateStatus();
 
     DataCombo* cboClass;
     DataCombo* cboTerm;
+    ExamBox* cboExam;
     QComboBox* cboSubject;
+    QComboBox* cboShown;
     QPushButton* cmdLoad;
     QPushButton* cmdSave;
     QPushButton* cmdFullMarks;
@@ -52,4 +63,5 @@ private:
     QLabel* lblStatus;
     ScoreGridModel* m_model;
     ScoreGridView* m_grid;
+    ExamCatalog m_exams;
 };

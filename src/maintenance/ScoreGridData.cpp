@@ -2,31 +2,47 @@
 
 #include "data/Database.h"
 #include "data/FullMarks.h"
+#include "data/ScoreMark.h"
 #include "data/SqlDialect.h"
 #include "data/SubjectOrder.h"
 #include "data/Value.h"
 
 #include <QSet>
 
-StoredScores readStoredScores(Database& db, const QString& className, const QString& term)
+QString ScoreGridContent::examName() const
+{
+    const std::optional<Exam> e = exams.chosen(term, exam);
+    return e ? e->name : QStringLiteral("期末");
+}
+
+StoredScores readStoredScores(
+    Database& db, const QString& className, const QString& term, const ExamCatalog& exams, const ExamChoice& exam)
 {
     const RecordsetPtr rs = db.OpenRecordset(
-        QStringLiteral("select ID, 学号, 科目名称, 分数 from 成绩信息 where 学期信息 = %1 and 学号 in (select 学号 "
-                       "from 学生信息 where 所属班级 = %2) order by ID")
-            .arg(SqlText(term), SqlText(className)));
+        QStringLiteral(
+            "select s.ID, s.学号, s.科目名称, s.分数, s.成绩标记 from 成绩信息 s where s.学期信息 = %1 and %3 "
+            "and s.学号 in (select 学号 from 学生信息 where 所属班级 = %2) order by s.ID")
+            .arg(SqlText(term), SqlText(className), exams.rowsOfChoice(term, exam, QStringLiteral("s"))));
     StoredScores out;
     out.reserve(rs->RecordCount());
-    for (int i = 0; i < rs->RecordCount(); ++i)
+    for (int i = 0; i < rs->RecordCount(); ++i) {
+        QString text = Value::text(rs->valueAt(i, 3));
+        if (text.isEmpty())
+            text = ScoreMarks::word(ScoreMarks::fromStored(rs->valueAt(i, 4)));
         out[{ Value::text(rs->valueAt(i, 1)), Value::text(rs->valueAt(i, 2)) }].append(
-            { rs->valueAt(i, 0).toLongLong(), Value::text(rs->valueAt(i, 3)) });
+            { rs->valueAt(i, 0).toLongLong(), text });
+    }
     return out;
 }
 
-ScoreGridContent loadScoreGrid(Database& db, const QString& className, const QString& term, const QString& subject)
+ScoreGridContent loadScoreGrid(
+    Database& db, const QString& className, const QString& term, const ExamChoice& exam, const QString& subject)
 {
     ScoreGridContent c;
     c.className = className;
     c.term = term;
+    c.exams = ExamCatalog::read(db);
+    c.exam = exam;
     const RecordsetPtr students
         = db.OpenRecordset(QStringLiteral("select 学号, 姓名 from 学生信息 where 所属班级 = %1 order by 学号, ID")
                                .arg(SqlText(className)));
@@ -38,7 +54,7 @@ ScoreGridContent loadScoreGrid(Database& db, const QString& className, const QSt
             c.students.append({ number, Value::text(students->valueAt(i, 1)) });
         }
     }
-    c.stored = readStoredScores(db, className, term);
+    c.stored = readStoredScores(db, className, term, c.exams, exam);
     if (!subject.isEmpty()) {
         c.subjects << subject;
     } else {
@@ -51,5 +67,7 @@ ScoreGridContent loadScoreGrid(Database& db, const QString& className, const QSt
         c.subjects += others;
     }
     c.fullMarks = FullMarks::read(db);
+    c.levels = LevelSchemes::read(db);
+    c.overall = readGridOverall(db, className, term, c.exams);
     return c;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "data/Exams.h"
 #include "data/FullMarks.h"
+#include "data/LevelSchemes.h"
+#include "maintenance/ScoreGridOverall.h"
 
 #include <QHash>
 #include <QList>
@@ -15,7 +18,8 @@ struct GridStudent
     QString number, name;
 };
 
-// One stored row of 成绩信息; text is the score's shortest text, empty for a NULL score.
+// One stored row of 成绩信息; text is the score's shortest text, or the mark's word (缺考 …) where
+// the row holds a mark instead, empty for neither.
 struct StoredScore
 {
     qint64 id = 0;
@@ -23,23 +27,33 @@ struct StoredScore
     bool operator==(const StoredScore&) const = default;
 };
 
-// The stored rows of a class in a term by (学号, 科目名称); more than one row for a key is
-// a duplicate the grid shows and never merges.
+// The stored rows of a class in one exam of a term by (学号, 科目名称); more than one row for a
+// key is a duplicate the grid shows and never merges.
 using StoredScores = QHash<QPair<QString, QString>, QList<StoredScore>>;
 
-// What the entry grid shows for a class and a term.
+// What the entry grid shows for a class and an exam of a term.
 struct ScoreGridContent
 {
     QString className, term;
+    ExamCatalog exams; // as read with the scores
+    ExamChoice exam;
     QList<GridStudent> students; // in student-number order, each number once
     QStringList subjects;
     StoredScores stored;
     FullMarks fullMarks;
+    LevelSchemes levels;
+    GridOverall overall; // the 总评 of the term, where it has weights
+
+    // The chosen exam's name ("期末" for a term without exams yet).
+    QString examName() const;
 };
 
 // Reads the class's students, the subjects (one, or every subject of 科目信息 followed by any
-// other subject the class has scores in that term) and the stored scores. Raises DbError.
-ScoreGridContent loadScoreGrid(Database& db, const QString& className, const QString& term, const QString& subject);
+// other subject the class has scores in that exam), the stored scores of the exam and the term's
+// 总评. Raises DbError.
+ScoreGridContent loadScoreGrid(
+    Database& db, const QString& className, const QString& term, const ExamChoice& exam, const QString& subject);
 
-// The stored scores of the class's students in the term, as they are now.
-StoredScores readStoredScores(Database& db, const QString& className, const QString& term);
+// The stored scores of the class's students in the exam of the term, as they are now.
+StoredScores readStoredScores(
+    Database& db, const QString& className, const QString& term, const ExamCatalog& exams, const ExamChoice& exam);

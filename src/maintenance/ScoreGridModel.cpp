@@ -11,6 +11,8 @@ const QColor kNotNumber(255, 170, 170);
 const QColor kOutOfRange(255, 210, 120);
 const QColor kConflict(200, 170, 255);
 const QColor kStudentColumns(235, 235, 235);
+const QColor kOverallColumns(225, 238, 250);
+const QColor kMarkText(30, 60, 160);
 
 // One edit, paste or fill: the cells' texts before and after.
 class CellEditsCommand : public QUndoCommand
@@ -32,6 +34,12 @@ private:
 };
 
 QString storedText(const QList<StoredScore>& rows) { return rows.size() == 1 ? rows.first().text : QString(); }
+
+QString overallNote()
+{
+    return QStringLiteral("总评 = 所参加考试的加权平均：各次成绩×权重之和 ÷ 所参加考试的权重之和\n"
+                          "由本学期各次考试已保存的成绩算出，不能输入；保存后重新计算。");
+}
 
 } // namespace
 
@@ -55,6 +63,27 @@ void ScoreGridModel::setContent(ScoreGridContent content)
     emit cellsChanged();
 }
 
+void ScoreGridModel::setOverall(const GridOverall& overall)
+{
+    if (overall.shown != m_content.overall.shown) {
+        // The 总评 columns come or go: the view is rebuilt, the typed texts and undo steps stay.
+        beginResetModel();
+        m_content.overall = overall;
+        endResetModel();
+    } else {
+        m_content.overall = overall;
+        if (rowCount() > 0 && columnCount() > scoreColumnEnd())
+            emit dataChanged(index(0, scoreColumnEnd()), index(rowCount() - 1, columnCount() - 1));
+    }
+}
+
+void ScoreGridModel::setShown(ScoreShown shown)
+{
+    m_shown = shown;
+    if (rowCount() > 0 && columnCount() > kFirstScoreColumn)
+        emit dataChanged(index(0, kFirstScoreColumn), index(rowCount() - 1, columnCount() - 1));
+}
+
 void ScoreGridModel::setFullMarks(const FullMarks& marks)
 {
     m_content.fullMarks = marks;
@@ -70,12 +99,24 @@ int ScoreGridModel::rowCount(const QModelIndex& parent) const
 
 int ScoreGridModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : kFirstScoreColumn + int(m_content.subjects.size());
+    return parent.isValid() ? 0 : scoreColumnEnd() + (m_content.overall.shown ? int(m_content.subjects.size()) : 0);
+}
+
+QString ScoreGridModel::subject(int column) const
+{
+    const int at = column - kFirstScoreColumn;
+    const int n = int(m_content.subjects.size());
+    return m_content.subjects.value(at < n ? at : at - n);
 }
 
 bool ScoreGridModel::isScoreCell(int row, int column) const
 {
-    return row >= 0 && row < rowCount() && column >= kFirstScoreColumn && column < columnCount();
+    return row >= 0 && row < rowCount() && column >= kFirstScoreColumn && column < scoreColumnEnd();
+}
+
+bool ScoreGridModel::isOverallCell(int row, int column) const
+{
+    return row >= 0 && row < rowCount() && column >= scoreColumnEnd() && column < columnCount();
 }
 
 bool ScoreGridModel::isEditable(int row, int column) const
@@ -96,6 +137,10 @@ QString ScoreGridModel::text(int row, int column) const
         return m_content.students[row].number;
     if (column == 1 && row >= 0 && row < rowCount())
         return m_content.students[row].name;
+    if (isOverallCell(row, column)) {
+        const ExamWeights::Overall o = m_content.overall.of(m_content.students[row].number, subject(column));
+        return o.score ? scoreText(*o.score) : ScoreMarks::word(o.mark);
+    }
     if (!isScoreCell(row, column))
         return QString();
     if (loaded(row, column).size() > 1) {
@@ -107,13 +152,28 @@ QString ScoreGridModel::text(int row, int column) const
     return m_texts[slot(row, column)];
 }
 
+QString ScoreGridModel::shownText(int row, int column) const
+{
+    if (m_shown == ScoreShown::Score)
+        return text(row, column);
+    const LevelScheme& scheme = m_content.levels.forSubject(subject(column));
+    if (isOverallCell(row, column)) {
+        const ExamWeights::Overall o = m_content.overall.of(m_content.students[row].number, subject(column));
+        return shownScore(o.score, o.mark, fullMark(column), scheme, m_shown);
+    }
+    const ScoreCellCheck k = check(row, column);
+    if (k.state == ScoreCellCheck::Valid || k.state == ScoreCellCheck::OutOfRange)
+        return shownScore(k.value, ScoreMark::None, fullMark(column), scheme, m_shown);
+    return text(row, column);
+}
+
 double ScoreGridModel::fullMark(int column) const { return m_content.fullMarks.of(subject(column)); }
 
 ScoreCellCheck ScoreGridModel::check(int row, int column) const
 {
     if (!isEditable(row, column))
         return {};
-    return checkScoreText(m_texts[slot(row, column)], fullMark(column));
+    return checkGridCell(m_texts[slot(row, column)], fullMark(column));
 }
 
 bool ScoreGridModel::isChanged(int row, int column) const
@@ -125,7 +185,8 @@ QString ScoreGridModel::conflictNote(int row, int column) const
 {
     const QList<StoredScore> rows = loaded(row, column);
     if (rows.size() > 1)
-        return QStringLiteral("冲突：此学生此科目本学期有 %1 条成绩（%2），不会合并；请在成绩信息管理中删去多余的记录")
+        return QStringLiteral(
+            "冲突：此学生此科目本次考试有 %1 条成绩（%2），不会合并；请在成绩信息管理中删去多余的记录")
             .arg(rows.size())
             .arg(text(row, column));
     return m_changedElsewhere.value(slot(row, column));
@@ -138,9 +199,14 @@ QVariant ScoreGridModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
+        return shownText(r, c);
     case Qt::EditRole:
         return text(r, c);
+    case Qt::ForegroundRole:
+        return check(r, c).state == ScoreCellCheck::Mark ? QVariant(QBrush(kMarkText)) : QVariant();
     case Qt::BackgroundRole: {
+        if (isOverallCell(r, c))
+            return QBrush(kOverallColumns);
         if (!isScoreCell(r, c))
             return QBrush(kStudentColumns);
         if (!conflictNote(r, c).isEmpty())
@@ -153,6 +219,8 @@ QVariant ScoreGridModel::data(const QModelIndex& index, int role) const
         return {};
     }
     case Qt::ToolTipRole: {
+        if (isOverallCell(r, c))
+            return overallNote();
         if (!isScoreCell(r, c))
             return {};
         QStringList notes;
@@ -170,7 +238,7 @@ QVariant ScoreGridModel::data(const QModelIndex& index, int role) const
         }
         return {};
     case Qt::TextAlignmentRole:
-        return isScoreCell(r, c) ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+        return c >= kFirstScoreColumn ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
     default:
         return {};
     }
@@ -186,7 +254,7 @@ QVariant ScoreGridModel::headerData(int section, Qt::Orientation orientation, in
         return QStringLiteral("学号");
     if (section == 1)
         return QStringLiteral("姓名");
-    return subject(section);
+    return section >= scoreColumnEnd() ? subject(section) + ExamCatalog::overallName() : subject(section);
 }
 
 Qt::ItemFlags ScoreGridModel::flags(const QModelIndex& index) const
@@ -209,10 +277,11 @@ void ScoreGridModel::edit(const QList<CellEdit>& edits, const QString& label)
 {
     QList<CellEdit> before, after;
     for (const CellEdit& e : edits) {
-        if (!isEditable(e.row, e.column) || m_texts[slot(e.row, e.column)] == e.text)
+        const QString text = gridCellText(e.text);
+        if (!isEditable(e.row, e.column) || m_texts[slot(e.row, e.column)] == text)
             continue;
         before.append({ e.row, e.column, m_texts[slot(e.row, e.column)] });
-        after.append(e);
+        after.append({ e.row, e.column, text });
     }
     if (!after.isEmpty())
         m_undo.push(new CellEditsCommand(this, std::move(before), std::move(after), label));
@@ -253,7 +322,7 @@ int ScoreGridModel::countCells(const std::function<bool(int, int)>& counts) cons
 {
     int n = 0;
     for (int r = 0; r < rowCount(); ++r)
-        for (int c = kFirstScoreColumn; c < columnCount(); ++c)
+        for (int c = kFirstScoreColumn; c < scoreColumnEnd(); ++c)
             n += counts(r, c) ? 1 : 0;
     return n;
 }
@@ -277,7 +346,7 @@ QList<QPoint> ScoreGridModel::changedOutOfRange() const
 {
     QList<QPoint> cells;
     for (int r = 0; r < rowCount(); ++r)
-        for (int c = kFirstScoreColumn; c < columnCount(); ++c)
+        for (int c = kFirstScoreColumn; c < scoreColumnEnd(); ++c)
             if (isChanged(r, c) && check(r, c).state == ScoreCellCheck::OutOfRange)
                 cells.append(QPoint(c, r));
     return cells;

@@ -16,10 +16,12 @@ struct CellEdit
     QString text;
 };
 
-// The entry grid's cells: columns 学号 and 姓名, then one per subject; one row per student.
-// Each score cell starts as the stored score (blank where none is stored) and is checked as it
-// changes. A cell with two stored rows is a conflict and cannot be edited. Every change goes
-// through the undo stack, one step per edit, paste or fill.
+// The entry grid's cells: columns 学号 and 姓名, then one per subject, then where the term has
+// weights one read-only 总评 column per subject; one row per student. Each score cell starts as the
+// stored score or mark (blank where none is stored) and is checked as it changes; a typed mark
+// keeps its whole word. A cell with two stored rows is a conflict and cannot be edited. Every change
+// goes through the undo stack, one step per edit, paste or fill. Cells show their score, its level
+// or both (shown()); they are edited as typed.
 class ScoreGridModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -32,6 +34,10 @@ public:
     // New full marks: the cells are checked again, texts and undo steps stay.
     void setFullMarks(const FullMarks& marks);
     const ScoreGridContent& content() const { return m_content; }
+    // The 总评 read again (after a save or new weights): the typed cells and undo steps stay.
+    void setOverall(const GridOverall& overall);
+    void setShown(ScoreShown shown);
+    ScoreShown shown() const { return m_shown; }
     QUndoStack* undoStack() { return &m_undo; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -42,11 +48,18 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
     bool isScoreCell(int row, int column) const;
+    bool isOverallCell(int row, int column) const;
+    // The first column after the score columns (the first 总评 column where they are shown).
+    int scoreColumnEnd() const { return kFirstScoreColumn + int(m_content.subjects.size()); }
     bool isEditable(int row, int column) const;
+    // A cell's text as typed (a 总评 as its number or mark), as copied and edited.
     QString text(int row, int column) const;
+    // A cell as shown: a score or a 总评 as number, level or both.
+    QString shownText(int row, int column) const;
     // The rows stored for a cell when the grid was loaded.
     QList<StoredScore> loaded(int row, int column) const;
-    QString subject(int column) const { return m_content.subjects.value(column - kFirstScoreColumn); }
+    // The subject of a score or 总评 column.
+    QString subject(int column) const;
     double fullMark(int column) const;
     ScoreCellCheck check(int row, int column) const;
     bool isChanged(int row, int column) const;
@@ -78,4 +91,5 @@ private:
     QVector<QString> m_texts;
     QHash<int, QString> m_changedElsewhere; // slot -> note
     QUndoStack m_undo;
+    ScoreShown m_shown = ScoreShown::Score;
 };

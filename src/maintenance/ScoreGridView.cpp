@@ -182,6 +182,10 @@ void ScoreGridView::keyPressEvent(QKeyEvent* event)
         clearSelection();
     } else if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && at.isValid()) {
         moveTo(at.row() + 1, at.column());
+    } else if (at.isValid() && at.column() >= ScoreGridModel::kFirstScoreColumn
+        && !m_model->isEditable(at.row(), at.column()) && !event->text().isEmpty() && event->text().at(0).isPrint()
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        emit typingRefused(at);
     } else {
         QTableView::keyPressEvent(event);
         return;

@@ -24,6 +24,10 @@ public:
     void clearSelection();
     void fillDown();
 
+signals:
+    // A key that would type into a cell that cannot be edited (a 总评, two stored rows).
+    void typingRefused(const QModelIndex& cell);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;

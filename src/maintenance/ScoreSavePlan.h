@@ -26,5 +26,6 @@ struct ScoreSavePlan
 };
 
 // Compares every changed cell of the grid with the rows stored now. Cells that are not numbers
-// must have been refused before; they are left out here. Every text value goes through SqlText.
-ScoreSavePlan planScoreSave(const ScoreGridModel& grid, const StoredScores& now);
+// must have been refused before; they are left out here. Rows are written as the exam's (a mark
+// with 分数 empty). Every text value goes through SqlText.
+ScoreSavePlan planScoreSave(const ScoreGridModel& grid, const StoredScores& now, qint64 exam);

@@ -133,8 +133,8 @@ private slots:
         QVERIFY(term->fontMetrics().horizontalAdvance(QStringLiteral("2024-2025学年第二学期")) < term->width() - 4);
         // Tab as the window reads: the choice and 载入 above, the grid, the commands below.
         QCOMPARE(tabOrder(w),
-            (QStringList { "cboClass", "cboTerm", "cboSubject", "cmdLoad", "gridScores", "cmdFullMarks", "cmdWeights",
-                "cmdSave" }));
+            (QStringList { "cboClass", "cboTerm", "cboExam", "cboSubject", "cmdLoad", "cboShown", "gridScores",
+                "cmdFullMarks", "cmdWeights", "cmdSave" }));
         load(QStringLiteral("语文"));
         QCOMPARE(m->columnCount(), 3);
         QCOMPARE(column(2), (QStringList { "", "120", "" }));
@@ -660,7 +660,7 @@ private slots:
         QVERIFY(!(m->flags(m->index(0, kMath)) & Qt::ItemIsEditable));
         QVERIFY(m->data(m->index(0, kMath), Qt::ToolTipRole)
                     .toString()
-                    .startsWith(QStringLiteral("冲突：此学生此科目本学期有 2 条成绩")));
+                    .startsWith(QStringLiteral("冲突：此学生此科目本次考试有 2 条成绩")));
         go(0, kMath);
         paste(QStringLiteral("1\t2\r\n"));
         go(0, kMath);
