@@ -9,11 +9,6 @@
 
 #include <QList>
 
-namespace {
-// A driver may hand a NULL back as a null value of the column's numeric type.
-bool holdsNumber(const QVariant& v) { return !Value::isNull(v) && Value::isNumber(v); }
-} // namespace
-
 GridOverall readGridOverall(Database& db, const QString& className, const QString& term, const ExamCatalog& exams)
 {
     GridOverall out;
@@ -33,8 +28,8 @@ GridOverall readGridOverall(Database& db, const QString& className, const QStrin
     for (int i = 0; i < rs->RecordCount(); ++i) {
         ExamWeights::Sitting s;
         // A row without an exam is the main exam's.
-        s.exam = holdsNumber(rs->valueAt(i, 2)) ? rs->valueAt(i, 2).toLongLong() : main->id;
-        if (holdsNumber(rs->valueAt(i, 3)))
+        s.exam = Value::isNumber(rs->valueAt(i, 2)) ? rs->valueAt(i, 2).toLongLong() : main->id;
+        if (Value::isNumber(rs->valueAt(i, 3)))
             s.score = rs->valueAt(i, 3).toDouble();
         else
             s.mark = ScoreMarks::fromStored(rs->valueAt(i, 4));
