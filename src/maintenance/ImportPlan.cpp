@@ -80,25 +80,39 @@ StoredRows storedRows(Database& db, const QSet<QString>& numbers, const QString&
     return out;
 }
 
-// The stored scores of the students, of one term or (term empty) of all, each under its exam: a
-// row without one under its term's main exam, 0 where the term has none or where madeExams holds
-// the main exam the import made for it.
-StoredRows storedScores(Database& db, const QSet<QString>& numbers, const QString& term, const ExamCatalog& exams,
-    const QHash<QString, qint64>& madeExams)
+// The stored scores of the students in the given terms (only those can be a row's), each under its
+// exam: a row without one under its term's main exam, 0 where the term has none or where madeExams
+// holds the main exam the import made for it.
+StoredRows storedScores(Database& db, const QSet<QString>& numbers, const QSet<QString>& terms,
+    const ExamCatalog& exams, const QHash<QString, qint64>& madeExams)
 {
-    const QString termCondition = term.isEmpty() ? QString() : QStringLiteral(" and 学期信息 = ") + SqlText(term);
+    QString termCondition;
+    if (terms.size() <= kNumbersPerRead) { // beyond that, a statement's length: every term is read
+        QStringList literals;
+        for (const QString& term : terms)
+            literals << SqlText(term);
+        termCondition = literals.isEmpty() ? QStringLiteral(" and 1=0")
+                                           : QStringLiteral(" and 学期信息 in (%1)").arg(literals.join(u','));
+    }
+    QHash<QString, qint64> mains; // term -> the main exam of its rows without one
     return storedRows(
         db, numbers,
         QStringLiteral("select ID, 学号, 科目名称, 学期信息, 考试编号, 分数, 成绩标记 from 成绩信息 where 学号 in (%1)")
             + termCondition,
-        [&exams, &madeExams](const RecordsetPtr& rs, int i) {
+        [&exams, &madeExams, &mains](const RecordsetPtr& rs, int i) {
             const QString term = Value::text(rs->valueAt(i, 3));
             const QVariant id = rs->valueAt(i, 4);
             qint64 exam = 0;
-            if (Value::isNumber(id))
+            if (Value::isNumber(id)) {
                 exam = id.toLongLong();
-            else if (const std::optional<Exam> main = exams.mainOf(term))
-                exam = main->id;
+            } else {
+                auto main = mains.constFind(term);
+                if (main == mains.cend()) {
+                    const std::optional<Exam> found = exams.mainOf(term);
+                    main = mains.insert(term, found ? found->id : 0);
+                }
+                exam = *main;
+            }
             if (madeExams.contains(term) && madeExams.value(term) == exam)
                 exam = 0;
             return scoreKey(Value::text(rs->valueAt(i, 1)), Value::text(rs->valueAt(i, 2)), term, exam);
@@ -156,19 +170,24 @@ ImportPlan::ImportPlan(Database& db, ImportKind kind, const QString& term, bool 
     m_exams = ExamCatalog::read(db);
 }
 
-void ImportPlan::readStoredScores(const QSet<QString>& numbers)
+void ImportPlan::readStoredScores(const QSet<QString>& numbers, const QSet<QString>& terms)
 {
-    m_scores = storedScores(m_db, numbers, m_kind == ImportKind::ClassSheet ? m_term : QString(), m_exams, {});
+    m_scores = storedScores(m_db, numbers, terms, m_exams, {});
 }
 
 void ImportPlan::addRows(const QList<QPair<QStringList, int>>& rows)
 {
     if (m_kind != ImportKind::Students) {
-        QSet<QString> numbers;
+        QSet<QString> numbers, terms;
+        if (m_kind == ImportKind::ClassSheet)
+            terms.insert(m_term);
         for (const auto& [cells, line] : rows)
-            if (const QString number = cell(cells, m_columns.value(0, -1)); m_students.contains(number))
+            if (const QString number = cell(cells, m_columns.value(0, -1)); m_students.contains(number)) {
                 numbers.insert(number);
-        readStoredScores(numbers);
+                if (m_kind == ImportKind::ScoresLong)
+                    terms.insert(cell(cells, m_columns.value(2, -1)));
+            }
+        readStoredScores(numbers, terms);
     }
     m_rows = rows;
     findNewSubjects();
@@ -506,13 +525,15 @@ QList<QPair<QStringList, QString>> ImportPlan::refusedRows() const { return m_re
 
 StoredRows ImportPlan::readNow(Database& db, const QHash<QString, qint64>& madeExams) const
 {
-    QSet<QString> numbers;
+    QSet<QString> numbers, terms;
     for (const ImportItem& i : m_items)
-        if (i.status == ImportItem::New || i.status == ImportItem::Change)
+        if (i.status == ImportItem::New || i.status == ImportItem::Change) {
             numbers.insert(i.number);
+            terms.insert(i.third);
+        }
     if (m_kind == ImportKind::Students)
         return storedStudents(db, numbers);
-    return storedScores(db, numbers, m_kind == ImportKind::ClassSheet ? m_term : QString(), m_exams, madeExams);
+    return storedScores(db, numbers, terms, m_exams, madeExams);
 }
 
 ImportWrite ImportPlan::planWrite(const StoredRows& now, const QHash<QString, qint64>& madeExams) const

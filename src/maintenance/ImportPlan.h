@@ -115,7 +115,7 @@ public:
     ImportWrite planWrite(const StoredRows& now, const QHash<QString, qint64>& madeExams = {}) const;
 
 private:
-    void readStoredScores(const QSet<QString>& numbers);
+    void readStoredScores(const QSet<QString>& numbers, const QSet<QString>& terms);
     void findNewSubjects();
     void classify();
     void addRow(const QStringList& cells, int line);
