@@ -23,6 +23,7 @@
 #include "maintenance/ScoreEntryWindow.h"
 #include "shell/Globals.h"
 
+#include <QCoreApplication>
 #include <QMap>
 #include <QRadioButton>
 #include <QSqlDatabase>
@@ -366,24 +367,27 @@ void statementsOf(const char* what, const std::function<void()>& fn)
 
 template <typename T> T* child(QObject* w, const char* name) { return w->findChild<T*>(QString::fromUtf8(name)); }
 
-// Where a window has an exam box, its choice; false where it has none (yet).
-bool choose(QWidget& w, const QString& term, const ExamChoice& choice)
+// Where a window's exam box offers the choice, chooses it; else says why not.
+QString choose(QWidget& w, const QString& term, const ExamChoice& choice)
 {
     ExamBox* box = w.findChild<ExamBox*>();
     if (!box)
-        return false;
+        return QStringLiteral("(no exam box)");
     if (box->term() != term)
         box->setTerm(term);
     box->setChoice(choice);
-    return true;
+    return box->choice() == choice ? QString() : QStringLiteral("(not offered)");
 }
 
+// As a user does: the window shown, then the class, term and subject picked.
 void setUpStatistics(StatisticsWindow& w, const Case& c, bool allSubjects)
 {
+    w.show();
     child<DataCombo>(&w, "学期信息")->setText(c.term);
     child<DataCombo>(&w, "班级")->setText(c.cls);
     child<DataCombo>(&w, "科目名称")->setText(c.subject);
     child<QRadioButton>(&w, allSubjects ? "Option2" : "Option1")->setChecked(true);
+    QCoreApplication::processEvents();
 }
 
 void windowStatements(const Case& c)
@@ -402,9 +406,16 @@ void windowStatements(const Case& c)
     // Each window as a user runs it: the main exam without asking; where it has an exam box, 期中 and 总评 too.
     const auto eachChoice = [&](QWidget& w, const char* window, const std::function<void()>& run) {
         for (int i = 0; i < 3; ++i) {
-            if (i > 0 && !choose(w, c.term, choices[i])) {
-                std::printf("  %s (no exam box)\n", padded(window, 56).c_str());
-                return;
+            if (const QString why = i > 0 ? choose(w, c.term, choices[i]) : QString(); !why.isEmpty()) {
+                std::printf("  %s %s\n",
+                    padded(QStringLiteral("%1, %2")
+                               .arg(QString::fromUtf8(window), QString::fromUtf8(names[i]))
+                               .toUtf8()
+                               .constData(),
+                        56)
+                        .c_str(),
+                    qPrintable(why));
+                continue;
             }
             const QByteArray what
                 = QStringLiteral("%1, %2").arg(QString::fromUtf8(window), QString::fromUtf8(names[i])).toUtf8();
@@ -413,8 +424,10 @@ void windowStatements(const Case& c)
     };
     {
         ScoreQueryWindow w;
+        w.show();
         child<DataCombo>(&w, "Text4")->setText(c.term);
         child<DataCombo>(&w, "班级")->setText(c.cls);
+        QCoreApplication::processEvents();
         eachChoice(w, "基础查询 全部成绩查询 (class sheet)", [&] { w.showClassSheet(); });
     }
     for (bool all : { false, true }) {
@@ -501,8 +514,8 @@ void benchExams(int reps)
         StatisticsWindow w;
         setUpStatistics(w, c, all);
         for (const ExamChoice& choice : { oneExam, overall }) {
-            if (!choose(w, c.term, choice)) {
-                std::printf("statistics window: no exam box\n");
+            if (const QString why = choose(w, c.term, choice); !why.isEmpty()) {
+                std::printf("statistics window %s\n", qPrintable(why));
                 break;
             }
             const QByteArray what = QStringLiteral("statistics window, %1, %2 (vs 100 ms)")
