@@ -231,6 +231,8 @@ void StatisticsWindow::refreshFigures()
         compared > 0 ? QList<qint64> { compared } : QList<qint64> {} });
     if (compared > 0)
         run.compared = run.grade.exams().byId(compared);
+    if (run.compared)
+        run.order = SubjectOrder::read(gCurrentDb.get());
     run.marks = FullMarks::read(gCurrentDb.get());
     run.levels = LevelSchemes::read(gCurrentDb.get());
     for (const StudentResult& r : run.grade.results(run.term, run.subject, run.marks))
@@ -272,13 +274,13 @@ void StatisticsWindow::fillRankChanges()
         m_rankChanges->addColumn(caption, kColumnWidth);
     if (!run.compared)
         return;
-    // The subjects the class has rows in, in this exam or the other, then the total.
+    // The subjects the class has rows in, in this exam or the other, in the school's order; then the total.
     QStringList subjects;
     for (const ExamChoice& choice : { run.grade.choice(), ExamChoice::of(run.compared->id) })
         for (const RankedScore& r : rankScores(run.grade, run.className, run.term, QString(), choice))
             if (!subjects.contains(r.subject))
                 subjects << r.subject;
-    std::sort(subjects.begin(), subjects.end());
+    subjects = run.order.arranged(subjects);
     for (const QString& subject : subjects + QStringList { QString() }) {
         const MeanMovement mean = meanMovement(movements(subject));
         QTreeWidgetItem* row = m_rankChanges->addRow(subject.isEmpty() ? QStringLiteral("总分") : subject);

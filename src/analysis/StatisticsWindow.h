@@ -5,6 +5,7 @@
 #include "analysis/SelectionScores.h"
 #include "data/FullMarks.h"
 #include "data/LevelSchemes.h"
+#include "data/SubjectOrder.h"
 #include "export/PrintDocument.h"
 
 #include <QDialog>
@@ -71,6 +72,7 @@ private:
         QList<StudentResult> inClass; // the results of the class's students
         // The exam the ranks are compared with (进退步), read with the chosen one.
         std::optional<Exam> compared;
+        SubjectOrder order; // read with an exam compared: the means per subject follow it
     };
 
     // The text's first line; false when a selection message was shown.

@@ -5,6 +5,7 @@
 #include "analysis/ReportListView.h"
 #include "analysis/StatisticsWindow.h"
 #include "data/SchoolSettings.h"
+#include "data/SubjectOrder.h"
 #include "maintenance/ExamBox.h"
 #include "maintenance/ExamWeightsDialog.h"
 #include "shell/Globals.h"
@@ -202,6 +203,14 @@ private slots:
             QStringList({ "3", "1", "114.83", "120", "18.53", "134.5 戊", "90 乙", "100.00%", "33.33%", "0", "1", "0",
                 "2", "0", "0（0.00%）", "2（66.67%）", "0（0.00%）", "1（33.33%）", "0（0.00%）" }));
         QCOMPARE(figures().mid(14, 5).constFirst().constFirst(), QStringLiteral("优秀"));
+        // The printout's figures hold the levels too.
+        QTemporaryDir dir;
+        gw->answerSaveFileNames({ dir.filePath(QStringLiteral("数学.pdf")) });
+        QTest::mouseClick(control<QPushButton>("cmdPdf"), Qt::LeftButton);
+        const QString pdf = PdfReader::pageTexts(dir.filePath(QStringLiteral("数学.pdf"))).join(u' ').remove(u' ');
+        for (const char* text : { "良好2（66.67%）", "及格1（33.33%）", "缺考1" })
+            QVERIFY2(pdf.contains(QString::fromUtf8(text)), text);
+        gw->clear();
         // Ranked highest first; the marks as words, without a rank, in the order of the numbers.
         const QList<QStringList> expected = { { "1", "S5", "戊", "134.5" }, { "2", "S1", "甲", "120" },
             { "3", "S2", "乙", "90" }, { "", "S3", "丙", "免考" }, { "", "S4", "丁", "作弊" } };
@@ -330,7 +339,7 @@ private slots:
         choose(QStringLiteral("期末"), QString(), QStringLiteral("分数"), QStringLiteral("期中"));
         env->recordStatements();
         run();
-        QCOMPARE(env->statements.size(), 7); // both exams in the one read of the grade
+        QCOMPARE(env->statements.size(), 8); // both exams in the one read of the grade; the subjects' order
         auto* totals = control<ReportListView>("TotalRanking");
         QCOMPARE(headers(totals),
             QStringList({ "班级排名", "班级进退", "年级排名", "年级进退", "学号", "姓名", "总分", "科目数", "备注" }));
@@ -342,6 +351,10 @@ private slots:
         QCOMPARE(rows(control<ReportListView>("RankChanges")),
             QList<QStringList>(
                 { { "数学", "2", "↑0.5", "↑1.5" }, { "语文", "5", "—", "↓0.6" }, { "总分", "3", "—", "↑0.33" } }));
+        // In the school's order.
+        SubjectOrder::store(gCurrentDb.get(), { QStringLiteral("语文"), QStringLiteral("数学") });
+        run();
+        QCOMPARE(column(control<ReportListView>("RankChanges"), 0), QStringList({ "语文", "数学", "总分" }));
 
         choose(QStringLiteral("期末"), QStringLiteral("数学"), QStringLiteral("分数"), QStringLiteral("期中"));
         run();
