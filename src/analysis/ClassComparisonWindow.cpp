@@ -145,6 +145,9 @@ void ClassComparisonWindow::compare()
         m_series->append(set);
     }
     setCategoryAxes(chart, categories, top);
+    if (const QString notice = exam.kind == ExamChoice::Overall ? read.weights().missingNotice(term) : QString();
+        !notice.isEmpty())
+        ShowMsg(notice, MsgStyle::Information);
 }
 
 bool ClassComparisonWindow::hasRun() const

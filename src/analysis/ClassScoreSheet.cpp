@@ -33,7 +33,7 @@ QString cellText(
 }
 } // namespace
 
-void buildClassScoreSheet(
+QString buildClassScoreSheet(
     ReportListView* list, const QString& className, const QString& term, const ExamChoice& exam, ScoreShown shown)
 {
     const ClassScoreSheetData sheet = queryClassScoreSheet(className, term, exam);
@@ -75,4 +75,5 @@ void buildClassScoreSheet(
                 : figureText(student.total));
     }
     list->keepSorted();
+    return sheet.notice;
 }

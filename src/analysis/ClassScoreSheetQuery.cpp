@@ -255,6 +255,8 @@ ClassScoreSheetData queryClassScoreSheet(
     const SheetCells cells(values, numbers, names, subjects, overall ? &*overall : nullptr);
 
     ClassScoreSheetData sheet;
+    if (overall)
+        sheet.notice = overall->weights.missingNotice(term);
     QList<int> subjectIds;
     for (const GroupValue& s : groups.subjects) {
         sheet.subjects << s.text;

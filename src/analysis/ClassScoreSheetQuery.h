@@ -31,6 +31,7 @@ struct ClassScoreSheetData
     };
     QStringList subjects; // the subjects with scores, in the order the server groups them, kept whole
     QList<Student> students; // one per student group (number and name), in the server's group order
+    QString notice; // what the user is told about the sheet: a 总评 of a term without weights
 };
 
 // Where the order of the subject and student groups comes from. On SQLite the groups come

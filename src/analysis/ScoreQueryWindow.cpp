@@ -135,12 +135,15 @@ void ScoreQueryWindow::showClassSheet()
 void ScoreQueryWindow::buildClassSheet()
 {
     const BusyCursor busy;
-    buildClassScoreSheet(m_sheet, m_class->Text(), m_term->Text(), m_exam->choice(), shownChoice());
+    const QString notice
+        = buildClassScoreSheet(m_sheet, m_class->Text(), m_term->Text(), m_exam->choice(), shownChoice());
     m_shownClass = m_class->Text();
     m_shownTerm = m_term->Text();
     m_shownExam = m_exam->choice();
     m_shownExamName = m_exam->choiceName();
     LastSelection::remember({ m_shownClass, m_shownTerm, QString() });
+    if (!notice.isEmpty())
+        ShowMsg(notice, MsgStyle::Information);
 }
 
 ScoreShown ScoreQueryWindow::shownChoice() const { return ScoreShown(std::max(m_shown->currentIndex(), 0)); }

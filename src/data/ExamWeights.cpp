@@ -23,8 +23,9 @@ ExamWeights ExamWeights::read(Database& db, const ExamCatalog& exams, const QStr
         return out;
     RecordsetPtr rs;
     try {
-        rs = db.OpenRecordset(QStringLiteral("SELECT 考试编号, 科目名称, 权重 FROM 考试权重 WHERE 考试编号 IN (%1) ORDER BY ID")
-                                  .arg(ids.join(u',')));
+        rs = db.OpenRecordset(
+            QStringLiteral("SELECT 考试编号, 科目名称, 权重 FROM 考试权重 WHERE 考试编号 IN (%1) ORDER BY ID")
+                .arg(ids.join(u',')));
     } catch (const DbError&) {
         return out; // a server database made before exams were kept
     }
@@ -76,6 +77,13 @@ void ExamWeights::store(Database& db, const ExamCatalog& exams, const QString& t
         db.ExeSql(QStringLiteral("INSERT INTO 考试权重 (考试编号, 科目名称, 权重) VALUES (%1, %2, %3)")
                       .arg(QString::number(w.exam), SqlText(w.subject), QString::number(w.percent, 'g', 15)));
     transaction.commit();
+}
+
+QString ExamWeights::missingNotice(const QString& term) const
+{
+    if (!m_weights.isEmpty())
+        return QString();
+    return QStringLiteral("学期“%1”还没有设置总评权重，无法计算总评。").arg(term);
 }
 
 std::optional<double> ExamWeights::of(qint64 exam, const QString& subject) const

@@ -34,6 +34,9 @@ public:
 
     const QList<Weight>& weights() const { return m_weights; }
     bool isEmpty() const { return m_weights.isEmpty(); }
+    // What a window tells the user who chose the 总评 of a term without weights (it has no score
+    // then), in Chinese; empty where the term has weights.
+    QString missingNotice(const QString& term) const;
     // The exam's weight for the subject; empty when it has none (not part of the subject's 总评).
     std::optional<double> of(qint64 exam, const QString& subject) const;
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "analysis/ClassScoreSheetQuery.h"
+#include "data/ScoreMark.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -59,6 +62,49 @@ inline QStringList rows()
         }
     out << "INSERT INTO 成绩信息 (学号, 科目名称, 学期信息, 分数, 考试编号) VALUES ('S1', '数学', 'T2', 3, 13)";
     return out;
+}
+
+// A sheet as text: the subjects, then a row per student: number, name, each subject's score or
+// mark ("" for neither), the total and how many scores it sums. Numbers as a school reads them.
+inline QStringList sheetText(const ClassScoreSheetData& sheet)
+{
+    QStringList out = { sheet.subjects.join(u' ') };
+    for (const auto& st : sheet.students) {
+        QStringList cells = { st.number, st.name };
+        for (int s = 0; s < st.scores.size(); ++s)
+            cells << (st.scores[s] ? QString::number(*st.scores[s], 'g', 15) : ScoreMarks::word(st.marks.value(s)));
+        cells << QString::number(st.total, 'g', 15) + u'/' + QString::number(st.scored);
+        out << cells.join(u' ');
+    }
+    return out;
+}
+
+// The sheets of 一班 in T1 worked out by hand.
+enum class Sheet { Final, Midterm, Overall, OverallCheatingAsZero };
+inline QStringList expected(Sheet which)
+{
+    switch (which) {
+    case Sheet::Final:
+        return { "数学 语文", "S1 甲 135 90 225/2", "S2 乙 90 免考 90/1", "S3 丙 作弊 61 61/1",
+            "S4 丁 89.5 缺考 89.5/1" };
+    case Sheet::Midterm:
+        return { "数学 语文", "S1 甲 120 80 200/2", "S2 乙 缺考 70 70/1", "S3 丙 100 60 160/2",
+            "S4 丁 134.5 缺考 134.5/1" };
+    case Sheet::Overall:
+        // 期中 40 %, 期末 60 %, over the exams sat: S1 数学 (120·40 + 135·60) / 100 = 129, 语文 86;
+        // S2 数学 90·60 / 60 = 90 (absent from the 期中), 语文 70 (exempted from the 期末); S3 数学
+        // 100 (作弊 left out), 语文 (60·40 + 61·60) / 100 = 60.6; S4 数学 (134.5·40 + 89.5·60) / 100
+        // = 107.5, 语文 absent from both: 缺考.
+        return { "数学 语文", "S1 甲 129 86 215/2", "S2 乙 90 70 160/2", "S3 丙 100 60.6 160.6/2",
+            "S4 丁 107.5 缺考 107.5/1" };
+    case Sheet::OverallCheatingAsZero: {
+        // 作弊 as 0: S3 数学 (100·40 + 0·60) / 100 = 40.
+        QStringList sheet = expected(Sheet::Overall);
+        sheet[3] = QStringLiteral("S3 丙 40 60.6 100.6/2");
+        return sheet;
+    }
+    }
+    return {};
 }
 
 } // namespace termexams

@@ -278,6 +278,11 @@ private slots:
         QVERIFY2(window->printout().headLines.value(0).contains(QStringLiteral("考试：总评")),
             qPrintable(window->printout().headLines.value(0)));
         QVERIFY2(gw->messages.isEmpty(), qPrintable(gw->prompts().join(u'|')));
+
+        // Without weights there is no 总评 to compare, and the user is told why.
+        env->exec({ QStringLiteral("DELETE FROM 考试权重") });
+        QTest::mouseClick(control<QPushButton>("cmdCompare"), Qt::LeftButton);
+        QCOMPARE(gw->prompts(), QStringList { "学期“秋学期”还没有设置总评权重，无法计算总评。" });
     }
 
     // Quoted names are compared like any other; a read that fails says so in Chinese and leaves

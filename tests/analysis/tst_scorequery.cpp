@@ -276,7 +276,11 @@ private slots:
         // totals 200 of 250 80 %, 70 of 100, 160 of 250 64 %, 134.5 of 150.
         exam->setCurrentIndex(0);
         shown->setCurrentIndex(2);
+        env->recordStatements();
         click("Command2");
+        // The exams, the rows, the subjects' order, the level schemes (schemes, levels, subjects'
+        // schemes) and the full marks, whatever the class size.
+        QCOMPARE(env->statements.size(), 7);
         QCOMPARE(rows(sheet()),
             QList<QStringList>({ { "S1", "甲", "120 良好", "80 良好", "200 良好" },
                 { "S2", "乙", "缺考", "70 中等", "70 中等" }, { "S3", "丙", "100 及格", "60 及格", "160 及格" },
@@ -297,6 +301,13 @@ private slots:
         QVERIFY2(page.contains(QStringLiteral("班级：一班 学期：T1 考试：总评")), qPrintable(page));
         QVERIFY2(page.contains(QStringLiteral("S3 丙 100 60.6 160.6")), qPrintable(page));
         QCOMPARE(gw->prompts(), QStringList { "是否打印?" }); // the export's question alone
+
+        // Without weights the 总评 has no score, and the user is told why.
+        env->exec({ QStringLiteral("DELETE FROM 考试权重") });
+        gw->clear();
+        click("Command2");
+        QCOMPARE(gw->prompts(), QStringList { "学期“T1”还没有设置总评权重，无法计算总评。" });
+        QCOMPARE(rows(sheet()).first(), QStringList({ "S1", "甲", "", "", "" }));
     }
 
     // The class and term of the last sheet or query are offered when the window opens next.

@@ -72,21 +72,6 @@ class TestSheetQueries : public QObject
         return out;
     }
 
-    // A row per student: number, name, each subject's score or mark ("" for neither), the total and
-    // how many scores it sums. Numbers as a school reads them ('g', 15 digits).
-    static QStringList withMarks(const ClassScoreSheetData& sheet)
-    {
-        QStringList out = { sheet.subjects.join(u' ') };
-        for (const auto& st : sheet.students) {
-            QStringList cells = { st.number, st.name };
-            for (int s = 0; s < st.scores.size(); ++s)
-                cells << (st.scores[s] ? QString::number(*st.scores[s], 'g', 15) : ScoreMarks::word(st.marks.value(s)));
-            cells << QString::number(st.total, 'g', 15) + u'/' + QString::number(st.scored);
-            out << cells.join(u' ');
-        }
-        return out;
-    }
-
     static void connect(TestEnv& env, const QString& backend)
     {
         if (backend == QLatin1String("odbc"))
@@ -156,32 +141,21 @@ private slots:
             QVERIFY2(seen[c] > 0, cases[c].first);
     }
 
-    // Two exams of a term, their 总评 and the marks, worked out by hand from TermExamsFixture.h.
+    // Two exams of a term, their 总评 and the marks, worked out by hand in TermExamsFixture.h.
     void examsOfATerm_data()
     {
         QTest::addColumn<QString>("backend");
         QTest::addColumn<int>("exam"); // 0: the main exam, -1: 总评
         QTest::addColumn<bool>("cheatingAsZero");
         QTest::addColumn<QStringList>("expected");
-        const QStringList final = { "数学 语文", "S1 甲 135 90 225/2", "S2 乙 90 免考 90/1", "S3 丙 作弊 61 61/1",
-            "S4 丁 89.5 缺考 89.5/1" };
-        const QStringList midterm = { "数学 语文", "S1 甲 120 80 200/2", "S2 乙 缺考 70 70/1", "S3 丙 100 60 160/2",
-            "S4 丁 134.5 缺考 134.5/1" };
-        // 期中 40 %, 期末 60 %, over the exams sat: S1 数学 (120·40 + 135·60) / 100 = 129, 语文 86;
-        // S2 数学 90·60 / 60 = 90 (absent from the 期中), 语文 70 (exempted from the 期末); S3 数学
-        // 100 (作弊 left out), 语文 (60·40 + 61·60) / 100 = 60.6; S4 数学 (134.5·40 + 89.5·60) / 100
-        // = 107.5, 语文 absent from both: 缺考.
-        const QStringList overall = { "数学 语文", "S1 甲 129 86 215/2", "S2 乙 90 70 160/2", "S3 丙 100 60.6 160.6/2",
-            "S4 丁 107.5 缺考 107.5/1" };
-        // 作弊 as 0: S3 数学 (100·40 + 0·60) / 100 = 40.
-        QStringList overallCheatingZero = overall;
-        overallCheatingZero[3] = "S3 丙 40 60.6 100.6/2";
+        using termexams::Sheet;
         for (const char* backend : { "embedded", "odbc" }) {
-            QTest::addRow("%s main exam", backend) << backend << 0 << false << final;
-            QTest::addRow("%s 期末", backend) << backend << 12 << false << final;
-            QTest::addRow("%s 期中", backend) << backend << 11 << false << midterm;
-            QTest::addRow("%s 总评", backend) << backend << -1 << false << overall;
-            QTest::addRow("%s 总评 with 作弊 as 0", backend) << backend << -1 << true << overallCheatingZero;
+            QTest::addRow("%s main exam", backend) << backend << 0 << false << termexams::expected(Sheet::Final);
+            QTest::addRow("%s 期末", backend) << backend << 12 << false << termexams::expected(Sheet::Final);
+            QTest::addRow("%s 期中", backend) << backend << 11 << false << termexams::expected(Sheet::Midterm);
+            QTest::addRow("%s 总评", backend) << backend << -1 << false << termexams::expected(Sheet::Overall);
+            QTest::addRow("%s 总评 with 作弊 as 0", backend)
+                << backend << -1 << true << termexams::expected(Sheet::OverallCheatingAsZero);
         }
     }
     void examsOfATerm()
@@ -199,7 +173,8 @@ private slots:
             : exam < 0                      ? ExamChoice::overall()
                                             : ExamChoice::of(exam);
         env.recordStatements();
-        QCOMPARE(withMarks(queryClassScoreSheet(QStringLiteral("一班"), QStringLiteral("T1"), choice)), expected);
+        QCOMPARE(
+            termexams::sheetText(queryClassScoreSheet(QStringLiteral("一班"), QStringLiteral("T1"), choice)), expected);
         // The exams, the rows, the subjects' order (SQLite's groups, through ODBC too); 总评 reads
         // the weights and 作弊计零 besides.
         QCOMPARE(env.statements.size(), exam < 0 ? 5 : 3);

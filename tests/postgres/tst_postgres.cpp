@@ -1,3 +1,5 @@
+#include "../analysis/TermExamsFixture.h"
+
 #include "analysis/ClassScoreSheetQuery.h"
 #include "data/AdoType.h"
 #include "data/Database.h"
@@ -201,6 +203,27 @@ private slots:
         QCOMPARE(sheet.students[0].scores.value(0), 85.0);
         QCOMPARE(sheet.students[1].number, QStringLiteral("102"));
         QCOMPARE(sheet.students[1].scores.value(0), 100.0);
+    }
+
+    // The class sheet of one exam and of the 总评 as on the embedded database (TermExamsFixture.h),
+    // the groups from the server; its group order is its own, so the students are compared sorted.
+    void classSheetOfExamsOnTheServer()
+    {
+        Live db;
+        db.env.exec(termexams::rows()
+            + QStringList { QStringLiteral("insert into 科目信息 (科目名称) values ('数学')"),
+                QStringLiteral("insert into 科目信息 (科目名称) values ('语文')") });
+        using termexams::Sheet;
+        for (const auto& [choice, which] :
+            { std::pair { ExamChoice::of(11), Sheet::Midterm }, std::pair { ExamChoice::main(), Sheet::Final },
+                std::pair { ExamChoice::overall(), Sheet::Overall } }) {
+            QStringList shown
+                = termexams::sheetText(queryClassScoreSheet(QStringLiteral("一班"), QStringLiteral("T1"), choice));
+            QStringList expected = termexams::expected(which);
+            std::sort(shown.begin() + 1, shown.end());
+            std::sort(expected.begin() + 1, expected.end());
+            QCOMPARE(shown, expected);
+        }
     }
 
     void sortAndFilterTheResult()
