@@ -331,6 +331,46 @@ private slots:
         QCOMPARE(text(QStringLiteral("select count(1) from 成绩信息")), QStringLiteral("5"));
     }
 
+    // The grid on a term of two exams: the 总评 column read over both, a mark typed over the main
+    // exam's row without an exam, written as that exam's with 分数 empty.
+    void theEntryGridsExamsAndMarksOnTheServer()
+    {
+        Live db;
+        db.env.addSampleScores();
+        db.env.exec(
+            { "INSERT INTO 考试信息 (考试名称, 学期信息, 考试类别, 考试顺序) VALUES ('期中', '第一学期', '期中', 1)",
+                "INSERT INTO 考试信息 (考试名称, 学期信息, 考试类别, 考试顺序, 主考试) VALUES ('期末', '第一学期', "
+                "'期末', 2, '是')" });
+        const QString mid = text(QStringLiteral("select ID from 考试信息 where 考试名称='期中'"));
+        const QString last = text(QStringLiteral("select ID from 考试信息 where 考试名称='期末'"));
+        db.env.exec({ QStringLiteral("INSERT INTO 成绩信息 (学号, 科目名称, 学期信息, 考试编号, 分数) VALUES "
+                                     "('101', '数学', '第一学期', %1, 75)")
+                          .arg(mid),
+            QStringLiteral("INSERT INTO 考试权重 (考试编号, 科目名称, 权重) VALUES (%1, '', 40), (%2, '', 60)")
+                .arg(mid, last) });
+        auto* w = new ScoreEntryWindow;
+        const auto closing = qScopeGuard([w] { delete w; });
+        w->findChild<DataCombo*>(QStringLiteral("cboClass"))->setText(QStringLiteral("一班"));
+        w->findChild<DataCombo*>(QStringLiteral("cboTerm"))->setText(QStringLiteral("第一学期"));
+        w->loadScores();
+        ScoreGridModel* m = w->model();
+        QCOMPARE(m->content().subjects, (QStringList { "数学", "语文" }));
+        const int math = ScoreGridModel::kFirstScoreColumn, mathOverall = m->scoreColumnEnd();
+        QCOMPARE(m->columnCount(), mathOverall + 2);
+        // 101: (75×40 + 85×60) ÷ 100 = 81; 102 sat 期末 alone.
+        QCOMPARE(m->text(0, mathOverall), QStringLiteral("81"));
+        QCOMPARE(m->text(1, mathOverall), QStringLiteral("100"));
+        QVERIFY(m->setData(m->index(1, math), QStringLiteral("缺"), Qt::EditRole));
+        QVERIFY(w->saveChanges());
+        QCOMPARE(text(QStringLiteral(
+                     "select coalesce(cast(分数 as varchar(20)), '-') || 成绩标记 || cast(考试编号 as "
+                     "varchar(20)) from 成绩信息 where 学号='102' and 科目名称='数学' and 学期信息='第一学期'")),
+            QStringLiteral("-缺考") + last);
+        QCOMPARE(m->text(1, math), QStringLiteral("缺考"));
+        QCOMPARE(m->text(1, mathOverall), QStringLiteral("缺考"));
+        QCOMPARE(m->text(0, mathOverall), QStringLiteral("81"));
+    }
+
     // The settings window's one save: A—E renamed and given to 数学, a new default scheme, the five
     // levels deleted, 作弊计零 set, in one transaction on the server.
     void levelSettingsStoredOnTheServer()
