@@ -494,7 +494,8 @@ QString ImportPlan::examOf(const QStringList& cells, const QString& term, Import
         item.exam = mainExamName();
         return QString();
     }
-    return QStringLiteral("考试不存在：%1 %2").arg(term, name.isEmpty() ? (exam ? exam->name : QString()) : name);
+    item.exam = name.isEmpty() && exam ? exam->name : name; // as the file or the box names it
+    return QStringLiteral("考试不存在：%1 %2").arg(term, item.exam);
 }
 
 QList<QPair<QString, int>> ImportPlan::markCounts() const

@@ -1163,9 +1163,9 @@ private slots:
                                                                         "103,数学,第二学期,期中,50\n")),
             ImportKind::ScoresLong);
         QCOMPARE(withExams(*plan),
-            (QStringList { "refused 101 数学 >80 考试不存在：第一学期 月考", "new 101 数学 期末 >缓考",
+            (QStringList { "refused 101 数学 月考 >80 考试不存在：第一学期 月考", "new 101 数学 期末 >缓考",
                 "change 102 数学 期末 40>作弊", "new 102 数学 期末 >66",
-                "refused 103 数学 >50 考试不存在：第二学期 期中" }));
+                "refused 103 数学 期中 >50 考试不存在：第二学期 期中" }));
         QCOMPARE(plan->termsWithoutExams(), QStringList { "第二学期" });
         QVERIFY(writeImport(gCurrentDb.get(), *plan).conflicts.isEmpty());
         QCOMPARE(rowsOf(QStringLiteral("select 考试类别 || '/' || 主考试 from 考试信息 where 学期信息 = '第二学期'")),
