@@ -31,6 +31,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <memory>
+
 // The program on a live PostgreSQL server (the throwaway cluster CTest starts): the connection and
 // its failures, the schema script through psql, and the windows' statements through the one
 // dialect layer, each test in a database of its own.
@@ -106,6 +108,16 @@ class TestPostgres : public QObject
     };
 
     static QString text(const QString& sql) { return Value::text(QueryValue(sql)); }
+
+    // The entry grid with 一班's scores of 第一学期 loaded.
+    static std::unique_ptr<ScoreEntryWindow> loadedGrid()
+    {
+        auto w = std::make_unique<ScoreEntryWindow>();
+        w->findChild<DataCombo*>(QStringLiteral("cboClass"))->setText(QStringLiteral("一班"));
+        w->findChild<DataCombo*>(QStringLiteral("cboTerm"))->setText(QStringLiteral("第一学期"));
+        w->loadScores();
+        return w;
+    }
 
 private slots:
     void initTestCase()
@@ -297,11 +309,7 @@ private slots:
         Live db;
         db.env.addSampleScores();
         db.gw.answerMessages({ MsgStyle::Yes }); // the question before a stored score is deleted
-        auto* w = new ScoreEntryWindow;
-        const auto closing = qScopeGuard([w] { delete w; });
-        w->findChild<DataCombo*>(QStringLiteral("cboClass"))->setText(QStringLiteral("一班"));
-        w->findChild<DataCombo*>(QStringLiteral("cboTerm"))->setText(QStringLiteral("第一学期"));
-        w->loadScores();
+        const std::unique_ptr<ScoreEntryWindow> w = loadedGrid();
         ScoreGridModel* m = w->model();
         const auto cell = [m](const QString& number, const QString& subject) {
             int row = -1, column = -1;
@@ -348,11 +356,7 @@ private slots:
                           .arg(mid),
             QStringLiteral("INSERT INTO 考试权重 (考试编号, 科目名称, 权重) VALUES (%1, '', 40), (%2, '', 60)")
                 .arg(mid, last) });
-        auto* w = new ScoreEntryWindow;
-        const auto closing = qScopeGuard([w] { delete w; });
-        w->findChild<DataCombo*>(QStringLiteral("cboClass"))->setText(QStringLiteral("一班"));
-        w->findChild<DataCombo*>(QStringLiteral("cboTerm"))->setText(QStringLiteral("第一学期"));
-        w->loadScores();
+        const std::unique_ptr<ScoreEntryWindow> w = loadedGrid();
         ScoreGridModel* m = w->model();
         QCOMPARE(m->content().subjects, (QStringList { "数学", "语文" }));
         const int math = ScoreGridModel::kFirstScoreColumn, mathOverall = m->scoreColumnEnd();
