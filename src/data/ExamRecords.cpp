@@ -67,6 +67,25 @@ QString deleteRefusal(Database& db, qint64 id, const QString& name)
     return QStringLiteral("考试“%1”有 %2 条成绩,不能删除!\r\n请先删除这些成绩。").arg(name).arg(scores);
 }
 
+QString proposedKind(const QString& name)
+{
+    QString named;
+    for (const QString& kind : ExamCatalog::kinds())
+        if (name.contains(kind)) {
+            if (!named.isEmpty())
+                return QString();
+            named = kind;
+        }
+    return named;
+}
+
+int nextOrder(Database& db, const QString& term)
+{
+    const QVariant last
+        = firstValue(db, QStringLiteral("select max(考试顺序) from 考试信息 where 学期信息 =%1").arg(SqlText(term)));
+    return Value::isNumber(last) ? last.toInt() + 1 : 1;
+}
+
 QString unmarkOtherMainExams(const QString& term, qint64 id)
 {
     return QStringLiteral("Update 考试信息 set 主考试 =%1 where 学期信息 =%2 and 主考试 =%3%4")

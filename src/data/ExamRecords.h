@@ -20,6 +20,11 @@ QString termChangeRefusal(Database& db, qint64 id, const QString& name, const QS
 // An exam with scores is never deleted.
 QString deleteRefusal(Database& db, qint64 id, const QString& name);
 
+// What a new exam's boxes propose where they are left empty: the kind its name names (期中考试 is a
+// 期中, 第一次月考 a 月考; empty where it names none or several), and the order after the term's last exam.
+QString proposedKind(const QString& name);
+int nextOrder(Database& db, const QString& term);
+
 // Marking one exam main unmarks the term's others (id 0: every other, for one being added).
 QString unmarkOtherMainExams(const QString& term, qint64 id);
 // An exam's weights go with it.

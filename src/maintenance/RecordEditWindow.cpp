@@ -183,11 +183,37 @@ RecordEditWindow::RecordEditWindow(const RecordKind& kind, QWidget* parent)
                         setControlText(year, QString::number(*proposed));
                 });
 
+    if (kind.rule == RecordKind::Exam) {
+        // Boxes left empty take what the name and the term propose; what the user typed stays.
+        auto* name = qobject_cast<QLineEdit*>(m_controls[ExamName]);
+        connect(name, &QLineEdit::editingFinished, this, [this, name] {
+            if (controlText(m_controls[ExamKind]).trimmed().isEmpty())
+                setControlText(m_controls[ExamKind], ExamRecords::proposedKind(name->text().trimmed()));
+        });
+        auto* term = qobject_cast<DataCombo*>(m_controls[ExamTerm]);
+        connect(term, &DataCombo::NoDataOpenForm, this, [this, term] {
+            const QString picked = term->Text().trimmed();
+            if (!picked.isEmpty() && controlText(m_controls[ExamOrder]).trimmed().isEmpty())
+                guarded([&] {
+                    setControlText(
+                        m_controls[ExamOrder], QString::number(ExamRecords::nextOrder(gCurrentDb.get(), picked)));
+                });
+        });
+    }
+
     connect(cmdClose, &QPushButton::clicked, this, &RecordEditWindow::closeWindow);
     connect(cmdAddNew, &QPushButton::clicked, this, &RecordEditWindow::addNewRecord);
     connect(cmdSave, &QPushButton::clicked, this, &RecordEditWindow::saveRecord);
     connect(cmdDelData, &QPushButton::clicked, this, &RecordEditWindow::deleteRecord);
     registerForm(this);
+}
+
+// The fields outlive this part of the window (QWidget deletes its children later), and the one that
+// has the focus reports leaving it as it goes: no proposal may then reach the fields already gone.
+RecordEditWindow::~RecordEditWindow()
+{
+    for (QWidget* control : std::as_const(m_controls))
+        disconnect(control, nullptr, this, nullptr);
 }
 
 void RecordEditWindow::showEvent(QShowEvent* event)
@@ -345,7 +371,6 @@ qint64 RecordEditWindow::selectedId() const
     const QRegularExpressionMatch m = selector.match(m_tag);
     return m.hasMatch() ? m.captured(1).toLongLong() : 0;
 }
-
 
 qint64 RecordEditWindow::chosenExam(ExamCatalog* now) const
 {

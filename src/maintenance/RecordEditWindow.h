@@ -23,6 +23,7 @@ class RecordEditWindow : public QDialog
     Q_PROPERTY(QString Tag READ Tag WRITE setTag)
 public:
     explicit RecordEditWindow(const RecordKind& kind, QWidget* parent = nullptr);
+    ~RecordEditWindow() override;
 
     QString Tag() const { return m_tag; }
     void setTag(const QString& selector) { m_tag = selector; }

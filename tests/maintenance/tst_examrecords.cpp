@@ -201,6 +201,56 @@ private slots:
         QVERIFY(w && w->isVisible());
     }
 
+    // A new exam's kind follows from its name and its order comes after the term's last exam, where
+    // those boxes are left empty; a kind typed first stays.
+    void proposals_data()
+    {
+        QTest::addColumn<QString>("kindFirst"); // typed before the name; null: not
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("term");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("order");
+        QTest::newRow("期中考试") << QString() << "期中考试"
+                                  << "第一学期"
+                                  << "期中"
+                                  << "3";
+        QTest::newRow("第一次月考") << QString() << "第一次月考"
+                                    << "第二学期"
+                                    << "月考"
+                                    << "2";
+        QTest::newRow("two kinds named") << QString() << "期中期末合考"
+                                         << "第一学期"
+                                         << ""
+                                         << "3";
+        QTest::newRow("none named, term without exams") << QString() << "补考"
+                                                        << "第三学期"
+                                                        << ""
+                                                        << "1";
+        QTest::newRow("kind typed first") << "其他"
+                                          << "期末模拟"
+                                          << "第一学期"
+                                          << "其他"
+                                          << "3";
+    }
+
+    void proposals()
+    {
+        QFETCH(QString, kindFirst);
+        QFETCH(QString, name);
+        QFETCH(QString, term);
+        QFETCH(QString, kind);
+        QFETCH(QString, order);
+        fx.env->exec({ QStringLiteral("Insert into 学期信息 (学期名称) values ('第三学期')") });
+        RecordEditWindow* w = showEditWindow(QStringLiteral("ksxx"), QString());
+        if (!kindFirst.isNull())
+            typeFields(w, { {}, {}, kindFirst });
+        typeFields(w, { name, term, {}, "" }); // the date box typed last: the term box is left
+        QCOMPARE(fieldText(w, 2), kind);
+        QCOMPARE(fieldText(w, 4), order);
+        QCOMPARE(fx.ui->prompts(), QStringList {});
+        delete w;
+    }
+
     // Loaded as stored: an order as its number, an empty date as an empty box.
     void loads()
     {
