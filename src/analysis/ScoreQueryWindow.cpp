@@ -109,12 +109,24 @@ void ScoreQueryWindow::queryStudentScores()
     if (m_studentNumber->Text().isEmpty() || m_term->Text().isEmpty())
         return;
     guarded([&] {
-        // The chosen exam's rows (for 总评 those of every exam of the term), in the columns the window
-        // has always shown.
+        // The chosen exam's rows in the columns the window has always shown; for 总评 the rows of every
+        // exam of the term, each with its exam and mark, since they are several a subject.
         const ExamCatalog exams = ExamCatalog::read(gCurrentDb.get());
-        strSql = QStringLiteral("select ID, 学号, 科目名称, 学期信息, 分数 from [成绩信息] c where 学号=")
-            + SqlText(m_studentNumber->Text()) + QStringLiteral(" and 学期信息=") + SqlText(m_term->Text())
-            + QStringLiteral(" and ") + exams.rowsOfChoice(m_term->Text(), m_exam->choice(), QStringLiteral("c"));
+        const QString term = m_term->Text();
+        const auto where = [&](const QString& qualifier) {
+            return QStringLiteral(" where %1学号=").arg(qualifier) + SqlText(m_studentNumber->Text())
+                + QStringLiteral(" and %1学期信息=").arg(qualifier) + SqlText(term) + QStringLiteral(" and ")
+                + exams.rowsOfChoice(term, m_exam->choice(), QStringLiteral("c"));
+        };
+        if (m_exam->choice().kind == ExamChoice::Overall) {
+            const std::optional<Exam> main = exams.mainOf(term);
+            strSql = QStringLiteral("select c.ID, c.学号, c.科目名称, c.学期信息, c.分数, coalesce(e.考试名称, %1) as 考试, "
+                                    "c.成绩标记 from [成绩信息] c left join 考试信息 e on e.ID = c.考试编号")
+                         .arg(SqlText(main ? main->name : QStringLiteral("期末")))
+                + where(QStringLiteral("c.")) + QStringLiteral(" order by c.科目名称, e.考试顺序, e.ID");
+        } else {
+            strSql = QStringLiteral("select ID, 学号, 科目名称, 学期信息, 分数 from [成绩信息] c") + where(QString());
+        }
         m_gridModel->setRecordset(gCurrentDb->OpenRecordset(strSql, CursorType::Keyset, LockType::Optimistic));
         m_shownNumber = m_studentNumber->Text();
         m_shownTerm = m_term->Text();

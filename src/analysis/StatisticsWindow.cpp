@@ -126,7 +126,7 @@ StatisticsWindow::StatisticsWindow(QWidget* parent)
     cmdPreview = placeButton(this, QStringLiteral("cmdPreview"), QStringLiteral("打印预览(&V)"), 120, 9240, 1335, 360);
     cmdPdf = placeButton(this, QStringLiteral("cmdPdf"), QStringLiteral("导出PDF"), 1560, 9240, 1335, 360);
     cmdCards = placeButton(this, QStringLiteral("cmdCards"), QStringLiteral("打印成绩单"), 3000, 9240, 1335, 360);
-    cmdWeights = placeButton(this, QStringLiteral("cmdWeights"), QStringLiteral("总评权重(&W)"), 4440, 9240, 1335, 360);
+    cmdWeights = placeButton(this, QStringLiteral("cmdWeights"), QStringLiteral("总评权重(&Q)"), 4440, 9240, 1335, 360);
 
     // Enlarged, the chart takes most of the extra width and all the extra height; the text, the
     // figures and the rankings on the right move along and share the rest, the rankings growing down;

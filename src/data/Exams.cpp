@@ -43,10 +43,9 @@ qint64 ExamCatalog::ensureMainExam(Database& db, const QString& term)
 {
     if (const std::optional<Exam> main = read(db).mainOf(term))
         return main->id;
-    db.ExeSql(
-        QStringLiteral("INSERT INTO 考试信息 (考试名称, 学期信息, 考试类别, 考试顺序, 主考试) VALUES ('期末', %1, "
-                       "'期末', 1, '是')")
-            .arg(SqlText(term)));
+    const QString final = SqlText(QStringLiteral("期末")); // N'…' on SQL Server, so the name survives
+    db.ExeSql(QStringLiteral("INSERT INTO 考试信息 (考试名称, 学期信息, 考试类别, 考试顺序, 主考试) VALUES (%1, %2, %1, 1, %3)")
+                  .arg(final, SqlText(term), SqlText(QStringLiteral("是"))));
     const std::optional<Exam> made = read(db).mainOf(term);
     if (!made)
         throw DbError(-1, QStringLiteral("无法为学期“%1”建立考试“期末”。").arg(term));

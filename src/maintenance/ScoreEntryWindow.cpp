@@ -61,7 +61,7 @@ ScoreEntryWindow::ScoreEntryWindow(QWidget* parent)
     cmdLoad = namedButton(this, "cmdLoad", QStringLiteral("载入(&L)"));
     cmdSave = namedButton(this, "cmdSave", QStringLiteral("保存(&S)"));
     cmdFullMarks = namedButton(this, "cmdFullMarks", QStringLiteral("满分设置"));
-    cmdWeights = namedButton(this, "cmdWeights", QStringLiteral("总评权重(&W)"));
+    cmdWeights = namedButton(this, "cmdWeights", QStringLiteral("总评权重(&Q)"));
     lblStatus = new QLabel(this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     m_model = new ScoreGridModel(this);
@@ -72,19 +72,20 @@ ScoreEntryWindow::ScoreEntryWindow(QWidget* parent)
     // The choice above the grid, the status and the writing commands below it.
     // A data-bound combo has no size hint of its own; a term's name reads like "2024-2025学年第二学期".
     const int termWidth = fontMetrics().horizontalAdvance(QStringLiteral("2024-2025学年第二学期")) + 40;
+    // The row above the grid fits the main window's first size (about 830 pixels), so 显示 goes below.
     auto* top = new QHBoxLayout;
-    for (auto [caption, control, width] : { std::tuple<const char*, QWidget*, int> { "班级", cboClass, 150 },
-             { "学期", cboTerm, std::max(150, termWidth) }, { "考试", cboExam, 110 }, { "科目", cboSubject, 150 } }) {
+    for (auto [caption, control, width] : { std::tuple<const char*, QWidget*, int> { "班级", cboClass, 130 },
+             { "学期", cboTerm, std::max(150, termWidth) }, { "考试", cboExam, 90 }, { "科目", cboSubject, 120 } }) {
         top->addWidget(new QLabel(QString::fromUtf8(caption), this));
         control->setFixedWidth(width);
         top->addWidget(control);
     }
     top->addWidget(cmdLoad);
     top->addStretch();
-    top->addWidget(new QLabel(QStringLiteral("显示"), this));
-    top->addWidget(cboShown);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(lblStatus, 1);
+    bottom->addWidget(new QLabel(QStringLiteral("显示"), this));
+    bottom->addWidget(cboShown);
     bottom->addWidget(cmdFullMarks);
     bottom->addWidget(cmdWeights);
     bottom->addWidget(cmdSave);
@@ -92,9 +93,9 @@ ScoreEntryWindow::ScoreEntryWindow(QWidget* parent)
     layout->addLayout(top);
     layout->addWidget(m_grid, 1);
     layout->addLayout(bottom);
-    // Tab as the window reads: the choice, 载入, the grid, then the commands below it.
+    // Tab as the window reads: the choice, 载入, the grid, then what is below it.
     const QList<QWidget*> tabOrder
-        = { cboClass, cboTerm, cboExam, cboSubject, cmdLoad, cboShown, m_grid, cmdFullMarks, cmdWeights, cmdSave };
+        = { cboClass, cboTerm, cboExam, cboSubject, cmdLoad, m_grid, cboShown, cmdFullMarks, cmdWeights, cmdSave };
     for (int i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 

@@ -235,6 +235,29 @@ private slots:
         QVERIFY(gw->messages.isEmpty());
     }
 
+    // A student's scores of one exam in the described columns; for 总评 every exam's row of the term,
+    // each with its exam and mark (TermExamsFixture.h: 丙 has 数学 100 and 作弊, 语文 60 and 61).
+    void studentQueryOfTheExams()
+    {
+        env->exec(termexams::rows() + QStringList { schoolClass("一班", "计算机"), term("T1") });
+        open();
+        box("Text2")->setText(QStringLiteral("S3"));
+        box("Text4")->setText(QStringLiteral("T1"));
+        auto* exam = control<ExamBox>("考试");
+        exam->setCurrentIndex(exam->findText(QStringLiteral("期中")));
+        click("Command1");
+        QCOMPARE(gridHeaders(grid()), QStringList({ "ID", "学号", "科目名称", "学期信息", "分数" }));
+        QCOMPARE(gridColumn(grid(), 4), QStringList({ "100", "60" }));
+        exam->setCurrentIndex(exam->findText(QStringLiteral("总评")));
+        click("Command1");
+        QCOMPARE(gridHeaders(grid()), QStringList({ "ID", "学号", "科目名称", "学期信息", "分数", "考试", "成绩标记" }));
+        QCOMPARE(gridColumn(grid(), 2), QStringList({ "数学", "数学", "语文", "语文" }));
+        QCOMPARE(gridColumn(grid(), 4), QStringList({ "100", "", "60", "61" }));
+        QCOMPARE(gridColumn(grid(), 5), QStringList({ "期中", "期末", "期中", "期末" }));
+        QCOMPARE(gridColumn(grid(), 6), QStringList({ "", "作弊", "", "" }));
+        QVERIFY(gw->messages.isEmpty());
+    }
+
     // The sheet of a term's exams (TermExamsFixture.h): the main exam 期末 chosen with the term, 期中
     // and 总评; each cell the score, a mark's word, or the score's level (数学 of 150, 语文 of 100); the
     // export and the preview take what shows and name the exam.

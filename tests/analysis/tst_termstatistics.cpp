@@ -430,7 +430,7 @@ private slots:
     {
         connectTo(QStringLiteral("embedded"));
         auto* weights = control<QPushButton>("cmdWeights");
-        QCOMPARE(weights->text(), QStringLiteral("总评权重(&W)"));
+        QCOMPARE(weights->text(), QStringLiteral("总评权重(&Q)"));
         control<DataCombo>("学期信息")->setText(QString());
         QTest::mouseClick(weights, Qt::LeftButton);
         QCOMPARE(gw->prompts(), QStringList { "请选择学期!" });

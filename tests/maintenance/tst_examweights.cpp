@@ -201,7 +201,7 @@ private slots:
         w->show();
         QVERIFY(QTest::qWaitForWindowActive(w));
         auto* weights = w->findChild<QPushButton*>(QStringLiteral("cmdWeights"));
-        QCOMPARE(weights->text(), QStringLiteral("总评权重(&W)"));
+        QCOMPARE(weights->text(), QStringLiteral("总评权重(&Q)"));
         QTest::mouseClick(weights, Qt::LeftButton);
         QCOMPARE(fx.ui->prompts(), QStringList { "请选择学期!" });
         w->findChild<DataCombo*>(QStringLiteral("cboTerm"))->setText(QStringLiteral("第二学期"));

@@ -133,7 +133,7 @@ private slots:
         QVERIFY(term->fontMetrics().horizontalAdvance(QStringLiteral("2024-2025学年第二学期")) < term->width() - 4);
         // Tab as the window reads: the choice and 载入 above, the grid, the commands below.
         QCOMPARE(tabOrder(w),
-            (QStringList { "cboClass", "cboTerm", "cboExam", "cboSubject", "cmdLoad", "cboShown", "gridScores",
+            (QStringList { "cboClass", "cboTerm", "cboExam", "cboSubject", "cmdLoad", "gridScores", "cboShown",
                 "cmdFullMarks", "cmdWeights", "cmdSave" }));
         load(QStringLiteral("语文"));
         QCOMPARE(m->columnCount(), 3);
