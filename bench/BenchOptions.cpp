@@ -102,7 +102,7 @@ QString benchUsage()
                          "\n"
                          "cases:\n");
     for (const BenchCase& c : benchCases())
-        text += QStringLiteral("  %1 %2\n")
-                    .arg(QString::fromLatin1(c.name).leftJustified(9), QString::fromUtf8(c.what));
+        text
+            += QStringLiteral("  %1 %2\n").arg(QString::fromLatin1(c.name).leftJustified(9), QString::fromUtf8(c.what));
     return text;
 }

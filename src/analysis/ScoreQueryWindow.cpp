@@ -120,8 +120,9 @@ void ScoreQueryWindow::queryStudentScores()
         };
         if (m_exam->choice().kind == ExamChoice::Overall) {
             const std::optional<Exam> main = exams.mainOf(term);
-            strSql = QStringLiteral("select c.ID, c.学号, c.科目名称, c.学期信息, c.分数, coalesce(e.考试名称, %1) as 考试, "
-                                    "c.成绩标记 from [成绩信息] c left join 考试信息 e on e.ID = c.考试编号")
+            strSql = QStringLiteral(
+                         "select c.ID, c.学号, c.科目名称, c.学期信息, c.分数, coalesce(e.考试名称, %1) as 考试, "
+                         "c.成绩标记 from [成绩信息] c left join 考试信息 e on e.ID = c.考试编号")
                          .arg(SqlText(main ? main->name : QStringLiteral("期末")))
                 + where(QStringLiteral("c.")) + QStringLiteral(" order by c.科目名称, e.考试顺序, e.ID");
         } else {

@@ -23,8 +23,9 @@ std::optional<double> scoreOf(const QVariant& v)
 
 QString SelectionScores::statement(const ScoreSelection& sel, const ExamCatalog& exams)
 {
-    QString sql = QStringLiteral("SELECT s.学号, s.姓名, s.所属班级, c.学期信息, c.科目名称, c.分数, c.考试编号, c.成绩标记 "
-                                 "FROM 学生信息 s LEFT JOIN 成绩信息 c ON c.学号 = s.学号");
+    QString sql
+        = QStringLiteral("SELECT s.学号, s.姓名, s.所属班级, c.学期信息, c.科目名称, c.分数, c.考试编号, c.成绩标记 "
+                         "FROM 学生信息 s LEFT JOIN 成绩信息 c ON c.学号 = s.学号");
     if (!sel.term.isEmpty()) {
         sql += QStringLiteral(" AND c.学期信息 = ") + SqlText(sel.term);
         QString rows = exams.rowsOfChoice(sel.term, sel.exam, QStringLiteral("c"));
@@ -114,7 +115,8 @@ QList<QMap<QString, SelectionScores::Cell>> SelectionScores::cells(const QString
             continue;
         Cell& cell = out[row.student][row.subject];
         if (!cell.score) // a second row for the same subject counts only where the first has no score
-            cell = row.score ? Cell { row.score, ScoreMark::None } : (cell.mark != ScoreMark::None ? cell : Cell { {}, row.mark });
+            cell = row.score ? Cell { row.score, ScoreMark::None }
+                             : (cell.mark != ScoreMark::None ? cell : Cell { {}, row.mark });
     }
     return out;
 }

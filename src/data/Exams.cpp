@@ -44,7 +44,8 @@ qint64 ExamCatalog::ensureMainExam(Database& db, const QString& term)
     if (const std::optional<Exam> main = read(db).mainOf(term))
         return main->id;
     const QString final = SqlText(QStringLiteral("期末")); // N'…' on SQL Server, so the name survives
-    db.ExeSql(QStringLiteral("INSERT INTO 考试信息 (考试名称, 学期信息, 考试类别, 考试顺序, 主考试) VALUES (%1, %2, %1, 1, %3)")
+    db.ExeSql(QStringLiteral(
+        "INSERT INTO 考试信息 (考试名称, 学期信息, 考试类别, 考试顺序, 主考试) VALUES (%1, %2, %1, 1, %3)")
                   .arg(final, SqlText(term), SqlText(QStringLiteral("是"))));
     const std::optional<Exam> made = read(db).mainOf(term);
     if (!made)

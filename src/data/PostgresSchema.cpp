@@ -63,11 +63,12 @@ QStringList upgradeStatements()
 
 QString upgradeScript()
 {
-    QString s = QStringLiteral("-- Scorebook: brings a PostgreSQL score database made by an earlier version up to date.\n"
-                               "-- Safe to run again. Run it in the database that SqlDataBase names:\n"
-                               "--   psql -d DataResult -v ON_ERROR_STOP=1 -f scorebook-upgrade.sql\n"
-                               "SET client_encoding = 'UTF8';\n"
-                               "BEGIN;\n");
+    QString s
+        = QStringLiteral("-- Scorebook: brings a PostgreSQL score database made by an earlier version up to date.\n"
+                         "-- Safe to run again. Run it in the database that SqlDataBase names:\n"
+                         "--   psql -d DataResult -v ON_ERROR_STOP=1 -f scorebook-upgrade.sql\n"
+                         "SET client_encoding = 'UTF8';\n"
+                         "BEGIN;\n");
     for (const QString& st : upgradeStatements())
         s += st + QStringLiteral(";\n");
     return s + QStringLiteral("COMMIT;\n");

@@ -149,7 +149,8 @@ QStringList builtInLevelSchemes()
         QList<std::pair<const char*, int>> levels;
     };
     static const QList<Scheme> schemes = {
-        { "五级（优秀至不及格）", 1, { { "优秀", 90 }, { "良好", 80 }, { "中等", 70 }, { "及格", 60 }, { "不及格", 0 } } },
+        { "五级（优秀至不及格）", 1,
+            { { "优秀", 90 }, { "良好", 80 }, { "中等", 70 }, { "及格", 60 }, { "不及格", 0 } } },
         { "A—E", 0, { { "A", 90 }, { "B", 80 }, { "C", 70 }, { "D", 60 }, { "E", 0 } } },
     };
     QStringList out;
@@ -176,12 +177,14 @@ namespace {
 QStringList termMainExams()
 {
     return {
-        QStringLiteral("INSERT INTO 考试信息 (考试名称, 学期信息, 考试类别, 考试顺序, 主考试) SELECT '期末', t.学期, '期末', 1, "
-                       "'是' FROM (SELECT 学期名称 AS 学期 FROM 学期信息 WHERE 学期名称 IS NOT NULL UNION SELECT 学期信息 "
-                       "FROM 成绩信息 WHERE 学期信息 IS NOT NULL) t WHERE NOT EXISTS (SELECT 1 FROM 考试信息 e WHERE "
-                       "e.学期信息 = t.学期)"),
-        QStringLiteral("UPDATE 成绩信息 SET 考试编号 = (SELECT min(e.ID) FROM 考试信息 e WHERE e.学期信息 = 成绩信息.学期信息 "
-                       "AND e.考试名称 = '期末') WHERE 考试编号 IS NULL AND 学期信息 IS NOT NULL"),
+        QStringLiteral(
+            "INSERT INTO 考试信息 (考试名称, 学期信息, 考试类别, 考试顺序, 主考试) SELECT '期末', t.学期, '期末', 1, "
+            "'是' FROM (SELECT 学期名称 AS 学期 FROM 学期信息 WHERE 学期名称 IS NOT NULL UNION SELECT 学期信息 "
+            "FROM 成绩信息 WHERE 学期信息 IS NOT NULL) t WHERE NOT EXISTS (SELECT 1 FROM 考试信息 e WHERE "
+            "e.学期信息 = t.学期)"),
+        QStringLiteral(
+            "UPDATE 成绩信息 SET 考试编号 = (SELECT min(e.ID) FROM 考试信息 e WHERE e.学期信息 = 成绩信息.学期信息 "
+            "AND e.考试名称 = '期末') WHERE 考试编号 IS NULL AND 学期信息 IS NOT NULL"),
     };
 }
 
@@ -272,7 +275,8 @@ void addExams(QSqlQuery& q)
         run(q, QStringLiteral("ALTER TABLE 成绩信息 ADD COLUMN 成绩标记 TEXT"), what);
     run(q, QStringLiteral("DROP VIEW IF EXISTS viw成绩"), what);
     run(q, QStringLiteral("CREATE VIEW viw成绩 AS ") + QString::fromUtf8(kScoreView), what);
-    for (const char* ix : { "IX_成绩信息_考试科目 ON 成绩信息 (考试编号, 科目名称, 学号)", "IX_考试信息_学期 ON 考试信息 (学期信息)" })
+    for (const char* ix :
+        { "IX_成绩信息_考试科目 ON 成绩信息 (考试编号, 科目名称, 学号)", "IX_考试信息_学期 ON 考试信息 (学期信息)" })
         run(q, QStringLiteral("CREATE INDEX IF NOT EXISTS ") + QString::fromUtf8(ix), what);
     for (const QString& s : builtInLevelSchemes() + termMainExams())
         run(q, s, what);
@@ -361,7 +365,8 @@ bool isEarlierTable(const QString& table, const QString& createStatement)
 QStringList laterObjectsIfMissing()
 {
     const QString ifMissing = QStringLiteral("CREATE TABLE IF NOT EXISTS");
-    QStringList out = { fullMarksTable(SqlDialect::Sqlite, ifMissing), subjectOrderTable(SqlDialect::Sqlite, ifMissing) };
+    QStringList out
+        = { fullMarksTable(SqlDialect::Sqlite, ifMissing), subjectOrderTable(SqlDialect::Sqlite, ifMissing) };
     out << examModelTables(SqlDialect::Sqlite, ifMissing);
     for (const Table& t : tables())
         for (const QString& c : t.laterColumns)
@@ -452,9 +457,10 @@ QStringList sqlServerExamStatements()
         const QString name = table.section(u' ', 2, 2); // "CREATE TABLE dbo.考试信息 (…"
         out << QStringLiteral("IF OBJECT_ID(N'%1', N'U') IS NULL\n    ").arg(name) + table;
     }
-    out << QStringLiteral("IF COL_LENGTH(N'dbo.成绩信息', N'考试编号') IS NULL\n    ALTER TABLE dbo.成绩信息 ADD 考试编号 INT NULL");
     out << QStringLiteral(
-        "IF COL_LENGTH(N'dbo.成绩信息', N'成绩标记') IS NULL\n    ALTER TABLE dbo.成绩信息 ADD 成绩标记 NVARCHAR(255) NULL");
+        "IF COL_LENGTH(N'dbo.成绩信息', N'考试编号') IS NULL\n    ALTER TABLE dbo.成绩信息 ADD 考试编号 INT NULL");
+    out << QStringLiteral("IF COL_LENGTH(N'dbo.成绩信息', N'成绩标记') IS NULL\n    ALTER TABLE dbo.成绩信息 ADD "
+                          "成绩标记 NVARCHAR(255) NULL");
     out << QStringLiteral("IF OBJECT_ID(N'dbo.viw成绩', N'V') IS NOT NULL\n    DROP VIEW dbo.viw成绩");
     out << QStringLiteral("CREATE VIEW dbo.viw成绩 AS\n")
             + QString::fromUtf8(kScoreView)
@@ -463,7 +469,9 @@ QStringList sqlServerExamStatements()
     for (const QString& s : builtInLevelSchemes() + termMainExams()) {
         static const QRegularExpression bare(QStringLiteral("\\b(FROM|JOIN|INTO|UPDATE) (?!dbo\\.)(?=\\p{Han})"),
             QRegularExpression::UseUnicodePropertiesOption);
-        out << QString(s).replace(bare, QStringLiteral("\\1 dbo.")).replace(QStringLiteral(" '"), QStringLiteral(" N'"));
+        out << QString(s)
+                   .replace(bare, QStringLiteral("\\1 dbo."))
+                   .replace(QStringLiteral(" '"), QStringLiteral(" N'"));
     }
     return out;
 }
@@ -491,7 +499,8 @@ QString sqlServerScript(const QString& adminName, const QString& adminPassword)
             cols << QStringLiteral("    ") + c + QStringLiteral(" NVARCHAR(255) NULL");
         for (QString c : t.laterColumns)
             cols << QStringLiteral("    ")
-                    + c.replace(QStringLiteral(" INTEGER"), QStringLiteral(" INT")).replace(QStringLiteral(" TEXT"), QStringLiteral(" NVARCHAR(255)"))
+                    + c.replace(QStringLiteral(" INTEGER"), QStringLiteral(" INT"))
+                          .replace(QStringLiteral(" TEXT"), QStringLiteral(" NVARCHAR(255)"))
                     + QStringLiteral(" NULL");
         if (QString::fromUtf8(t.name) == QStringLiteral("成绩信息"))
             cols << QStringLiteral("    分数 FLOAT NULL"); // a number, so the list windows filter it with "="

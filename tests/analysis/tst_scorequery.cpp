@@ -250,7 +250,8 @@ private slots:
         QCOMPARE(gridColumn(grid(), 4), QStringList({ "100", "60" }));
         exam->setCurrentIndex(exam->findText(QStringLiteral("总评")));
         click("Command1");
-        QCOMPARE(gridHeaders(grid()), QStringList({ "ID", "学号", "科目名称", "学期信息", "分数", "考试", "成绩标记" }));
+        QCOMPARE(
+            gridHeaders(grid()), QStringList({ "ID", "学号", "科目名称", "学期信息", "分数", "考试", "成绩标记" }));
         QCOMPARE(gridColumn(grid(), 2), QStringList({ "数学", "数学", "语文", "语文" }));
         QCOMPARE(gridColumn(grid(), 4), QStringList({ "100", "", "60", "61" }));
         QCOMPARE(gridColumn(grid(), 5), QStringList({ "期中", "期末", "期中", "期末" }));

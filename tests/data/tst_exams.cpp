@@ -106,7 +106,8 @@ private slots:
         QTest::addColumn<QList<double>>("percents"); // exams 1, 2, 3, every subject
         QTest::addColumn<QString>("message"); // empty: accepted
         QTest::newRow("100") << QList<double> { 20, 30, 50 } << "";
-        QTest::newRow("short of 100") << QList<double> { 20, 30, 40 } << "各科目通用的权重合计为 90%，必须正好是 100%。";
+        QTest::newRow("short of 100") << QList<double> { 20, 30, 40 }
+                                      << "各科目通用的权重合计为 90%，必须正好是 100%。";
         QTest::newRow("negative") << QList<double> { -20, 70, 50 } << "考试“平时”的权重不能是负数（-20）。";
         QTest::newRow("not a number") << QList<double> { qQNaN(), 50, 50 } << "考试“平时”的权重不是数字。";
     }
@@ -154,8 +155,8 @@ private slots:
                                      << "等级的下限必须从高到低排列且互不重叠：“B”(85%) 不低于“A”(85%)。";
         QTest::newRow("unordered") << L { { "A", 60 }, { "B", 85 }, { "C", 0 } }
                                    << "等级的下限必须从高到低排列且互不重叠：“B”(85%) 不低于“A”(60%)。";
-        QTest::newRow("gap at the bottom") << L { { "A", 85 }, { "B", 60 } }
-                                           << "最低的等级“B”的下限必须是 0，否则低于它的分数没有等级。";
+        QTest::newRow("gap at the bottom")
+            << L { { "A", 85 }, { "B", 60 } } << "最低的等级“B”的下限必须是 0，否则低于它的分数没有等级。";
         QTest::newRow("above 100") << L { { "A", 120 }, { "B", 0 } }
                                    << "等级“A”的下限必须是 0 到 100 之间的数字（满分的百分比）。";
         QTest::newRow("name twice") << L { { "A", 85 }, { "A", 0 } } << "等级“A”出现了两次。";
@@ -178,13 +179,15 @@ private slots:
         QFile(env.databaseFile()).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         env.prepare();
         QCOMPARE(one(QStringLiteral("select count(*) from 考试信息")), QStringLiteral("2"));
-        QCOMPARE(one(QStringLiteral("select count(*) from 考试信息 where 考试名称='期末' and 考试类别='期末' and 主考试='是'")),
+        QCOMPARE(one(QStringLiteral(
+                     "select count(*) from 考试信息 where 考试名称='期末' and 考试类别='期末' and 主考试='是'")),
             QStringLiteral("2"));
         QCOMPARE(one(QStringLiteral("select count(*) from 成绩信息")), QStringLiteral("2410"));
         QCOMPARE(one(QStringLiteral("select count(*) from 成绩信息 c join 考试信息 e on e.ID = c.考试编号 and "
                                     "e.学期信息 = c.学期信息 and e.考试名称 = '期末'")),
             QStringLiteral("2410"));
-        QCOMPARE(one(QStringLiteral("select group_concat(方案名称, '|') from (select 方案名称 from 等级方案 order by ID)")),
+        QCOMPARE(
+            one(QStringLiteral("select group_concat(方案名称, '|') from (select 方案名称 from 等级方案 order by ID)")),
             QStringLiteral("五级（优秀至不及格）|A—E"));
         const ExamCatalog exams = ExamCatalog::read(gCurrentDb.get());
         const std::optional<Exam> main = exams.mainOf(QStringLiteral("2024-2025学年第一学期"));

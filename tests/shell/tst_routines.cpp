@@ -237,7 +237,8 @@ private slots:
         const QString older = QStringLiteral(
             "数据库的结构比本程序的旧（缺少表或列）。使用数据库服务器时，请数据库管理员运行 “scorebook-db "
             "sqlserver-upgrade”（PostgreSQL：“scorebook-db postgres-upgrade”）打印的语句，把数据库补齐到当前的结构。");
-        QTest::newRow("server column missing") << 207 << "[FreeTDS][SQL Server]Invalid column name '考试编号'." << older;
+        QTest::newRow("server column missing")
+            << 207 << "[FreeTDS][SQL Server]Invalid column name '考试编号'." << older;
         QTest::newRow("pg column missing") << 0 << "ERROR:  column c.考试编号 does not exist\n(42703)" << older;
         QTest::newRow("pg table missing") << 0 << "ERROR:  relation \"考试信息\" does not exist\n(42P01)" << older;
         QTest::newRow("other") << 1 << "no such table: 班级信息" << QString();
