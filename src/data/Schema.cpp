@@ -89,52 +89,28 @@ QString subjectOrderTable(SqlDialect dialect, const QString& createTable = QStri
         QStringLiteral("科目顺序 (%1, 科目名称 NVARCHAR(255) NOT NULL UNIQUE, 顺序 INT NOT NULL)"));
 }
 
-// The exams of the terms; 主考试 "是" marks the term's main exam (the described windows' exam).
-QString examTable(SqlDialect dialect, const QString& createTable = QStringLiteral("CREATE TABLE"))
-{
-    return modelTable(dialect, createTable,
-        QStringLiteral("考试信息 (%1, 考试名称 NVARCHAR(255) NOT NULL, 学期信息 NVARCHAR(255) NOT NULL, "
-                       "考试类别 NVARCHAR(255) NOT NULL, 考试日期 NVARCHAR(255) NULL, "
-                       "考试顺序 INT NOT NULL DEFAULT 1, 主考试 NVARCHAR(255) NULL)"));
-}
-
-// An exam's weight in its term's 总评, in percent; 科目名称 '' for every subject without rows of its own.
-QString examWeightTable(SqlDialect dialect, const QString& createTable = QStringLiteral("CREATE TABLE"))
-{
-    return modelTable(dialect, createTable,
-        QStringLiteral("考试权重 (%1, 考试编号 INT NOT NULL, 科目名称 NVARCHAR(255) NOT NULL DEFAULT '', "
-                       "权重 FLOAT NOT NULL, UNIQUE (考试编号, 科目名称))"));
-}
-
-// Level schemes: named levels, each from a lower bound in percent of the subject's full mark.
-QString levelSchemeTable(SqlDialect dialect, const QString& createTable = QStringLiteral("CREATE TABLE"))
-{
-    return modelTable(dialect, createTable,
-        QStringLiteral("等级方案 (%1, 方案名称 NVARCHAR(255) NOT NULL UNIQUE, 默认方案 INT NOT NULL DEFAULT 0)"));
-}
-QString levelTable(SqlDialect dialect, const QString& createTable = QStringLiteral("CREATE TABLE"))
-{
-    return modelTable(dialect, createTable,
-        QStringLiteral("等级划分 (%1, 方案编号 INT NOT NULL, 等级名称 NVARCHAR(255) NOT NULL, 下限 FLOAT NOT NULL)"));
-}
-// A subject with a scheme of its own.
-QString subjectLevelTable(SqlDialect dialect, const QString& createTable = QStringLiteral("CREATE TABLE"))
-{
-    return modelTable(dialect, createTable,
-        QStringLiteral("科目等级方案 (%1, 科目名称 NVARCHAR(255) NOT NULL UNIQUE, 方案编号 INT NOT NULL)"));
-}
-// The school's settings every computer of the school shares (作弊计零 …).
-QString schoolSettingTable(SqlDialect dialect, const QString& createTable = QStringLiteral("CREATE TABLE"))
-{
-    return modelTable(dialect, createTable,
-        QStringLiteral("学校设置 (%1, 设置名称 NVARCHAR(255) NOT NULL UNIQUE, 设置值 NVARCHAR(255) NULL)"));
-}
-
+// The tables of a term's exams, their weights, the level schemes and the school's settings.
 QStringList examModelTables(SqlDialect dialect, const QString& createTable = QStringLiteral("CREATE TABLE"))
 {
-    return { examTable(dialect, createTable), examWeightTable(dialect, createTable),
-        levelSchemeTable(dialect, createTable), levelTable(dialect, createTable),
-        subjectLevelTable(dialect, createTable), schoolSettingTable(dialect, createTable) };
+    static const char* const tables[] = {
+        // The exams of the terms; 主考试 "是" marks the term's main exam (the described windows' exam).
+        "考试信息 (%1, 考试名称 NVARCHAR(255) NOT NULL, 学期信息 NVARCHAR(255) NOT NULL, 考试类别 NVARCHAR(255) NOT "
+        "NULL, 考试日期 NVARCHAR(255) NULL, 考试顺序 INT NOT NULL DEFAULT 1, 主考试 NVARCHAR(255) NULL)",
+        // An exam's weight in its term's 总评, in percent; 科目名称 '' for every subject without rows of its own.
+        "考试权重 (%1, 考试编号 INT NOT NULL, 科目名称 NVARCHAR(255) NOT NULL DEFAULT '', 权重 FLOAT NOT NULL, "
+        "UNIQUE (考试编号, 科目名称))",
+        // Level schemes: named levels, each from a lower bound in percent of the subject's full mark.
+        "等级方案 (%1, 方案名称 NVARCHAR(255) NOT NULL UNIQUE, 默认方案 INT NOT NULL DEFAULT 0)",
+        "等级划分 (%1, 方案编号 INT NOT NULL, 等级名称 NVARCHAR(255) NOT NULL, 下限 FLOAT NOT NULL)",
+        // A subject with a scheme of its own.
+        "科目等级方案 (%1, 科目名称 NVARCHAR(255) NOT NULL UNIQUE, 方案编号 INT NOT NULL)",
+        // The school's settings every computer of the school shares (作弊计零 …).
+        "学校设置 (%1, 设置名称 NVARCHAR(255) NOT NULL UNIQUE, 设置值 NVARCHAR(255) NULL)",
+    };
+    QStringList out;
+    for (const char* table : tables)
+        out << modelTable(dialect, createTable, QString::fromUtf8(table));
+    return out;
 }
 
 } // namespace

@@ -58,9 +58,7 @@ private slots:
     {
         TestEnv env;
         ScriptedGateway gw;
-        QVERIFY(QFile::copy(fixture(), env.databaseFile()));
-        QFile(env.databaseFile()).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        env.prepare();
+        env.prepareFrom(fixture());
         const FullMarks marks = FullMarks::read(gCurrentDb.get());
 
         const auto classes = rows(QStringLiteral("select 班级名称 from 班级信息 order by 班级名称"), {});

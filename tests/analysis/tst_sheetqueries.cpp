@@ -211,9 +211,7 @@ private slots:
 
         ScriptedGateway gw;
         TestEnv env;
-        QVERIFY(QFile::copy(QStringLiteral(SCOREBOOK_FIXTURES "/demo-version3.db"), env.databaseFile()));
-        QFile(env.databaseFile()).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        env.prepare();
+        env.prepareFrom(QStringLiteral(SCOREBOOK_FIXTURES "/demo-version3.db"));
         int cells = 0;
         for (auto cls = expected.cbegin(); cls != expected.cend(); ++cls)
             for (auto term = cls->cbegin(); term != cls->cend(); ++term) {

@@ -175,9 +175,7 @@ private slots:
     {
         TestEnv env;
         ScriptedGateway gw;
-        QVERIFY(QFile::copy(QStringLiteral(SCOREBOOK_FIXTURES "/demo-version3.db"), env.databaseFile()));
-        QFile(env.databaseFile()).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        env.prepare();
+        env.prepareFrom(QStringLiteral(SCOREBOOK_FIXTURES "/demo-version3.db"));
         QCOMPARE(one(QStringLiteral("select count(*) from 考试信息")), QStringLiteral("2"));
         QCOMPARE(one(QStringLiteral(
                      "select count(*) from 考试信息 where 考试名称='期末' and 考试类别='期末' and 主考试='是'")),
@@ -206,9 +204,7 @@ private slots:
         const QString current = env.databaseFile();
         ClearGlobals(); // no connection of the program on the file that is replaced
         QTemporaryDir dir;
-        const QString older = dir.filePath(QStringLiteral("older.db"));
-        QVERIFY(QFile::copy(QStringLiteral(SCOREBOOK_FIXTURES "/demo-version3.db"), older));
-        QFile(older).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        const QString older = TestEnv::ownedCopy(QStringLiteral(SCOREBOOK_FIXTURES "/demo-version3.db"), dir.path());
         {
             DatabaseBackup::PreparedRestore restore(older, current);
             QCOMPARE(restore.leftOut(), QStringList());

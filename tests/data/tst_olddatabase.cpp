@@ -76,9 +76,7 @@ private slots:
 
         TestEnv env;
         ScriptedGateway gw;
-        QVERIFY(QFile::copy(fixture(), env.databaseFile()));
-        QFile(env.databaseFile()).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        env.prepare();
+        env.prepareFrom(fixture());
 
         QStringList quoted;
         for (const QString& c : columns)

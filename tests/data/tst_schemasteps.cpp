@@ -86,9 +86,7 @@ private slots:
     {
         TestEnv env;
         ScriptedGateway gw;
-        QVERIFY(QFile::copy(fixture(), env.databaseFile()));
-        QFile(env.databaseFile()).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        env.prepare();
+        env.prepareFrom(fixture());
         QCOMPARE(one(QStringLiteral("select count(*) from 科目顺序")).toInt(), 0);
         ClearGlobals();
         QTemporaryDir dir;
@@ -161,9 +159,7 @@ private slots:
     {
         TestEnv env;
         ScriptedGateway gw;
-        QVERIFY(QFile::copy(fixture(), env.databaseFile()));
-        QFile(env.databaseFile()).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        env.prepare();
+        env.prepareFrom(fixture());
         QCOMPARE(one(QStringLiteral("PRAGMA user_version")).toInt(), Schema::latestVersion());
         const int classes = one(QStringLiteral("select count(*) from 班级信息")).toInt();
         QVERIFY(classes > 0);
@@ -206,9 +202,7 @@ private slots:
         const QString current = env.databaseFile();
         ClearGlobals(); // no connection of the program on the file that is replaced
         QTemporaryDir dir;
-        const QString older = dir.filePath(QStringLiteral("older.db"));
-        QVERIFY(QFile::copy(fixture(), older));
-        QFile(older).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        const QString older = TestEnv::ownedCopy(fixture(), dir.path());
         DatabaseBackup::restore(older, current);
         QVERIFY(gCurrentDb->isOpen());
         const int classes = one(QStringLiteral("select count(*) from 班级信息")).toInt();

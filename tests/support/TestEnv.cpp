@@ -8,6 +8,8 @@
 #include "shell/Globals.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 TestEnv::TestEnv() { setAppPathOverride(m_dir.path()); }
@@ -32,6 +34,24 @@ void TestEnv::prepare()
     WriteIni(QStringLiteral("SqlDataBase"), QStringLiteral("DataResult"));
     if (!gCurrentDb->isOpen())
         QFAIL("the embedded database did not open");
+}
+
+void TestEnv::prepareFrom(const QString& file)
+{
+    QFile::remove(databaseFile());
+    if (!QFile::copy(file, databaseFile()))
+        QFAIL(qPrintable(QStringLiteral("cannot copy %1").arg(file)));
+    QFile(databaseFile()).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    prepare();
+}
+
+QString TestEnv::ownedCopy(const QString& file, const QString& folder)
+{
+    const QString copy = QDir(folder).filePath(QFileInfo(file).fileName());
+    if (!QFile::copy(file, copy))
+        qFatal("cannot copy %s", qPrintable(file));
+    QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    return copy;
 }
 
 void TestEnv::prepareOdbcSqlite()

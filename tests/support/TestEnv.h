@@ -19,6 +19,11 @@ public:
 
     // Writes settings for the embedded database and connects gCurrentDb (creating the schema).
     void prepare();
+    // The same on a copy of a database file (a fixture an earlier version made), which opening
+    // brings up to date.
+    void prepareFrom(const QString& file);
+    // A copy of a file in a folder, writable by its owner alone as the program's own files are.
+    static QString ownedCopy(const QString& file, const QString& folder);
     // The same database through unixODBC and the SQLite ODBC driver; the schema is made through it.
     void prepareOdbcSqlite();
     // Runs statements directly on the shared connection; fails the test on error.
