@@ -113,6 +113,10 @@ LevelSchemes LevelSchemes::read(Database& db)
 
 const LevelScheme& LevelSchemes::defaultScheme() const
 {
+    if (m_schemes.isEmpty()) { // schemes not read (a caller that shows no levels): the built-in one
+        static const LevelScheme builtIn = builtInDefault();
+        return builtIn;
+    }
     const auto it = std::find_if(m_schemes.begin(), m_schemes.end(), [](const LevelScheme& s) { return s.isDefault; });
     return it != m_schemes.end() ? *it : m_schemes.first();
 }

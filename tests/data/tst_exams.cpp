@@ -145,6 +145,13 @@ private slots:
         QCOMPARE(LevelSchemes::builtInDefault().levelOf(score, 150), level);
     }
 
+    // Schemes never read (a printout that shows no levels asks anyway) fall back on the built-in one.
+    void schemesNotReadGiveTheBuiltInOne()
+    {
+        QCOMPARE(LevelSchemes().forSubject(QStringLiteral("数学")).levelOf(135, 150), QStringLiteral("优秀"));
+        QCOMPARE(LevelSchemes().defaultScheme().levels.size(), 5);
+    }
+
     void levelSchemesRefused_data()
     {
         using L = QList<LevelScheme::Level>;
