@@ -62,15 +62,16 @@ const QList<RecordKind>& recordKinds()
                 { "Text3", F::TextBox, 4560, 600, 2175, "密码", "密码", false, nullptr, F::NotBlank, true } },
             0, "mnu_UserSetting", false }, // on the system menu, no add item
         // A term's exams; a name is unique within its term only (the rule's own check).
-        { "ksxx", "考试信息管理", "考试信息", "考试信息编辑", 7200, 2295, true, RecordKind::Exam,
+        // The right column is wide enough for a term's whole name ("2024-2025学年第一学期").
+        { "ksxx", "考试信息管理", "考试信息", "考试信息编辑", 8100, 2295, true, RecordKind::Exam,
             { { "Text2", F::TextBox, 1320, 360, 1935, "考试名称", "考试名称(*)", true },
-                { "Text3", F::Combo, 4680, 360, 2175, "学期信息", "学期信息(*)", true,
+                { "Text3", F::Combo, 4680, 360, 3075, "学期信息", "学期信息(*)", true,
                     "Select 学期名称 from 学期信息" },
                 { "Text4", F::Combo, 1320, 840, 1935, "考试类别", "考试类别(*)", true, nullptr, F::NoCheck, false,
                     &ExamCatalog::kinds },
-                { "Text5", F::TextBox, 4680, 840, 2175, "考试日期", "考试日期", false, nullptr, F::Date },
+                { "Text5", F::TextBox, 4680, 840, 3075, "考试日期", "考试日期", false, nullptr, F::Date },
                 { "Text6", F::TextBox, 1320, 1320, 1935, "考试顺序", "考试顺序(*)", true, nullptr, F::WholeNumber },
-                { "Text7", F::Combo, 4680, 1320, 2175, "主考试", "主考试", false, nullptr, F::NoCheck, false,
+                { "Text7", F::Combo, 4680, 1320, 3075, "主考试", "主考试", false, nullptr, F::NoCheck, false,
                     &yesNo } } },
     };
     return kinds;

@@ -291,7 +291,7 @@ private slots:
                                << "管理员信息编辑" << QSize(496, 98) << QStringList { "管理员名称(*)", "密码" } << true;
         QTest::newRow("ksxx") << "ksxx"
                               << "frmksxxEdit"
-                              << "考试信息编辑" << QSize(480, 153)
+                              << "考试信息编辑" << QSize(540, 153)
                               << QStringList { "考试名称(*)", "学期信息(*)", "考试类别(*)", "考试日期", "考试顺序(*)",
                                      "主考试" }
                               << true;
