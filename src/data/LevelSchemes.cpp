@@ -70,14 +70,18 @@ QString shownScore(
     return number + u' ' + scheme.levelOf(*score, fullMark);
 }
 
-LevelScheme LevelSchemes::builtInDefault()
+QList<LevelScheme> LevelSchemes::builtIn()
 {
-    LevelScheme s;
-    s.name = QStringLiteral("五级（优秀至不及格）");
-    s.isDefault = true;
-    s.levels = { { QStringLiteral("优秀"), 90 }, { QStringLiteral("良好"), 80 }, { QStringLiteral("中等"), 70 },
+    LevelScheme five;
+    five.name = QStringLiteral("五级（优秀至不及格）");
+    five.isDefault = true;
+    five.levels = { { QStringLiteral("优秀"), 90 }, { QStringLiteral("良好"), 80 }, { QStringLiteral("中等"), 70 },
         { QStringLiteral("及格"), 60 }, { QStringLiteral("不及格"), 0 } };
-    return s;
+    LevelScheme letters;
+    letters.name = QStringLiteral("A—E");
+    letters.levels = { { QStringLiteral("A"), 90 }, { QStringLiteral("B"), 80 }, { QStringLiteral("C"), 70 },
+        { QStringLiteral("D"), 60 }, { QStringLiteral("E"), 0 } };
+    return { five, letters };
 }
 
 LevelSchemes LevelSchemes::read(Database& db)

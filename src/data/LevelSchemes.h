@@ -49,7 +49,10 @@ class LevelSchemes
 public:
     // A database without the tables, or without schemes, has the built-in 优秀 … 不及格 alone.
     static LevelSchemes read(Database& db);
-    static LevelScheme builtInDefault();
+    // The two schemes every school starts with (五级 优秀 … 不及格, the default, and A—E); a new
+    // database's rows are made from them.
+    static QList<LevelScheme> builtIn();
+    static LevelScheme builtInDefault() { return builtIn().first(); }
 
     const QList<LevelScheme>& schemes() const { return m_schemes; }
     // The school's default scheme (the one marked 默认方案, else the first).

@@ -49,6 +49,9 @@ QStringList statements()
     QStringList out;
     for (const QString& s : Schema::sqliteStatements())
         out << translate(s);
+    // The rows a new database starts with; their names bare (PostgreSQL folds no Chinese), their
+    // Chinese literals untouched.
+    out << Schema::builtInLevelSchemes();
     return out;
 }
 
@@ -61,41 +64,46 @@ QStringList upgradeStatements()
     return out << Schema::laterRowsIfMissing();
 }
 
+namespace {
+
+// A psql script: its head, the session's settings, then the statements in one transaction.
+QString inOneTransaction(const QString& head, const QStringList& statements, const QString& last = QString())
+{
+    QString s = head
+        + QStringLiteral("SET client_encoding = 'UTF8';\n"
+                         "SET standard_conforming_strings = on;\n"
+                         "BEGIN;\n");
+    for (const QString& st : statements)
+        s += st + QStringLiteral(";\n");
+    return s + last + QStringLiteral("COMMIT;\n");
+}
+
+} // namespace
+
 QString upgradeScript()
 {
-    QString s
-        = QStringLiteral("-- Scorebook: brings a PostgreSQL score database made by an earlier version up to date.\n"
-                         "-- Safe to run again. Run it in the database that SqlDataBase names:\n"
-                         "--   psql -d DataResult -v ON_ERROR_STOP=1 -f scorebook-upgrade.sql\n"
-                         "SET client_encoding = 'UTF8';\n"
-                         "BEGIN;\n");
-    for (const QString& st : upgradeStatements())
-        s += st + QStringLiteral(";\n");
-    return s + QStringLiteral("COMMIT;\n");
+    return inOneTransaction(
+        QStringLiteral("-- Scorebook: brings a PostgreSQL score database made by an earlier version up to date.\n"
+                       "-- Safe to run again. Run it in the database that SqlDataBase names:\n"
+                       "--   psql -d DataResult -v ON_ERROR_STOP=1 -f scorebook-upgrade.sql\n"),
+        upgradeStatements());
 }
 
 QString script(const QString& adminName, const QString& adminPassword)
 {
-    QString s = QStringLiteral(
-        "-- Scorebook: the score database for PostgreSQL: tables, views, indexes and the first administrator.\n"
-        "-- Run it once in the database that SqlDataBase names, stopping at the first error:\n"
-        "--   createdb -E UTF8 -T template0 -l C DataResult   (C: names sort by code point, as on the embedded "
-        "database)\n"
-        "--   psql -d DataResult -v ON_ERROR_STOP=1 -f scorebook.sql\n"
-        "SET client_encoding = 'UTF8';\n"
-        "SET standard_conforming_strings = on;\n"
-        "BEGIN;\n");
-    for (const QString& st : statements())
-        s += st + QStringLiteral(";\n");
-    for (const QString& row : Schema::builtInLevelSchemes()) // the names bare: PostgreSQL folds no Chinese
-        s += row + QStringLiteral(";\n");
     const QString name = SqlText(adminName, SqlDialect::Postgres);
-    s += QStringLiteral("-- The first administrator; the password is stored as an argon2id hash.\n"
-                        "INSERT INTO \"管理员信息\" (\"管理员名称\", \"密码\") SELECT %1, %2\n"
-                        "    WHERE NOT EXISTS (SELECT 1 FROM \"管理员信息\" WHERE \"管理员名称\" = %1);\n"
-                        "COMMIT;\n")
-             .arg(name, SqlText(PasswordHash::hash(adminPassword), SqlDialect::Postgres));
-    return s;
+    return inOneTransaction(
+        QStringLiteral("-- Scorebook: the score database for PostgreSQL: tables, views, indexes and the first "
+                       "administrator.\n"
+                       "-- Run it once in the database that SqlDataBase names, stopping at the first error:\n"
+                       "--   createdb -E UTF8 -T template0 -l C DataResult   (C: names sort by code point, as on "
+                       "the embedded database)\n"
+                       "--   psql -d DataResult -v ON_ERROR_STOP=1 -f scorebook.sql\n"),
+        statements(),
+        QStringLiteral("-- The first administrator; the password is stored as an argon2id hash.\n"
+                       "INSERT INTO \"管理员信息\" (\"管理员名称\", \"密码\") SELECT %1, %2\n"
+                       "    WHERE NOT EXISTS (SELECT 1 FROM \"管理员信息\" WHERE \"管理员名称\" = %1);\n")
+            .arg(name, SqlText(PasswordHash::hash(adminPassword), SqlDialect::Postgres)));
 }
 
 } // namespace PostgresSchema

@@ -2,6 +2,7 @@
 
 #include "data/ClassGrade.h"
 #include "data/DbError.h"
+#include "data/LevelSchemes.h"
 #include "data/PasswordHash.h"
 #include "data/SqlDialect.h"
 
@@ -118,30 +119,19 @@ QStringList examModelTables(SqlDialect dialect, const QString& createTable = QSt
 // The two level schemes every school starts with; the first is the default.
 QStringList builtInLevelSchemes()
 {
-    struct Scheme
-    {
-        const char* name;
-        int isDefault;
-        QList<std::pair<const char*, int>> levels;
-    };
-    static const QList<Scheme> schemes = {
-        { "五级（优秀至不及格）", 1,
-            { { "优秀", 90 }, { "良好", 80 }, { "中等", 70 }, { "及格", 60 }, { "不及格", 0 } } },
-        { "A—E", 0, { { "A", 90 }, { "B", 80 }, { "C", 70 }, { "D", 60 }, { "E", 0 } } },
-    };
     QStringList out;
-    for (const Scheme& scheme : schemes) {
-        const QString name = QStringLiteral("'%1'").arg(QString::fromUtf8(scheme.name));
+    for (const LevelScheme& scheme : LevelSchemes::builtIn()) {
+        const QString name = QStringLiteral("'%1'").arg(scheme.name);
         out << QStringLiteral("INSERT INTO 等级方案 (方案名称, 默认方案) SELECT %1, %2 WHERE NOT EXISTS "
                               "(SELECT 1 FROM 等级方案 WHERE 方案名称 = %1)")
                    .arg(name)
-                   .arg(scheme.isDefault);
-        for (const auto& [level, bound] : scheme.levels)
+                   .arg(scheme.isDefault ? 1 : 0);
+        for (const LevelScheme::Level& level : scheme.levels)
             out << QStringLiteral("INSERT INTO 等级划分 (方案编号, 等级名称, 下限) SELECT ID, '%1', %2 FROM 等级方案 "
                                   "WHERE 方案名称 = %3 AND NOT EXISTS (SELECT 1 FROM 等级划分 d WHERE d.方案编号 = "
                                   "等级方案.ID AND d.等级名称 = '%1')")
-                       .arg(QString::fromUtf8(level))
-                       .arg(bound)
+                       .arg(level.name)
+                       .arg(level.lowerPercent)
                        .arg(name);
     }
     return out;

@@ -64,7 +64,7 @@ void TestEnv::prepareOdbcSqlite()
     if (!gCurrentDb->isOpen())
         QFAIL("the SQLite ODBC driver did not connect; is [SQLite3] registered in odbcinst.ini?");
     gCurrentDb->BeginTrans();
-    exec(Schema::sqliteStatements());
+    exec(Schema::sqliteStatements() + Schema::builtInLevelSchemes()); // as a new embedded file starts
     gCurrentDb->CommitTrans();
 }
 
