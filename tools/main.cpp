@@ -177,7 +177,7 @@ int main(int argc, char* argv[])
         QTextStream(stdout) << Schema::sqlServerFullMarksStatement() << "\nGO\n"
                             << Schema::sqlServerGradeStatement() << "\nGO\n"
                             << Schema::sqlServerSubjectOrderStatement() << "\nGO\n";
-        for (const QString& statement : Schema::sqlServerExamStatements())
+        for (const QString& statement : Schema::sqlServerExamStatements() + Schema::sqlServerChangeLogStatements())
             QTextStream(stdout) << statement << "\nGO\n";
         return 0;
     }

@@ -23,6 +23,8 @@ const QList<NameReference>& nameReferences()
         { "科目满分", "科目名称", "科目信息", "科目名称", true },
         { "考试权重", "科目名称", "科目信息", "科目名称", true }, // a subject's own weights ('' is every subject's)
         { "科目等级方案", "科目名称", "科目信息", "科目名称", true },
+        { "成绩状态", "班级名称", "班级信息", "班级名称", true }, // a class's and subject's state of entry
+        { "成绩状态", "科目名称", "科目信息", "科目名称", true },
     };
     return refs;
 }

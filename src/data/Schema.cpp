@@ -114,6 +114,41 @@ QStringList examModelTables(SqlDialect dialect, const QString& createTable = QSt
     return out;
 }
 
+// The record of every change of a score and the states of entry (submitted, locked) per exam, class
+// and subject. Records are only ever added.
+QStringList changeLogTables(SqlDialect dialect, const QString& createTable = QStringLiteral("CREATE TABLE"))
+{
+    static const char* const tables[] = {
+        // One save of the grid, one import, one score window's save, one undo: when (UTC,
+        // yyyy-MM-ddTHH:mm:ssZ), by which account, from where (录入, 批量录入, 导入, 撤销, 更正), why;
+        // 撤销批次 the batch an undo put back; 标识 the writer's own key for finding its row again.
+        "成绩修改批次 (%1, 标识 NVARCHAR(64) NOT NULL UNIQUE, 修改时间 NVARCHAR(32) NOT NULL, 账号 NVARCHAR(255) NOT "
+        "NULL, 来源 NVARCHAR(32) NOT NULL, 原因 NVARCHAR(255) NULL, 撤销批次 INT NULL, 记录数 INT NOT NULL DEFAULT 0)",
+        // One score's change in a batch: its key then (the exam's ID), the value before and after as
+        // shown (a number as stored, a mark's word; NULL where there was or is no score).
+        "成绩修改记录 (%1, 批次编号 INT NOT NULL, 学号 NVARCHAR(255) NOT NULL, 科目名称 NVARCHAR(255) NOT NULL, "
+        "学期信息 NVARCHAR(255) NOT NULL, 考试编号 INT NULL, 原值 NVARCHAR(255) NULL, 新值 NVARCHAR(255) NULL)",
+        // The state of entry of an exam's class and subject where it is not 录入中: 已提交 or 已锁定.
+        "成绩状态 (%1, 考试编号 INT NOT NULL, 班级名称 NVARCHAR(255) NOT NULL, 科目名称 NVARCHAR(255) NOT NULL, 状态 "
+        "NVARCHAR(32) NOT NULL, 设置人 NVARCHAR(255) NOT NULL, 设置时间 NVARCHAR(32) NOT NULL, UNIQUE (考试编号, "
+        "班级名称, 科目名称))",
+        // Every change of a state, with the reason a reopening needs.
+        "成绩状态记录 (%1, 考试编号 INT NOT NULL, 班级名称 NVARCHAR(255) NOT NULL, 科目名称 NVARCHAR(255) NOT NULL, "
+        "原状态 NVARCHAR(32) NOT NULL, 新状态 NVARCHAR(32) NOT NULL, 账号 NVARCHAR(255) NOT NULL, 修改时间 "
+        "NVARCHAR(32) "
+        "NOT NULL, 原因 NVARCHAR(255) NULL)",
+    };
+    QStringList out;
+    for (const char* table : tables)
+        out << modelTable(dialect, createTable, QString::fromUtf8(table));
+    return out;
+}
+
+const QStringList kChangeLogIndexes = {
+    "IX_成绩修改记录_批次 ON 成绩修改记录 (批次编号)",
+    "IX_成绩修改记录_成绩 ON 成绩修改记录 (学号, 科目名称, 学期信息)",
+};
+
 } // namespace
 
 // The two level schemes every school starts with; the first is the default.
@@ -248,10 +283,21 @@ void addExams(QSqlQuery& q)
         run(q, s, what);
 }
 
+// The record of every change of a score, and the states of entry; the scores stored until now
+// have no history.
+void addChangeLog(QSqlQuery& q)
+{
+    const QString what = QStringLiteral("无法添加成绩修改记录：");
+    for (const QString& table : changeLogTables(SqlDialect::Sqlite, QStringLiteral("CREATE TABLE IF NOT EXISTS")))
+        run(q, table, what);
+    for (const QString& ix : kChangeLogIndexes)
+        run(q, QStringLiteral("CREATE INDEX IF NOT EXISTS ") + ix, what);
+}
+
 using Step = void (*)(QSqlQuery&);
 const QList<Step>& steps()
 {
-    static const QList<Step> s = { addFullMarks, addClassGrade, addSubjectOrder, addExams };
+    static const QList<Step> s = { addFullMarks, addClassGrade, addSubjectOrder, addExams, addChangeLog };
     return s;
 }
 
@@ -312,10 +358,10 @@ QStringList sqliteStatements()
     for (const Table& t : tables())
         out << sqliteCreateTable(t, true);
     out << fullMarksTable(SqlDialect::Sqlite) << subjectOrderTable(SqlDialect::Sqlite);
-    out << examModelTables(SqlDialect::Sqlite);
+    out << examModelTables(SqlDialect::Sqlite) << changeLogTables(SqlDialect::Sqlite);
     out << QStringLiteral("CREATE VIEW viw成绩 AS ") + QString::fromUtf8(kScoreView);
     out << QStringLiteral("CREATE VIEW V班级对应科目 AS ") + QString::fromUtf8(kClassSubjectView);
-    for (const QString& ix : kIndexes)
+    for (const QString& ix : kIndexes + kChangeLogIndexes)
         out << QStringLiteral("CREATE INDEX ") + ix;
     return out;
 }
@@ -333,13 +379,13 @@ QStringList laterObjectsIfMissing()
     const QString ifMissing = QStringLiteral("CREATE TABLE IF NOT EXISTS");
     QStringList out
         = { fullMarksTable(SqlDialect::Sqlite, ifMissing), subjectOrderTable(SqlDialect::Sqlite, ifMissing) };
-    out << examModelTables(SqlDialect::Sqlite, ifMissing);
+    out << examModelTables(SqlDialect::Sqlite, ifMissing) << changeLogTables(SqlDialect::Sqlite, ifMissing);
     for (const Table& t : tables())
         for (const QString& c : t.laterColumns)
             out << QStringLiteral("ALTER TABLE %1 ADD COLUMN IF NOT EXISTS %2").arg(QString::fromUtf8(t.name), c);
     // The view gains its columns at the end, which CREATE OR REPLACE allows.
     out << QStringLiteral("CREATE OR REPLACE VIEW viw成绩 AS ") + QString::fromUtf8(kScoreView);
-    for (const QString& ix : kIndexes)
+    for (const QString& ix : kIndexes + kChangeLogIndexes)
         out << QStringLiteral("CREATE INDEX IF NOT EXISTS ") + ix;
     return out;
 }
@@ -442,6 +488,21 @@ QStringList sqlServerExamStatements()
     return out;
 }
 
+QStringList sqlServerChangeLogStatements()
+{
+    QStringList out;
+    for (const QString& table : changeLogTables(SqlDialect::SqlServer)) {
+        const QString name = table.section(u' ', 2, 2);
+        out << QStringLiteral("IF OBJECT_ID(N'%1', N'U') IS NULL\n    ").arg(name) + table;
+    }
+    for (const QString& ix : kChangeLogIndexes) {
+        const QString name = ix.section(u' ', 0, 0), table = ix.section(u' ', 2, 2);
+        out << QStringLiteral("IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'%1')\n    CREATE INDEX %2")
+                   .arg(name, QString(ix).replace(QStringLiteral(" ON ") + table, QStringLiteral(" ON dbo.") + table));
+    }
+    return out;
+}
+
 QString sqlServerScript(const QString& adminName, const QString& adminPassword)
 {
     // Every object in dbo: the texts shared with SQLite name their tables bare after FROM, JOIN, ON and INTO.
@@ -476,12 +537,12 @@ QString sqlServerScript(const QString& adminName, const QString& adminPassword)
     }
     s += fullMarksTable(SqlDialect::SqlServer) + go + u'\n';
     s += subjectOrderTable(SqlDialect::SqlServer) + go + u'\n';
-    for (const QString& table : examModelTables(SqlDialect::SqlServer))
+    for (const QString& table : examModelTables(SqlDialect::SqlServer) + changeLogTables(SqlDialect::SqlServer))
         s += table + go + u'\n';
     s += QStringLiteral("CREATE VIEW dbo.viw成绩 AS\n") + inDbo(QString::fromUtf8(kScoreView)) + go + u'\n';
     s += QStringLiteral("CREATE VIEW dbo.V班级对应科目 AS\n") + inDbo(QString::fromUtf8(kClassSubjectView)) + go
         + u'\n';
-    for (const QString& ix : kIndexes)
+    for (const QString& ix : kIndexes + kChangeLogIndexes)
         s += QStringLiteral("CREATE INDEX ") + inDbo(ix) + go;
     s += u'\n';
     for (const QString& row : builtInLevelSchemes())

@@ -4,7 +4,8 @@
 #include <QStringList>
 
 // The score database: seven tables, the full marks and the order of the subjects, the exams with
-// their weights, the level schemes and the school's settings, two views, the list table DataString
+// their weights, the level schemes and the school's settings, the record of the scores' changes and
+// the states of entry, two views, the list table DataString
 // and the indexes the windows' look-ups use.
 namespace Schema {
 
@@ -46,6 +47,8 @@ QString sqlServerSubjectOrderStatement();
 // the scores' exam and mark to an existing SQL Server score database, each doing nothing where its
 // part is there already; every score without an exam goes to its term's "期末".
 QStringList sqlServerExamStatements();
+// The same for the record of the scores' changes and the states of entry.
+QStringList sqlServerChangeLogStatements();
 
 // For a server whose dialect has them (PostgreSQL): the tables, columns, views and indexes later
 // versions added, each in a form that does nothing where it is there already (CREATE TABLE IF NOT

@@ -7,6 +7,8 @@
 SharedDatabase gCurrentDb;
 QString gUserName;
 
+ScoreActor currentActor() { return { gUserName, true }; }
+
 namespace {
 
 // The first-run prompts and the failure message of the database object, through the gateway.

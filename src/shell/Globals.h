@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Database.h"
+#include "data/ScoreActor.h"
 
 #include <QString>
 
@@ -23,6 +24,10 @@ private:
 extern SharedDatabase gCurrentDb;
 // The logged-in administrator; the password is checked and then forgotten.
 extern QString gUserName;
+
+// The one whose changes of scores the record names. Every account is an administrator until roles
+// are kept.
+ScoreActor currentActor();
 
 // Empties the login name and releases the database object, closing the connection.
 void ClearGlobals();
