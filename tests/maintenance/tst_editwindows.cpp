@@ -99,7 +99,8 @@ private slots:
             { lookFor("班级信息", "班级名称", "二班", false),
                 "Insert into  班级信息 (班级名称,所属专业,年级)values('二班','计算机',NULL)" },
             { "  三班 ", "" },
-            renamed("班级信息", "班级名称", "三班", classNamed,
+            renamed("班级信息", "班级名称", "三班",
+                classNamed + QStringList { count("成绩状态", "班级名称", "一班") },
                 { "Update 班级信息 set 班级名称 ='三班' ,所属专业 ='' ,年级 =NULL  where  ID=1",
                     "Update 学生信息 set 所属班级 ='三班'  where 所属班级 ='一班'" }),
             "班级信息", classNamed);
@@ -135,7 +136,7 @@ private slots:
             renamed("科目信息", "科目名称", "物理",
                 subjectNamed
                     + QStringList { count("科目满分", "科目名称", "数学"), count("考试权重", "科目名称", "数学"),
-                        count("科目等级方案", "科目名称", "数学") },
+                        count("科目等级方案", "科目名称", "数学"), count("成绩状态", "科目名称", "数学") },
                 { "Update 科目信息 set 科目名称 ='物理'  where  ID=1",
                     "Update 成绩信息 set 科目名称 ='物理'  where 科目名称 ='数学'" }),
             "科目信息", subjectNamed);
@@ -346,6 +347,7 @@ private slots:
                 "select count(1) from 科目满分 where 科目名称 ='数学'",
                 "select count(1) from 考试权重 where 科目名称 ='数学'",
                 "select count(1) from 科目等级方案 where 科目名称 ='数学'",
+                "select count(1) from 成绩状态 where 科目名称 ='数学'",
                 "Update 科目信息 set 科目名称 ='英语'  where  ID=1" }));
         QVERIFY(!w);
         QCOMPARE(
