@@ -202,6 +202,15 @@ private slots:
         EngineChecks::scoreAndExamStatements();
     }
 
+    void scoreChangesRecorded_data() { addBackends(); }
+    void scoreChangesRecorded()
+    {
+        QFETCH(QString, backend);
+        Backend db(backend);
+        db.env.addSampleScores();
+        EngineChecks::scoreChangesRecorded();
+    }
+
     void transactions_data() { addBackends(); }
     void transactions()
     {

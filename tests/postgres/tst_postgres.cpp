@@ -304,6 +304,14 @@ private slots:
         EngineChecks::scoreAndExamStatements();
     }
 
+    // Each change written with its record on the server, and a lock refusing the next.
+    void scoreChangesRecorded()
+    {
+        Live db;
+        db.env.addSampleScores();
+        EngineChecks::scoreChangesRecorded();
+    }
+
     void theEntryGridSavesOnTheServer()
     {
         Live db;

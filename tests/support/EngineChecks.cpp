@@ -4,6 +4,8 @@
 #include "data/ExamRecords.h"
 #include "data/Exams.h"
 #include "data/Recordset.h"
+#include "data/ScoreChanges.h"
+#include "data/ScoreStates.h"
 #include "data/SqlDialect.h"
 #include "data/Value.h"
 #include "maintenance/RecordKinds.h"
@@ -127,6 +129,65 @@ void scoreAndExamStatements()
     QVERIFY(!ExamRecords::missingTermRefusal(db, QStringLiteral("第九学期")).isEmpty());
     gCurrentDb->ExeSql(ExamRecords::unmarkOtherMainExams(term, midterm));
     QCOMPARE(text(QStringLiteral("select 主考试 from 考试信息 where ID=%1").arg(final)), QStringLiteral("否"));
+}
+
+} // namespace EngineChecks
+
+namespace EngineChecks {
+
+void scoreChangesRecorded()
+{
+    Database& db = gCurrentDb.get();
+    const auto column = [](const QString& sql) {
+        RecordsetPtr rs = gCurrentDb->OpenRecordset(sql);
+        QStringList out;
+        for (int i = 0; i < rs->RecordCount(); ++i) {
+            QStringList cells;
+            for (int c = 0; c < rs->fieldCount(); ++c)
+                cells << Value::text(rs->valueAt(i, c));
+            out << cells.join(u'|');
+        }
+        return out;
+    };
+    const qint64 exam = ExamCatalog::ensureMainExam(db, QStringLiteral("第一学期"));
+    const auto idOf = [&](const char* number, const char* subject) {
+        return column(QStringLiteral("select ID from 成绩信息 where 学号 = %1 and 科目名称 = %2 and 学期信息 = %3")
+                          .arg(SqlText(QString::fromUtf8(number)), SqlText(QString::fromUtf8(subject)),
+                              SqlText(QStringLiteral("第一学期"))))
+            .value(0)
+            .toLongLong();
+    };
+    ScoreBatch batch;
+    batch.source = ScoreSource::Grid;
+    batch.changes = { { idOf("101", "数学"), { "101", "数学", "第一学期", exam }, "85", "88" },
+        { 0, { "102", "英语", "第一学期", exam }, "", "缺考" },
+        { idOf("201", "英语"), { "201", "英语", "第一学期", exam }, "90", "" } };
+    {
+        DbTransaction tx(db);
+        const ScoreWriteResult r = ScoreChanges::write(db, batch, { QStringLiteral("admin"), true });
+        QVERIFY(r.written() && r.batch > 0);
+        tx.commit();
+    }
+    QCOMPARE(
+        column(QStringLiteral("select r.学号, r.科目名称, coalesce(r.原值, '-'), coalesce(r.新值, '-'), b.来源 from "
+                              "成绩修改记录 r inner join 成绩修改批次 b on b.ID = r.批次编号 order by r.ID")),
+        QStringList({ "101|数学|85|88|批量录入", "102|英语|-|缺考|批量录入", "201|英语|90|-|批量录入" }));
+    QCOMPARE(column(QStringLiteral("select 分数, 成绩标记 from 成绩信息 where 学号 = %1 and 科目名称 = %2")
+                        .arg(SqlText(QStringLiteral("102")), SqlText(QStringLiteral("英语")))),
+        QStringList({ "|缺考" }));
+    {
+        DbTransaction tx(db);
+        QString why;
+        QCOMPARE(ScoreStateChanges::lock(db, exam, { { "一班", "数学" } }, { QStringLiteral("admin"), true }, &why), 1);
+        tx.commit();
+    }
+    ScoreBatch refused;
+    refused.changes = { { idOf("101", "数学"), { "101", "数学", "第一学期", exam }, "88", "90" } };
+    DbTransaction tx(db);
+    const ScoreWriteResult r = ScoreChanges::write(db, refused, { QStringLiteral("admin"), true });
+    QVERIFY2(r.refusal.contains(QStringLiteral("锁定")), qPrintable(r.refusal));
+    QCOMPARE(column(QStringLiteral("select 分数 from 成绩信息 where ID = %1").arg(idOf("101", "数学"))),
+        QStringList({ "88" }));
 }
 
 } // namespace EngineChecks

@@ -20,4 +20,8 @@ void rollbackAndCommit();
 // with 分数 empty, the list naming each row's exam, the exam rules' counts.
 void scoreAndExamStatements();
 
+// The one write path over the sample scores: a change, an added mark and a delete written as one
+// batch with their records in the order given, then a lock refusing the next change.
+void scoreChangesRecorded();
+
 } // namespace EngineChecks
