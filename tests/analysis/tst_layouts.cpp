@@ -2,6 +2,7 @@
 #include "analysis/ScoreQueryWindow.h"
 #include "analysis/StatisticsWindow.h"
 #include "analysis/TrendWindow.h"
+#include "data/ScoreUndo.h"
 #include "maintenance/ExamWeightsDialog.h"
 #include "maintenance/FullMarksDialog.h"
 #include "maintenance/ImportWizard.h"
@@ -11,6 +12,7 @@
 #include "maintenance/RecordKinds.h"
 #include "maintenance/RecordListWindow.h"
 #include "maintenance/ScoreEntryWindow.h"
+#include "maintenance/UndoBatchDialog.h"
 #include "shell/Globals.h"
 #include "shell/LoginWindow.h"
 #include "shell/MainWindow.h"
@@ -130,6 +132,8 @@ class TestLayouts : public QObject
             m_window = examWeightsDialog();
         else if (which == QLatin1String("level settings"))
             m_window = new LevelSettingsWindow;
+        else if (which == QLatin1String("undo batch"))
+            m_window = undoBatchDialog();
         else if (which.startsWith(QLatin1String("import ")))
             m_window = new ImportWizard(which == QLatin1String("import students"));
         else if (which.startsWith(QLatin1String("list ")))
@@ -154,6 +158,25 @@ class TestLayouts : public QObject
         }
         return new ExamWeightsDialog(
             QStringLiteral("第一学期"), exams, ExamWeights(), { QStringLiteral("数学"), QStringLiteral("语文") });
+    }
+
+    // A batch of an import with a score undone, a conflict and one left alone, and undone once before.
+    static QWidget* undoBatchDialog()
+    {
+        ScoreUndoPlan plan;
+        plan.batch = 12;
+        plan.time = QStringLiteral("2026-12-26T02:00:00Z");
+        plan.account = QStringLiteral("admin");
+        plan.source = QStringLiteral("导入");
+        plan.reason = QStringLiteral("期末成绩");
+        plan.undoneBy = { { 15, QStringLiteral("2026-12-26T03:00:00Z"), QStringLiteral("admin") } };
+        const ScoreKey k { QStringLiteral("240101"), QStringLiteral("数学"), QStringLiteral("2024-2025学年第一学期"),
+            1 };
+        plan.items = { { k, QStringLiteral("张三"), QStringLiteral("期末"), "88", "85", "88", 1, false, {} },
+            { k, QStringLiteral("李四"), QStringLiteral("期末"), "91", "90", "95", 2, true, {} },
+            { k, QStringLiteral("王五"), QStringLiteral("期末"), "", "70", "60", 0, true,
+                QStringLiteral("有 2 条成绩，不撤销") } };
+        return new UndoBatchDialog(plan);
     }
 
     static const RecordKind& recordKind(const QString& code)
@@ -184,7 +207,7 @@ private slots:
     {
         QTest::addColumn<QString>("window");
         for (const char* w : { "login", "statistics", "query", "compare", "trend", "score entry", "full marks",
-                 "exam weights", "level settings", "import students", "import scores" })
+                 "exam weights", "level settings", "import students", "import scores", "undo batch" })
             QTest::newRow(w) << QString::fromLatin1(w);
         for (const RecordKind& k : recordKinds()) {
             QTest::newRow(qPrintable(QStringLiteral("list %1").arg(k.code))) << QStringLiteral("list %1").arg(k.code);

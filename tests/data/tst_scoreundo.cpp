@@ -6,6 +6,7 @@
 #include "data/ScoreUndo.h"
 #include "shell/Globals.h"
 #include "support/QueryRows.h"
+#include "support/SampleBatches.h"
 #include "support/ScriptedGateway.h"
 #include "support/TestEnv.h"
 
@@ -27,16 +28,12 @@ class TestScoreUndo : public QObject
 
     ScoreKey key(const char* number, const char* subject) const
     {
-        return { QString::fromUtf8(number), QString::fromUtf8(subject), QStringLiteral("第一学期"), exam };
+        return SampleBatches::firstTermKey(number, subject, exam);
     }
     static qint64 rowId(const char* number, const char* subject)
     {
-        return queryRows(QStringLiteral("select ID from 成绩信息 where 学号 = '%1' and 科目名称 = '%2' and 学期信息 = "
-                                        "'第一学期'")
-                             .arg(QString::fromUtf8(number), QString::fromUtf8(subject)))
-            .toLongLong();
+        return SampleBatches::firstTermRowId(number, subject);
     }
-    // 学号,科目,学期,分数,成绩标记 of every row.
     static QString scores()
     {
         return queryRows(QStringLiteral("select 学号, 科目名称, 学期信息, 分数, 成绩标记 from 成绩信息 order by 学号, "
@@ -50,16 +47,7 @@ class TestScoreUndo : public QObject
     }
     static QString batchCount() { return queryRows(QStringLiteral("select count(*) from 成绩修改批次")); }
 
-    qint64 save(const QList<ScoreChange>& changes, ScoreSource source = ScoreSource::Grid)
-    {
-        ScoreBatch batch;
-        batch.source = source;
-        batch.changes = changes;
-        DbTransaction tx(gCurrentDb.get());
-        const ScoreWriteResult r = ScoreChanges::write(gCurrentDb.get(), batch, admin);
-        tx.commit();
-        return r.batch;
-    }
+    qint64 save(const QList<ScoreChange>& changes) { return SampleBatches::write(changes, ScoreSource::Grid, admin); }
     ScoreUndoResult undo(qint64 batch, const QSet<int>& ticked = {}, const QString& reason = QString())
     {
         Database& db = gCurrentDb.get();
