@@ -136,7 +136,7 @@ void benchImport(const QString& folder, const QString& databaseFile)
     std::unique_ptr<ImportPlan> plan;
     const double previewMs = millis([&] { plan = preview(source); });
     report("import: read and classify 50,000 CSV rows", previewMs, rows, "rows");
-    const double writeMs = millis([&] { writeImport(gCurrentDb.get(), *plan); });
+    const double writeMs = millis([&] { writeImport(gCurrentDb.get(), *plan, currentActor()); });
     report("import: write 50,000 new scores", writeMs, plan->count(ImportItem::New), "rows");
     const double shellMs = shellImportMillis(databaseFile, path);
     if (shellMs < 0)

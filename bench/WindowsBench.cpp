@@ -182,7 +182,7 @@ void importPreview(int reps)
     });
     std::printf("  (%d changed, %d new, %d unchanged, %d refused)\n", plan->count(ImportItem::Change),
         plan->count(ImportItem::New), plan->count(ImportItem::Unchanged), plan->count(ImportItem::Refused));
-    step("导入成绩: write it", 1, [&] { writeImport(gCurrentDb.get(), *plan); });
+    step("导入成绩: write it", 1, [&] { writeImport(gCurrentDb.get(), *plan, currentActor()); });
     QFile::remove(path);
 }
 

@@ -123,14 +123,6 @@ StoredRows storedScores(Database& db, const QSet<QString>& numbers, const QSet<Q
         });
 }
 
-// The 分数 and 成绩标记 literals of an imported value: a number, or a mark with 分数 empty.
-QStringList scoreLiterals(const QString& value)
-{
-    if (markOf(value))
-        return { QStringLiteral("NULL"), SqlText(value) };
-    return { SqlText(value), QStringLiteral("NULL") };
-}
-
 StoredRows storedStudents(Database& db, const QSet<QString>& numbers)
 {
     return storedRows(
@@ -517,7 +509,7 @@ QStringList ImportPlan::termsWithoutExams() const
     if (m_kind == ImportKind::Students)
         return out;
     for (const ImportItem& i : m_items)
-        if (i.status == ImportItem::New && i.examId == 0 && !out.contains(i.third))
+        if ((i.status == ImportItem::New || i.status == ImportItem::Change) && i.examId == 0 && !out.contains(i.third))
             out << i.third;
     return out;
 }
@@ -540,6 +532,7 @@ StoredRows ImportPlan::readNow(Database& db, const QHash<QString, qint64>& madeE
 ImportWrite ImportPlan::planWrite(const StoredRows& now, const QHash<QString, qint64>& madeExams) const
 {
     ImportWrite out;
+    out.scores.source = ScoreSource::Import;
     QStringList inserts;
     QList<QPair<qint64, QStringList>> updates;
     const bool students = m_kind == ImportKind::Students;
@@ -558,22 +551,23 @@ ImportWrite ImportPlan::planWrite(const StoredRows& now, const QHash<QString, qi
         if (!asPreviewed) {
             out.conflicts.append({ i.line, i.number, i.second, i.third, i.exam, i.oldValue, int(rows.size()),
                 shown(rows.value(0).second) });
+        } else if (!students) {
+            // A row of a term without exams is its main exam's, made before the rows are written.
+            const ScoreKey key { i.number, i.second, i.third, i.examId != 0 ? i.examId : madeExams.value(i.third) };
+            if (i.status == ImportItem::New)
+                out.scores.changes.append({ 0, key, QString(), i.newValue });
+            else
+                out.scores.changes.append({ rows.first().first, key, rows.first().second, i.newValue });
         } else if (i.status == ImportItem::New) {
-            QString row = QStringLiteral("(%1,%2,%3").arg(SqlText(i.number), SqlText(i.second), SqlText(i.third));
-            if (!students) {
-                // Without a made exam the row has none, which is its term's main exam's as well.
-                const qint64 exam = i.examId != 0 ? i.examId : madeExams.value(i.third);
-                row += u',' + scoreLiterals(i.newValue).join(u',') + u','
-                    + (exam != 0 ? QString::number(exam) : QStringLiteral("NULL"));
-            }
-            inserts << row + u')';
+            inserts << QStringLiteral("(%1,%2,%3)").arg(SqlText(i.number), SqlText(i.second), SqlText(i.third));
         } else {
-            updates.append({ rows.first().first,
-                students ? QStringList { SqlText(i.second), SqlText(i.third) } : scoreLiterals(i.newValue) });
+            updates.append({ rows.first().first, { SqlText(i.second), SqlText(i.third) } });
         }
     }
-    if (!out.conflicts.isEmpty())
+    if (!out.conflicts.isEmpty()) {
+        out.scores.changes.clear();
         return out;
+    }
     for (const QString& c : m_newClasses) {
         out.statements << insertName(QStringLiteral("班级信息"), QStringLiteral("班级名称"), c);
         // A new class's grade as its name proposes it, as the class window would.
@@ -586,14 +580,12 @@ ImportWrite ImportPlan::planWrite(const StoredRows& now, const QHash<QString, qi
         out.statements << insertName(QStringLiteral("科目信息"), QStringLiteral("科目名称"), s);
     for (const QString& t : m_newTerms)
         out.statements << insertName(QStringLiteral("学期信息"), QStringLiteral("学期名称"), t);
-    out.statements += students ? BatchedStatements::updates(
-                          QStringLiteral("学生信息"), { QStringLiteral("姓名"), QStringLiteral("所属班级") }, updates)
-                               : BatchedStatements::updates(QStringLiteral("成绩信息"),
-                                   { QStringLiteral("分数"), QStringLiteral("成绩标记") }, updates);
-    out.statements += BatchedStatements::inserts(students
-            ? QStringLiteral("Insert into 学生信息 (学号,姓名,所属班级) values ")
-            : QStringLiteral("Insert into 成绩信息 (学号,科目名称,学期信息,分数,成绩标记,考试编号) values "),
-        inserts, kRowsPerInsert);
+    if (students) {
+        out.statements += BatchedStatements::updates(
+            QStringLiteral("学生信息"), { QStringLiteral("姓名"), QStringLiteral("所属班级") }, updates);
+        out.statements += BatchedStatements::inserts(
+            QStringLiteral("Insert into 学生信息 (学号,姓名,所属班级) values "), inserts, kRowsPerInsert);
+    }
     return out;
 }
 
@@ -613,7 +605,7 @@ bool readInto(ImportPlan& plan, const ImportSource& source, const std::function<
     return true;
 }
 
-ImportWrite writeImport(Database& db, const ImportPlan& plan)
+ImportWrite writeImport(Database& db, const ImportPlan& plan, const ScoreActor& actor)
 {
     db.BeginTrans();
     try {
@@ -631,6 +623,14 @@ ImportWrite writeImport(Database& db, const ImportPlan& plan)
         }
         for (const QString& s : std::as_const(write.statements))
             db.ExeSql(s);
+        if (!write.scores.changes.isEmpty()) {
+            // A refusal writes no score; the names created and the exams made go with it.
+            write.refusal = ScoreChanges::write(db, write.scores, actor).refusal;
+            if (!write.refusal.isEmpty()) {
+                db.RollbackTrans();
+                return write;
+            }
+        }
         db.CommitTrans();
         return write;
     } catch (const DbError&) {

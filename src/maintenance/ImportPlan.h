@@ -2,6 +2,7 @@
 
 #include "data/Exams.h"
 #include "data/FullMarks.h"
+#include "data/ScoreChanges.h"
 #include "maintenance/ImportColumns.h"
 
 #include <QHash>
@@ -49,8 +50,10 @@ struct ImportConflict
 // What an import writes against the rows stored when it writes, or why it writes nothing.
 struct ImportWrite
 {
-    QStringList statements;
+    QStringList statements; // the classes, subjects and terms to create; for students, their rows
+    ScoreBatch scores; // the score rows added and changed, written and recorded as one batch (导入)
     QList<ImportConflict> conflicts;
+    QString refusal; // why nothing was written: a class and subject among the rows is locked or submitted
 };
 
 // The preview of an import: every row of the source classified against the database as it was
@@ -99,7 +102,8 @@ public:
     int count(ImportItem::Status status) const { return m_counts[status]; }
     // The marks among the rows written (new or changed), by word in their usual order; none counted 0.
     QList<QPair<QString, int>> markCounts() const;
-    // The terms without an exam whose main exam the import makes ("期末") for the rows it adds.
+    // The terms without an exam whose main exam the import makes ("期末") for the rows it adds or
+    // changes (a stored row without an exam gets that exam too).
     QStringList termsWithoutExams() const;
 
     // The refused rows as they were read, each with its reasons, in the order of the source.
@@ -109,9 +113,10 @@ public:
     // the main exams made for termsWithoutExams(). Raises DbError.
     StoredRows readNow(Database& db, const QHash<QString, qint64>& madeExams = {}) const;
     // Everything the import writes against the rows stored now: the classes, subjects and terms to
-    // create, then the rows, each found by its key and written with its exam; or, where a row is
-    // no longer what the preview read, the conflicts and no statements. Every text value goes
-    // through SqlText.
+    // create, then the rows, each found by its key and written with its exam (the scores as one
+    // batch of changes, each with the value stored now as its old one); or, where a row is no
+    // longer what the preview read, the conflicts and nothing to write. madeExams holds the main
+    // exam of every term of termsWithoutExams(). Every text value goes through SqlText.
     ImportWrite planWrite(const StoredRows& now, const QHash<QString, qint64>& madeExams = {}) const;
 
 private:
@@ -171,10 +176,11 @@ private:
 bool readInto(
     ImportPlan& plan, const ImportSource& source, const std::function<bool(double)>& progress, QString* error);
 
-// Writes the plan in one transaction, reading the rows it changes again inside it: all of it;
-// nothing when a row changed since the preview (the conflicts returned); or, on an error, which
-// is raised, nothing.
-ImportWrite writeImport(Database& db, const ImportPlan& plan);
+// Writes the plan in one transaction, reading the rows it changes again inside it, the scores
+// through the one write path as the actor's: all of it; nothing when a row changed since the
+// preview (the conflicts returned) or when the states of entry refuse a score (the refusal
+// returned); or, on an error, which is raised, nothing.
+ImportWrite writeImport(Database& db, const ImportPlan& plan, const ScoreActor& actor);
 
 // "第 3 行 102 数学 第一学期：预览时为 40，现在为 50" for the message that lists the conflicts.
 QString conflictText(const ImportConflict& conflict);

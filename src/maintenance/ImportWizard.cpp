@@ -492,7 +492,12 @@ void ImportWizard::importRows()
     ImportWrite written;
     {
         BusyCursor busy;
-        written = writeImport(gCurrentDb.get(), *m_plan);
+        written = writeImport(gCurrentDb.get(), *m_plan, currentActor());
+    }
+    if (!written.refusal.isEmpty()) {
+        // The preview stays as it is, to import once the lock is lifted.
+        ShowMsg(written.refusal + QStringLiteral("\r\n没有导入任何内容。"), MsgStyle::ExclamationIcon);
+        return;
     }
     if (!written.conflicts.isEmpty()) {
         QStringList lines;

@@ -242,7 +242,7 @@ private slots:
         QCOMPARE(plan->count(ImportItem::Refused), 7);
         QCOMPARE(scoresOf("101"), QStringList { "数学 第一学期 85" }); // nothing written by the preview
 
-        writeImport(gCurrentDb.get(), *plan);
+        writeImport(gCurrentDb.get(), *plan, currentActor());
         QCOMPARE(scoresOf("101"), (QStringList { "数学 第一学期 85", "数学 第二学期 90" }));
         QCOMPARE(scoresOf("102"), (QStringList { "数学 第一学期 45", "语文 第一学期 101" }));
         QCOMPARE(scoresOf("103"), (QStringList { "英语 第一学期 60", "英语 第一学期 61", "语文 第一学期 70" }));
@@ -277,9 +277,11 @@ private slots:
         QCOMPARE(plan->count(ImportItem::Refused), 0);
         QVERIFY2(fx.env->statements.size() <= 10, qPrintable(fx.env->statements.join(u'\n').left(2000)));
         fx.env->recordStatements();
-        writeImport(gCurrentDb.get(), *plan);
-        // Three of them make 第二学期's main exam, which the term has none of yet.
-        QVERIFY2(fx.env->statements.size() <= 19, qPrintable(QString::number(fx.env->statements.size())));
+        writeImport(gCurrentDb.get(), *plan, currentActor());
+        // 36: both terms' main exams made (three each: 第二学期 has no exam, nor have 第一学期's stored
+        // rows), the rows read again (three), the states (one), 1,200 rows added and 1,028 changed
+        // (six and six), the batch (two) and its 2,228 records (twelve).
+        QVERIFY2(fx.env->statements.size() <= 36, qPrintable(QString::number(fx.env->statements.size())));
         for (int i = 0; i < kStudents; i += 97)
             QCOMPARE(scoresOf(QString::number(5000 + i)),
                 (QStringList { QStringLiteral("数学 第一学期 %1").arg(i % 7 == 0 ? i % 100 : i % 100 + 1),
@@ -307,7 +309,7 @@ private slots:
         QCOMPARE(described(*plan),
             (QStringList { "2 new 101|物理|第三学期 >66 将新建科目“物理”；将新建学期“第三学期”",
                 "3 new 102|物理|第一学期 >67 将新建科目“物理”", "4 refused 101|总分|第一学期 >170 不是科目：总分" }));
-        writeImport(gCurrentDb.get(), *plan);
+        writeImport(gCurrentDb.get(), *plan, currentActor());
         QCOMPARE(
             gCurrentDb->OpenRecordset(QStringLiteral("select * from 科目信息 where 科目名称='物理'"))->RecordCount(),
             1);
@@ -463,7 +465,7 @@ private slots:
             false, QStringLiteral("第一学期"));
         QCOMPARE(plan->count(ImportItem::Change), 1);
         QCOMPARE(plan->count(ImportItem::New), 1);
-        writeImport(gCurrentDb.get(), *plan);
+        writeImport(gCurrentDb.get(), *plan, currentActor());
         QCOMPARE(scoresOf("101"), QStringList { "数学 第一学期 95" });
         QVERIFY(scoresOf("103").contains(QStringLiteral("数学 第一学期 70")));
         QVERIFY(scoresOf("102").contains(QStringLiteral("语文 第一学期 92.5"))); // not rounded
@@ -489,7 +491,7 @@ private slots:
         QCOMPARE(sheet->refusedRows().first(),
             qMakePair(QStringList { "102", "张三", "99", "98" },
                 QStringLiteral("学号与姓名不符：学号 102 是“李四”，表中是“张三”")));
-        writeImport(gCurrentDb.get(), *sheet);
+        writeImport(gCurrentDb.get(), *sheet, currentActor());
         QCOMPARE(scoresOf("102"), QStringList { "数学 第一学期 40" });
         QCOMPARE(scoresOf("103"), (QStringList { "数学 第一学期 70", "英语 第一学期 60", "英语 第一学期 61" }));
 
@@ -531,7 +533,7 @@ private slots:
             (QStringList { "2 change 101|数学|第一学期 85>90", "2 new 101|物理|第一学期 >80 将新建科目“物理”",
                 "3 change 102|数学|第一学期 40>60", "3 new 102|物理|第一学期 >缺考 将新建科目“物理”",
                 "4 new 103|物理|第一学期 >75 将新建科目“物理”" }));
-        writeImport(gCurrentDb.get(), *plan);
+        writeImport(gCurrentDb.get(), *plan, currentActor());
         QCOMPARE(gCurrentDb
                      ->OpenRecordset(QStringLiteral("select 科目名称 from 科目信息 where 科目名称 not in "
                                                     "('数学','语文','英语','平均分','物理')"))
@@ -647,7 +649,7 @@ private slots:
             = preview(ImportSource::fromText(source), students ? ImportKind::Students : ImportKind::ScoresLong, true);
         QVERIFY(plan->count(ImportItem::New) + plan->count(ImportItem::Change) > 0);
         fx.env->exec({ after });
-        const ImportWrite written = writeImport(gCurrentDb.get(), *plan);
+        const ImportWrite written = writeImport(gCurrentDb.get(), *plan, currentActor());
         QCOMPARE(written.conflicts.size(), 1);
         QCOMPARE(conflictText(written.conflicts.first()), conflict);
         QCOMPARE(rowsOf(query), stored);
@@ -668,9 +670,132 @@ private slots:
                 "Insert into 成绩信息 (ID,学号,科目名称,学期信息,分数) values (%1,'101','数学','第一学期',85)")
                 .arg(previewed),
             "Insert into 成绩信息 (学号,科目名称,学期信息,分数) values ('102','数学','第一学期',40)" });
-        QVERIFY(writeImport(gCurrentDb.get(), *plan).conflicts.isEmpty());
+        QVERIFY(writeImport(gCurrentDb.get(), *plan, currentActor()).conflicts.isEmpty());
         QCOMPARE(scoresOf("101"), QStringList { "数学 第一学期 85" });
         QCOMPARE(scoresOf("102"), QStringList { "数学 第一学期 45" });
+    }
+
+    // The scores an import adds and changes are one batch of 导入 under the account that imports,
+    // each with the value it replaced; an unchanged row has no record.
+    void anImportIsOneRecordedBatch()
+    {
+        addMidterm();
+        const auto plan = preview(ImportSource::fromText(QStringLiteral("学号,科目名称,学期信息,考试,分数\n"
+                                                                        "101,数学,第一学期,,88\n"
+                                                                        "102,数学,第一学期,期中,缺考\n"
+                                                                        "103,语文,第一学期,期中,66\n"
+                                                                        "101,数学,第二学期,,90\n"
+                                                                        "102,数学,第一学期,,40\n")),
+            ImportKind::ScoresLong);
+        QCOMPARE(plan->count(ImportItem::Unchanged), 1);
+        const ImportWrite written = writeImport(gCurrentDb.get(), *plan, { QStringLiteral("教务处"), true });
+        QVERIFY(written.conflicts.isEmpty());
+        QVERIFY(written.refusal.isEmpty());
+        QCOMPARE(rowsOf(QStringLiteral("select 来源 || '|' || 账号 || '|' || 记录数 from 成绩修改批次")),
+            QStringList { "导入|教务处|4" });
+        QStringList records = rowsOf(QStringLiteral(
+            "select r.学号 || '|' || r.科目名称 || '|' || r.学期信息 || '|' || e.考试名称 || '|' || "
+            "coalesce(r.原值, '-') || '|' || r.新值 from 成绩修改记录 r join 考试信息 e on e.ID = r.考试编号"));
+        records.sort();
+        QCOMPARE(records,
+            (QStringList { "101|数学|第一学期|期末|85|88", "101|数学|第二学期|期末|-|90",
+                "102|数学|第一学期|期中|70|缺考", "103|语文|第一学期|期中|-|66" }));
+        // Every record names the exam its row is stored under.
+        QCOMPARE(rowsOf(QStringLiteral("select count(1) from 成绩修改记录 r where not exists (select 1 from 成绩信息 c "
+                                       "where c.学号 = r.学号 and c.科目名称 = r.科目名称 and c.学期信息 = r.学期信息 "
+                                       "and c.考试编号 = r.考试编号)")),
+            QStringList { "0" });
+    }
+
+    // A class and subject locked, or submitted and imported by a teacher, refuses the whole import:
+    // no score, no record, no term created and no exam made. Another subject's lock, or a
+    // submitted one for an administrator, lets it through.
+    void statesOfEntryRefuseTheWholeImport_data()
+    {
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("administrator");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("locked") << "数学"
+                                << "已锁定" << true << false;
+        QTest::newRow("submitted, teacher") << "数学"
+                                            << "已提交" << false << false;
+        QTest::newRow("submitted, administrator") << "数学"
+                                                  << "已提交" << true << true;
+        QTest::newRow("another subject locked") << "英语"
+                                                << "已锁定" << true << true;
+    }
+    void statesOfEntryRefuseTheWholeImport()
+    {
+        QFETCH(QString, subject);
+        QFETCH(QString, state);
+        QFETCH(bool, administrator);
+        QFETCH(bool, written);
+        addMidterm();
+        const QString final = rowsOf(QStringLiteral("select ID from 考试信息 where 考试名称 = '期末'")).value(0);
+        fx.env->exec({ QStringLiteral("Insert into 成绩状态 (考试编号,班级名称,科目名称,状态,设置人,设置时间) values "
+                                      "(%1,'一班','%2','%3','教务处','2026-12-20T02:00:00Z')")
+                           .arg(final, subject, state) });
+        const auto plan = preview(ImportSource::fromText(QStringLiteral("学号,科目名称,学期信息,分数\n"
+                                                                        "101,数学,第一学期,88\n"
+                                                                        "102,语文,第一学期,77\n"
+                                                                        "101,数学,第三学期,60\n")),
+            ImportKind::ScoresLong, true);
+        QCOMPARE(plan->count(ImportItem::Refused), 0);
+        const ImportWrite result = writeImport(gCurrentDb.get(), *plan, { QStringLiteral("李老师"), administrator });
+        QVERIFY(result.conflicts.isEmpty());
+        const QStringList records = rowsOf(QStringLiteral("select count(1) from 成绩修改记录"));
+        if (written) {
+            QVERIFY2(result.refusal.isEmpty(), qPrintable(result.refusal));
+            QCOMPARE(records, QStringList { "3" });
+            QCOMPARE(scoresOf("101"), (QStringList { "数学 第一学期 88", "数学 第三学期 60" }));
+            return;
+        }
+        QVERIFY2(result.refusal.contains(QStringLiteral("一班 数学（第一学期 期末）")), qPrintable(result.refusal));
+        QVERIFY2(result.refusal.contains(QStringLiteral("由 教务处 ")
+                     + (state == QStringLiteral("已锁定") ? QStringLiteral("锁定") : QStringLiteral("提交"))),
+            qPrintable(result.refusal));
+        QCOMPARE(records, QStringList { "0" });
+        QCOMPARE(rowsOf(QStringLiteral("select count(1) from 成绩修改批次")), QStringList { "0" });
+        QCOMPARE(scoresOf("101"), QStringList { "数学 第一学期 85" });
+        QCOMPARE(scoresOf("102"), (QStringList { "数学 第一学期 40", "数学 第一学期 70" })); // 期末's, 期中's
+        QCOMPARE(
+            rowsOf(QStringLiteral("select count(1) from 学期信息 where 学期名称 = '第三学期'")), QStringList { "0" });
+        QCOMPARE(
+            rowsOf(QStringLiteral("select count(1) from 考试信息 where 学期信息 = '第三学期'")), QStringList { "0" });
+    }
+
+    // Through the wizard: the refusal is shown, the preview stays, and once the lock is lifted 导入
+    // writes the rows.
+    void wizardShowsARefusalAndStays()
+    {
+        addMidterm();
+        ImportWizard wizard(false);
+        wizard.show();
+        wizard.findChild<QPlainTextEdit*>(QStringLiteral("txtPaste"))
+            ->setPlainText(QStringLiteral("学号,科目名称,学期信息,分数\n101,数学,第一学期,88\n"));
+        QTest::mouseClick(wizard.findChild<QPushButton*>(QStringLiteral("cmdNext")), Qt::LeftButton);
+        QVERIFY(wizard.plan());
+        fx.env->exec({ "Insert into 成绩状态 (考试编号,班级名称,科目名称,状态,设置人,设置时间) select ID, '一班', "
+                       "'数学', '已锁定', '教务处', '2026-12-20T02:00:00Z' from 考试信息 where 考试名称 = '期末'" });
+        fx.ui->clear();
+        auto* import = wizard.findChild<QPushButton*>(QStringLiteral("cmdImport"));
+        QTest::mouseClick(import, Qt::LeftButton);
+        QCOMPARE(fx.ui->prompts().size(), 1);
+        const QString prompt = fx.ui->prompts().first();
+        QVERIFY2(prompt.startsWith(QStringLiteral("一班 数学（第一学期 期末）已于 ")), qPrintable(prompt));
+        QVERIFY2(prompt.endsWith(QStringLiteral("由 教务处 锁定，不能修改成绩。如需修改，请管理员先重新开放。\r\n"
+                                                "没有导入任何内容。")),
+            qPrintable(prompt));
+        QCOMPARE(scoresOf("101"), QStringList { "数学 第一学期 85" });
+        QCOMPARE(wizard.findChild<QStackedWidget*>()->currentIndex(), 2);
+        QVERIFY(import->isEnabled());
+        fx.env->exec({ "Delete from 成绩状态" });
+        fx.ui->clear();
+        QTest::mouseClick(import, Qt::LeftButton);
+        QCOMPARE(fx.ui->prompts(),
+            QStringList { QStringLiteral("导入完成：新增 0 条、修改 1 条；0 条不变，0 条被拒绝，没有导入。") });
+        QCOMPARE(scoresOf("101"), QStringList { "数学 第一学期 88" });
     }
 
     // Through the wizard: the conflicts are named, the preview is made again from the rows stored
@@ -708,13 +833,15 @@ private slots:
     {
         writeImport(gCurrentDb.get(),
             *preview(ImportSource::fromText(QStringLiteral("学号,姓名,所属班级\nO'1,O'Neil,三'班\n")),
-                ImportKind::Students, true));
+                ImportKind::Students, true),
+            currentActor());
         const QString scores = QStringLiteral("学号,科目名称,学期信息,分数\nO'1,It's,秋'季,%1\n");
         writeImport(gCurrentDb.get(),
-            *preview(ImportSource::fromText(scores.arg(70)), ImportKind::ScoresLong, true, QString(), { "It's" }));
+            *preview(ImportSource::fromText(scores.arg(70)), ImportKind::ScoresLong, true, QString(), { "It's" }),
+            currentActor());
         const auto again = preview(ImportSource::fromText(scores.arg(80)), ImportKind::ScoresLong);
         QCOMPARE(described(*again), QStringList { "2 change O'1|It's|秋'季 70>80" });
-        writeImport(gCurrentDb.get(), *again);
+        writeImport(gCurrentDb.get(), *again, currentActor());
         QCOMPARE(scoresOf("O''1"), QStringList { "It's 秋'季 80" });
         QCOMPARE(gCurrentDb
                      ->OpenRecordset(QStringLiteral("select * from 学生信息 s, 班级信息 c, 科目信息 k, 学期信息 t "
@@ -749,7 +876,7 @@ private slots:
         QCOMPARE(described(*again),
             (QStringList { "2 change 102|李四|二班 李四 / 一班>李四 / 二班",
                 "3 new 105|吴九|三班 >吴九 / 三班 将新建班级“三班”" }));
-        writeImport(gCurrentDb.get(), *again);
+        writeImport(gCurrentDb.get(), *again, currentActor());
         RecordsetPtr rs = gCurrentDb->OpenRecordset(
             QStringLiteral("select 学号, 所属班级 from 学生信息 where 学号 in ('102','105') order by 学号"));
         QCOMPARE(rs->RecordCount(), 2);
@@ -766,7 +893,7 @@ private slots:
         const auto plan = preview(
             ImportSource::fromText(QStringLiteral("学号,姓名,所属班级\n201,钱一,软件2502班\n202,钱二,实验班\n")),
             ImportKind::Students, true);
-        writeImport(gCurrentDb.get(), *plan);
+        writeImport(gCurrentDb.get(), *plan, currentActor());
         RecordsetPtr rs = gCurrentDb->OpenRecordset(QStringLiteral(
             "select 班级名称, 年级 from 班级信息 where 班级名称 in ('软件2502班','实验班') order by 班级名称"));
         QCOMPARE(rs->RecordCount(), 2);
@@ -780,7 +907,7 @@ private slots:
         fx.env->exec({ "CREATE TRIGGER refuse103 BEFORE INSERT ON 成绩信息 WHEN NEW.学号 = '103' BEGIN "
                        "SELECT RAISE(ABORT, '不许写 103'); END" });
         const auto plan = preview(ImportSource::fromText(longCsv), ImportKind::ScoresLong);
-        QVERIFY_THROWS_EXCEPTION(DbError, writeImport(gCurrentDb.get(), *plan));
+        QVERIFY_THROWS_EXCEPTION(DbError, writeImport(gCurrentDb.get(), *plan, currentActor()));
         QCOMPARE(scoresOf("101"), QStringList { "数学 第一学期 85" });
         QCOMPARE(
             scoresOf("102"), QStringList { "数学 第一学期 40" }); // the update before the failing insert is gone too
@@ -1124,7 +1251,7 @@ private slots:
                 "refused 103 语文 期中 >迟到 分数不是数字：迟到" }));
         using Count = QPair<QString, int>;
         QCOMPARE(plan->markCounts(), (QList<Count> { { "缺考", 1 }, { "免考", 1 } }));
-        QVERIFY(writeImport(gCurrentDb.get(), *plan).conflicts.isEmpty());
+        QVERIFY(writeImport(gCurrentDb.get(), *plan, currentActor()).conflicts.isEmpty());
         const QStringList written = {
             "101 数学 - 85 -", // the 期末's, as they were
             "102 数学 - 40 -",
@@ -1143,7 +1270,7 @@ private slots:
             (QStringList { "change 101 数学 期中 缺考>88", "same 101 语文 期中 90>90", "change 102 数学 期中 75>缺考",
                 "same 102 语文 期中 免考>免考" }));
         QCOMPARE(plan->markCounts(), (QList<Count> { { "缺考", 1 } }));
-        QVERIFY(writeImport(gCurrentDb.get(), *plan).conflicts.isEmpty());
+        QVERIFY(writeImport(gCurrentDb.get(), *plan, currentActor()).conflicts.isEmpty());
         QStringList updated = written;
         updated[4] = QStringLiteral("102 数学 期中 - 缺考");
         updated[5] = QStringLiteral("101 数学 期中 88 -");
@@ -1167,12 +1294,13 @@ private slots:
                 "change 102 数学 期末 40>作弊", "new 102 数学 期末 >66",
                 "refused 103 数学 期中 >50 考试不存在：第二学期 期中" }));
         QCOMPARE(plan->termsWithoutExams(), QStringList { "第二学期" });
-        QVERIFY(writeImport(gCurrentDb.get(), *plan).conflicts.isEmpty());
+        QVERIFY(writeImport(gCurrentDb.get(), *plan, currentActor()).conflicts.isEmpty());
         QCOMPARE(rowsOf(QStringLiteral("select 考试类别 || '/' || 主考试 from 考试信息 where 学期信息 = '第二学期'")),
             QStringList { "期末/是" });
         QCOMPARE(
             storedOfTerm(QStringLiteral("第二学期")), (QStringList { "101 数学 期末 - 缓考", "102 数学 期末 66 -" }));
-        QCOMPARE(storedOfTerm(QStringLiteral("第一学期")).value(1), QStringLiteral("102 数学 - - 作弊"));
+        // The changed row had no exam, its term's main exam's: it names that exam now.
+        QCOMPARE(storedOfTerm(QStringLiteral("第一学期")).value(1), QStringLiteral("102 数学 期末 - 作弊"));
     }
 
     // The wizard's exam box lists the class sheet's term's exams, its main exam chosen; the preview

@@ -418,7 +418,8 @@ private slots:
     }
 
     // An import on the server: numbers and marks in one batch of inserts and one of updates, each
-    // row under its exam, a term without exams given its 期末 first.
+    // row under its exam (a changed row without one under its term's main exam), a term without
+    // exams given its 期末 first, every row recorded.
     void theImportWritesMarksIntoExamsOnTheServer()
     {
         Live db;
@@ -445,7 +446,7 @@ private slots:
         QVERIFY2(readInto(plan, source, {}, &error), qPrintable(error));
         QCOMPARE(plan.count(ImportItem::New), 3);
         QCOMPARE(plan.count(ImportItem::Change), 2);
-        QVERIFY(writeImport(gCurrentDb.get(), plan).conflicts.isEmpty());
+        QVERIFY(writeImport(gCurrentDb.get(), plan, currentActor()).conflicts.isEmpty());
         RecordsetPtr rs = gCurrentDb->OpenRecordset(QStringLiteral(
             "select c.学号, c.科目名称, c.学期信息, e.考试名称, c.分数, c.成绩标记 from 成绩信息 c left join "
             "考试信息 e on e.ID = c.考试编号 order by c.ID"));
@@ -458,9 +459,12 @@ private slots:
             rows << row.join(u' ');
         }
         QCOMPARE(rows,
-            (QStringList { "101 数学 第一学期 - 90 -", "101 语文 第一学期 - - 作弊", "102 数学 第一学期 - 100 -",
+            (QStringList { "101 数学 第一学期 期末 90 -", "101 语文 第一学期 期末 - 作弊", "102 数学 第一学期 - 100 -",
                 "102 数学 第二学期 - 59 -", "201 英语 第一学期 - 90 -", "101 数学 第一学期 期中 - 缺考",
                 "102 数学 第一学期 期中 77 -", "201 英语 第二学期 期末 66 -" }));
+        // One batch of the import, a record for each of the five rows written.
+        QCOMPARE(text(QStringLiteral("select 来源 || '/' || 记录数 from 成绩修改批次")), QStringLiteral("导入/5"));
+        QCOMPARE(text(QStringLiteral("select count(1) from 成绩修改记录")), QStringLiteral("5"));
     }
 
     // A refused login, a database that is not there and a port nobody answers on: a message in
