@@ -187,6 +187,12 @@ void ColumnStore::setAll(int column, const QString& text)
     c.hasKind[int(Kind::Text)] = m_rows > 0;
 }
 
+void ColumnStore::mapTexts(int column, const std::function<QString(const QString&)>& fn)
+{
+    for (QString& text : m_columns[column].texts)
+        text = fn(text);
+}
+
 qint64 ColumnStore::bytes() const
 {
     qint64 total = 0;

@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -67,6 +68,9 @@ public:
 
     // Every value of the column becomes this text.
     void setAll(int column, const QString& text);
+    // Each distinct text of the column becomes fn(text); other values stay. Once per distinct text,
+    // so a column that repeats a few texts over many rows costs a few calls.
+    void mapTexts(int column, const std::function<QString(const QString&)>& fn);
 
     // The bytes the values take (the store's own arrays and texts).
     qint64 bytes() const;

@@ -298,3 +298,11 @@ void Recordset::maskField(const QString& fieldName, const QString& mask)
         return;
     m_values.setAll(index, mask);
 }
+
+void Recordset::mapFieldTexts(const QString& fieldName, const std::function<QString(const QString&)>& fn)
+{
+    const int index = fieldIndex(fieldName);
+    if (index < 0)
+        return;
+    m_values.mapTexts(index, fn);
+}

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 
 // A client-side result set: the whole result held in memory, with an exact
@@ -62,6 +63,9 @@ public:
 
     // Replaces every value of a column with a fixed text (the administrator list shows no passwords).
     void maskField(const QString& fieldName, const QString& mask);
+    // Shows each text of a column as fn makes it (a stored UTC time in local time), once per
+    // distinct text; numbers and nulls stay.
+    void mapFieldTexts(const QString& fieldName, const std::function<QString(const QString&)>& fn);
 
 signals:
     void viewAboutToChange();

@@ -6,6 +6,8 @@
 #include "maintenance/RecordKinds.h"
 #include "maintenance/RecordListWindow.h"
 #include "maintenance/ScoreEntryWindow.h"
+#include "maintenance/ScoreHistoryWindow.h"
+#include "shell/FormRegistry.h"
 #include "shell/MainWindow.h"
 #include "shell/WindowOpeners.h"
 
@@ -52,5 +54,7 @@ void registerMaintenanceWindows()
     for (const bool students : { false, true })
         registerMenuOpener(students ? QStringLiteral("mnuStudentImport") : QStringLiteral("mnuScoreImport"),
             [students] { ImportWizard(students, MainWindow::instance()).exec(); });
+    registerMenuOpener(
+        QStringLiteral("mnuScoreHistory"), [] { MainWindow::instance()->showChild(shared<ScoreHistoryWindow>()); });
     registerMenuOpener(QStringLiteral("mnuLevelSettings"), [] { LevelSettingsWindow(MainWindow::instance()).exec(); });
 }

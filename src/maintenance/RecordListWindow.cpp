@@ -1,15 +1,14 @@
 #include "maintenance/RecordListWindow.h"
 
-#include "data/BackgroundQuery.h"
 #include "data/DbError.h"
 #include "export/PrintOutput.h"
 #include "export/PrintTables.h"
 #include "export/WorkbookExport.h"
 #include "maintenance/DataGrid.h"
+#include "maintenance/GridRowsLoader.h"
 #include "maintenance/ListFilter.h"
 #include "maintenance/RecordEditWindow.h"
 #include "maintenance/RecordKinds.h"
-#include "shell/BusyCursor.h"
 #include "shell/FormRegistry.h"
 #include "shell/Globals.h"
 #include "shell/Guard.h"
@@ -19,25 +18,16 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QShortcut>
-#include <QTableView>
-#include <QTimer>
-
-#include <algorithm>
 
 namespace {
 const QString kSortUp = QStringLiteral("排序-升");
 const QString kSortDown = QStringLiteral("排序-降");
 const QString kPasswordMask = QStringLiteral("******");
 const QString kGridCaption = QStringLiteral("双击编辑数据");
-// Rows read before the window shows: a screenful and more; a longer list reads the rest meanwhile.
-constexpr int kFirstScreenRows = 500;
-constexpr int kProgressMs = 200;
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, int left)
 {
@@ -103,9 +93,12 @@ RecordListWindow::RecordListWindow(const RecordKind& kind, QWidget* parent)
     connect(m_grid, &DataGrid::RowColChange, this, &RecordListWindow::pickFieldOfCurrentCell);
     connect(m_grid, &DataGrid::DblClick, this, &RecordListWindow::openSelectedRecord);
     connect(m_grid, &DataGrid::HeadClick, this, &RecordListWindow::sortByColumn);
-    m_progress = new QTimer(this);
-    m_progress->setInterval(kProgressMs);
-    connect(m_progress, &QTimer::timeout, this, &RecordListWindow::showProgress);
+    m_rows = new GridRowsLoader(m_grid, kGridCaption, this);
+    m_rows->setPrepare([this](Recordset& fresh) {
+        for (const RecordField& f : m_kind.fields)
+            if (f.secret)
+                fresh.maskField(QString::fromUtf8(f.column), kPasswordMask);
+    });
 
     registerForm(this);
 
@@ -118,94 +111,24 @@ RecordListWindow::RecordListWindow(const RecordKind& kind, QWidget* parent)
 
 RecordListWindow::~RecordListWindow() = default;
 
+bool RecordListWindow::isLoading() const { return m_rows->isLoading(); }
+
+RecordsetPtr RecordListWindow::recordset() const { return m_rows->recordset(); }
+
 void RecordListWindow::DataRefresh()
 {
     if (strSql.isEmpty() || m_kind.listQueryOf)
         strSql = m_kind.defaultQuery();
-    stopLoad(); // a read still running for the previous refresh stops first
-    // The shown result goes once the database has accepted the query and before the new rows are
-    // read: a refresh of a large list never holds two results, and one that fails keeps the rows.
-    bool complete = true;
-    RecordsetPtr first = gCurrentDb->OpenRecordsetFirstRows(strSql, kFirstScreenRows, &complete, [this] {
-        m_grid->setRecordset(nullptr);
-        rs.reset();
-    });
-    showRows(std::move(first));
-    if (complete) {
-        m_grid->setCaption(kGridCaption);
-        return;
-    }
-    m_loading = gCurrentDb->readInBackground(strSql);
-    if (!m_loading) { // cannot read meanwhile: read it all now
-        m_grid->setCaption(kGridCaption);
-        showRows(gCurrentDb->OpenRecordset(strSql, CursorType::Keyset, LockType::Optimistic));
-        return;
-    }
-    connect(m_loading.get(), &BackgroundQuery::finished, this, [this] { guarded([this] { finishLoad(); }); });
-    showProgress();
-    m_progress->start();
+    m_rows->load(strSql);
 }
 
-void RecordListWindow::showProgress()
-{
-    if (!m_loading)
-        return;
-    // The read counts from the first row; the first screen is there already.
-    const int read = std::max(m_loading->rowsRead(), rs ? rs->RecordCount() : 0);
-    m_grid->setCaption(kGridCaption + QStringLiteral("（正在载入，已读 %1 行…）").arg(QLocale().toString(read)));
-}
-
-void RecordListWindow::stopLoad()
-{
-    m_progress->stop();
-    m_loading.reset();
-}
-
-void RecordListWindow::showRows(RecordsetPtr fresh)
-{
-    for (const RecordField& f : m_kind.fields)
-        if (f.secret)
-            fresh->maskField(QString::fromUtf8(f.column), kPasswordMask);
-    rs = std::move(fresh);
-    m_grid->setRecordset(rs);
-}
-
-void RecordListWindow::finishLoad()
-{
-    if (!m_loading)
-        return;
-    const std::unique_ptr<BackgroundQuery> loading = std::move(m_loading);
-    m_progress->stop();
-    m_grid->setCaption(kGridCaption);
-    RecordsetPtr all;
-    try {
-        all = loading->take();
-    } catch (const DbError&) {
-        // The file would not be read beside the program's own connection: read it all over that.
-        all = gCurrentDb->OpenRecordset(strSql, CursorType::Keyset, LockType::Optimistic);
-    }
-    // The whole result takes the first screen's place; where the user stood and looked stays.
-    QTableView* view = m_grid->view();
-    const QModelIndex current = view->currentIndex();
-    const int scrolled = view->verticalScrollBar()->value();
-    showRows(std::move(all));
-    if (current.isValid())
-        view->setCurrentIndex(view->model()->index(current.row(), current.column()));
-    view->verticalScrollBar()->setValue(scrolled);
-}
-
-void RecordListWindow::waitForLoad()
-{
-    if (!m_loading)
-        return;
-    const BusyCursor wait;
-    finishLoad();
-}
+void RecordListWindow::waitForLoad() { m_rows->waitForLoad(); }
 
 void RecordListWindow::filterRows()
 {
     guarded([this] {
         waitForLoad();
+        const RecordsetPtr rs = recordset();
         const QString field = m_filterField->currentText();
         if (field.isEmpty() || !rs)
             return;
@@ -222,7 +145,7 @@ void RecordListWindow::filterRows()
 void RecordListWindow::applyFilter(const QString& expression)
 {
     try {
-        rs->setFilter(expression);
+        recordset()->setFilter(expression);
     } catch (const DbError& e) {
         // The result set keeps its view when it rejects an expression.
         ShowMsg(QStringLiteral("筛选条件无效,列表保持不变。\n") + e.description(), MsgStyle::Information);
@@ -240,7 +163,7 @@ void RecordListWindow::exportWorkbook()
         if (ShowMsg(QStringLiteral("是否打印?"), MsgStyle::Question) == MsgStyle::No)
             return;
         waitForLoad();
-        if (rs)
+        if (const RecordsetPtr rs = recordset())
             RecordsetPrintInExcel(rs, QString::fromUtf8(m_kind.table));
     });
 }
@@ -248,17 +171,13 @@ void RecordListWindow::exportWorkbook()
 void RecordListWindow::previewPrintout()
 {
     guarded([this] { waitForLoad(); });
-    if (rs)
+    if (const RecordsetPtr rs = recordset())
         previewDocument({ windowTitle(), {}, { recordsetTable(rs) } });
 }
 
 void RecordListWindow::closeWindow()
 {
-    stopLoad();
-    if (rs && rs->isOpen())
-        rs->Close();
-    rs.reset();
-    m_grid->setRecordset(nullptr);
+    m_rows->clear();
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
         sub->close();
     else
@@ -311,13 +230,13 @@ void RecordListWindow::toggleSort()
 
 void RecordListWindow::sortAscending()
 {
-    if (rs)
+    if (const RecordsetPtr rs = recordset())
         rs->setSort(listSortExpression(m_filterField->currentText(), false));
 }
 
 void RecordListWindow::sortDescending()
 {
-    if (rs)
+    if (const RecordsetPtr rs = recordset())
         rs->setSort(listSortExpression(m_filterField->currentText(), true));
 }
 

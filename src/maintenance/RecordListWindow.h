@@ -4,15 +4,12 @@
 
 #include <QWidget>
 
-#include <memory>
-
-class BackgroundQuery;
 class DataGrid;
+class GridRowsLoader;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTimer;
 struct RecordKind;
 
 // The list window of one record kind: every row of its table in a grid, a one-field filter,
@@ -26,12 +23,12 @@ public:
     ~RecordListWindow() override;
 
     // True while the rows past the first screen are still being read.
-    bool isLoading() const { return m_loading != nullptr; }
+    bool isLoading() const;
     // Waits for the rest of the rows (with the busy cursor) and shows them.
     void waitForLoad();
 
     const RecordKind& kind() const { return m_kind; }
-    RecordsetPtr recordset() const { return rs; }
+    RecordsetPtr recordset() const;
     QString sortDirection() const { return m_sortDirection; }
 
 public slots:
@@ -56,10 +53,6 @@ private:
     void sortAscending();
     void sortDescending();
     void applyFilter(const QString& expression);
-    void showRows(RecordsetPtr fresh);
-    void finishLoad();
-    void showProgress();
-    void stopLoad();
 
     const RecordKind& m_kind;
     QLabel* m_fieldLabel;
@@ -72,10 +65,8 @@ private:
     QPushButton* cmdPreview;
     QPushButton* cmdFilter;
 
-    RecordsetPtr rs;
+    GridRowsLoader* m_rows; // the list's rows: the first screen, the rest read meanwhile
     QString strSql;
     QString m_sortDirection;
     bool m_shown = false;
-    std::unique_ptr<BackgroundQuery> m_loading; // the rest of a long list, read meanwhile
-    QTimer* m_progress = nullptr; // shows in the grid's caption how far that read is
 };

@@ -8,6 +8,7 @@
 #include "maintenance/ExamBox.h"
 #include "maintenance/ExamWeightsDialog.h"
 #include "maintenance/FullMarksDialog.h"
+#include "maintenance/ScoreCellHistory.h"
 #include "maintenance/ScoreGridModel.h"
 #include "maintenance/ScoreGridOverall.h"
 #include "maintenance/ScoreGridView.h"
@@ -68,6 +69,7 @@ ScoreEntryWindow::ScoreEntryWindow(QWidget* parent)
     m_grid = new ScoreGridView(this);
     m_grid->setObjectName(QStringLiteral("gridScores"));
     m_grid->setGridModel(m_model);
+    addCellHistoryCommand(m_grid);
 
     // The choice above the grid, the status and the writing commands below it.
     // A data-bound combo has no size hint of its own; a term's name reads like "2024-2025学年第二学期".

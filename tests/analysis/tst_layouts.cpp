@@ -12,6 +12,7 @@
 #include "maintenance/RecordKinds.h"
 #include "maintenance/RecordListWindow.h"
 #include "maintenance/ScoreEntryWindow.h"
+#include "maintenance/ScoreHistoryWindow.h"
 #include "maintenance/UndoBatchDialog.h"
 #include "shell/Globals.h"
 #include "shell/LoginWindow.h"
@@ -126,6 +127,8 @@ class TestLayouts : public QObject
             m_window = new TrendWindow;
         else if (which == QLatin1String("score entry"))
             m_window = new ScoreEntryWindow;
+        else if (which == QLatin1String("score history"))
+            m_window = new ScoreHistoryWindow;
         else if (which == QLatin1String("full marks"))
             m_window = new FullMarksDialog;
         else if (which == QLatin1String("exam weights"))
@@ -206,8 +209,8 @@ private slots:
     static void everyWindow()
     {
         QTest::addColumn<QString>("window");
-        for (const char* w : { "login", "statistics", "query", "compare", "trend", "score entry", "full marks",
-                 "exam weights", "level settings", "import students", "import scores", "undo batch" })
+        for (const char* w : { "login", "statistics", "query", "compare", "trend", "score entry", "score history",
+                 "full marks", "exam weights", "level settings", "import students", "import scores", "undo batch" })
             QTest::newRow(w) << QString::fromLatin1(w);
         for (const RecordKind& k : recordKinds()) {
             QTest::newRow(qPrintable(QStringLiteral("list %1").arg(k.code))) << QStringLiteral("list %1").arg(k.code);

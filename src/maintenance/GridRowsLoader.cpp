@@ -1,0 +1,126 @@
+#include "maintenance/GridRowsLoader.h"
+
+#include "data/BackgroundQuery.h"
+#include "data/Database.h"
+#include "data/DbError.h"
+#include "maintenance/DataGrid.h"
+#include "shell/BusyCursor.h"
+#include "shell/Globals.h"
+#include "shell/Guard.h"
+
+#include <QLocale>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+// Rows read before the window shows: a screenful and more; a longer result reads the rest meanwhile.
+constexpr int kFirstScreenRows = 500;
+constexpr int kProgressMs = 200;
+} // namespace
+
+GridRowsLoader::GridRowsLoader(DataGrid* grid, const QString& caption, QObject* parent)
+    : QObject(parent)
+    , m_grid(grid)
+    , m_caption(caption)
+    , m_progress(new QTimer(this))
+{
+    m_progress->setInterval(kProgressMs);
+    connect(m_progress, &QTimer::timeout, this, &GridRowsLoader::showProgress);
+}
+
+GridRowsLoader::~GridRowsLoader() = default;
+
+void GridRowsLoader::load(const QString& statement)
+{
+    stop(); // a read still running for the previous query stops first
+    m_statement = statement;
+    bool complete = true;
+    RecordsetPtr first = gCurrentDb->OpenRecordsetFirstRows(m_statement, kFirstScreenRows, &complete, [this] {
+        m_grid->setRecordset(nullptr);
+        m_rows.reset();
+    });
+    show(std::move(first));
+    if (complete) {
+        m_grid->setCaption(m_caption);
+        emit loaded();
+        return;
+    }
+    m_loading = gCurrentDb->readInBackground(m_statement);
+    if (!m_loading) { // cannot read meanwhile: read it all now
+        m_grid->setCaption(m_caption);
+        show(gCurrentDb->OpenRecordset(m_statement, CursorType::Keyset, LockType::Optimistic));
+        emit loaded();
+        return;
+    }
+    connect(m_loading.get(), &BackgroundQuery::finished, this, [this] { guarded([this] { finishLoad(); }); });
+    showProgress();
+    m_progress->start();
+}
+
+void GridRowsLoader::showProgress()
+{
+    if (!m_loading)
+        return;
+    // The read counts from the first row; the first screen is there already.
+    const int read = std::max(m_loading->rowsRead(), m_rows ? m_rows->RecordCount() : 0);
+    m_grid->setCaption(m_caption + QStringLiteral("（正在载入，已读 %1 行…）").arg(QLocale().toString(read)));
+}
+
+void GridRowsLoader::stop()
+{
+    m_progress->stop();
+    m_loading.reset();
+}
+
+void GridRowsLoader::clear()
+{
+    stop();
+    if (m_rows && m_rows->isOpen())
+        m_rows->Close();
+    m_rows.reset();
+    m_grid->setRecordset(nullptr);
+}
+
+void GridRowsLoader::show(RecordsetPtr rows)
+{
+    if (m_prepare)
+        m_prepare(*rows);
+    m_rows = std::move(rows);
+    m_grid->setRecordset(m_rows);
+}
+
+void GridRowsLoader::finishLoad()
+{
+    if (!m_loading)
+        return;
+    const std::unique_ptr<BackgroundQuery> loading = std::move(m_loading);
+    m_progress->stop();
+    m_grid->setCaption(m_caption);
+    RecordsetPtr all;
+    try {
+        all = loading->take();
+    } catch (const DbError&) {
+        // The file would not be read beside the program's own connection: read it all over that.
+        all = gCurrentDb->OpenRecordset(m_statement, CursorType::Keyset, LockType::Optimistic);
+    }
+    // The whole result takes the first screen's place; where the user stood and looked stays.
+    QTableView* view = m_grid->view();
+    const QModelIndex current = view->currentIndex();
+    const int scrolled = view->verticalScrollBar()->value();
+    show(std::move(all));
+    if (current.isValid())
+        view->setCurrentIndex(view->model()->index(current.row(), current.column()));
+    view->verticalScrollBar()->setValue(scrolled);
+    emit loaded();
+}
+
+void GridRowsLoader::waitForLoad()
+{
+    if (!m_loading)
+        return;
+    const BusyCursor wait;
+    finishLoad();
+}

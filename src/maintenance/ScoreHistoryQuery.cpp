@@ -1,0 +1,47 @@
+#include "maintenance/ScoreHistoryQuery.h"
+
+#include "data/SqlDialect.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+QString utcStartOfLocalDay(const QDate& day)
+{
+    return day.startOfDay().toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"));
+}
+
+QString scoreHistoryStatement(const ScoreHistoryFilter& f)
+{
+    QStringList where;
+    // The student's class and name as they are now: a subquery each, so that a number two student
+    // rows share still shows each record once.
+    const QString ofStudent = QStringLiteral("r.学号 in (select 学号 from 学生信息 where %1 = %2)");
+    if (!f.className.isEmpty())
+        where << ofStudent.arg(QStringLiteral("所属班级"), SqlText(f.className));
+    if (!f.student.isEmpty())
+        where << QStringLiteral("(r.学号 = %1 or %2)")
+                     .arg(SqlText(f.student), ofStudent.arg(QStringLiteral("姓名"), SqlText(f.student)));
+    if (!f.subject.isEmpty())
+        where << QStringLiteral("r.科目名称 = ") + SqlText(f.subject);
+    if (!f.term.isEmpty())
+        where << QStringLiteral("r.学期信息 = ") + SqlText(f.term);
+    if (f.exam != 0)
+        where << QStringLiteral("r.考试编号 = %1").arg(f.exam);
+    if (!f.account.isEmpty())
+        where << QStringLiteral("b.账号 = ") + SqlText(f.account);
+    // The stored times are UTC texts of one fixed form, so they compare as they sort.
+    if (f.from.isValid())
+        where << QStringLiteral("b.修改时间 >= ") + SqlText(utcStartOfLocalDay(f.from));
+    if (f.to.isValid())
+        where << QStringLiteral("b.修改时间 < ") + SqlText(utcStartOfLocalDay(f.to.addDays(1)));
+    if (f.batch != 0)
+        where << QStringLiteral("r.批次编号 = %1").arg(f.batch);
+    QString sql = QStringLiteral(
+        "select b.修改时间, b.账号, b.来源, r.学号, (select min(s.姓名) from 学生信息 s where s.学号 = r.学号) as "
+        "姓名, (select min(s.所属班级) from 学生信息 s where s.学号 = r.学号) as 班级, r.科目名称, r.学期信息, "
+        "e.考试名称 as 考试, r.原值, r.新值, b.原因, r.批次编号 from 成绩修改记录 r join 成绩修改批次 b on b.ID = "
+        "r.批次编号 left join 考试信息 e on e.ID = r.考试编号");
+    if (!where.isEmpty())
+        sql += QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
+    return sql + QStringLiteral(" order by r.ID desc");
+}
