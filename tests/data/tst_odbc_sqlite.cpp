@@ -211,6 +211,15 @@ private slots:
         EngineChecks::scoreChangesRecorded();
     }
 
+    void batchUndone_data() { addBackends(); }
+    void batchUndone()
+    {
+        QFETCH(QString, backend);
+        Backend db(backend);
+        db.env.addSampleScores();
+        EngineChecks::batchUndone();
+    }
+
     void transactions_data() { addBackends(); }
     void transactions()
     {

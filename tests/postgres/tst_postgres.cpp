@@ -312,6 +312,14 @@ private slots:
         EngineChecks::scoreChangesRecorded();
     }
 
+    // A batch undone on the server, a conflict left and then ticked, the undos undone.
+    void batchUndone()
+    {
+        Live db;
+        db.env.addSampleScores();
+        EngineChecks::batchUndone();
+    }
+
     void theEntryGridSavesOnTheServer()
     {
         Live db;

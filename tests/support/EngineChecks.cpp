@@ -6,12 +6,14 @@
 #include "data/Recordset.h"
 #include "data/ScoreChanges.h"
 #include "data/ScoreStates.h"
+#include "data/ScoreUndo.h"
 #include "data/SqlDialect.h"
 #include "data/Value.h"
 #include "maintenance/RecordKinds.h"
 #include "maintenance/ScoreStatements.h"
 #include "shell/Globals.h"
 #include "shell/QueryValue.h"
+#include "support/QueryRows.h"
 
 #include <QTest>
 
@@ -188,6 +190,81 @@ void scoreChangesRecorded()
     QVERIFY2(r.refusal.contains(QStringLiteral("锁定")), qPrintable(r.refusal));
     QCOMPARE(column(QStringLiteral("select 分数 from 成绩信息 where ID = %1").arg(idOf("101", "数学"))),
         QStringList({ "88" }));
+}
+
+} // namespace EngineChecks
+
+namespace EngineChecks {
+
+void batchUndone()
+{
+    Database& db = gCurrentDb.get();
+    const ScoreActor admin { QStringLiteral("admin"), true };
+    const qint64 exam = ExamCatalog::ensureMainExam(db, QStringLiteral("第一学期"));
+    const auto scores = [] {
+        return queryRows(QStringLiteral("select 学号, 科目名称, coalesce(成绩标记, '-') from 成绩信息 where 学期信息 = "
+                                        "%1 order by 学号, 科目名称")
+                             .arg(SqlText(QStringLiteral("第一学期"))))
+            + u'#'
+            + queryRows(QStringLiteral("select 学号, 分数 from 成绩信息 where 学期信息 = %1 and 分数 is not null order "
+                                       "by 学号, 科目名称")
+                            .arg(SqlText(QStringLiteral("第一学期"))));
+    };
+    const auto idOf = [](const char* number, const char* subject) {
+        return queryRows(QStringLiteral("select ID from 成绩信息 where 学号 = %1 and 科目名称 = %2 and 学期信息 = %3")
+                             .arg(SqlText(QString::fromUtf8(number)), SqlText(QString::fromUtf8(subject)),
+                                 SqlText(QStringLiteral("第一学期"))))
+            .toLongLong();
+    };
+    const auto key = [&](const char* number, const char* subject) {
+        return ScoreKey { QString::fromUtf8(number), QString::fromUtf8(subject), QStringLiteral("第一学期"), exam };
+    };
+    const auto undo = [&](qint64 batch, const QSet<int>& ticked) {
+        DbTransaction tx(db);
+        const ScoreUndoResult r = ScoreUndo::write(db, ScoreUndo::plan(db, batch), ticked, admin);
+        if (r.written())
+            tx.commit();
+        return r;
+    };
+    const QString before = scores();
+    ScoreBatch batch;
+    batch.source = ScoreSource::Import;
+    batch.changes = { { idOf("101", "数学"), key("101", "数学"), "85", "88" }, { 0, key("102", "英语"), "", "缺考" },
+        { idOf("201", "英语"), key("201", "英语"), "90", "" } };
+    qint64 imported = 0;
+    {
+        DbTransaction tx(db);
+        imported = ScoreChanges::write(db, batch, admin).batch;
+        tx.commit();
+    }
+    // 101 数学 changed again since: a conflict, left at 70 unless ticked.
+    ScoreBatch again;
+    again.changes = { { idOf("101", "数学"), key("101", "数学"), "88", "70" } };
+    {
+        DbTransaction tx(db);
+        QVERIFY(ScoreChanges::write(db, again, admin).written());
+        tx.commit();
+    }
+    const QString changedAgain = scores();
+    const ScoreUndoPlan plan = ScoreUndo::plan(db, imported);
+    QCOMPARE(plan.items.size(), 3);
+    QCOMPARE(plan.conflictCount(), 1);
+    QVERIFY(plan.items[0].conflict);
+    QCOMPARE(plan.items[0].now, QStringLiteral("70"));
+
+    const ScoreUndoResult first = undo(imported, {});
+    QVERIFY2(first.written(), qPrintable(first.refusal));
+    QCOMPARE(first.undone, 2);
+    QCOMPARE(scores(), QStringLiteral("101,数学,-|101,语文,-|102,数学,-|201,英语,-#101,70|101,9.5|102,100|201,90"));
+    const ScoreUndoResult ticked = undo(imported, { 0 });
+    QVERIFY2(ticked.written(), qPrintable(ticked.refusal));
+    QCOMPARE(scores(), before);
+    // Both undos undone, the later first: the scores are again as before the first undo.
+    QVERIFY(undo(ticked.batch, {}).written());
+    QVERIFY(undo(first.batch, {}).written());
+    QCOMPARE(scores(), changedAgain);
+    QCOMPARE(queryRows(QStringLiteral("select count(*) from 成绩修改批次 where 撤销批次 = %1").arg(imported)),
+        QStringLiteral("2"));
 }
 
 } // namespace EngineChecks

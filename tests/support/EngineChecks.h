@@ -24,4 +24,8 @@ void scoreAndExamStatements();
 // batch with their records in the order given, then a lock refusing the next change.
 void scoreChangesRecorded();
 
+// An import over the sample scores undone with a score changed again since (left, then ticked), and
+// the undos undone in turn.
+void batchUndone();
+
 } // namespace EngineChecks
