@@ -11,6 +11,7 @@ const QList<BenchCase>& benchCases()
         { "windows", "the other windows on the large school, each step with its statements" },
         { "import", "the entry grid's paste and save, and an import of 50,000 score rows" },
         { "readers", "the import's readers on their worst files, time and memory (needs no school)" },
+        { "server", "the score list on a live PostgreSQL server beside libpq (needs --pg)" },
     };
     return cases;
 }
@@ -46,7 +47,7 @@ bool parseBenchOptions(const QStringList& args, BenchOptions* options, QString* 
             continue;
         }
         if (option != QLatin1String("--db") && option != QLatin1String("--rows") && option != QLatin1String("--reps")
-            && option != QLatin1String("--only")) {
+            && option != QLatin1String("--only") && option != QLatin1String("--pg")) {
             *error = QStringLiteral("unknown option %1").arg(option);
             return false;
         }
@@ -55,7 +56,9 @@ bool parseBenchOptions(const QStringList& args, BenchOptions* options, QString* 
             return false;
         }
         const QString value = args[++i];
-        if (option == QLatin1String("--db")) {
+        if (option == QLatin1String("--pg")) {
+            options->pgConninfo = value;
+        } else if (option == QLatin1String("--db")) {
             if (value.isEmpty()) {
                 *error = QStringLiteral("--db needs a file name");
                 return false;
@@ -88,19 +91,21 @@ bool parseBenchOptions(const QStringList& args, BenchOptions* options, QString* 
 
 QString benchUsage()
 {
-    QString text
-        = QStringLiteral("usage: scorebook-bench [--db FILE] [--rows N] [--reps N] [--only CASE[,CASE...]] [--help]\n"
-                         "\n"
-                         "  --db FILE    the large school's database; made there with N score rows when it does not\n"
-                         "               exist, else it must hold N rows if --rows is given. It is copied before the\n"
-                         "               run (cases write scores), so FILE stays as it is.\n"
-                         "               Without --db the school is generated in a temporary folder.\n"
-                         "  --rows N     score rows of the school (default 1000000)\n"
-                         "  --reps N     repetitions of each timed case, the median is shown (default 5)\n"
-                         "  --only CASE  run only these case groups (repeat or separate with commas)\n"
-                         "  --help       this text\n"
-                         "\n"
-                         "cases:\n");
+    QString text = QStringLiteral(
+        "usage: scorebook-bench [--db FILE] [--rows N] [--reps N] [--only CASE[,CASE...]] [--pg FILE] [--help]\n"
+        "\n"
+        "  --db FILE    the large school's database; made there with N score rows when it does not\n"
+        "               exist, else it must hold N rows if --rows is given. It is copied before the\n"
+        "               run (cases write scores), so FILE stays as it is.\n"
+        "               Without --db the school is generated in a temporary folder.\n"
+        "  --rows N     score rows of the school (default 1000000)\n"
+        "  --reps N     repetitions of each timed case, the median is shown (default 5)\n"
+        "  --only CASE  run only these case groups (repeat or separate with commas)\n"
+        "  --pg FILE    a PostgreSQL server for the case server: a file holding \"host port user\n"
+        "               password\" (scripts/pg-test-cluster.sh start DIR writes DIR/conninfo)\n"
+        "  --help       this text\n"
+        "\n"
+        "cases:\n");
     for (const BenchCase& c : benchCases())
         text
             += QStringLiteral("  %1 %2\n").arg(QString::fromLatin1(c.name).leftJustified(9), QString::fromUtf8(c.what));

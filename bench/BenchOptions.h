@@ -11,6 +11,7 @@ struct BenchOptions
     bool rowsGiven = false;
     int reps = 5;
     QStringList only; // case groups to run; empty: every one
+    QString pgConninfo; // the server case's "host port user password" file; empty: the case is skipped
     bool help = false;
 
     bool runs(const char* group) const { return only.isEmpty() || only.contains(QLatin1String(group)); }

@@ -12,6 +12,7 @@
 #include "ExamsBench.h"
 #include "Measure.h"
 #include "ReadersBench.h"
+#include "ServerListBench.h"
 #include "SqliteReader.h"
 #include "WindowsBench.h"
 
@@ -598,6 +599,14 @@ int main(int argc, char* argv[])
     if (options.runs("readers")) {
         std::printf("\nThe import's readers on their worst files\n");
         benchReaders(dir.path());
+    }
+
+    if (options.runs("server")) {
+        ClearGlobals();
+        if (options.pgConninfo.isEmpty())
+            std::printf("\nserver: skipped (no --pg FILE)\n");
+        else if (!benchServerList(options.pgConninfo, options.rows, g_reps))
+            return 1;
     }
 
     Database::setStatementLog(nullptr);

@@ -29,6 +29,6 @@ odbcinst -q -d -n FreeTDS >/dev/null 2>&1 || $SUDO odbcinst -i -d -f /usr/share/
 odbcinst -q -d -n SQLite3 >/dev/null 2>&1 || $SUDO odbcinst -i -d -f /usr/share/sqliteodbc/unixodbc.ini >/dev/null
 # PostgreSQL: Qt's QPSQL driver for the program; the server and psql for the suites that run on a
 # throwaway cluster of their own (scripts/pg-test-cluster.sh).
-$SUDO apt-get install -y -qq --no-install-recommends libqt6sql6-psql postgresql postgresql-client >/dev/null
+$SUDO apt-get install -y -qq --no-install-recommends libqt6sql6-psql postgresql postgresql-client libpq-dev >/dev/null
 # Printing: the tests read written PDFs back (pdftotext, pdfinfo, pdffonts) and render pages (pdftoppm).
 $SUDO apt-get install -y -qq --no-install-recommends poppler-utils >/dev/null

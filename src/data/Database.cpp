@@ -1,14 +1,14 @@
 #include "data/Database.h"
 
-#include "data/AdoType.h"
 #include "data/BackgroundQuery.h"
 #include "data/CredentialStore.h"
 #include "data/DbError.h"
 #include "data/DbErrorCause.h"
 #include "data/OdbcConnection.h"
-#include "data/OdbcTypes.h"
 #include "data/OwnerOnlyFiles.h"
+#include "data/PostgresCancel.h"
 #include "data/Schema.h"
+#include "data/ServerResultReader.h"
 #include "data/SettingsFile.h"
 #include "data/SqliteResultReader.h"
 
@@ -16,9 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
-#include <QSqlField>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <atomic>
 
@@ -78,15 +76,6 @@ QString nextConnectionName()
 {
     static std::atomic<int> counter { 0 };
     return QStringLiteral("scorebook-%1").arg(++counter);
-}
-
-// Field names through some ODBC drivers carry a NUL and garbage after the real name.
-QString cleanFieldName(QString name)
-{
-    const int nul = name.indexOf(QChar(u'\0'));
-    if (nul >= 0)
-        name.truncate(nul);
-    return name;
 }
 
 } // namespace
@@ -332,13 +321,6 @@ QString Database::prepare(const QString& statement) const
 
 bool Database::isOdbc() const { return m_db.driverName() == QLatin1String("QODBC"); }
 
-int Database::typeCode(const QSqlField& field) const
-{
-    if (isOdbc()) // the driver's SQL type; -1 there is SQL_LONGVARCHAR, not "unknown"
-        return OdbcTypes::adoTypeFromSqlType(field.typeID(), field.length(), field.precision());
-    return AdoType::fromMetaType(field.metaType());
-}
-
 RecordsetPtr Database::OpenRecordset(const QString& statement, CursorType, LockType)
 {
     return OpenRecordsetReplacing(statement, {});
@@ -352,49 +334,55 @@ RecordsetPtr Database::OpenRecordsetReplacing(const QString& statement, const st
     ensureOpen();
     if (!isOdbc() && canReadSqliteDirectly(m_db))
         return readSqliteResult(m_db, sql, releaseOld);
+    return readFromServer(sql, releaseOld, {});
+}
+
+RecordsetPtr Database::readFromServer(
+    const QString& sql, const std::function<void()>& releaseOld, const ResultReadLimits& limits)
+{
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!q.exec(sql))
         raise(q.lastError());
     if (releaseOld)
         releaseOld();
-    const QSqlRecord rec = q.record();
-    QVector<FieldInfo> fields;
-    fields.reserve(rec.count());
-    for (int i = 0; i < rec.count(); ++i)
-        fields.append(
-            { m_dialect == SqlDialect::Postgres ? schemaSpelling(rec.fieldName(i)) : cleanFieldName(rec.fieldName(i)),
-                typeCode(rec.field(i)) });
-    const bool odbc = isOdbc();
-    ColumnStore values(int(rec.count()));
-    while (q.next()) {
-        for (int i = 0; i < rec.count(); ++i)
-            values.appendVariant(i, odbc ? OdbcTypes::fromDriver(q.value(i), fields[i].type) : q.value(i));
-        values.finishRow();
+    try {
+        RecordsetPtr rs = readServerResult(q, { m_dialect, isOdbc() }, limits);
+        // The first screen is there; the rest comes on a connection of its own, so the server need
+        // not send it here too. Not inside a transaction: a cancelled statement would abort it.
+        if (limits.complete && !*limits.complete && m_dialect == SqlDialect::Postgres && !m_inTransaction)
+            cancelRunningStatement(m_db);
+        return rs;
+    } catch (const DbError& e) {
+        if (isLostConnection(e.description()))
+            m_lost = true;
+        throw;
     }
-    if (q.lastError().isValid())
-        raise(q.lastError());
-    values.finishBuilding();
-    return std::make_shared<Recordset>(std::move(fields), std::move(values));
 }
 
 RecordsetPtr Database::OpenRecordsetFirstRows(
     const QString& statement, int rows, bool* complete, const std::function<void()>& releaseOld)
 {
     ensureOpen();
-    if (isOdbc() || !canReadSqliteDirectly(m_db)) {
-        *complete = true;
-        return OpenRecordsetReplacing(statement, releaseOld);
-    }
     const QString sql = prepare(removeSemicolonsOutsideLiterals(statement.trimmed()));
     if (g_statementLog)
         g_statementLog(sql);
+    if (isOdbc() || !canReadSqliteDirectly(m_db))
+        return readFromServer(sql, releaseOld, { rows, complete });
     return readSqliteResult(m_db, sql, releaseOld, { rows, complete });
 }
 
 std::unique_ptr<BackgroundQuery> Database::readInBackground(const QString& statement)
 {
     ensureOpen();
+    if (m_serverConnected) {
+        // A connection of its own like this one, made on the read's thread.
+        const QString sql = prepare(removeSemicolonsOutsideLiterals(statement.trimmed()));
+        if (g_statementLog)
+            g_statementLog(sql);
+        return std::make_unique<BackgroundQuery>(
+            BackgroundQuery::LikeConnection { m_connectionName, { m_dialect, isOdbc() } }, sql);
+    }
     // A second connection sees the same rows only in the same file.
     const QString file = embeddedFile();
     if (m_withoutWal || !canReadSqliteDirectly(m_db) || file.isEmpty() || file == QLatin1String(":memory:")

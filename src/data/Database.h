@@ -54,11 +54,12 @@ public:
     RecordsetPtr OpenRecordsetReplacing(const QString& statement, const std::function<void()>& releaseOld);
 
     // The first rows of a result that may be long, for a window's first screen: *complete says
-    // whether they are all. On a server the whole result is read (and is complete).
+    // whether they are all.
     RecordsetPtr OpenRecordsetFirstRows(
         const QString& statement, int rows, bool* complete, const std::function<void()>& releaseOld = {});
-    // The whole result read on a thread of its own over a connection of its own, for the rest of a
-    // long result; nullptr where that cannot be done (on a server, or a database held in memory).
+    // The whole result read on a thread of its own over a connection of its own (to the same file,
+    // or to the same server as the same account), for the rest of a long result; nullptr where that
+    // cannot be done (a database held in memory).
     std::unique_ptr<class BackgroundQuery> readInBackground(const QString& statement);
 
     // Runs a statement without result (INSERT, UPDATE, DELETE) exactly as given.
@@ -94,7 +95,8 @@ private:
     void ensureOpen();
     [[noreturn]] void raise(const class QSqlError& error) const;
     bool isOdbc() const;
-    int typeCode(const QSqlField& field) const;
+    RecordsetPtr readFromServer(
+        const QString& sql, const std::function<void()>& releaseOld, const struct ResultReadLimits& limits);
 
     QString m_connectionName;
     QSqlDatabase m_db;

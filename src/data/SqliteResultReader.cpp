@@ -87,7 +87,7 @@ private:
 bool canReadSqliteDirectly(const QSqlDatabase& db) { return handleOf(db) != nullptr; }
 
 RecordsetPtr readSqliteResult(const QSqlDatabase& qdb, const QString& statement,
-    const std::function<void()>& afterFirstStep, const SqliteReadLimits& limits)
+    const std::function<void()>& afterFirstStep, const ResultReadLimits& limits)
 {
     sqlite3* db = handleOf(qdb);
     if (!db)

@@ -145,32 +145,15 @@ private slots:
         EngineChecks::sortAndFilterOfSampleScores();
     }
 
-    // A long result's first rows: the embedded file gives as many as asked and the whole over a
-    // connection of its own meanwhile; through ODBC (a server) the whole is read at once.
+    // A long result's first rows, and the whole over a connection of its own meanwhile: on the
+    // embedded file as through ODBC (a server).
     void firstRowsThenTheRest_data() { addBackends(); }
     void firstRowsThenTheRest()
     {
         QFETCH(QString, backend);
         Backend db(backend);
         db.env.addSampleScores();
-        const QString sql = QStringLiteral("select * from [成绩信息] order by ID");
-        bool complete = backend == QLatin1String("embedded");
-        const RecordsetPtr first = gCurrentDb->OpenRecordsetFirstRows(sql, 2, &complete);
-        const std::unique_ptr<BackgroundQuery> rest = gCurrentDb->readInBackground(sql);
-        if (backend == QLatin1String("odbc")) {
-            QVERIFY(complete);
-            QCOMPARE(first->RecordCount(), 5);
-            QVERIFY(!rest);
-            return;
-        }
-        QVERIFY(!complete);
-        QCOMPARE(first->RecordCount(), 2);
-        QVERIFY(rest);
-        const RecordsetPtr all = rest->take();
-        QCOMPARE(all->RecordCount(), 5);
-        for (int row = 0; row < 2; ++row)
-            for (int f = 0; f < all->fieldCount(); ++f)
-                QCOMPARE(first->valueAt(row, f), all->valueAt(row, f));
+        EngineChecks::firstRowsThenTheRest();
     }
 
     void errorsCarryTheEnginesText_data() { addBackends(); }

@@ -238,6 +238,27 @@ private slots:
         }
     }
 
+    // A long list's first screen at once, the rest read on a connection of its own to the server.
+    void firstRowsThenTheRest()
+    {
+        Live db;
+        db.env.addSampleScores();
+        EngineChecks::firstRowsThenTheRest();
+        // Inside a transaction the rest is not cancelled (that would abort the transaction): a result
+        // long enough to be still on its way when the first rows are there.
+        gCurrentDb->BeginTrans();
+        bool complete = true;
+        QCOMPARE(
+            gCurrentDb
+                ->OpenRecordsetFirstRows(QStringLiteral("select g from generate_series(1, 1000000) g"), 2, &complete)
+                ->RecordCount(),
+            2);
+        QVERIFY(!complete);
+        gCurrentDb->ExeSql(QStringLiteral("Insert into 科目信息 (科目名称) values ('生物')"));
+        gCurrentDb->CommitTrans();
+        QCOMPARE(text(QStringLiteral("select count(*) from 科目信息 where 科目名称 = '生物'")), QStringLiteral("1"));
+    }
+
     void sortAndFilterTheResult()
     {
         Live db;

@@ -1,5 +1,6 @@
 #include "support/EngineChecks.h"
 
+#include "data/BackgroundQuery.h"
 #include "data/Database.h"
 #include "data/ExamRecords.h"
 #include "data/Exams.h"
@@ -15,6 +16,7 @@
 #include "shell/QueryValue.h"
 #include "support/QueryRows.h"
 
+#include <QSqlDatabase>
 #include <QTest>
 
 namespace EngineChecks {
@@ -190,6 +192,34 @@ void scoreChangesRecorded()
     QVERIFY2(r.refusal.contains(QStringLiteral("锁定")), qPrintable(r.refusal));
     QCOMPARE(column(QStringLiteral("select 分数 from 成绩信息 where ID = %1").arg(idOf("101", "数学"))),
         QStringList({ "88" }));
+}
+
+void firstRowsThenTheRest()
+{
+    const QString sql = QStringLiteral("select * from [成绩信息] order by ID");
+    bool complete = true;
+    const RecordsetPtr first = gCurrentDb->OpenRecordsetFirstRows(sql, 2, &complete);
+    QVERIFY(!complete);
+    QCOMPARE(first->RecordCount(), 2);
+    const std::unique_ptr<BackgroundQuery> rest = gCurrentDb->readInBackground(sql);
+    QVERIFY(rest);
+    const RecordsetPtr all = rest->take();
+    QCOMPARE(all->RecordCount(), 5);
+    QCOMPARE(all->fieldCount(), first->fieldCount());
+    for (int row = 0; row < 2; ++row)
+        for (int f = 0; f < all->fieldCount(); ++f) {
+            QCOMPARE(first->field(f).name, all->field(f).name);
+            QCOMPARE(first->field(f).type, all->field(f).type);
+            QCOMPARE(first->valueAt(row, f), all->valueAt(row, f));
+        }
+    // All the rows at once: complete.
+    const RecordsetPtr whole = gCurrentDb->OpenRecordsetFirstRows(sql, 5, &complete);
+    QVERIFY(complete);
+    QCOMPARE(whole->RecordCount(), 5);
+    // A read given up (the window closed or refreshed) leaves no connection behind.
+    gCurrentDb->readInBackground(sql).reset();
+    for (const QString& name : QSqlDatabase::connectionNames())
+        QVERIFY2(!name.startsWith(QStringLiteral("scorebook-background")), qPrintable(name));
 }
 
 } // namespace EngineChecks

@@ -28,4 +28,8 @@ void scoreChangesRecorded();
 // the undos undone in turn.
 void batchUndone();
 
+// The first two of the sample scores for a window's first screen (not complete), then all five read
+// on a connection and thread of their own, the first two the same values.
+void firstRowsThenTheRest();
+
 } // namespace EngineChecks
