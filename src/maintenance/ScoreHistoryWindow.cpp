@@ -8,6 +8,7 @@
 #include "maintenance/DataCombo.h"
 #include "maintenance/DataGrid.h"
 #include "maintenance/GridRowsLoader.h"
+#include "maintenance/UndoBatchDialog.h"
 #include "shell/FormControls.h"
 #include "shell/FormRegistry.h"
 #include "shell/Globals.h"
@@ -88,8 +89,7 @@ ScoreHistoryWindow::ScoreHistoryWindow(QWidget* parent)
     cmdOnlyBatch->setCheckable(true);
     cmdOnlyBatch->setToolTip(QStringLiteral("只列出选中记录所在批次（同一次保存或导入）的记录"));
     cmdUndoBatch = namedButton(this, "cmdUndoBatch", QStringLiteral("撤销此批次(&U)"));
-    cmdUndoBatch->setEnabled(false);
-    cmdUndoBatch->setToolTip(QStringLiteral("撤销一个批次的功能尚未提供"));
+    cmdUndoBatch->setToolTip(QStringLiteral("把选中记录所在批次（同一次保存或导入）的成绩都改回修改前的值，先预览"));
     cmdPrint = namedButton(this, "cmdPrint", QStringLiteral("导出(&E)"));
     cmdPreview = namedButton(this, "cmdPreview", QStringLiteral("打印预览(&V)"));
     cmdClose = namedButton(this, "cmdClose", QStringLiteral("关闭(&C)"));
@@ -270,8 +270,14 @@ qint64 ScoreHistoryWindow::selectedBatch() const
     return m_grid->currentRow() < 0 ? 0 : m_grid->currentText(kBatchField).toLongLong();
 }
 
-// The undo of a batch comes with its preview; until then the button stays disabled.
-void ScoreHistoryWindow::undoSelectedBatch() { }
+void ScoreHistoryWindow::undoSelectedBatch()
+{
+    const qint64 batch = selectedBatch();
+    if (batch == 0)
+        ShowMsg(QStringLiteral("请先选中一条记录!"), MsgStyle::Information);
+    else if (undoBatchWithPreview(this, batch))
+        runQuery(); // the undo's own records on top
+}
 
 bool ScoreHistoryWindow::isLoading() const { return m_rows->isLoading(); }
 

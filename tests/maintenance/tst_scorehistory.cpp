@@ -172,8 +172,7 @@ private slots:
             QStringList({ "teacher", "录入", "101", "张三", "一班", "数学", "第一学期", "期中", "80", "85", "",
                 QString::number(batch2) }));
         QCOMPARE(child<QLabel>(w, "lblNote")->text(), QStringLiteral("共 6 条记录"));
-        QVERIFY(!child<QPushButton>(w, "cmdUndoBatch")->isEnabled());
-        QVERIFY(!child<QPushButton>(w, "cmdUndoBatch")->toolTip().isEmpty());
+        QVERIFY(child<QPushButton>(w, "cmdUndoBatch")->isEnabled());
     }
 
     void eachFilterNarrows_data()
@@ -391,6 +390,30 @@ private slots:
         QVERIFY(child<QLabel>(w, "lblNote")->text().contains(QStringLiteral("只看批次 %1").arg(batch1)));
         only->click();
         QCOMPARE(shownRecords(w).size(), 6);
+    }
+
+    // 撤销此批次 previews the undo of the selected record's batch; once undone, the window shows the
+    // undo's own records on top. Without a selection it asks for one.
+    void undoTheSelectedBatch()
+    {
+        ScoreHistoryWindow* w = openHistory();
+        auto* undo = child<QPushButton>(w, "cmdUndoBatch");
+        undo->click();
+        QCOMPARE(fx.ui->prompts(), QStringList { "请先选中一条记录!" });
+        QTableView* view = child<DataGrid>(w, "DG")->view();
+        view->setCurrentIndex(view->model()->index(1, 3)); // 202 数学 →60, of the import
+        QTimer::singleShot(0, this, [] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog && dialog->objectName() == QStringLiteral("frmUndoBatch"));
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdUndo")), Qt::LeftButton);
+        });
+        undo->click();
+        QCOMPARE(shownRecords(w).mid(0, 4),
+            QStringList({ "101 语文 90→", "202 数学 60→", "201 语文 缺考→", "101 语文 →90" }));
+        QCOMPARE(shownRecords(w).size(), 9);
+        QCOMPARE(
+            number(QStringLiteral("select count(*) from 成绩信息 where 考试编号 in (%1, %2)").arg(final1).arg(final2)),
+            0);
     }
 
     // Ctrl+H or the context menu on a score cell opens its own history; a cell without records
