@@ -7,6 +7,7 @@
 #include "maintenance/RecordListWindow.h"
 #include "maintenance/ScoreEntryWindow.h"
 #include "maintenance/ScoreHistoryWindow.h"
+#include "maintenance/ScoreStatesWindow.h"
 #include "shell/FormRegistry.h"
 #include "shell/MainWindow.h"
 #include "shell/WindowOpeners.h"
@@ -49,6 +50,12 @@ void registerMaintenanceWindows()
         static QPointer<ScoreEntryWindow> window;
         if (!window)
             window = new ScoreEntryWindow;
+        MainWindow::instance()->showChild(window);
+    });
+    registerMenuOpener(QStringLiteral("mnuScoreStates"), [] {
+        static QPointer<ScoreStatesWindow> window;
+        if (!window)
+            window = new ScoreStatesWindow;
         MainWindow::instance()->showChild(window);
     });
     for (const bool students : { false, true })

@@ -60,7 +60,7 @@ const QList<TopMenu>& menuTree()
         { "mnu1", "成绩管理",
             { { "mnucjxxEdit", "成绩信息添加" }, { "mnucjxxManage", "成绩信息管理" },
                 { "mnuScoreEntry", "成绩批量录入" }, { "mnuScoreImport", "导入成绩" }, { "mnu1Sep1", "-" },
-                { "mnuScoreHistory", "成绩修改记录" } } },
+                { "mnuScoreHistory", "成绩修改记录" }, { "mnuScoreStates", "成绩提交与锁定" } } },
         { "mnu2", "基础信息",
             { { "mnukmxxEdit", "科目信息添加" }, { "mnukmxxManage", "科目信息管理" }, { "mnu3", "-" },
                 { "mnuxqxxEdit", "学期信息添加" }, { "mnuxqxxManage", "学期信息管理" },

@@ -13,6 +13,7 @@
 #include "maintenance/RecordListWindow.h"
 #include "maintenance/ScoreEntryWindow.h"
 #include "maintenance/ScoreHistoryWindow.h"
+#include "maintenance/ScoreStatesWindow.h"
 #include "maintenance/UndoBatchDialog.h"
 #include "shell/Globals.h"
 #include "shell/LoginWindow.h"
@@ -129,6 +130,8 @@ class TestLayouts : public QObject
             m_window = new ScoreEntryWindow;
         else if (which == QLatin1String("score history"))
             m_window = new ScoreHistoryWindow;
+        else if (which == QLatin1String("score states"))
+            m_window = new ScoreStatesWindow;
         else if (which == QLatin1String("full marks"))
             m_window = new FullMarksDialog;
         else if (which == QLatin1String("exam weights"))
@@ -209,8 +212,9 @@ private slots:
     static void everyWindow()
     {
         QTest::addColumn<QString>("window");
-        for (const char* w : { "login", "statistics", "query", "compare", "trend", "score entry", "score history",
-                 "full marks", "exam weights", "level settings", "import students", "import scores", "undo batch" })
+        for (const char* w :
+            { "login", "statistics", "query", "compare", "trend", "score entry", "score history", "score states",
+                "full marks", "exam weights", "level settings", "import students", "import scores", "undo batch" })
             QTest::newRow(w) << QString::fromLatin1(w);
         for (const RecordKind& k : recordKinds()) {
             QTest::newRow(qPrintable(QStringLiteral("list %1").arg(k.code))) << QStringLiteral("list %1").arg(k.code);
