@@ -10,6 +10,7 @@ const QList<BenchCase>& benchCases()
         { "login", "a login's password check, known and unknown name" },
         { "windows", "the other windows on the large school, each step with its statements" },
         { "import", "the entry grid's paste and save, and an import of 50,000 score rows" },
+        { "history", "成绩修改记录's first screen on 1,000,000 records, unfiltered and filtered" },
         { "readers", "the import's readers on their worst files, time and memory (needs no school)" },
         { "server", "the score list on a live PostgreSQL server beside libpq (needs --pg)" },
     };

@@ -10,6 +10,7 @@
 #include "BenchTable.h"
 #include "EntryImportBench.h"
 #include "ExamsBench.h"
+#include "HistoryBench.h"
 #include "Measure.h"
 #include "ReadersBench.h"
 #include "ServerListBench.h"
@@ -587,6 +588,8 @@ int main(int argc, char* argv[])
         exportCase(file);
     if (options.runs("login"))
         loginCheckCase();
+    if (options.runs("history"))
+        benchHistory(g_reps);
     ClearGlobals();
     if (options.runs("windows"))
         benchWindowsAtScale(inFolder, g_reps);

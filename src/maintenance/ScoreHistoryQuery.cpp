@@ -13,8 +13,6 @@ QString utcStartOfLocalDay(const QDate& day)
 QString scoreHistoryStatement(const ScoreHistoryFilter& f)
 {
     QStringList where;
-    // The student's class and name as they are now: a subquery each, so that a number two student
-    // rows share still shows each record once.
     const QString ofStudent = QStringLiteral("r.学号 in (select 学号 from 学生信息 where %1 = %2)");
     if (!f.className.isEmpty())
         where << ofStudent.arg(QStringLiteral("所属班级"), SqlText(f.className));
@@ -36,11 +34,13 @@ QString scoreHistoryStatement(const ScoreHistoryFilter& f)
         where << QStringLiteral("b.修改时间 < ") + SqlText(utcStartOfLocalDay(f.to.addDays(1)));
     if (f.batch != 0)
         where << QStringLiteral("r.批次编号 = %1").arg(f.batch);
+    // The student's name and class as they are now, one row per number (a number two student rows
+    // share still shows each record once), read once for the whole result rather than per record.
     QString sql = QStringLiteral(
-        "select b.修改时间, b.账号, b.来源, r.学号, (select min(s.姓名) from 学生信息 s where s.学号 = r.学号) as "
-        "姓名, (select min(s.所属班级) from 学生信息 s where s.学号 = r.学号) as 班级, r.科目名称, r.学期信息, "
-        "e.考试名称 as 考试, r.原值, r.新值, b.原因, r.批次编号 from 成绩修改记录 r join 成绩修改批次 b on b.ID = "
-        "r.批次编号 left join 考试信息 e on e.ID = r.考试编号");
+        "select b.修改时间, b.账号, b.来源, r.学号, s.姓名, s.班级, r.科目名称, r.学期信息, e.考试名称 as 考试, "
+        "r.原值, r.新值, b.原因, r.批次编号 from 成绩修改记录 r join 成绩修改批次 b on b.ID = r.批次编号 left join "
+        "(select 学号, min(姓名) as 姓名, min(所属班级) as 班级 from 学生信息 group by 学号) s on s.学号 = r.学号 "
+        "left join 考试信息 e on e.ID = r.考试编号");
     if (!where.isEmpty())
         sql += QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
     return sql + QStringLiteral(" order by r.ID desc");

@@ -175,6 +175,18 @@ private slots:
         QVERIFY(child<QPushButton>(w, "cmdUndoBatch")->isEnabled());
     }
 
+    // A number two student rows share (a school's slip) still shows each record once.
+    void aNumberTwoStudentsShareShowsEachRecordOnce()
+    {
+        fx.env->exec({ "Insert into 学生信息 (学号,姓名,所属班级) values ('102','李四','二班')" });
+        ScoreHistoryWindow* w = openHistory();
+        QCOMPARE(shownRecords(w).size(), 6);
+        ScoreHistoryFilter f;
+        f.className = QStringLiteral("二班");
+        w->setFilter(f);
+        QCOMPARE(shownRecords(w), QStringList({ "202 数学 →60", "201 语文 →缺考", "102 数学 →70" }));
+    }
+
     void eachFilterNarrows_data()
     {
         QTest::addColumn<QString>("className");
