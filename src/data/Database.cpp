@@ -27,6 +27,9 @@ std::function<void(const QString&)> g_statementLog;
 constexpr int kConnectionClosed = 3709;
 int g_busyTimeoutMs = 5000;
 
+// The key of the lock every write transaction on a PostgreSQL server takes ("Score" in ASCII).
+constexpr qint64 kWriterLock = 0x53636f7265;
+
 QString orDefaultDatabase(const QString& name)
 {
     return name.trimmed().isEmpty() ? QStringLiteral("DataResult") : name.trimmed();
@@ -418,6 +421,18 @@ void Database::BeginTrans()
     if (!m_db.transaction())
         raise(m_db.lastError());
     m_inTransaction = true;
+    if (m_dialect == SqlDialect::Postgres) {
+        // One writer at a time, as BEGIN IMMEDIATE gives on the embedded file: a transaction's
+        // reads (is there a score, a main exam?) stay true until it commits, so two programs never
+        // both add what neither found. Waits as long as the embedded file would.
+        QSqlQuery q(m_db);
+        if (!q.exec(QStringLiteral("SET LOCAL lock_timeout = %1").arg(g_busyTimeoutMs))
+            || !q.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kWriterLock))) {
+            const QSqlError e = q.lastError();
+            RollbackTrans();
+            raise(e);
+        }
+    }
 }
 
 void Database::CommitTrans()

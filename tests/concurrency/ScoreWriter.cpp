@@ -1,11 +1,14 @@
-// One of the programs of the two-process test: for the given number of seconds it adds and
+// One of the programs of the tests of several programs at once (on one embedded file, on one
+// server): for the given number of seconds it adds and
 // overwrites scores through the real score edit window, as a user would, and prints one line
-// "W <student> <score>" for each write the window confirmed.
+// "W <student> <score>" for each write the window confirmed, "E <message>" for any other message a
+// window showed and "L <error>" where its own look-up of the stored score failed.
 //
 // Each write is the stored score plus one (1 where there is none): the user answers 是 only when
 // the question shows the score they added one to. So after both programs have ended, a score
 // must equal the number of confirmed writes to it; anything less is a lost write.
 
+#include "data/DbError.h"
 #include "data/SettingsFile.h"
 #include "data/Value.h"
 #include "maintenance/MaintenanceFixture.h"
@@ -51,7 +54,7 @@ int main(int argc, char** argv)
             agreed = m.prompt.endsWith(QStringLiteral("为 ") + typedOver + QStringLiteral("是否覆盖!"));
             ui.answerMessages({ agreed ? MsgStyle::Yes : MsgStyle::No });
         } else {
-            std::printf("E %s\n", qPrintable(m.prompt));
+            std::printf("E %s\n", qPrintable(m.prompt.simplified()));
         }
     };
 
@@ -60,7 +63,14 @@ int main(int argc, char** argv)
     int attempts = 0;
     while (clock.elapsed() < millis) {
         const QString student = QString::number(1000 + QRandomGenerator::global()->bounded(students));
-        typedOver = Value::text(QueryValue(lookup(student)));
+        try {
+            typedOver = Value::text(QueryValue(lookup(student)));
+        } catch (const DbError& e) { // a server that went away: the next attempt connects again
+            std::printf("L %s\n", qPrintable(e.description().simplified()));
+            ++attempts;
+            std::fflush(stdout);
+            continue;
+        }
         const QString score = QString::number(qint64(typedOver.toDouble()) + 1);
         agreed = confirmed = false;
         QPointer<RecordEditWindow> w = showEditWindow(QStringLiteral("cjxx"), QString());
