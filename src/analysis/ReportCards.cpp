@@ -3,25 +3,11 @@
 #include "analysis/RankChange.h"
 #include "analysis/SelectionScores.h"
 #include "analysis/TotalRanking.h"
+#include "shell/Globals.h"
 
 #include <QMap>
 
-#include <algorithm>
-
 namespace {
-
-// The class's subjects in the term for the read's choice, in the school's order.
-QStringList classSubjects(const SelectionScores& grade, const QList<QMap<QString, SelectionScores::Cell>>& cells,
-    const QString& className, const SubjectOrder& order)
-{
-    QStringList out;
-    for (int i = 0; i < cells.size(); ++i)
-        if (grade.students()[i].className == className)
-            for (auto it = cells[i].cbegin(); it != cells[i].cend(); ++it)
-                if (!out.contains(it.key()))
-                    out << it.key();
-    return order.arranged(out);
-}
 
 QString changeText(std::optional<int> change)
 {
@@ -31,66 +17,83 @@ QString changeText(std::optional<int> change)
 
 } // namespace
 
-PrintDocument reportCards(
+ReportCardOptions readStudentPrintoutOptions(PublicationPolicy::Output output, ScoreShown windowShows)
+{
+    ReportCardOptions options;
+    options.policy = PublicationPolicy::read(gCurrentDb.get());
+    options.schoolName = options.policy.printedSchoolName();
+    options.order = SubjectOrder::read(gCurrentDb.get());
+    options.shown = windowShows;
+    if (options.policy.shown(output, windowShows) != ScoreShown::Score || options.policy.showsClassMean(output)) {
+        options.marks = FullMarks::read(gCurrentDb.get());
+        options.levels = LevelSchemes::read(gCurrentDb.get());
+    }
+    return options;
+}
+
+QList<StudentPrintout> reportCardParts(
     const SelectionScores& grade, const QString& className, const QString& term, const ReportCardOptions& options)
 {
-    const QList<QMap<QString, SelectionScores::Cell>> cells = grade.cells(term, grade.choice());
-    const QStringList subjects = classSubjects(grade, cells, className, options.order);
-    QHash<QString, int> studentAt;
-    for (int i = 0; i < grade.students().size(); ++i) {
-        const SelectionScores::Student& s = grade.students()[i];
-        studentAt.insert(studentKey(s.number, s.name, s.className), i);
-    }
-    QList<TotalRankingRow> ranked = rankTotals(grade.results(term, QString(), options.marks), className);
-    noteMarks(ranked, grade, term, grade.choice());
-    const QHash<QString, RankMovement> moved = options.compared
-        ? rankMovements(ranked,
+    const PublicationPolicy& policy = options.policy;
+    const ScoreShown shown = policy.shown(PublicationPolicy::ReportCard, options.shown);
+    const bool ranks = policy.showsRanks(PublicationPolicy::ReportCard);
+    const StudentPrintouts::ClassResults results = StudentPrintouts::classResults(grade, className, term,
+        { options.order, options.marks, options.levels, shown, policy.showsClassMean(PublicationPolicy::ReportCard) });
+    const QStringList& subjects = results.subjects;
+    const QHash<QString, QString>& means = results.means;
+    const QHash<QString, RankMovement> moved = ranks && options.compared
+        ? rankMovements(results.students,
             rankTotals(grade.results(term, QString(), options.marks, ExamChoice::of(options.compared->id)), className))
         : QHash<QString, RankMovement> {};
-    // Cards in the order of the students' numbers, as they are handed out.
-    std::stable_sort(ranked.begin(), ranked.end(),
-        [](const TotalRankingRow& a, const TotalRankingRow& b) { return a.result.number < b.result.number; });
 
-    const QString scoreCaption = scoreShownChoices().value(int(options.shown));
-    PrintDocument doc;
-    for (const TotalRankingRow& row : ranked) {
+    QStringList headers { QStringLiteral("科目"), scoreShownChoices().value(int(shown)) };
+    if (!means.isEmpty())
+        headers << QStringLiteral("班级平均");
+    QList<StudentPrintout> parts;
+    // Cards in the order of the students' numbers, as they are handed out.
+    for (const TotalRankingRow& row : results.students) {
         const StudentResult& r = row.result;
-        if (!doc.blocks.isEmpty())
-            doc.blocks << PrintBlock::pageBreak();
+        const QMap<QString, SelectionScores::Cell> own = results.cellsOf(r);
+        StudentPrintout part { r.number, r.name, StudentPrintouts::hasResults(own), {} };
+        QList<PrintBlock>& blocks = part.blocks;
         if (!options.schoolName.isEmpty())
-            doc.blocks << PrintBlock::title(options.schoolName);
+            blocks << PrintBlock::title(options.schoolName);
         QString heading = QStringLiteral("班级：%1    学期：%2").arg(className, term);
         if (!options.examName.isEmpty())
             heading += QStringLiteral("    考试：") + options.examName;
-        doc.blocks << PrintBlock::title(QStringLiteral("学生成绩单")) << PrintBlock::line(heading)
-                   << PrintBlock::line(QStringLiteral("学号：%1    姓名：%2").arg(r.number, r.name));
-        const QMap<QString, SelectionScores::Cell> own = cells.value(studentAt.value(studentKey(r), -1));
+        blocks << PrintBlock::title(QStringLiteral("学生成绩单")) << PrintBlock::line(heading)
+               << PrintBlock::line(QStringLiteral("学号：%1    姓名：%2").arg(r.number, r.name));
         QList<QStringList> rows;
         for (const QString& subject : subjects) {
-            const SelectionScores::Cell cell = own.value(subject);
-            const QString shown = shownScore(
-                cell.score, cell.mark, options.marks.of(subject), options.levels.forSubject(subject), options.shown);
-            rows << QStringList { subject, shown.isEmpty() ? QStringLiteral("缺考") : shown };
+            rows << QStringList { subject,
+                StudentPrintouts::cellText(own.value(subject), subject, shown, options.marks, options.levels) };
+            if (!means.isEmpty())
+                rows.last() << means.value(subject);
         }
-        QString total = totalText(row);
-        // The total's level: its share of the full marks by the school's default scheme.
-        if (options.shown != ScoreShown::Score && r.score)
-            total += u' ' + options.levels.defaultScheme().levelOf(*r.score, r.fullMark);
-        rows << QStringList { QStringLiteral("总分"), total };
-        doc.blocks << PrintBlock::table({ QStringLiteral("科目"), scoreCaption }, rows)
-                   << PrintBlock::line(QStringLiteral("班级排名：%1    年级排名：%2")
-                                           .arg(rankText(row.classRank), rankText(row.gradeRank)));
-        if (options.compared) {
+        rows << QStringList { QStringLiteral("总分"), StudentPrintouts::totalText(row, shown, options.levels) };
+        if (!means.isEmpty())
+            rows.last() << means.value(QString());
+        blocks << PrintBlock::table(headers, rows);
+        if (ranks)
+            blocks << PrintBlock::line(
+                QStringLiteral("班级排名：%1    年级排名：%2").arg(rankText(row.classRank), rankText(row.gradeRank)));
+        if (ranks && options.compared) {
             const RankMovement m = moved.value(studentKey(r));
-            doc.blocks << PrintBlock::line(
-                QStringLiteral("进退步（与%1相比）：班级 %2    年级 %3")
-                    .arg(options.compared->name, changeText(m.inClass), changeText(m.inGrade)));
+            blocks << PrintBlock::line(QStringLiteral("进退步（与%1相比）：班级 %2    年级 %3")
+                                           .arg(options.compared->name, changeText(m.inClass), changeText(m.inGrade)));
         }
-        doc.blocks << PrintBlock::fillIn(QStringLiteral("评语：")) << PrintBlock::fillIn(QString())
-                   << PrintBlock::fillIn(QStringLiteral("班主任签字："))
-                   << PrintBlock::fillIn(QStringLiteral("家长签字："));
+        blocks << PrintBlock::fillIn(QStringLiteral("评语：")) << PrintBlock::fillIn(QString())
+               << PrintBlock::fillIn(QStringLiteral("班主任签字："))
+               << PrintBlock::fillIn(QStringLiteral("家长签字："));
+        parts << part;
     }
-    return doc;
+    return parts;
+}
+
+PrintDocument reportCards(
+    const SelectionScores& grade, const QString& className, const QString& term, const ReportCardOptions& options)
+{
+    return StudentPrintouts::joined(reportCardParts(grade, className, term, options), true);
 }
 
 PrintDocument reportCards(const SelectionScores& grade, const QString& className, const QString& term,

@@ -4,6 +4,7 @@
 #include "analysis/DialogBuilder.h"
 #include "analysis/LastSelection.h"
 #include "analysis/ReportListView.h"
+#include "analysis/StudentPrintoutCommands.h"
 #include "data/Exams.h"
 #include "data/SqlDialect.h"
 #include "export/PrintOutput.h"
@@ -75,6 +76,10 @@ ScoreQueryWindow::ScoreQueryWindow(QWidget* parent)
     m_sheet = place<ReportListView>(this, QStringLiteral("ListView1"), 240, 1200 + kExamRow, 8655, 4935);
     // Beside the result area, so it may come last in the focus chain.
     cmdPreview = placeButton(this, QStringLiteral("cmdPreview"), QStringLiteral("打印预览(&V)"), 7800, 600, 990, 360);
+    // The class's printouts for students and parents, in the row of the exam and 显示 boxes.
+    cmdSlips = placeButton(this, QStringLiteral("cmdSlips"), QStringLiteral("打印成绩条"), 6480, 1020, 1230, 360);
+    cmdStudentFiles
+        = placeButton(this, QStringLiteral("cmdStudentFiles"), QStringLiteral("导出每生文件"), 7800, 1020, 1095, 360);
 
     // Enlarged, the result area (grid or sheet) takes all the extra space.
     letWindowGrow(this, { { m_studentGrid, 0, 0, 1, 1 }, { m_sheet, 0, 0, 1, 1 } });
@@ -83,6 +88,8 @@ ScoreQueryWindow::ScoreQueryWindow(QWidget* parent)
     connect(m_sheetQuery, &QPushButton::clicked, this, &ScoreQueryWindow::showClassSheet);
     connect(cmdPrint, &QPushButton::clicked, this, &ScoreQueryWindow::exportWorkbook);
     connect(cmdPreview, &QPushButton::clicked, this, &ScoreQueryWindow::previewPrintout);
+    connect(cmdSlips, &QPushButton::clicked, this, [this] { sendToStudents(previewScoreSlips); });
+    connect(cmdStudentFiles, &QPushButton::clicked, this, [this] { sendToStudents(exportStudentFiles); });
     connect(m_major, &DataCombo::Click, this, &ScoreQueryWindow::narrowClassesToMajor);
     connect(m_sheet, &ReportListView::ColumnClick, this, &ScoreQueryWindow::sortSheetByColumn);
     // The exams were read when the window showed; a new term lists its own from them.
@@ -201,6 +208,20 @@ void ScoreQueryWindow::previewPrintout()
         return;
     }
     previewDocument(std::move(doc));
+}
+
+void ScoreQueryWindow::sendToStudents(void (*output)(const ClassPrintoutChoice&))
+{
+    const QString className = m_class->Text();
+    const QString term = m_term->Text();
+    if (!choicesMade({ { className.isEmpty() || term.isEmpty(), QStringLiteral("请选择班级和学期!") } }))
+        return;
+    guarded([&] {
+        // A term typed rather than picked lists its exams first.
+        if (m_exam->term() != term)
+            m_exam->setTerm(term);
+        output({ className, term, m_exam->choice(), m_exam->choiceName(), shownChoice(), 0 });
+    });
 }
 
 void ScoreQueryWindow::narrowClassesToMajor()

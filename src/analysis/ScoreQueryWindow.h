@@ -7,6 +7,7 @@
 #include <QDialog>
 
 class ExamBox;
+struct ClassPrintoutChoice;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -17,7 +18,8 @@ class DataCombo;
 
 // The score query window: one student's scores in a term's exam in the grid, or a class's score
 // sheet for a term's exam or 总评 (scores, levels or both) in the list view in front of it; either
-// result goes to a workbook.
+// result goes to a workbook. The chosen class's score slips and one file a student go to students
+// and parents.
 class ScoreQueryWindow : public QDialog
 {
     Q_OBJECT
@@ -33,6 +35,8 @@ public:
     // The shown score sheet or student scores in the print preview (print on paper or as PDF).
     void previewPrintout();
     void narrowClassesToMajor();
+    // The chosen class, term and exam to students and parents: the slips, or a file a student.
+    void sendToStudents(void (*output)(const ClassPrintoutChoice&));
     // The shown sheet again with its cells as the 显示 box now says.
     void reshowClassSheet();
     void sortSheetByColumn(int column);
@@ -54,6 +58,8 @@ private:
     QPushButton* m_studentQuery;
     QPushButton* cmdPrint;
     QPushButton* cmdPreview;
+    QPushButton* cmdSlips;
+    QPushButton* cmdStudentFiles;
     QLabel* m_majorLabel;
     DataCombo* m_major;
     QLabel* m_classLabel;

@@ -14,6 +14,7 @@
 #include "analysis/ScoreRanking.h"
 #include "analysis/ScoreTally.h"
 #include "analysis/SelectionScores.h"
+#include "analysis/StudentPrintoutCommands.h"
 #include "analysis/TotalRanking.h"
 #include "data/FullMarks.h"
 #include "data/SqlDialect.h"
@@ -127,6 +128,10 @@ StatisticsWindow::StatisticsWindow(QWidget* parent)
     cmdPdf = placeButton(this, QStringLiteral("cmdPdf"), QStringLiteral("导出PDF"), 1560, 9240, 1335, 360);
     cmdCards = placeButton(this, QStringLiteral("cmdCards"), QStringLiteral("打印成绩单"), 3000, 9240, 1335, 360);
     cmdWeights = placeButton(this, QStringLiteral("cmdWeights"), QStringLiteral("总评权重(&Q)"), 4440, 9240, 1335, 360);
+    // What goes to students and parents, below the report cards.
+    cmdSlips = placeButton(this, QStringLiteral("cmdSlips"), QStringLiteral("打印成绩条"), 3000, 9720, 1335, 360);
+    cmdStudentFiles
+        = placeButton(this, QStringLiteral("cmdStudentFiles"), QStringLiteral("导出每生文件"), 4440, 9720, 1335, 360);
 
     // Enlarged, the chart takes most of the extra width and all the extra height; the text, the
     // figures and the rankings on the right move along and share the rest, the rankings growing down;
@@ -135,13 +140,16 @@ StatisticsWindow::StatisticsWindow(QWidget* parent)
     letWindowGrow(this,
         { { m_bandChart, 0, 0, kChartShare, 1 }, { m_figuresText, kChartShare, 0, 1 - kChartShare, 0 },
             { m_figures, kChartShare, 0, 1 - kChartShare, 0 }, { m_tabs, kChartShare, 0, 1 - kChartShare, 1 },
-            { cmdPreview, 0, 1 }, { cmdPdf, 0, 1 }, { cmdCards, 0, 1 }, { cmdWeights, 0, 1 } });
+            { cmdPreview, 0, 1 }, { cmdPdf, 0, 1 }, { cmdCards, 0, 1 }, { cmdWeights, 0, 1 }, { cmdSlips, 0, 1 },
+            { cmdStudentFiles, 0, 1 } });
 
     connect(m_runButton, &QPushButton::clicked, this, &StatisticsWindow::runStatistics);
     connectPrintButtons(
         cmdPreview, cmdPdf, [this] { return hasRun(); }, [this] { return printout(); });
     connect(cmdCards, &QPushButton::clicked, this, &StatisticsWindow::previewReportCards);
     connect(cmdWeights, &QPushButton::clicked, this, &StatisticsWindow::editWeights);
+    connect(cmdSlips, &QPushButton::clicked, this, [this] { sendToStudents(previewScoreSlips); });
+    connect(cmdStudentFiles, &QPushButton::clicked, this, [this] { sendToStudents(exportStudentFiles); });
     connect(m_major, &DataCombo::Click, this, &StatisticsWindow::narrowClassesToMajor);
     connect(m_class, &DataCombo::Click, this, &StatisticsWindow::narrowSubjectsToClass);
     connect(m_term, &DataCombo::Click, this, [this] { guarded([&] { followTerm(); }); });
@@ -446,15 +454,9 @@ void StatisticsWindow::previewReportCards()
         const qint64 compared = m_compared->currentData().toLongLong();
         const SelectionScores grade = SelectionScores::read({ QString(), className, term, QString(), true,
             m_exam->choice(), compared > 0 ? QList<qint64> { compared } : QList<qint64> {} });
-        ReportCardOptions options;
-        options.schoolName = ReportSettings::schoolName();
-        options.order = SubjectOrder::read(gCurrentDb.get());
+        // What the cards may show is the school's policy; where it leaves scores to the window, 显示 says.
+        ReportCardOptions options = readStudentPrintoutOptions(PublicationPolicy::ReportCard, scoreShown());
         options.examName = m_exam->choiceName();
-        options.shown = scoreShown();
-        if (options.shown != ScoreShown::Score) {
-            options.marks = FullMarks::read(gCurrentDb.get());
-            options.levels = LevelSchemes::read(gCurrentDb.get());
-        }
         if (compared > 0)
             options.compared = grade.exams().byId(compared);
         PrintDocument cards = reportCards(grade, className, term, options);
@@ -474,6 +476,19 @@ void StatisticsWindow::previewReportCards()
         }
         cards.title = QStringLiteral("成绩单 %1 %2 %3").arg(className, term, m_exam->choiceName());
         previewDocument(std::move(cards));
+    });
+}
+
+void StatisticsWindow::sendToStudents(void (*output)(const ClassPrintoutChoice&))
+{
+    const QString className = m_class->Text();
+    const QString term = m_term->Text();
+    if (!choicesMade({ { className.isEmpty() || term.isEmpty(), QStringLiteral("请选择班级和学期!") } }))
+        return;
+    guarded([&] {
+        followTerm();
+        output({ className, term, m_exam->choice(), m_exam->choiceName(), scoreShown(),
+            m_compared->currentData().toLongLong() });
     });
 }
 

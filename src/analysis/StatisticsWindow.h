@@ -14,6 +14,7 @@
 #include <optional>
 
 class BandChart;
+struct ClassPrintoutChoice;
 class ExamBox;
 class MultiLineTextBox;
 class QComboBox;
@@ -51,6 +52,8 @@ public:
     void narrowSubjectsToClass();
     // The weights of the term's exams in its 总评; a 总评 on screen is computed again after a save.
     void editWeights();
+    // The chosen class, term and exam to students and parents: the slips, or a file a student.
+    void sendToStudents(void (*output)(const ClassPrintoutChoice&));
 
     QString bandCounts() const { return strBandCounts; }
     qint64 totalCount() const { return vTotalCount; }
@@ -123,6 +126,8 @@ private:
     QPushButton* cmdPdf;
     QPushButton* cmdCards;
     QPushButton* cmdWeights;
+    QPushButton* cmdSlips;
+    QPushButton* cmdStudentFiles;
     ScoreFigures m_lastFigures;
     std::optional<Run> m_run;
     QString m_runCaption;

@@ -12,6 +12,7 @@ constexpr qreal kTitlePoints = 16;
 constexpr qreal kHeadingPoints = 12;
 constexpr qreal kTextPoints = 10;
 constexpr qreal kTablePoints = 9;
+constexpr qreal kSmallestStripPoints = 6;
 
 // Lays out and, with a painter, draws: the first pass counts the pages, the second paints them.
 class PageWriter
@@ -55,6 +56,9 @@ public:
             break;
         case PrintBlock::Image:
             image(block.image);
+            break;
+        case PrintBlock::Strip:
+            strip(block.text, block.headers, block.rows);
             break;
         case PrintBlock::PageBreak:
             if (m_y > m_bodyTop)
@@ -144,6 +148,22 @@ private:
         m_y += h;
     }
 
+    // The width a table's columns take at the table's font, header bold, before they fill the page.
+    qreal naturalWidth(const QStringList& headers, const QList<QStringList>& rows) const
+    {
+        const QFontMetricsF fm(printFont(kTablePoints), &m_device);
+        const QFontMetricsF bold(printFont(kTablePoints, true), &m_device);
+        const qreal padding = fm.horizontalAdvance(QStringLiteral("国"));
+        qreal sum = 0;
+        for (int c = 0; c < headers.size(); ++c) {
+            qreal w = bold.horizontalAdvance(headers[c]);
+            for (const QStringList& row : rows)
+                w = std::max(w, fm.horizontalAdvance(row.value(c)));
+            sum += w + padding;
+        }
+        return std::max(sum, qreal(1));
+    }
+
     QList<qreal> columnWidths(const QStringList& headers, const QList<QStringList>& rows, const QFont& font) const
     {
         const QFontMetricsF fm(font, &m_device);
@@ -199,6 +219,36 @@ private:
             tableRow(row, widths, font, h, false);
         }
         m_y += h / 2;
+    }
+
+    // A strip to be cut from the page: never split, so it moves whole to the next page where this
+    // one has no room for it; the dashed line below it is where the scissors go.
+    void strip(const QString& caption, const QStringList& headers, const QList<QStringList>& rows)
+    {
+        const QFont captionFont = printFont(kTextPoints, true);
+        // A strip has a few rows: measured in both passes, its cells are set smaller where the page
+        // is too narrow for them, so that a score is never cut short.
+        const qreal points = std::max(
+            kSmallestStripPoints, std::min(kTablePoints, kTablePoints * m_width / naturalWidth(headers, rows)));
+        const QFont font = printFont(points);
+        const qreal captionHeight = lineHeight(captionFont, 1.6);
+        const qreal rowHeight = lineHeight(font, 1.6);
+        const qreal gap = lineHeight(font, 0.8); // above and below the cutting line
+        ensureRoom(captionHeight + rowHeight * qreal(rows.size() + 1) + 2 * gap);
+        draw(QRectF(0, m_y, m_width, captionHeight), caption, captionFont, Qt::AlignLeft | Qt::AlignVCenter);
+        m_y += captionHeight;
+        const QList<qreal> widths = m_painter ? columnWidths(headers, rows, font) : QList<qreal>();
+        tableRow(headers, widths, printFont(points, true), rowHeight, true);
+        for (const QStringList& row : rows)
+            tableRow(row, widths, font, rowHeight, false);
+        m_y += gap;
+        if (m_painter) {
+            const QPen solid = m_painter->pen();
+            m_painter->setPen(QPen(Qt::black, 0, Qt::DashLine));
+            m_painter->drawLine(QPointF(0, m_y), QPointF(m_width, m_y));
+            m_painter->setPen(solid);
+        }
+        m_y += gap;
     }
 
     void image(const QImage& picture)

@@ -17,6 +17,7 @@ struct PrintBlock
         Table, // header repeated on every page the table runs onto; rows are never cut
         Image, // scaled to the page's width, smaller where the page is too short
         PageBreak, // the next block starts on a new page
+        Strip, // a caption over a small table, kept whole on one page, a cutting line below it
     };
     Kind kind = Text;
     QString text;
@@ -34,6 +35,10 @@ struct PrintBlock
     }
     static PrintBlock picture(const QImage& image) { return { Image, {}, {}, {}, image }; }
     static PrintBlock pageBreak() { return { PageBreak, {}, {}, {}, {} }; }
+    static PrintBlock strip(const QString& caption, const QStringList& headers, const QList<QStringList>& rows)
+    {
+        return { Strip, caption, headers, rows, {} };
+    }
 };
 
 struct PrintDocument

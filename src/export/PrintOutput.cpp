@@ -3,6 +3,7 @@
 #include "data/WholeFile.h"
 #include "export/ExportDestination.h"
 #include "export/ExportResult.h"
+#include "export/SafeFileName.h"
 
 #include "export/DocumentPainter.h"
 #include "shell/BusyCursor.h"
@@ -29,14 +30,10 @@ const QPageLayout& a4Portrait()
     return layout;
 }
 
-// A file name from the title: characters a file system refuses become "_".
+// A file name from the title that a file system takes.
 QString fileNameFor(const QString& title)
 {
-    QString name = title.isEmpty() ? QStringLiteral("成绩") : title;
-    for (QChar& c : name)
-        if (QStringLiteral("\\/:*?\"<>|").contains(c))
-            c = u'_';
-    return name + QStringLiteral(".pdf");
+    return safeFileName(title.isEmpty() ? QStringLiteral("成绩") : title) + QStringLiteral(".pdf");
 }
 
 // A preview this long is built only after the user has agreed: its pages take minutes and

@@ -4,6 +4,7 @@
 #include "data/LevelSchemes.h"
 #include "data/SchoolSettings.h"
 #include "data/SubjectOrder.h"
+#include "maintenance/SaveCancelButtons.h"
 #include "maintenance/TableRowMove.h"
 #include "shell/Globals.h"
 #include "shell/Guard.h"
@@ -120,12 +121,7 @@ LevelSettingsWindow::LevelSettingsWindow(QWidget* parent)
     marksLayout->addWidget(m_cheatingAsZero);
     marksLayout->addWidget(cheatingHint);
 
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("保存"), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("cmdSave"));
-    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole)
-        ->setObjectName(QStringLiteral("cmdCancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { guarded([this] { save(); }); });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = saveCancelButtons(this, [this] { save(); });
 
     // The schemes beside the subjects that use them; the marks below both.
     auto* schemesAndSubjects = new QHBoxLayout;

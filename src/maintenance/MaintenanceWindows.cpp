@@ -2,6 +2,7 @@
 
 #include "maintenance/ImportWizard.h"
 #include "maintenance/LevelSettingsWindow.h"
+#include "maintenance/PublicationSettingsWindow.h"
 #include "maintenance/RecordEditWindow.h"
 #include "maintenance/RecordKinds.h"
 #include "maintenance/RecordListWindow.h"
@@ -64,4 +65,6 @@ void registerMaintenanceWindows()
     registerMenuOpener(
         QStringLiteral("mnuScoreHistory"), [] { MainWindow::instance()->showChild(shared<ScoreHistoryWindow>()); });
     registerMenuOpener(QStringLiteral("mnuLevelSettings"), [] { LevelSettingsWindow(MainWindow::instance()).exec(); });
+    registerMenuOpener(
+        QStringLiteral("mnuPublication"), [] { PublicationSettingsWindow(MainWindow::instance()).exec(); });
 }

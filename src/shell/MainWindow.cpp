@@ -51,8 +51,9 @@ const QList<TopMenu>& menuTree()
     static const QList<TopMenu> tree = {
         { "mnu_SysTem", "系统设置(&F)",
             { { "mnu_UserSetting", "用户管理(&U)" }, { "mnu_LoginAgain", "重新登陆(&R)" }, { "mnuSysSep1", "-" },
-                { "mnuLevelSettings", "等级与成绩标记设置" }, { "mnuSysSep3", "-" }, { "mnuBackupDb", "备份数据库" },
-                { "mnuRestoreDb", "恢复数据库" }, { "mnuSysSep2", "-" }, { "mnu_Exit", "退出系统(&X)" } } },
+                { "mnuLevelSettings", "等级与成绩标记设置" }, { "mnuPublication", "成绩发布设置" },
+                { "mnuSysSep3", "-" }, { "mnuBackupDb", "备份数据库" }, { "mnuRestoreDb", "恢复数据库" },
+                { "mnuSysSep2", "-" }, { "mnu_Exit", "退出系统(&X)" } } },
         { "mnuAdmin", "学生信息(&A)",
             { { "mnubjxxEdit", "班级信息添加" }, { "mnubjxxManage", "班级信息管理" }, { "mnu4", "-" },
                 { "mnuxsxxEdit", "学生信息添加" }, { "mnuxsxxManage", "学生信息管理" },

@@ -107,6 +107,8 @@ void setGateway(UiGateway* gateway) { g_gateway = gateway; }
 
 QString UiGateway::openFileName(const QString&, const QString&, const QString&) { return QString(); }
 
+QString UiGateway::existingFolder(const QString&, const QString&) { return QString(); }
+
 int DesktopGateway::messageBox(const QString& prompt, int style, const QString& title)
 {
     const NormalCursor normal;
@@ -165,6 +167,17 @@ bool DesktopGateway::canOpenDocument(const QString& path) { return Platform::has
 QString DesktopGateway::openFileName(const QString& title, const QString& folder, const QString& filter)
 {
     return fileDialog(QFileDialog::AcceptOpen, title, folder, filter);
+}
+
+QString DesktopGateway::existingFolder(const QString& title, const QString& folder)
+{
+    const NormalCursor normal;
+    NameOnlyIconProvider icons; // outlives the dialog that uses it
+    QFileDialog dialog(dialogParent(), title, folder);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setIconProvider(&icons);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
 bool DesktopGateway::openDocument(const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }

@@ -39,6 +39,10 @@ public:
     // takes it. Cancel yields the empty text, as does a gateway that shows no file dialogs.
     virtual QString openFileName(const QString& title, const QString& folder, const QString& filter);
 
+    // A dialog for choosing an existing folder, opening in `folder`. Cancel yields the empty text,
+    // as does a gateway that shows no dialogs.
+    virtual QString existingFolder(const QString& title, const QString& folder);
+
     // Opens a written file (or a folder) with the desktop's program for it; false when that fails.
     virtual bool openDocument(const QString& path) = 0;
 
@@ -72,6 +76,7 @@ public:
     QString inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
     bool canOpenDocument(const QString& path) override;
     QString openFileName(const QString& title, const QString& folder, const QString& filter) override;
+    QString existingFolder(const QString& title, const QString& folder) override;
     bool openDocument(const QString& path) override;
     bool startProcess(const QString& program) override;
     void endProcess(int exitCode) override;

@@ -558,8 +558,9 @@ private slots:
         env->recordStatements();
         press(stats.get(), "cmdCards");
         QCOMPARE(gw->previews.size(), 1);
-        QCOMPARE(env->statements.size(),
-            4); // 40 cards from one read of the grade (with the exams and 作弊计零) and the subjects' order
+        // 40 cards from one read of the grade (with the exams and 作弊计零), the school's settings of what
+        // cards show, and the subjects' order
+        QCOMPARE(env->statements.size(), 5);
         stats.reset();
 
         auto compare = shown<ClassComparisonWindow>();

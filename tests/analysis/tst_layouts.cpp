@@ -8,6 +8,7 @@
 #include "maintenance/ImportWizard.h"
 #include "maintenance/LevelSettingsWindow.h"
 #include "maintenance/MaintenanceWindows.h"
+#include "maintenance/PublicationSettingsWindow.h"
 #include "maintenance/RecordEditWindow.h"
 #include "maintenance/RecordKinds.h"
 #include "maintenance/RecordListWindow.h"
@@ -140,6 +141,8 @@ class TestLayouts : public QObject
             m_window = new LevelSettingsWindow;
         else if (which == QLatin1String("undo batch"))
             m_window = undoBatchDialog();
+        else if (which == QLatin1String("publication settings"))
+            m_window = new PublicationSettingsWindow;
         else if (which.startsWith(QLatin1String("import ")))
             m_window = new ImportWizard(which == QLatin1String("import students"));
         else if (which.startsWith(QLatin1String("list ")))
@@ -212,9 +215,9 @@ private slots:
     static void everyWindow()
     {
         QTest::addColumn<QString>("window");
-        for (const char* w :
-            { "login", "statistics", "query", "compare", "trend", "score entry", "score history", "score states",
-                "full marks", "exam weights", "level settings", "import students", "import scores", "undo batch" })
+        for (const char* w : { "login", "statistics", "query", "compare", "trend", "score entry", "score history",
+                 "score states", "full marks", "exam weights", "level settings", "publication settings",
+                 "import students", "import scores", "undo batch" })
             QTest::newRow(w) << QString::fromLatin1(w);
         for (const RecordKind& k : recordKinds()) {
             QTest::newRow(qPrintable(QStringLiteral("list %1").arg(k.code))) << QStringLiteral("list %1").arg(k.code);

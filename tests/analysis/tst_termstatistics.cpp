@@ -386,8 +386,9 @@ private slots:
         choose(QStringLiteral("期末"), QString(), QStringLiteral("分数和等级"), QStringLiteral("期中"));
         env->recordStatements();
         QTest::mouseClick(control<QPushButton>("cmdCards"), Qt::LeftButton);
-        // The read of the grade with both exams, the subjects' order, the full marks, the level schemes.
-        QCOMPARE(env->statements.size(), 8);
+        // The read of the grade with both exams, the school's settings of what cards show, the subjects'
+        // order, the full marks, the level schemes.
+        QCOMPARE(env->statements.size(), 9);
         QVERIFY2(gw->messages.isEmpty(), qPrintable(gw->prompts().join(u'|')));
         QCOMPARE(gw->previews.size(), 1);
         QCOMPARE(gw->previews[0].title, QStringLiteral("成绩单 一班 T 期末"));

@@ -308,17 +308,8 @@ private slots:
         registerMaintenanceWindows();
         const std::function<void()> opener = menuOpener(QStringLiteral("mnuLevelSettings"));
         QVERIFY(opener);
-        QString title;
-        QTimer::singleShot(0, this, [&] {
-            QWidget* dialog = QApplication::activeModalWidget();
-            if (!dialog)
-                return;
-            if (dialog->objectName() == QStringLiteral("frmLevelSettings"))
-                title = dialog->windowTitle();
-            static_cast<QDialog*>(dialog)->reject();
-        });
-        opener();
-        QCOMPARE(title, QStringLiteral("等级与成绩标记设置"));
+        QCOMPARE(
+            captionOfModalDialog(opener, QStringLiteral("frmLevelSettings")), QStringLiteral("等级与成绩标记设置"));
         delete MainWindow::instance();
     }
 };

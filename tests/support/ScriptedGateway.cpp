@@ -31,6 +31,8 @@ void ScriptedGateway::clear()
     m_inputAnswers.clear();
     fileRequests.clear();
     m_fileAnswers.clear();
+    folderRequests.clear();
+    m_folderAnswers.clear();
 }
 
 int ScriptedGateway::messageBox(const QString& prompt, int style, const QString& title)
@@ -81,6 +83,12 @@ QString ScriptedGateway::openFileName(const QString& title, const QString& folde
 {
     fileRequests.append({ title, folder, filter });
     return m_fileAnswers.isEmpty() ? QString() : m_fileAnswers.takeFirst();
+}
+
+QString ScriptedGateway::existingFolder(const QString& title, const QString& folder)
+{
+    folderRequests.append({ title, folder, QString() });
+    return m_folderAnswers.isEmpty() ? QString() : m_folderAnswers.takeFirst();
 }
 
 bool ScriptedGateway::openDocument(const QString& path)

@@ -63,6 +63,9 @@ public:
         QString filter;
     };
     QList<FileRequest> fileRequests;
+    // Answers for the next folder dialogs, in order; unscripted ones are cancelled.
+    void answerFolders(const QStringList& answers) { m_folderAnswers += answers; }
+    QList<FileRequest> folderRequests; // title and folder; no filter
 
     // Called with each message as it is shown (for example to inspect the window behind it).
     std::function<void(const Message&)> onMessage;
@@ -98,6 +101,7 @@ public:
     QString inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
     bool canOpenDocument(const QString& path) override;
     QString openFileName(const QString& title, const QString& folder, const QString& filter) override;
+    QString existingFolder(const QString& title, const QString& folder) override;
     bool openDocument(const QString& path) override;
     bool startProcess(const QString& program) override;
     void endProcess(int exitCode) override;
@@ -110,4 +114,5 @@ private:
     QStringList m_saveAnswers;
     QStringList m_inputAnswers;
     QStringList m_fileAnswers;
+    QStringList m_folderAnswers;
 };
