@@ -155,6 +155,7 @@ void ScoreEntryWindow::loadScores()
     const QString term = cboTerm->Text().trimmed();
     followTerm();
     BusyCursor busy;
+    m_model->setActor(currentActor());
     m_model->setContent(loadScoreGrid(gCurrentDb.get(), cboClass->Text().trimmed(), term, cboExam->choice(), subject));
     // The exams as read with the scores: one added meanwhile shows in the box.
     m_exams = m_model->content().exams;
@@ -329,7 +330,11 @@ void ScoreEntryWindow::fitScoreColumns()
 
 void ScoreEntryWindow::showRefusedTyping(const QModelIndex& cell)
 {
-    const QString why = m_model->isOverallCell(cell.row(), cell.column())
+    // Short enough for the line below the grid; the cell's tooltip says who closed it and when.
+    const QString why = m_model->isClosed(cell.column())
+        ? QStringLiteral("%1%2，不能输入（提示中有设置人和时间）。")
+              .arg(m_model->subject(cell.column()), EntryStates::word(m_model->state(cell.column())))
+        : m_model->isOverallCell(cell.row(), cell.column())
         ? QStringLiteral("总评由各次考试按权重算出，不能输入。")
         : QStringLiteral("此格有两条成绩，不能输入；请在成绩信息管理中删去多余的记录。");
     lblStatus->setText(why);

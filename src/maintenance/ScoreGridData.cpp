@@ -15,6 +15,12 @@ QString ScoreGridContent::examName() const
     return e ? e->name : QStringLiteral("期末");
 }
 
+qint64 ScoreGridContent::examId() const
+{
+    const std::optional<Exam> e = exams.chosen(term, exam);
+    return e ? e->id : 0;
+}
+
 StoredScores readStoredScores(
     Database& db, const QString& className, const QString& term, const ExamCatalog& exams, const ExamChoice& exam)
 {
@@ -69,5 +75,7 @@ ScoreGridContent loadScoreGrid(
     c.fullMarks = FullMarks::read(db);
     c.levels = LevelSchemes::read(db);
     c.overall = readGridOverall(db, className, term, c.exams);
+    if (const qint64 id = c.examId())
+        c.states = ScoreStates::read(db, { id });
     return c;
 }

@@ -3,6 +3,7 @@
 #include "data/Exams.h"
 #include "data/FullMarks.h"
 #include "data/LevelSchemes.h"
+#include "data/ScoreStates.h"
 #include "maintenance/ScoreGridOverall.h"
 
 #include <QHash>
@@ -43,9 +44,12 @@ struct ScoreGridContent
     FullMarks fullMarks;
     LevelSchemes levels;
     GridOverall overall; // the 总评 of the term, where it has weights
+    ScoreStates states; // the exam's states of entry (none for a term without exams yet)
 
     // The chosen exam's name ("期末" for a term without exams yet).
     QString examName() const;
+    // The chosen exam's ID, 0 for a term without exams yet.
+    qint64 examId() const;
 };
 
 // Reads the class's students, the subjects (one, or every subject of 科目信息 followed by any

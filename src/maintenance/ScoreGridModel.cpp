@@ -13,6 +13,9 @@ const QColor kConflict(200, 170, 255);
 const QColor kStudentColumns(235, 235, 235);
 const QColor kOverallColumns(225, 238, 250);
 const QColor kMarkText(30, 60, 160);
+const QColor kLockedCells(215, 215, 215);
+const QColor kLockedText(90, 90, 90);
+const QColor kSubmittedCells(255, 246, 214);
 
 // One edit, paste or fill: the cells' texts before and after.
 class CellEditsCommand : public QUndoCommand
@@ -57,6 +60,10 @@ void ScoreGridModel::setContent(ScoreGridContent content)
     for (const GridStudent& s : m_content.students)
         for (const QString& subject : m_content.subjects)
             m_texts.append(storedText(m_content.stored.value({ s.number, subject })));
+    m_columnStates.clear();
+    const qint64 exam = m_content.examId();
+    for (const QString& subject : m_content.subjects)
+        m_columnStates.append(m_content.states.of(exam, m_content.className, subject));
     m_changedElsewhere.clear();
     m_undo.clear();
     endResetModel();
@@ -121,7 +128,28 @@ bool ScoreGridModel::isOverallCell(int row, int column) const
 
 bool ScoreGridModel::isEditable(int row, int column) const
 {
-    return isScoreCell(row, column) && loaded(row, column).size() <= 1;
+    return isScoreCell(row, column) && loaded(row, column).size() <= 1 && !isClosed(column);
+}
+
+EntryState ScoreGridModel::state(int column) const
+{
+    if (column < kFirstScoreColumn || column >= scoreColumnEnd())
+        return EntryState::Entering;
+    return m_columnStates.value(column - kFirstScoreColumn, EntryState::Entering);
+}
+
+bool ScoreGridModel::isClosed(int column) const
+{
+    const EntryState s = state(column);
+    return s == EntryState::Locked || (s == EntryState::Submitted && !m_actor.administrator);
+}
+
+QString ScoreGridModel::closedNote(int column) const
+{
+    if (!isClosed(column))
+        return QString();
+    const EntryStateRow* row = m_content.states.row(m_content.examId(), m_content.className, subject(column));
+    return ScoreStates::refusalText(*row, m_content.term + u' ' + m_content.examName());
 }
 
 QList<StoredScore> ScoreGridModel::loaded(int row, int column) const
@@ -203,6 +231,8 @@ QVariant ScoreGridModel::data(const QModelIndex& index, int role) const
     case Qt::EditRole:
         return text(r, c);
     case Qt::ForegroundRole:
+        if (isScoreCell(r, c) && state(c) == EntryState::Locked)
+            return QBrush(kLockedText);
         return check(r, c).state == ScoreCellCheck::Mark ? QVariant(QBrush(kMarkText)) : QVariant();
     case Qt::BackgroundRole: {
         if (isOverallCell(r, c))
@@ -216,6 +246,10 @@ QVariant ScoreGridModel::data(const QModelIndex& index, int role) const
             return QBrush(kNotNumber);
         if (k.state == ScoreCellCheck::OutOfRange)
             return QBrush(kOutOfRange);
+        if (state(c) == EntryState::Locked)
+            return QBrush(kLockedCells);
+        if (state(c) == EntryState::Submitted)
+            return QBrush(kSubmittedCells);
         return {};
     }
     case Qt::ToolTipRole: {
@@ -224,6 +258,8 @@ QVariant ScoreGridModel::data(const QModelIndex& index, int role) const
         if (!isScoreCell(r, c))
             return {};
         QStringList notes;
+        if (const QString n = closedNote(c); !n.isEmpty())
+            notes << n;
         if (const QString n = conflictNote(r, c); !n.isEmpty())
             notes << n;
         if (const QString reason = check(r, c).reason; !reason.isEmpty())
@@ -246,8 +282,18 @@ QVariant ScoreGridModel::data(const QModelIndex& index, int role) const
 
 QVariant ScoreGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    const bool scoreColumn
+        = orientation == Qt::Horizontal && section >= kFirstScoreColumn && section < scoreColumnEnd();
+    if (role == Qt::ToolTipRole && scoreColumn) {
+        if (const EntryStateRow* row = m_content.states.row(m_content.examId(), m_content.className, subject(section)))
+            return QStringLiteral("%1：%2，%3")
+                .arg(EntryStates::word(row->state), row->setBy, recordTimeShown(row->setAt));
+        return {};
+    }
     if (role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
+    if (scoreColumn && state(section) != EntryState::Entering)
+        return subject(section) + u'\n' + EntryStates::word(state(section));
     if (orientation == Qt::Vertical)
         return section + 1;
     if (section == 0)

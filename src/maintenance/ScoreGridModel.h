@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/ScoreActor.h"
 #include "maintenance/ScoreCellCheck.h"
 #include "maintenance/ScoreGridData.h"
 
@@ -21,7 +22,8 @@ struct CellEdit
 // stored score or mark (blank where none is stored) and is checked as it changes; a typed mark
 // keeps its whole word. A cell with two stored rows is a conflict and cannot be edited. Every change
 // goes through the undo stack, one step per edit, paste or fill. Cells show their score, its level
-// or both (shown()); they are edited as typed.
+// or both (shown()); they are edited as typed. A subject whose class and exam are 已锁定 is grey and
+// read-only, one 已提交 read-only for anyone but an administrator; its header names the state.
 class ScoreGridModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -36,6 +38,8 @@ public:
     const ScoreGridContent& content() const { return m_content; }
     // The 总评 read again (after a save or new weights): the typed cells and undo steps stay.
     void setOverall(const GridOverall& overall);
+    // Who edits: decides whether a submitted subject can be edited. Set before setContent().
+    void setActor(const ScoreActor& actor) { m_actor = actor; }
     void setShown(ScoreShown shown);
     ScoreShown shown() const { return m_shown; }
     QUndoStack* undoStack() { return &m_undo; }
@@ -52,6 +56,11 @@ public:
     // The first column after the score columns (the first 总评 column where they are shown).
     int scoreColumnEnd() const { return kFirstScoreColumn + int(m_content.subjects.size()); }
     bool isEditable(int row, int column) const;
+    // The state of entry of a score column's subject for the class and exam, and whether it keeps
+    // the actor from editing; closedNote says why ("" where it does not).
+    EntryState state(int column) const;
+    bool isClosed(int column) const;
+    QString closedNote(int column) const;
     // A cell's text as typed (a 总评 as its number or mark), as copied and edited.
     QString text(int row, int column) const;
     // A cell as shown: a score or a 总评 as number, level or both.
@@ -92,4 +101,6 @@ private:
     QHash<int, QString> m_changedElsewhere; // slot -> note
     QUndoStack m_undo;
     ScoreShown m_shown = ScoreShown::Score;
+    ScoreActor m_actor;
+    QVector<EntryState> m_columnStates; // per subject, as read with the content
 };
