@@ -64,4 +64,11 @@ int loginTimeoutSeconds()
     return ok && v > 0 ? v : 5;
 }
 
+int statementTimeoutSeconds()
+{
+    bool ok = false;
+    const int v = ReadIni(QStringLiteral("StatementTimeout")).toInt(&ok);
+    return ok && v >= 0 ? v : 300;
+}
+
 } // namespace ReadOnlySettings

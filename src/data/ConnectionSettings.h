@@ -30,4 +30,6 @@ QString loginUser(); // the administrator name the login window offers, and the 
 QString loginPassword(); // the password the login window offers, and the first administrator's
 QString odbcDriver(); // the ODBC driver for SQL Server (an SQLite driver opens the embedded file instead)
 int loginTimeoutSeconds(); // how long a connection attempt to a server may take
+// How long one statement may run on a PostgreSQL server before the server stops it (0: no limit).
+int statementTimeoutSeconds();
 } // namespace ReadOnlySettings

@@ -256,9 +256,12 @@ void Database::openPostgres(const ConnectionSettings& settings)
     m_db.setPassword(settings.password);
     // The options reach libpq as its own keywords: a server that does not answer fails after the
     // timeout, text is UTF-8, and a backslash in a literal is an ordinary character.
+    // A statement that runs longer than StatementTimeout is stopped by the server and told in Chinese,
+    // instead of holding the window for ever.
     m_db.setConnectOptions(QStringLiteral("connect_timeout=%1;client_encoding=UTF8;"
-                                          "options='-c standard_conforming_strings=on'")
-                               .arg(timeout));
+                                          "options='-c standard_conforming_strings=on -c statement_timeout=%2'")
+                               .arg(timeout)
+                               .arg(qint64(ReadOnlySettings::statementTimeoutSeconds()) * 1000));
     if (!m_db.open()) {
         const QSqlError e = m_db.lastError();
         const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();

@@ -4,6 +4,7 @@
 #include "data/AdoType.h"
 #include "data/Database.h"
 #include "data/DbError.h"
+#include "data/DbErrorCause.h"
 #include "data/LevelSchemes.h"
 #include "data/PostgresSchema.h"
 #include "data/Schema.h"
@@ -277,6 +278,25 @@ private slots:
             QVERIFY2(e.description().contains(QStringLiteral("1.2.3")), qPrintable(e.description()));
         }
         EngineChecks::rollbackAndCommit();
+    }
+
+    // A statement that runs past StatementTimeout is stopped by the server; the user reads why in
+    // Chinese, and the connection goes on working.
+    void aStatementPastItsTimeIsStopped()
+    {
+        TestEnv env;
+        ScriptedGateway gw;
+        pointSettingsAt(freshDatabase(), server().password);
+        WriteIni(QStringLiteral("StatementTimeout"), QStringLiteral("1"));
+        QVERIFY(gCurrentDb->isOpen());
+        try {
+            QueryValue(QStringLiteral("select pg_sleep(3)"));
+            QFAIL("a statement of 3 s ran past a timeout of 1 s");
+        } catch (const DbError& e) {
+            QVERIFY2(dbErrorCause(e.description()).contains(QStringLiteral("超时")), qPrintable(e.description()));
+        }
+        QCOMPARE(text(QStringLiteral("select 1")), QStringLiteral("1"));
+        ClearGlobals();
     }
 
     // The server restarts under the program: the next action fails with the server's words and a
