@@ -12,6 +12,17 @@ bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)
 as_owner() {
   if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
 }
+# The server outlives this script: it must not keep what the caller has open (a lock the caller
+# holds, the pipe a test reads), or the caller waits for a server that nobody stops.
+detached() {
+  (
+    for fd in /proc/self/fd/*; do
+      n=${fd##*/}
+      if [ "$n" -gt 2 ] 2>/dev/null; then eval "exec $n>&-" 2>/dev/null || true; fi
+    done
+    "$@"
+  )
+}
 case "$cmd" in
 start)
   "$0" stop "$dir" >/dev/null 2>&1 || true
@@ -23,7 +34,7 @@ start)
     --pwfile="$dir/pwfile" >"$dir/initdb.log" 2>&1 || { cat "$dir/initdb.log" >&2; exit 1; }
   for attempt in 1 2 3 4 5 6 7 8; do
     port=$((20000 + RANDOM % 40000))
-    if as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 30 \
+    if detached as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 30 \
       -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=off" start >/dev/null; then
       printf '127.0.0.1 %s scorebook %s\n' "$port" "$password" >"$dir/conninfo"
       chmod 644 "$dir/conninfo"
@@ -35,7 +46,9 @@ start)
   exit 1
   ;;
 restart)
-  as_owner "$bin/pg_ctl" -D "$dir/data" -m fast -w -t 30 restart >/dev/null
+  # Only a running cluster: one stopped meanwhile (the tests' end) stays stopped.
+  as_owner "$bin/pg_ctl" -D "$dir/data" status >/dev/null || { echo "no cluster running in $dir" >&2; exit 1; }
+  detached as_owner "$bin/pg_ctl" -D "$dir/data" -m fast -w -t 30 restart >/dev/null
   ;;
 stop)
   if [ -d "$dir/data" ]; then
