@@ -260,8 +260,12 @@ ScoreUndoResult write(Database& db, const ScoreUndoPlan& seen, const QSet<int>& 
     const ScoreWriteResult written = ScoreChanges::write(db, batch, actor);
     out.refusal = written.refusal;
     out.batch = written.batch;
-    if (written.written())
+    if (written.written()) {
         out.undone = int(batch.changes.size());
+        for (const ScoreUndoItem& item : now.items)
+            out.left += item.alreadyRestored() ? 0 : 1;
+        out.left -= out.undone;
+    }
     return out;
 }
 

@@ -56,6 +56,7 @@ struct ScoreUndoResult
 {
     qint64 batch = 0; // the undo's own batch; 0 where nothing was written
     int undone = 0; // the scores put back
+    int left = 0; // the scores left as they are: conflicts not chosen and those that cannot be undone
     QString refusal; // why nothing was written
     bool changedMeanwhile = false; // the refusal: the scores or the batch changed since the plan was read
     bool written() const { return refusal.isEmpty(); }

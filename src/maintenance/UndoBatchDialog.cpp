@@ -131,8 +131,10 @@ void UndoBatchDialog::undo()
         ShowMsg(result.refusal, MsgStyle::ExclamationIcon);
         return;
     }
-    ShowMsg(QStringLiteral("已撤销 %1 项成绩（本次撤销记为批次 %2）。").arg(result.undone).arg(result.batch),
-        MsgStyle::Information);
+    QString done = QStringLiteral("已撤销 %1 项成绩（本次撤销记为批次 %2）。").arg(result.undone).arg(result.batch);
+    if (result.left > 0)
+        done += QStringLiteral("另有 %1 项保持现在的成绩。").arg(result.left);
+    ShowMsg(done, MsgStyle::Information);
     accept();
 }
 

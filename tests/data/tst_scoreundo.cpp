@@ -127,6 +127,7 @@ private slots:
         const ScoreUndoResult r = undo(batch, {}, QStringLiteral("填错了班级"));
         QVERIFY2(r.written(), qPrintable(r.refusal));
         QCOMPARE(r.undone, 4);
+        QCOMPARE(r.left, 0);
         QCOMPARE(scores(), sampleScores);
         QCOMPARE(recordsOf(r.batch), QStringLiteral("101,数学,88,85|101,语文,缺考,9.5|102,数学,,100|102,英语,77.5,"));
         QCOMPARE(queryRows(QStringLiteral("select 来源, 撤销批次, 原因, 记录数, 账号 from 成绩修改批次 where ID = %1")
@@ -203,6 +204,7 @@ private slots:
         const ScoreUndoResult r = undo(batch, QSet<int>(ticked.cbegin(), ticked.cend()));
         QVERIFY2(r.written(), qPrintable(r.refusal));
         QCOMPARE(r.undone, undone);
+        QCOMPARE(r.left, 4 - undone);
         QCOMPARE(scores(), expected);
         QCOMPARE(queryRows(QStringLiteral("select count(*) from 成绩修改记录 where 批次编号 = %1").arg(r.batch)),
             QString::number(undone));
@@ -235,6 +237,7 @@ private slots:
         const ScoreUndoResult r = undo(batch, { 0, 1, 2 });
         QVERIFY2(r.written(), qPrintable(r.refusal));
         QCOMPARE(r.undone, 1);
+        QCOMPARE(r.left, 2);
         QCOMPARE(scores(),
             QStringLiteral("101,数学,第一学期,85,|101,语文,第一学期,9.5,|102,数学,第一学期,50,|102,数学,第一学期,99,|"
                            "102,数学,第二学期,59,"));
