@@ -20,11 +20,13 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -83,6 +85,9 @@ ScoreHistoryWindow::ScoreHistoryWindow(QWidget* parent)
     m_grid = new DataGrid(this);
     m_grid->setObjectName(QStringLiteral("DG"));
     m_grid->setCaption(kGridCaption);
+    // Columns as narrow as their contents allow, so that 原值 and 新值 show beside the student without
+    // scrolling on the main window's first size.
+    m_grid->view()->horizontalHeader()->setDefaultSectionSize(40);
     lblNote = new QLabel(this);
     lblNote->setObjectName(QStringLiteral("lblNote"));
     cmdOnlyBatch = namedButton(this, "cmdOnlyBatch", QStringLiteral("只看此批次(&B)"));
