@@ -194,6 +194,15 @@ private slots:
         EngineChecks::scoreChangesRecorded();
     }
 
+    void scoreHistoryRead_data() { addBackends(); }
+    void scoreHistoryRead()
+    {
+        QFETCH(QString, backend);
+        Backend db(backend);
+        db.env.addSampleScores();
+        EngineChecks::scoreHistoryRead();
+    }
+
     void batchUndone_data() { addBackends(); }
     void batchUndone()
     {

@@ -353,6 +353,14 @@ private slots:
         EngineChecks::scoreChangesRecorded();
     }
 
+    // The history of score changes read on the server, newest first and narrowed.
+    void scoreHistoryRead()
+    {
+        Live db;
+        db.env.addSampleScores();
+        EngineChecks::scoreHistoryRead();
+    }
+
     // A batch undone on the server, a conflict left and then ticked, the undos undone.
     void batchUndone()
     {

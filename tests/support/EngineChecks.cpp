@@ -11,6 +11,7 @@
 #include "data/SqlDialect.h"
 #include "data/Value.h"
 #include "maintenance/RecordKinds.h"
+#include "maintenance/ScoreHistoryQuery.h"
 #include "maintenance/ScoreStatements.h"
 #include "shell/Globals.h"
 #include "shell/QueryValue.h"
@@ -192,6 +193,54 @@ void scoreChangesRecorded()
     QVERIFY2(r.refusal.contains(QStringLiteral("锁定")), qPrintable(r.refusal));
     QCOMPARE(column(QStringLiteral("select 分数 from 成绩信息 where ID = %1").arg(idOf("101", "数学"))),
         QStringList({ "88" }));
+}
+
+void scoreHistoryRead()
+{
+    Database& db = gCurrentDb.get();
+    const qint64 exam = ExamCatalog::ensureMainExam(db, QStringLiteral("第一学期"));
+    const qint64 row
+        = db.OpenRecordset(QStringLiteral("select ID from 成绩信息 where 学号 = %1 and 科目名称 = %2 and 学期信息 = %3")
+                               .arg(SqlText(QStringLiteral("101")), SqlText(QStringLiteral("数学")),
+                                   SqlText(QStringLiteral("第一学期"))))
+              ->valueAt(0, 0)
+              .toLongLong();
+    ScoreBatch batch;
+    batch.source = ScoreSource::Grid;
+    batch.changes = { { row, { "101", "数学", "第一学期", exam }, "85", "88" },
+        { 0, { "102", "英语", "第一学期", exam }, "", "缺考" } };
+    {
+        DbTransaction tx(db);
+        QVERIFY(ScoreChanges::write(db, batch, { QStringLiteral("admin"), true }).written());
+        tx.commit();
+    }
+    const auto shown = [&](const ScoreHistoryFilter& f) {
+        RecordsetPtr rs = db.OpenRecordset(scoreHistoryStatement(f));
+        QStringList out;
+        for (int i = 0; i < rs->RecordCount(); ++i) {
+            QStringList cells;
+            for (const char* field : { "账号", "来源", "学号", "姓名", "班级", "科目名称", "考试", "原值", "新值" })
+                cells << Value::text(rs->valueAt(i, rs->fieldIndex(QString::fromUtf8(field))));
+            out << cells.join(u'|');
+        }
+        return out;
+    };
+    const QString added = QStringLiteral("admin|批量录入|102|李四|一班|英语|期末||缺考");
+    const QString changed = QStringLiteral("admin|批量录入|101|张三|一班|数学|期末|85|88");
+    QCOMPARE(shown({}), QStringList({ added, changed }));
+    ScoreHistoryFilter f;
+    f.className = QStringLiteral("二班");
+    QCOMPARE(shown(f), QStringList());
+    f = {};
+    f.student = QStringLiteral("李四");
+    QCOMPARE(shown(f), QStringList({ added }));
+    f = {};
+    f.from = QDate::currentDate().addDays(-1);
+    f.to = QDate::currentDate().addDays(1);
+    f.exam = exam;
+    QCOMPARE(shown(f), QStringList({ added, changed }));
+    f.from = f.to;
+    QCOMPARE(shown(f), QStringList());
 }
 
 void firstRowsThenTheRest()

@@ -28,6 +28,10 @@ void scoreChangesRecorded();
 // the undos undone in turn.
 void batchUndone();
 
+// The history of score changes over the sample scores: a batch's records newest first with the
+// students' names and classes, then narrowed by class, by name and by a range of days.
+void scoreHistoryRead();
+
 // The first two of the sample scores for a window's first screen (not complete), then all five read
 // on a connection and thread of their own, the first two the same values.
 void firstRowsThenTheRest();
