@@ -11,6 +11,7 @@ const QList<BenchCase>& benchCases()
         { "windows", "the other windows on the large school, each step with its statements" },
         { "import", "the entry grid's paste and save, and an import of 50,000 score rows" },
         { "history", "成绩修改记录's first screen on 1,000,000 records, unfiltered and filtered" },
+        { "slips", "成绩条 of 600 students: one PDF of them all and one a student, beside QPdfWriter directly" },
         { "readers", "the import's readers on their worst files, time and memory (needs no school)" },
         { "server", "the score list on a live PostgreSQL server beside libpq (needs --pg)" },
     };

@@ -14,6 +14,7 @@
 #include "Measure.h"
 #include "ReadersBench.h"
 #include "ServerListBench.h"
+#include "SlipsBench.h"
 #include "SqliteReader.h"
 #include "WindowsBench.h"
 
@@ -590,6 +591,8 @@ int main(int argc, char* argv[])
         loginCheckCase();
     if (options.runs("history"))
         benchHistory(g_reps);
+    if (options.runs("slips"))
+        benchSlips(g_reps);
     ClearGlobals();
     if (options.runs("windows"))
         benchWindowsAtScale(inFolder, g_reps);
