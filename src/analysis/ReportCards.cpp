@@ -63,6 +63,8 @@ QList<StudentPrintout> reportCardParts(
             heading += QStringLiteral("    考试：") + options.examName;
         blocks << PrintBlock::title(QStringLiteral("学生成绩单")) << PrintBlock::line(heading)
                << PrintBlock::line(QStringLiteral("学号：%1    姓名：%2").arg(r.number, r.name));
+        if (!options.note.isEmpty())
+            blocks << PrintBlock::line(options.note);
         QList<QStringList> rows;
         for (const QString& subject : subjects) {
             rows << QStringList { subject,

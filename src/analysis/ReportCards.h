@@ -25,6 +25,7 @@ struct ReportCardOptions
     LevelSchemes levels;
     std::optional<Exam> compared;
     PublicationPolicy policy;
+    QString note; // a line under each card's heading (scores not yet locked), or empty
 };
 
 // The options of a printout for students printed from a window that shows scores as `windowShows`:

@@ -6,6 +6,7 @@
 #include "analysis/DialogBuilder.h"
 #include "analysis/LastSelection.h"
 #include "analysis/LevelCounts.h"
+#include "analysis/LockedScores.h"
 #include "analysis/MultiLineTextBox.h"
 #include "analysis/PrintButtons.h"
 #include "analysis/ReportCards.h"
@@ -257,6 +258,9 @@ void StatisticsWindow::refreshFigures()
         m_runCaption += QStringLiteral("    进退步对比：") + m_run->compared->name;
 
     writeFigures(noScoresText(m_run->className, m_run->term, m_run->subject));
+    if (m_lastFigures.anyScore
+        && !LockedScores::allLocked(gCurrentDb.get(), m_run->grade, m_run->className, m_run->term, m_run->subject))
+        m_figuresText->appendText(kCrLf + LockedScores::notLockedNote());
     fillRanking();
     if (m_lastFigures.counted > 0)
         drawBandChart();
@@ -459,6 +463,8 @@ void StatisticsWindow::previewReportCards()
         options.examName = m_exam->choiceName();
         if (compared > 0)
             options.compared = grade.exams().byId(compared);
+        if (!LockedScores::allLocked(gCurrentDb.get(), grade, className, term, QString()))
+            options.note = LockedScores::notLockedNote();
         PrintDocument cards = reportCards(grade, className, term, options);
         if (cards.blocks.isEmpty()) {
             ShowMsg(QStringLiteral("该班级没有学生!"), MsgStyle::Information);

@@ -28,6 +28,8 @@ class TestSameFigures : public QObject, public WindowFixture<StatisticsWindow>
     Q_OBJECT
 
     QStringList textLines() { return control<MultiLineTextBox>("Text1")->Text().split(QStringLiteral("\r\n")); }
+    // The figures' last line while their scores are not all locked (nothing is locked here).
+    const QString kNotLocked = QStringLiteral("注：所示成绩尚未全部锁定（录入中或已提交），可能还会变动。");
     BandChart* chart() { return control<BandChart>("MSChart1"); }
 
     void run(bool allSubjects)
@@ -78,7 +80,7 @@ private slots:
         QCOMPARE(textLines(),
             QStringList({ "科目名称 : 数学", "", " 总人数: 3 总分数: 237.5 平均分:79.17", "0-59 人数:1  占: 33.33%",
                 "60-69 人数:0  占: 0.00%", "70-79 人数:0  占: 0.00%", "80-89 人数:1  占: 33.33%",
-                "90-100 人数:1  占: 33.33%" }));
+                "90-100 人数:1  占: 33.33%", kNotLocked }));
         const QList<QStringList> table = { { "参考人数", "3" }, { "缺考", "1" }, { "平均分", "79.17" },
             { "中位数", "85.5" }, { "标准差(总体)", "14.2" }, { "最高分", "92.5 乙" }, { "最低分", "59.5 丙" },
             { "及格率(≥满分60%)", "66.67%" }, { "优秀率(≥满分85%)", "66.67%" }, { "0-59", "1" }, { "60-69", "0" },
@@ -108,7 +110,7 @@ private slots:
         QCOMPARE(textLines(),
             QStringList({ "总成绩:", "", " 总人数: 2 总分数: 322.5 平均分:161.25", "0-59 人数:0  占: 0.00%",
                 "60-69 人数:0  占: 0.00%", "70-79 人数:1  占: 50.00%", "80-89 人数:1  占: 50.00%",
-                "90-100 人数:0  占: 0.00%" }));
+                "90-100 人数:0  占: 0.00%", kNotLocked }));
         const QList<QStringList> table = control<CopyableTable>("FiguresTable")->rows();
         QCOMPARE(table.mid(0, 7),
             QList<QStringList>({ { "参考人数", "2" }, { "缺考", "2" }, { "平均分", "161.25" }, { "中位数", "161.25" },

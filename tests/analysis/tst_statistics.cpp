@@ -36,6 +36,8 @@ class TestStatistics : public QObject, public WindowFixture<StatisticsWindow>
     ReportListView* ranking() { return control<ReportListView>("ListView1"); }
     BandChart* chart() { return control<BandChart>("MSChart1"); }
     QStringList textLines() { return control<MultiLineTextBox>("Text1")->Text().split(QStringLiteral("\r\n")); }
+    // The figures' last line while their scores are not all locked (nothing is locked here).
+    const QStringList kNotLocked = { QStringLiteral("注：所示成绩尚未全部锁定（录入中或已提交），可能还会变动。") };
 
     // Selections as the user leaves them, then "生成排名".
     void run(const QString& className, const QString& term, const QString& subject, bool allSubjects = false)
@@ -185,12 +187,13 @@ private slots:
         QCOMPARE(textLines(),
             QStringList({ "科目名称 : 数学", "" })
                 + figureLines(
-                    "3", "255", "85", { "0", "0", "0", "2", "1" }, { "0.00%", "0.00%", "0.00%", "66.67%", "33.33%" }));
+                    "3", "255", "85", { "0", "0", "0", "2", "1" }, { "0.00%", "0.00%", "0.00%", "66.67%", "33.33%" })
+                + kNotLocked);
         QCOMPARE(window->bandCounts(), QStringLiteral("0|0|0|2|1"));
         QCOMPARE(window->totalCount(), 3);
         // The term typed: its exams for the exam box. Then one read of the grade (the exams, 作弊计零,
         // the rows), the full marks and the level schemes (schemes, levels, subjects' schemes) gives
-        // every figure and both rankings.
+        // every figure and both rankings (a term without exams has no states of entry to read).
         QCOMPARE(env->statements.size(), 8);
 
         // Equal scores share a rank and the next one skips; a null score stands last without a rank.
@@ -210,7 +213,7 @@ private slots:
         run(QStringLiteral("计算机1班"), QStringLiteral("2023上"), QStringLiteral("英语"), true);
         QCOMPARE(textLines(),
             QStringList({ "总成绩:", "" })
-                + figureLines("0", "0", "-", { "0", "0", "0", "0", "0" }, { "-", "-", "-", "-", "-" }));
+                + figureLines("0", "0", "-", { "0", "0", "0", "0", "0" }, { "-", "-", "-", "-", "-" }) + kNotLocked);
 
         // The students' totals: 张三 95 + 58 + 71 = 224, 李四 80 + 72 + 73 = 225, 王五 80 + 81 + 64 = 225,
         // 赵六 absent; of a full mark of 300 each is 74.67 or 75 points of 100, so all three in 70-79.
@@ -220,7 +223,8 @@ private slots:
         QCOMPARE(textLines(),
             QStringList({ "总成绩:", "" })
                 + figureLines("3", "674", "224.67", { "0", "0", "3", "0", "0" },
-                    { "0.00%", "0.00%", "100.00%", "0.00%", "0.00%" }));
+                    { "0.00%", "0.00%", "100.00%", "0.00%", "0.00%" })
+                + kNotLocked);
         // The ranking lists every score row of the class and term.
         QCOMPARE(column(ranking(), 3), QStringList({ "95", "81", "80", "80", "73", "72", "71", "64", "58", "" }));
         QCOMPARE(column(ranking(), 0), QStringList({ "1", "2", "3", "3", "5", "6", "7", "8", "9", "" }));
@@ -276,7 +280,8 @@ private slots:
             QVERIFY(chart()->values().isEmpty());
             return;
         }
-        QCOMPARE(lines.size(), 8);
+        QCOMPARE(lines.size(), 9);
+        QCOMPARE(lines.last(), kNotLocked.first());
         const QStringList counts = bands.split(u'|');
         for (int i = 0; i < 5; ++i)
             QVERIFY2(

@@ -193,12 +193,12 @@ private slots:
         run();
         QVERIFY(gw->messages.isEmpty());
         // The exams, 作弊计零 and the grade's rows; the full marks; the level schemes, their levels
-        // and the subjects' schemes.
-        QCOMPARE(env->statements.size(), 7);
+        // and the subjects' schemes; the states of entry of what it shows.
+        QCOMPARE(env->statements.size(), 8);
         QCOMPARE(textLines(),
             QStringList({ "科目名称 : 数学", "", " 总人数: 3 总分数: 344.5 平均分:114.83", "0-59 人数:0  占: 0.00%",
                 "60-69 人数:1  占: 33.33%", "70-79 人数:0  占: 0.00%", "80-89 人数:2  占: 66.67%",
-                "90-100 人数:0  占: 0.00%" }));
+                "90-100 人数:0  占: 0.00%", "注：所示成绩尚未全部锁定（录入中或已提交），可能还会变动。" }));
         QCOMPARE(figureValues(),
             QStringList({ "3", "1", "114.83", "120", "18.53", "134.5 戊", "90 乙", "100.00%", "33.33%", "0", "1", "0",
                 "2", "0", "0（0.00%）", "2（66.67%）", "0（0.00%）", "1（33.33%）", "0（0.00%）" }));
@@ -266,7 +266,7 @@ private slots:
         choose(QStringLiteral("总评"), QStringLiteral("数学"));
         env->recordStatements();
         run();
-        QCOMPARE(env->statements.size(), 8); // the weights besides
+        QCOMPARE(env->statements.size(), 9); // the weights and the states of entry besides
         QCOMPARE(textLines().at(2), QStringLiteral(" 总人数: 4 总分数: 432.5 平均分:108.13"));
         QCOMPARE(figureValues().mid(0, 4), QStringList({ "4", "0", "108.13", "108.25" }));
         QCOMPARE(figureValues().mid(14),
@@ -339,7 +339,8 @@ private slots:
         choose(QStringLiteral("期末"), QString(), QStringLiteral("分数"), QStringLiteral("期中"));
         env->recordStatements();
         run();
-        QCOMPARE(env->statements.size(), 8); // both exams in the one read of the grade; the subjects' order
+        // Both exams in the one read of the grade; the subjects' order; the states of entry.
+        QCOMPARE(env->statements.size(), 9);
         auto* totals = control<ReportListView>("TotalRanking");
         QCOMPARE(headers(totals),
             QStringList({ "班级排名", "班级进退", "年级排名", "年级进退", "学号", "姓名", "总分", "科目数", "备注" }));
@@ -386,9 +387,9 @@ private slots:
         choose(QStringLiteral("期末"), QString(), QStringLiteral("分数和等级"), QStringLiteral("期中"));
         env->recordStatements();
         QTest::mouseClick(control<QPushButton>("cmdCards"), Qt::LeftButton);
-        // The read of the grade with both exams, the school's settings of what cards show, the subjects'
-        // order, the full marks, the level schemes.
-        QCOMPARE(env->statements.size(), 9);
+        // The read of the grade with both exams, the states of entry, the school's settings of what cards
+        // show, the subjects' order, the full marks, the level schemes.
+        QCOMPARE(env->statements.size(), 10);
         QVERIFY2(gw->messages.isEmpty(), qPrintable(gw->prompts().join(u'|')));
         QCOMPARE(gw->previews.size(), 1);
         QCOMPARE(gw->previews[0].title, QStringLiteral("成绩单 一班 T 期末"));

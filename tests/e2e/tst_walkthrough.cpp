@@ -167,7 +167,7 @@ private slots:
             report = w->findChild<QWidget*>(QStringLiteral("Text1"))->property("Text").toString();
         }));
         const QStringList lines = report.split(QStringLiteral("\r\n"));
-        QVERIFY2(lines.size() == 8, qPrintable(report));
+        QVERIFY2(lines.size() == 9, qPrintable(report)); // the figures and that they are not locked yet
         QCOMPARE(lines[0], QStringLiteral("总成绩:"));
         // 59 + 90.5 = 149.5 kept whole with its half point, the average of it 74.75.
         QCOMPARE(lines[2], QStringLiteral(" 总人数: 2 总分数: 149.5 平均分:74.75"));
