@@ -1,8 +1,9 @@
 // One of the programs of the tests of several programs at once (on one embedded file, on one
 // server): for the given number of seconds it adds and
 // overwrites scores through the real score edit window, as a user would, and prints one line
-// "W <student> <score>" for each write the window confirmed, "E <message>" for any other message a
-// window showed and "L <error>" where its own look-up of the stored score failed.
+// "W <student> <score>" for each write the window confirmed, "E <ms> <message>" for any other message
+// a window showed and "L <ms> <error>" where its own look-up of the stored score failed (ms: since
+// the program started).
 //
 // Each write is the stored score plus one (1 where there is none): the user answers 是 only when
 // the question shows the score they added one to. So after both programs have ended, a score
@@ -43,6 +44,8 @@ int main(int argc, char** argv)
     setAppPathOverride(args[1]);
     const qint64 millis = args[2].toLongLong() * 1000;
     const int students = args[3].toInt();
+    QElapsedTimer clock;
+    clock.start();
     ScriptedGateway ui;
     QString typedOver; // the stored score this write added one to
     bool agreed = false, confirmed = false;
@@ -54,19 +57,17 @@ int main(int argc, char** argv)
             agreed = m.prompt.endsWith(QStringLiteral("为 ") + typedOver + QStringLiteral("是否覆盖!"));
             ui.answerMessages({ agreed ? MsgStyle::Yes : MsgStyle::No });
         } else {
-            std::printf("E %s\n", qPrintable(m.prompt.simplified()));
+            std::printf("E %lld %s\n", clock.elapsed(), qPrintable(m.prompt.simplified()));
         }
     };
 
-    QElapsedTimer clock;
-    clock.start();
     int attempts = 0;
     while (clock.elapsed() < millis) {
         const QString student = QString::number(1000 + QRandomGenerator::global()->bounded(students));
         try {
             typedOver = Value::text(QueryValue(lookup(student)));
         } catch (const DbError& e) { // a server that went away: the next attempt connects again
-            std::printf("L %s\n", qPrintable(e.description().simplified()));
+            std::printf("L %lld %s\n", clock.elapsed(), qPrintable(e.description().simplified()));
             ++attempts;
             std::fflush(stdout);
             continue;

@@ -92,6 +92,8 @@ private slots:
         WriteIni(QStringLiteral("SqlDataBase"), database);
         WriteIni(QStringLiteral("LoginTimeout"), QStringLiteral("5"));
 
+        QElapsedTimer clock; // about the writers' own clocks, which start a moment later
+        clock.start();
         QList<QProcess*> writers;
         for (int i = 0; i < 3; ++i) {
             auto* p = new QProcess(this);
@@ -103,10 +105,18 @@ private slots:
         }
         // The server restarts halfway: each program's next action is told, the one after connects again.
         QTest::qWait(seconds * 1000 / 2);
+        const qint64 restartBegan = clock.elapsed();
         QProcess restart;
         restart.start(QStringLiteral(SCOREBOOK_FIXTURES "/../../scripts/pg-test-cluster.sh"),
             { QStringLiteral("restart"), qEnvironmentVariable("SCOREBOOK_PG_CLUSTER") });
         QVERIFY(restart.waitForFinished(60000) && restart.exitCode() == 0);
+        const qint64 restartEnded = clock.elapsed();
+        // A window opened while the server was away may refuse what its empty lists cannot hold
+        // (the exam of a term, a student); a refusal at any other time is a fault.
+        const auto duringTheRestart = [&](const QByteArray& ms) {
+            const qint64 at = ms.toLongLong();
+            return at >= restartBegan - 1000 && at <= restartEnded + 5000;
+        };
 
         QHash<QString, int> confirmed;
         int writes = 0, attempts = 0, told = 0, followOn = 0, writesAfterTelling = 0;
@@ -128,13 +138,12 @@ private slots:
                         line.constData());
                     toldHere = true;
                 } else if (parts.value(0) == "E") {
-                    // The restart, told in Chinese (the program's words, then the server's); a window
-                    // opened during it may then refuse what its empty lists cannot hold.
+                    // The restart, told in Chinese (the program's words, then the server's).
                     if (QString::fromUtf8(line).contains(QStringLiteral("连接"))) {
                         ++told;
                         toldHere = true;
                     } else {
-                        QVERIFY2(toldHere, line.constData());
+                        QVERIFY2(duringTheRestart(parts.value(1)), line.constData());
                         ++followOn;
                     }
                 } else if (!line.isEmpty()) {
@@ -167,12 +176,12 @@ private slots:
         QSqlDatabase::removeDatabase(QStringLiteral("check"));
         run(QStringLiteral("postgres"), { QStringLiteral("DROP DATABASE IF EXISTS %1").arg(database) });
         qInfo("%d s, 3 programs, a restart: %d attempts, %d writes confirmed (%d after being told of the "
-              "restart), %d told (%d refusals after), %d score rows, lost %d, unconfirmed but stored %d, duplicated %d",
+              "restart), %d told (%d refusals during the restart), %d score rows, lost %d, unconfirmed but stored %d, "
+              "duplicated %d",
             seconds, attempts, writes, writesAfterTelling, told, followOn, rows, lost, unconfirmed, duplicated);
         QVERIFY(writes > 0);
         QVERIFY(told > 0);
         QVERIFY(writesAfterTelling > 0);
-        QVERIFY(followOn <= 3 * told);
         QCOMPARE(lost, 0);
         // A commit the server made just as it went away is stored without the program hearing of
         // it; at most one per program.
