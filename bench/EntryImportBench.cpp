@@ -4,6 +4,7 @@
 #include "data/Database.h"
 #include "data/LargeSchool.h"
 #include "data/Recordset.h"
+#include "data/ScoreChanges.h"
 #include "data/SqlDialect.h"
 #include "maintenance/DataCombo.h"
 #include "maintenance/ImportPlan.h"
@@ -19,6 +20,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+
+#include <algorithm>
 
 namespace {
 
@@ -77,20 +80,49 @@ std::unique_ptr<ImportPlan> preview(const ImportSource& source)
     return plan;
 }
 
-// 50,000 score rows of a new term for the school's first students, written as CSV in folder.
-QString writeImportFile(const QString& folder, const QString& term)
+// The terms the imports add, each stored in 学期信息 (the school's own run from 0 to kTerms - 1).
+QStringList addTerms(int first, int count)
+{
+    QStringList out;
+    for (int i = first; i < first + count; ++i) {
+        out << LargeSchool::termName(i);
+        gCurrentDb->ExeSql(QStringLiteral("Insert into 学期信息 (学期名称) values (%1)").arg(SqlText(out.last())));
+    }
+    return out;
+}
+
+// The first students' numbers, enough for kImportRows scores of terms of their own.
+QStringList importedStudents()
 {
     const int students = (kImportRows + LargeSchool::kSubjects - 1) / LargeSchool::kSubjects;
     const RecordsetPtr numbers
         = gCurrentDb->OpenRecordset(QStringLiteral("select 学号 from 学生信息 order by 学号 limit %1").arg(students));
+    QStringList out;
+    for (int i = 0; i < numbers->RecordCount(); ++i)
+        out << numbers->valueAt(i, 0).toString();
+    return out;
+}
+
+// The new terms that 50,000 scores of the given students need: one where they are enough, else more.
+int termsForImport(const QStringList& students)
+{
+    const qsizetype perTerm = students.size() * LargeSchool::kSubjects;
+    return perTerm == 0 ? 1 : int((kImportRows + perTerm - 1) / perTerm);
+}
+
+// 50,000 score rows of new terms for the given students, written as CSV in folder: every subject of
+// each student in the first term, then in the next where the school has too few students.
+QString writeImportFile(const QString& folder, const QStringList& students, const QStringList& terms)
+{
     const QString path = QDir(folder).filePath(QStringLiteral("import.csv"));
     QFile f(path);
     f.open(QIODevice::WriteOnly);
     QByteArray csv = "学号,科目名称,学期信息,分数\r\n";
-    for (int i = 0; i < kImportRows && i / LargeSchool::kSubjects < numbers->RecordCount(); ++i)
+    const qsizetype perTerm = students.size() * LargeSchool::kSubjects;
+    for (int i = 0; i < kImportRows && perTerm > 0 && i / perTerm < terms.size(); ++i)
         csv += QStringLiteral("%1,%2,%3,%4\r\n")
-                   .arg(numbers->valueAt(i / LargeSchool::kSubjects, 0).toString(),
-                       LargeSchool::subjectName(i % LargeSchool::kSubjects), term)
+                   .arg(students[(i % perTerm) / LargeSchool::kSubjects],
+                       LargeSchool::subjectName(i % LargeSchool::kSubjects), terms[i / perTerm])
                    .arg((i * 37) % 101)
                    .toUtf8();
     f.write(csv);
@@ -128,9 +160,9 @@ double shellImportMillis(const QString& databaseFile, const QString& csv)
 // The import runs on the large school: every row is looked up among its million scores.
 void benchImport(const QString& folder, const QString& databaseFile)
 {
-    const QString term = LargeSchool::termName(LargeSchool::kTerms); // one past the school's own
-    gCurrentDb->ExeSql(QStringLiteral("Insert into 学期信息 (学期名称) values (%1)").arg(SqlText(term)));
-    const QString path = writeImportFile(folder, term);
+    const QStringList students = importedStudents();
+    const QString path = writeImportFile(
+        folder, students, addTerms(LargeSchool::kTerms, termsForImport(students))); // past the school's own
     const int rows = kImportRows;
     const ImportSource source = ImportSource::fromFile(path);
     std::unique_ptr<ImportPlan> plan;
@@ -152,22 +184,129 @@ void benchImport(const QString& folder, const QString& databaseFile)
     QFile::remove(path);
 }
 
+// The bytes the process has read and written through system calls so far, in MB (Linux; 0
+// elsewhere): what a write costs the file whatever else the machine is doing.
+QPair<double, double> fileTraffic()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    double read = 0, written = 0;
+    if (io.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : io.readAll().split('\n')) {
+            if (line.startsWith("rchar:"))
+                read = line.mid(6).trimmed().toDouble() / 1e6;
+            else if (line.startsWith("wchar:"))
+                written = line.mid(6).trimmed().toDouble() / 1e6;
+        }
+    return { read, written };
+}
+
+// Medians of the runs with the record and without it, measured in turns so that a drift of the
+// machine or of the file's size weighs on both alike; the time, and the file's traffic.
+struct RecordCost
+{
+    struct Run
+    {
+        double ms, readMb, writtenMb;
+    };
+    QList<Run> with, without;
+    template <typename Fn> void measure(bool recording, Fn fn)
+    {
+        ScoreChanges::setRecording(recording);
+        const QPair<double, double> before = fileTraffic();
+        const double ms = millis(fn);
+        const QPair<double, double> after = fileTraffic();
+        ScoreChanges::setRecording(true);
+        (recording ? with : without) << Run { ms, after.first - before.first, after.second - before.second };
+    }
+    static double median(const QList<Run>& runs, double Run::*field)
+    {
+        QList<double> v;
+        for (const Run& r : runs)
+            v << r.*field;
+        std::sort(v.begin(), v.end());
+        return v.isEmpty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    }
+    void print(const char* what) const
+    {
+        const double w = median(with, &Run::ms), wo = median(without, &Run::ms);
+        std::printf("%-46s %9.1f %9.1f  %5.2fx  %7.1f / %7.1f  %7.1f / %7.1f\n", what, w, wo, wo > 0 ? w / wo : 0.0,
+            median(with, &Run::readMb), median(without, &Run::readMb), median(with, &Run::writtenMb),
+            median(without, &Run::writtenMb));
+    }
+};
+
+// The grid's save and the import's write with the change record and without it: a class of 60 × 12
+// saved over and over, each save changing every cell, and 50,000 new scores of a term of their own
+// for each import.
+void benchRecordCost(const QString& folder, int reps)
+{
+    std::printf("\nThe change record's cost (medians of %d, with and without the record in turns; the file's\n"
+                "traffic in MB read and written with / without)\n",
+        reps);
+    std::printf("%-46s %9s %9s  %6s  %17s  %17s\n", "case", "with ms", "without", "ratio", "read", "written");
+    RecordCost save, write, previewAndWrite;
+    int cells = 0;
+    {
+        ScoreEntryWindow window;
+        window.show();
+        window.findChild<DataCombo*>(QStringLiteral("cboClass"))->setText(LargeSchool::className(3));
+        window.findChild<DataCombo*>(QStringLiteral("cboTerm"))->setText(LargeSchool::termName(1));
+        window.loadScores();
+        const int rows = window.model()->rowCount();
+        const int subjects = window.model()->columnCount() - ScoreGridModel::kFirstScoreColumn;
+        const auto pasteBlock = [&](int shift) {
+            putScoreBlockOnClipboard(rows, subjects, shift);
+            window.grid()->setCurrentIndex(window.model()->index(0, ScoreGridModel::kFirstScoreColumn));
+            window.grid()->paste();
+        };
+        pasteBlock(0); // from now on each block differs from the stored one in every cell
+        window.saveChanges();
+        for (int i = 1; i <= 2 * reps; ++i) {
+            const bool recording = i % 2 == 1;
+            pasteBlock(i);
+            cells = window.model()->changedCount();
+            save.measure(recording, [&] { window.saveChanges(); });
+        }
+        window.close();
+    }
+    save.print(qPrintable(QStringLiteral("grid: save of %1 changed cells").arg(cells)));
+    int written = 0;
+    const QStringList students = importedStudents();
+    const int terms = termsForImport(students);
+    for (int i = 1; i <= 2 * reps; ++i) {
+        const bool recording = i % 2 == 1;
+        // Terms of its own for each import, beyond benchImport's.
+        const QString path = writeImportFile(folder, students, addTerms(LargeSchool::kTerms + i * terms, terms));
+        const ImportSource source = ImportSource::fromFile(path);
+        std::unique_ptr<ImportPlan> plan;
+        previewAndWrite.measure(recording, [&] {
+            plan = preview(source);
+            write.measure(recording, [&] { writeImport(gCurrentDb.get(), *plan, currentActor()); });
+        });
+        written = plan->count(ImportItem::New);
+        QFile::remove(path);
+    }
+    write.print(qPrintable(QStringLiteral("import: write of %1 new scores").arg(written)));
+    previewAndWrite.print(qPrintable(QStringLiteral("import: preview + write of %1 rows").arg(kImportRows)));
+}
+
 } // namespace
 
-void putScoreBlockOnClipboard(int rows, int columns)
+void putScoreBlockOnClipboard(int rows, int columns, int shift)
 {
     QString block;
     for (int r = 0; r < rows; ++r) {
         QStringList cells;
         for (int c = 0; c < columns; ++c)
-            cells << QString::number((r * 7 + c * 13) % 101);
+            cells << QString::number((r * 7 + c * 13 + shift) % 101);
         block += cells.join(u'\t') + QStringLiteral("\r\n");
     }
     QApplication::clipboard()->setText(block);
 }
 
-void benchEntryAndImport(const QString& folder, const QString& databaseFile)
+void benchEntryAndImport(const QString& folder, const QString& databaseFile, int reps)
 {
     benchGrid();
     benchImport(folder, databaseFile);
+    benchRecordCost(folder, reps);
 }

@@ -600,7 +600,7 @@ int main(int argc, char* argv[])
     ClearGlobals();
     if (options.runs("import")) {
         std::printf("\nEntry grid and import\n");
-        benchEntryAndImport(dir.path(), inFolder);
+        benchEntryAndImport(dir.path(), inFolder, g_reps);
     }
     if (options.runs("readers")) {
         std::printf("\nThe import's readers on their worst files\n");

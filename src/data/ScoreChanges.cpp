@@ -146,7 +146,11 @@ ScoreWriteResult write(Database& db, const ScoreBatch& batch, const ScoreActor& 
     QStringList inserts, records, statements;
     QList<QPair<qint64, QStringList>> updates;
     QList<qint64> deletes;
-    const auto record = [&records](const ScoreKey& k, const QString& before, const QString& after) {
+    int changed = 0;
+    const auto record = [&records, &changed](const ScoreKey& k, const QString& before, const QString& after) {
+        ++changed;
+        if (!recording)
+            return; // the benchmark's rows alone: not even the record's texts are made
         records << QStringLiteral("(%1,%2,%3,%4,%5,%6)")
                        .arg(SqlText(k.number), SqlText(k.subject), SqlText(k.term), QString::number(k.exam),
                            textOrNull(before), textOrNull(after));
@@ -180,7 +184,7 @@ ScoreWriteResult write(Database& db, const ScoreBatch& batch, const ScoreActor& 
             record(k, c.before, c.after);
         }
     }
-    if (records.isEmpty())
+    if (changed == 0)
         return result;
     statements += BatchedStatements::inserts(
         QStringLiteral("Insert into 成绩信息 (学号,科目名称,学期信息,考试编号,分数,成绩标记) values "), inserts,
@@ -199,7 +203,7 @@ ScoreWriteResult write(Database& db, const ScoreBatch& batch, const ScoreActor& 
                   .arg(SqlText(token), SqlText(recordTimeNow()), SqlText(actor.account),
                       SqlText(ScoreSources::word(batch.source)), textOrNull(batch.reason.trimmed()),
                       batch.undoes ? QString::number(batch.undoes) : QStringLiteral("NULL"))
-                  .arg(records.size()));
+                  .arg(changed));
     const RecordsetPtr rs
         = db.OpenRecordset(QStringLiteral("select ID from 成绩修改批次 where 标识 = %1").arg(SqlText(token)));
     if (rs->RecordCount() != 1)
