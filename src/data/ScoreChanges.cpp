@@ -14,6 +14,8 @@
 #include <QSet>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace ScoreSources {
 
 QString word(ScoreSource source)
@@ -101,7 +103,9 @@ QString refusal(Database& db, const ScoreBatch& batch, const ScoreActor& actor)
         }
     if (examSet.isEmpty())
         return QString();
-    const ScoreStates states = ScoreStates::read(db, QList<qint64>(examSet.cbegin(), examSet.cend()));
+    QList<qint64> exams(examSet.cbegin(), examSet.cend());
+    std::sort(exams.begin(), exams.end()); // the same statement for the same batch
+    const ScoreStates states = ScoreStates::read(db, exams);
     if (states.isEmpty())
         return QString(); // nothing submitted or locked: no need to know the classes
     QSet<QString> numbers;

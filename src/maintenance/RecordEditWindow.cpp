@@ -5,11 +5,13 @@
 #include "data/ExamRecords.h"
 #include "data/NameReferences.h"
 #include "data/PasswordHash.h"
+#include "data/ScoreChanges.h"
 #include "data/ScoreMark.h"
 #include "data/Value.h"
 #include "maintenance/DataCombo.h"
 #include "maintenance/ExamBox.h"
 #include "maintenance/RecordKinds.h"
+#include "maintenance/ScoreGridData.h"
 #include "maintenance/ScoreStatements.h"
 #include "shell/FormControls.h"
 #include "shell/FormRegistry.h"
@@ -393,17 +395,43 @@ qint64 RecordEditWindow::chosenExam(ExamCatalog* now) const
     return made.id;
 }
 
-std::optional<QString> RecordEditWindow::storedScore(const ExamCatalog& now) const
+QList<StoredScore> RecordEditWindow::storedScores(const ExamCatalog& now) const
 {
     RecordsetPtr rs = gCurrentDb->OpenRecordset(
         ScoreSql::existing(m_values, now.rowsOf({ m_writeExam }, QStringLiteral("成绩信息"))));
-    std::optional<QString> stored;
-    if (!rs->Eof()) {
-        const ScoreMark mark = ScoreMarks::fromStored(rs->value(1));
-        stored = mark != ScoreMark::None ? ScoreMarks::word(mark) : Value::text(rs->value(0));
-    }
+    QList<StoredScore> stored;
+    for (int i = 0; i < rs->RecordCount(); ++i)
+        stored.append({ rs->valueAt(i, 0).toLongLong(),
+            ScoreSql::shownValue(Value::text(rs->valueAt(i, 1)), Value::text(rs->valueAt(i, 2)).trimmed()) });
     rs->Close();
     return stored;
+}
+
+ScoreKey RecordEditWindow::typedKey() const
+{
+    return { m_values.value(ScoreStudent), m_values.value(ScoreSubject), m_values.value(ScoreTerm), m_writeExam };
+}
+
+ScoreKey RecordEditWindow::storedKey(const QStringList& stored) const
+{
+    const QString exam = stored.value(StoredExam);
+    return { stored.value(ScoreStudent), stored.value(ScoreSubject), stored.value(ScoreTerm),
+        exam.isEmpty() ? ExamCatalog::ensureMainExam(gCurrentDb.get(), stored.value(ScoreTerm)) : exam.toLongLong() };
+}
+
+QString RecordEditWindow::storedValue(const QStringList& stored)
+{
+    return ScoreSql::shownValue(stored.value(ScoreValue), stored.value(StoredMark));
+}
+
+QString RecordEditWindow::writeScores(ScoreSource source, const QList<ScoreChange>& changes, bool checkOnly) const
+{
+    ScoreBatch batch;
+    batch.source = source;
+    batch.changes = changes;
+    if (checkOnly)
+        return ScoreChanges::refusal(gCurrentDb.get(), batch, currentActor());
+    return ScoreChanges::write(gCurrentDb.get(), batch, currentActor()).refusal;
 }
 
 QString RecordEditWindow::ruleRefusal(const QStringList& stored, QWidget** focus)
@@ -515,17 +543,25 @@ bool RecordEditWindow::saveOverStored()
                 if (refusal.isEmpty() && renamed)
                     following = rowsNaming(current.value(unique), true);
                 if (refusal.isEmpty() && (following.isEmpty() || following == agreed)) {
-                    for (const QString& sql : ruleStatements(false))
-                        gCurrentDb->ExeSql(sql);
-                    gCurrentDb->ExeSql(m_kind.rule == RecordKind::Score
-                            ? ScoreSql::update(m_values, m_writeExam, m_tag)
-                            : RecordSql::update(m_kind, storedValues(), m_tag, keptFields()));
-                    // Every row naming the record follows it, in the same transaction.
-                    for (const NamingRows& r : following)
-                        gCurrentDb->ExeSql(
-                            NameReferenceSql::rename(r.reference, current.value(unique), m_values.value(unique)));
-                    tx.commit();
-                    return true;
+                    if (m_kind.rule == RecordKind::Score) {
+                        // The row may move to another student, subject, term or exam: recorded under both.
+                        ScoreChange change { selectedId(), typedKey(), storedValue(current),
+                            ScoreSql::typedValue(m_values.value(ScoreValue)), storedKey(current) };
+                        refusal = writeScores(ScoreSource::Correction, { change });
+                        refusalFocus = nullptr; // a lock: nothing the user typed is wrong
+                    } else {
+                        for (const QString& sql : ruleStatements(false))
+                            gCurrentDb->ExeSql(sql);
+                        gCurrentDb->ExeSql(RecordSql::update(m_kind, storedValues(), m_tag, keptFields()));
+                        // Every row naming the record follows it, in the same transaction.
+                        for (const NamingRows& r : following)
+                            gCurrentDb->ExeSql(
+                                NameReferenceSql::rename(r.reference, current.value(unique), m_values.value(unique)));
+                    }
+                    if (refusal.isEmpty()) {
+                        tx.commit();
+                        return true;
+                    }
                 }
             }
         } // rolled back before asking: no lock is held while the user reads
@@ -581,7 +617,7 @@ void RecordEditWindow::addScore()
 {
     std::optional<QString> agreed; // the stored score or mark the user agreed to overwrite
     while (true) {
-        std::optional<QString> stored;
+        QList<StoredScore> stored;
         QString refusal;
         QWidget* refusalFocus = nullptr;
         QString otherExam; // the exam's name where it is not the term's main exam
@@ -590,18 +626,25 @@ void RecordEditWindow::addScore()
             refusal = ruleRefusal({}, &refusalFocus);
             if (refusal.isEmpty()) {
                 const ExamCatalog& now = m_writeExams;
-                stored = storedScore(now);
-                if (!stored) {
-                    gCurrentDb->ExeSql(ScoreSql::insert(m_values, m_writeExam));
+                stored = storedScores(now);
+                const QString value = ScoreSql::typedValue(m_values.value(ScoreValue));
+                QList<ScoreChange> changes;
+                for (const StoredScore& row : std::as_const(stored)) // every row of the key and exam
+                    changes.append({ row.id, typedKey(), row.text, value });
+                const bool adding = stored.isEmpty();
+                if (adding)
+                    changes.append({ 0, typedKey(), QString(), value });
+                const ScoreSource source = adding ? ScoreSource::Entry : ScoreSource::Correction;
+                const bool writing = adding || (agreed && stored.first().text == *agreed);
+                // A locked score is refused before the question too: there is nothing to agree to.
+                refusal = writeScores(source, changes, !writing);
+                refusalFocus = nullptr;
+                if (refusal.isEmpty() && writing) {
                     tx.commit();
-                    afterInsert();
-                    return;
-                }
-                if (agreed && *stored == *agreed) {
-                    gCurrentDb->ExeSql(ScoreSql::overwrite(
-                        m_values, m_writeExam, now.rowsOf({ m_writeExam }, QStringLiteral("成绩信息"))));
-                    tx.commit();
-                    closeWindow();
+                    if (adding)
+                        afterInsert();
+                    else
+                        closeWindow();
                     return;
                 }
                 const std::optional<Exam> main = now.mainOf(m_values.value(ScoreTerm));
@@ -613,9 +656,10 @@ void RecordEditWindow::addScore()
             refuse(refusal, refusalFocus);
             return;
         }
-        if (ShowMsg(ScoreSql::overwriteQuestion(m_values, *stored, otherExam), MsgStyle::Question) == MsgStyle::No)
+        if (ShowMsg(ScoreSql::overwriteQuestion(m_values, stored.first().text, otherExam), MsgStyle::Question)
+            == MsgStyle::No)
             return;
-        agreed = stored;
+        agreed = stored.first().text;
     }
 }
 
@@ -702,8 +746,12 @@ void RecordEditWindow::deleteRecord()
                     gCurrentDb->ExeSql(NameReferenceSql::remove(r.reference, current));
                 if (m_kind.rule == RecordKind::Exam)
                     gCurrentDb->ExeSql(ExamRecords::removeWeights(selectedId()));
-                gCurrentDb->ExeSql(RecordSql::remove(m_kind, m_tag));
-                tx.commit();
+                if (m_kind.rule == RecordKind::Score)
+                    refusal = deleteStoredScore();
+                else
+                    gCurrentDb->ExeSql(RecordSql::remove(m_kind, m_tag));
+                if (refusal.isEmpty())
+                    tx.commit();
             }
         }
         if (!refusal.isEmpty()) {
@@ -712,6 +760,15 @@ void RecordEditWindow::deleteRecord()
         }
         closeWindow();
     });
+}
+
+QString RecordEditWindow::deleteStoredScore() const
+{
+    QStringList stored;
+    if (!readStored(&stored))
+        return QString(); // deleted meanwhile: nothing left to delete
+    return writeScores(
+        ScoreSource::Correction, { { selectedId(), storedKey(stored), storedValue(stored), QString() } });
 }
 
 void RecordEditWindow::closeWindow() { close(); }

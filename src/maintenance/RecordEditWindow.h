@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Exams.h"
+#include "data/ScoreChanges.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -10,6 +11,7 @@
 class ExamBox;
 class QPushButton;
 struct NamingRows;
+struct StoredScore;
 struct RecordField;
 struct RecordKind;
 
@@ -71,8 +73,19 @@ private:
     // term's main exam made as 期末 where the term has none. 0 when the chosen exam is gone or no longer
     // of that term. now holds the exams as read.
     qint64 chosenExam(ExamCatalog* now) const;
-    // The stored score or mark of the score's exam; empty when no row is stored.
-    std::optional<QString> storedScore(const ExamCatalog& now) const;
+    // The stored rows of the typed student, subject and term in the score's exam, by ID; empty when
+    // none is stored.
+    QList<StoredScore> storedScores(const ExamCatalog& now) const;
+    // The score's key as typed, in the exam the write resolved.
+    ScoreKey typedKey() const;
+    // The key of a stored row as readStored gives it: a row without an exam is its term's main exam's.
+    ScoreKey storedKey(const QStringList& stored) const;
+    static QString storedValue(const QStringList& stored);
+    // Writes the changes as one batch through the one write path in the open transaction, or with
+    // checkOnly only asks whether it would be refused; the refusal (a lock), empty when written.
+    QString writeScores(ScoreSource source, const QList<ScoreChange>& changes, bool checkOnly = false) const;
+    // Deletes the selected score as it is stored now; the refusal, empty when deleted or already gone.
+    QString deleteStoredScore() const;
     // What the kind's rule writes beside the record (the term's other main exam unmarked).
     QStringList ruleStatements(bool adding) const;
     // Why the kind's rule keeps the record from being deleted (an exam's scores).

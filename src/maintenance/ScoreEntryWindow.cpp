@@ -2,6 +2,7 @@
 
 #include "data/DbError.h"
 #include "data/FullMarks.h"
+#include "data/ScoreChanges.h"
 #include "data/SubjectOrder.h"
 #include "data/Value.h"
 #include "maintenance/DataCombo.h"
@@ -188,6 +189,13 @@ bool ScoreEntryWindow::save()
         ShowMsg(QStringLiteral("没有需要保存的修改。"), MsgStyle::Information);
         return true;
     }
+    // A locked (or submitted) class and subject is refused before any question: nothing could be saved.
+    // A term without exams has no states yet (its main exam is made as the save writes).
+    if (plan.conflicts.isEmpty() && chosen) {
+        const QString refusal = ScoreChanges::refusal(gCurrentDb.get(), plan.batch(), currentActor());
+        if (!refusal.isEmpty())
+            return refuseSave(refusal);
+    }
     if (plan.conflicts.isEmpty() && !confirmOutOfRange())
         return false;
     if (plan.conflicts.isEmpty() && plan.removed > 0
@@ -195,30 +203,25 @@ bool ScoreEntryWindow::save()
                MsgStyle::Question)
             != MsgStyle::Yes)
         return false;
+    QString refusal;
     if (plan.conflicts.isEmpty()) {
         BusyCursor busy;
-        gCurrentDb->BeginTrans();
-        try {
-            // Read again inside the transaction: what was asked about must still be what is written.
-            // A term without exams gets its main exam "期末" first, so every row written has one.
-            const qint64 exam = c.exam.kind == ExamChoice::OneExam
-                ? c.exam.exam
-                : ExamCatalog::ensureMainExam(gCurrentDb.get(), c.term);
-            const ExamCatalog exams = ExamCatalog::read(gCurrentDb.get());
-            plan
-                = planScoreSave(*m_model, readStoredScores(gCurrentDb.get(), c.className, c.term, exams, c.exam), exam);
-            if (plan.conflicts.isEmpty()) {
-                for (const QString& statement : plan.statements)
-                    gCurrentDb->ExeSql(statement);
-                gCurrentDb->CommitTrans();
-            } else {
-                gCurrentDb->RollbackTrans();
-            }
-        } catch (const DbError&) {
-            gCurrentDb->RollbackTrans();
-            throw;
+        DbTransaction tx(gCurrentDb.get());
+        // Read again inside the transaction: what was asked about must still be what is written.
+        // A term without exams gets its main exam "期末" first, so every row written has one.
+        const qint64 exam
+            = c.exam.kind == ExamChoice::OneExam ? c.exam.exam : ExamCatalog::ensureMainExam(gCurrentDb.get(), c.term);
+        const ExamCatalog exams = ExamCatalog::read(gCurrentDb.get());
+        plan = planScoreSave(*m_model, readStoredScores(gCurrentDb.get(), c.className, c.term, exams, c.exam), exam);
+        if (plan.conflicts.isEmpty()) {
+            // The states are checked again here: another program may have locked a class and subject meanwhile.
+            refusal = ScoreChanges::write(gCurrentDb.get(), plan.batch(), currentActor()).refusal;
+            if (refusal.isEmpty())
+                tx.commit();
         }
-    }
+    } // rolled back before any message: nothing is written, nothing held while the user reads
+    if (!refusal.isEmpty())
+        return refuseSave(refusal);
     if (!plan.conflicts.isEmpty()) {
         QStringList lines;
         for (const ScoreSavePlan::Conflict& k : std::as_const(plan.conflicts)) {
@@ -251,6 +254,12 @@ bool ScoreEntryWindow::save()
     }
     m_grid->setCurrentIndex(at.isValid() ? m_model->index(at.row(), at.column()) : QModelIndex());
     return true;
+}
+
+bool ScoreEntryWindow::refuseSave(const QString& refusal)
+{
+    ShowMsg(refusal + QStringLiteral("\r\n没有保存任何成绩，表格中的修改仍然保留。"), MsgStyle::Information);
+    return false;
 }
 
 bool ScoreEntryWindow::confirmOutOfRange()

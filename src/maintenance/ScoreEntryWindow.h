@@ -39,6 +39,8 @@ protected:
 
 private:
     bool save();
+    // Shows why the save was refused (a lock); the typed cells stay as they are. False.
+    bool refuseSave(const QString& refusal);
     // Asks once before changed scores outside 0 to the full mark are stored; true to go on.
     bool confirmOutOfRange();
     // Asks whether to save unsaved changes; false when they could not be saved.

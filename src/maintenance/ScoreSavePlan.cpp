@@ -1,27 +1,34 @@
 #include "maintenance/ScoreSavePlan.h"
 
-#include "data/BatchedStatements.h"
-#include "data/SqlDialect.h"
 #include "maintenance/ScoreGridModel.h"
 
 namespace {
-// The literals of 分数 and 成绩标记 for a cell: a score, or a mark with no score.
-QStringList valueLiterals(const ScoreCellCheck& value)
+// A cell's value as it is stored and recorded: a score, a mark's word, empty for none.
+QString valueOf(const ScoreCellCheck& value)
 {
-    if (value.state == ScoreCellCheck::Mark)
-        return { QStringLiteral("NULL"), SqlText(ScoreMarks::word(value.mark)) };
-    return { SqlText(scoreText(value.value)), QStringLiteral("NULL") };
+    switch (value.state) {
+    case ScoreCellCheck::Blank:
+        return QString();
+    case ScoreCellCheck::Mark:
+        return ScoreMarks::word(value.mark);
+    default:
+        return scoreText(value.value);
+    }
 }
 } // namespace
 
+ScoreBatch ScoreSavePlan::batch() const
+{
+    ScoreBatch b;
+    b.source = ScoreSource::Grid;
+    b.changes = changes;
+    return b;
+}
+
 ScoreSavePlan planScoreSave(const ScoreGridModel& grid, const StoredScores& now, qint64 exam)
 {
-    const QString examLiteral = QString::number(exam);
     ScoreSavePlan plan;
     const ScoreGridContent& c = grid.content();
-    QStringList inserts;
-    QList<QPair<qint64, QStringList>> updates;
-    QList<qint64> deletes;
     for (int r = 0; r < grid.rowCount(); ++r) {
         for (int col = ScoreGridModel::kFirstScoreColumn; col < grid.scoreColumnEnd(); ++col) {
             if (!grid.isChanged(r, col))
@@ -36,27 +43,19 @@ ScoreSavePlan planScoreSave(const ScoreGridModel& grid, const StoredScores& now,
                 plan.conflicts.append({ r, col, is });
                 continue;
             }
-            const bool blank = value.state == ScoreCellCheck::Blank;
+            // A stored row is the exam's from now on, also where it had no exam (its term's main exam's).
+            const ScoreKey key { number, subject, c.term, exam };
+            const QString after = valueOf(value);
             if (was.isEmpty()) {
-                inserts << QStringLiteral("(%1,%2,%3,%4,%5)")
-                               .arg(SqlText(number), SqlText(subject), SqlText(c.term), examLiteral,
-                                   valueLiterals(value).join(u','));
+                if (after.isEmpty())
+                    continue; // typed and cleared again: nothing to write
+                plan.changes.append({ 0, key, QString(), after });
                 ++plan.added;
-            } else if (blank) {
-                deletes << was.first().id;
-                ++plan.removed;
             } else {
-                // The row is the exam's from now on, also where it had no exam (its term's main exam's).
-                updates.append({ was.first().id, valueLiterals(value) << examLiteral });
-                ++plan.changed;
+                plan.changes.append({ was.first().id, key, was.first().text, after });
+                ++(after.isEmpty() ? plan.removed : plan.changed);
             }
         }
     }
-    plan.statements
-        = BatchedStatements::inserts(
-              QStringLiteral("Insert into 成绩信息 (学号,科目名称,学期信息,考试编号,分数,成绩标记) values "), inserts)
-        + BatchedStatements::updates(QStringLiteral("成绩信息"),
-            { QStringLiteral("分数"), QStringLiteral("成绩标记"), QStringLiteral("考试编号") }, updates)
-        + BatchedStatements::deletes(QStringLiteral("成绩信息"), deletes);
     return plan;
 }

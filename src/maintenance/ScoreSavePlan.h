@@ -1,14 +1,14 @@
 #pragma once
 
+#include "data/ScoreChanges.h"
 #include "maintenance/ScoreGridData.h"
 
 #include <QList>
-#include <QStringList>
 
 class ScoreGridModel;
 
-// What saving the entry grid writes: the changed cells in a few statements (inserts where no row
-// was stored, updates of the one stored row, deletes where a stored score was cleared), and the cells
+// What saving the entry grid writes: one change per changed cell (an added score where no row was
+// stored, the one stored row changed, or deleted where a stored score was cleared), and the cells
 // that cannot be written because the stored rows are no longer those the grid was loaded with.
 struct ScoreSavePlan
 {
@@ -18,14 +18,16 @@ struct ScoreSavePlan
         QList<StoredScore> now;
     };
 
-    QStringList statements;
+    QList<ScoreChange> changes;
     int added = 0, changed = 0, removed = 0;
     QList<Conflict> conflicts;
 
-    bool isEmpty() const { return statements.isEmpty() && conflicts.isEmpty(); }
+    bool isEmpty() const { return changes.isEmpty() && conflicts.isEmpty(); }
+    // The changes as one save of the grid.
+    ScoreBatch batch() const;
 };
 
 // Compares every changed cell of the grid with the rows stored now. Cells that are not numbers
-// must have been refused before; they are left out here. Rows are written as the exam's (a mark
-// with 分数 empty). Every text value goes through SqlText.
+// must have been refused before; they are left out here. Every change is the exam's (a mark as
+// its word, a score in its shortest form).
 ScoreSavePlan planScoreSave(const ScoreGridModel& grid, const StoredScores& now, qint64 exam);

@@ -2,50 +2,25 @@
 
 #include "data/ScoreMark.h"
 #include "data/SqlDialect.h"
+#include "maintenance/ScoreCellCheck.h"
 
 namespace ScoreSql {
 
-namespace {
-QString tripleCondition(const QStringList& v)
-{
-    return QStringLiteral("科目名称 =") + SqlText(v.value(1)) + QStringLiteral("and  学期信息 =") + SqlText(v.value(2))
-        + QStringLiteral(" and 学号 =") + SqlText(v.value(0));
-}
-
-bool isMark(const QString& score) { return ScoreMarks::words().contains(score); }
-
-// The 分数 and 成绩标记 literals: a number as typed, or a mark with 分数 empty.
-QString scoreLiteral(const QString& score) { return isMark(score) ? QStringLiteral("NULL") : SqlText(score); }
-QString markLiteral(const QString& score) { return isMark(score) ? SqlText(score) : QStringLiteral("NULL"); }
-} // namespace
-
 QString existing(const QStringList& v, const QString& examRows)
 {
-    return QStringLiteral("select 分数, 成绩标记 from  成绩信息 where ") + tripleCondition(v) + QStringLiteral(" and ")
-        + examRows;
+    return QStringLiteral("select ID, 分数, 成绩标记 from  成绩信息 where 科目名称 =") + SqlText(v.value(1))
+        + QStringLiteral("and  学期信息 =") + SqlText(v.value(2)) + QStringLiteral(" and 学号 =") + SqlText(v.value(0))
+        + QStringLiteral(" and ") + examRows + QStringLiteral(" order by ID");
 }
 
-QString overwrite(const QStringList& v, qint64 exam, const QString& examRows)
+QString shownValue(const QString& score, const QString& mark)
 {
-    return QStringLiteral("Update 成绩信息 set  分数 =") + scoreLiteral(v.value(3)) + QStringLiteral(" ,成绩标记 =")
-        + markLiteral(v.value(3)) + QStringLiteral(" ,考试编号 =") + QString::number(exam) + QStringLiteral(" where ")
-        + tripleCondition(v) + QStringLiteral(" and ") + examRows;
+    return score.isEmpty() ? ScoreMarks::word(ScoreMarks::fromStored(mark)) : score;
 }
 
-QString insert(const QStringList& v, qint64 exam)
+QString typedValue(const QString& typed)
 {
-    return QStringLiteral(
-        "Insert into  成绩信息 (学号,科目名称,学期信息,分数,成绩标记,考试编号)values(%1,%2,%3,%4,%5,%6)")
-        .arg(SqlText(v.value(0)), SqlText(v.value(1)), SqlText(v.value(2)), scoreLiteral(v.value(3)),
-            markLiteral(v.value(3)), QString::number(exam));
-}
-
-QString update(const QStringList& v, qint64 exam, const QString& selector)
-{
-    return QStringLiteral(
-        "Update 成绩信息 set 学号 =%1 ,科目名称 =%2 ,学期信息 =%3 ,分数 =%4 ,成绩标记 =%5 ,考试编号 =%6  where %7")
-        .arg(SqlText(v.value(0)), SqlText(v.value(1)), SqlText(v.value(2)), scoreLiteral(v.value(3)),
-            markLiteral(v.value(3)), QString::number(exam), selector);
+    return ScoreMarks::words().contains(typed) ? typed : scoreText(typed.toDouble());
 }
 
 QString overwriteQuestion(const QStringList& v, const QString& stored, const QString& otherExam)

@@ -3,19 +3,18 @@
 #include <QString>
 #include <QStringList>
 
-// The score window's own statements. v holds the four trimmed values in field order:
-// student number, subject, term, score; the score may be a mark word (缺考 …), stored in 成绩标记
-// with 分数 empty. exam is the row's exam (考试信息.ID); examRows the condition on 成绩信息 that keeps
-// that exam's rows (ExamCatalog::rowsOf, so that a row without an exam is found under its term's main
-// exam). Every value goes through SqlText.
+// The score window's own reads. v holds the four trimmed values in field order: student number,
+// subject, term, score; the score may be a mark word (缺考 …). examRows is the condition on 成绩信息
+// that keeps the exam's rows (ExamCatalog::rowsOf, so that a row without an exam is found under its
+// term's main exam). Every value goes through SqlText. The window writes through ScoreChanges.
 namespace ScoreSql {
-// The stored score and mark of the same subject, term, student number and exam.
+// ID, 分数 and 成绩标记 of the stored rows of the same subject, term, student number and exam, by ID.
 QString existing(const QStringList& v, const QString& examRows);
-// Gives every row of that subject, term, student number and exam the new score or mark and the exam.
-QString overwrite(const QStringList& v, qint64 exam, const QString& examRows);
-QString insert(const QStringList& v, qint64 exam);
-// Rewrites the selected row (" ID=n") with the values and the exam.
-QString update(const QStringList& v, qint64 exam, const QString& selector);
+// A stored row's value as the window and the record show it: the score, else the mark's word.
+QString shownValue(const QString& score, const QString& mark);
+// A typed score as it is stored and recorded: a number in its shortest form ("+7" is "7"), a mark as
+// its word.
+QString typedValue(const QString& typed);
 // The question before an overwrite; stored is the stored score or mark as text. The exam is named
 // after the term unless it is the term's main exam.
 QString overwriteQuestion(const QStringList& v, const QString& stored, const QString& otherExam = QString());

@@ -66,6 +66,14 @@ struct MaintenanceFixture
     }
 };
 
+// The data rows of a suite that runs on the embedded database and on ODBC (unixODBC's SQLite driver).
+inline void addEngineRows()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::newRow("embedded") << QStringLiteral("embedded");
+    QTest::newRow("odbc") << QStringLiteral("odbc");
+}
+
 // Shows a kind's edit window with a record selector ("" for new-record mode) and waits for it.
 inline RecordEditWindow* showEditWindow(const QString& code, const QString& tag)
 {
@@ -146,4 +154,33 @@ inline QStringList withoutHashes(const QStringList& statements)
     for (const QString& s : statements)
         out << withoutHashes(s);
     return out;
+}
+
+// Statements with each batch's own key and time of writing replaced by <batch> and <now>.
+inline QStringList withoutBatchKeys(QStringList statements)
+{
+    static const QRegularExpression key(
+        QStringLiteral("'[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}'"));
+    static const QRegularExpression time(QStringLiteral("'\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ'"));
+    for (QString& s : statements)
+        s.replace(key, QStringLiteral("'<batch>'")).replace(time, QStringLiteral("'<now>'"));
+    return statements;
+}
+
+// What the one write path sends after a batch's rows: the batch (as withoutBatchKeys shows it) by
+// account and source, found again, then its records, each "(number, subject, term, exam, old, new)"
+// as SQL literals.
+inline QStringList batchStatements(
+    const QString& account, const QString& source, const QStringList& records, int batch = 1)
+{
+    QStringList rows;
+    for (const QString& r : records)
+        rows << QStringLiteral("(%1,%2").arg(batch).arg(r.mid(1));
+    return { QStringLiteral("Insert into 成绩修改批次 (标识,修改时间,账号,来源,原因,撤销批次,记录数) values "
+                            "('<batch>','<now>','%1','%2',NULL,NULL,%3)")
+                 .arg(account, source)
+                 .arg(records.size()),
+        QStringLiteral("select ID from 成绩修改批次 where 标识 = '<batch>'"),
+        QStringLiteral("Insert into 成绩修改记录 (批次编号,学号,科目名称,学期信息,考试编号,原值,新值) values ")
+            + rows.join(u',') };
 }

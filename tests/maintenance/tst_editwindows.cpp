@@ -22,7 +22,7 @@ class TestEditWindows : public QObject
         fx.env->recordStatements();
         QTest::mouseClick(w->findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return withoutHashes(fx.env->statements);
+        return withoutBatchKeys(withoutHashes(fx.env->statements));
     }
 
     // The field that reads first and holds the focus when the window opens: the class window's
@@ -69,7 +69,7 @@ private slots:
         };
         auto rows = [&](const char* code, const QStringList& addInputs, const QStringList& added,
                         const QStringList& saveInputs, const QStringList& update, const char* table,
-                        const QStringList& refusedDelete = {}) {
+                        const QStringList& refusedDelete = {}, const QStringList& deleted = {}) {
             const QString c = QString::fromLatin1(code);
             QTest::addRow("%s add", code) << c << QString() << addInputs << no << "cmdAddNew" << added << false;
             // 保存 reads the record again first: it writes only over what it loaded.
@@ -81,7 +81,9 @@ private slots:
             if (refusedDelete.isEmpty())
                 QTest::addRow("%s delete", code)
                     << c << id1 << keep << yes << "cmdDelData"
-                    << QStringList { QStringLiteral("delete   from %1 where  ID=1").arg(QString::fromUtf8(table)) }
+                    << (deleted.isEmpty() ? QStringList { QStringLiteral("delete   from %1 where  ID=1")
+                                                              .arg(QString::fromUtf8(table)) }
+                                          : deleted)
                     << false;
             else
                 QTest::addRow("%s delete", code) << c << id1 << keep << yes << "cmdDelData" << refusedDelete << true;
@@ -99,34 +101,49 @@ private slots:
             { lookFor("班级信息", "班级名称", "二班", false),
                 "Insert into  班级信息 (班级名称,所属专业,年级)values('二班','计算机',NULL)" },
             { "  三班 ", "" },
-            renamed("班级信息", "班级名称", "三班",
-                classNamed + QStringList { count("成绩状态", "班级名称", "一班") },
+            renamed("班级信息", "班级名称", "三班", classNamed + QStringList { count("成绩状态", "班级名称", "一班") },
                 { "Update 班级信息 set 班级名称 ='三班' ,所属专业 ='' ,年级 =NULL  where  ID=1",
                     "Update 学生信息 set 所属班级 ='三班'  where 所属班级 ='一班'" }),
             "班级信息", classNamed);
         // The score window looks for a stored score of its exam before it inserts (its rules have their own
-        // suite); a term without exams gets its main exam 期末 first.
+        // suite); a term without exams gets its main exam 期末 first. Every change goes through the one write
+        // path: the states of entry read, the row written, then the batch and its records.
         const QString readExams = QStringLiteral(
             "SELECT ID, 考试名称, 学期信息, 考试类别, 考试日期, 考试顺序, 主考试 FROM 考试信息 ORDER BY ID");
-        const QStringList mainExamMade = { readExams, readExams,
-            "INSERT INTO 考试信息 (考试名称, 学期信息, 考试类别, 考试顺序, 主考试) VALUES ('期末', '第二学期', '期末', "
-            "1, "
-            "'是')",
-            readExams };
+        auto mainExamMade = [&](const char* term) {
+            return QStringList { readExams,
+                QStringLiteral("INSERT INTO 考试信息 (考试名称, 学期信息, 考试类别, 考试顺序, 主考试) VALUES ('期末', "
+                               "'%1', '期末', 1, '是')")
+                    .arg(QString::fromUtf8(term)),
+                readExams };
+        };
+        auto statesOf = [](const char* exams) {
+            return QStringLiteral(
+                "select 考试编号, 班级名称, 科目名称, 状态, 设置人, 设置时间 from 成绩状态 where 考试编号 in (%1)")
+                .arg(QString::fromLatin1(exams));
+        };
+        // Saving moves row 1 from 第一学期 (no exam yet: it gets its 期末, exam 2) to 第二学期 (exam 1).
         rows("cjxx", { "101", "数学", "第二学期", "90" },
-            mainExamMade
-                + QStringList { "select 分数, 成绩标记 from  成绩信息 where 科目名称 ='数学'and  学期信息 ='第二学期' "
-                                "and "
-                                "学号 ='101' and (成绩信息.考试编号 IN (1) OR (成绩信息.考试编号 IS NULL AND "
-                                "成绩信息.学期信息 IN ('第二学期')))",
-                    "Insert into  成绩信息 "
-                    "(学号,科目名称,学期信息,分数,成绩标记,考试编号)values('101','数学','第二学期','"
-                    "90',NULL,1)" },
+            QStringList { readExams } + mainExamMade("第二学期")
+                + QStringList { "select ID, 分数, 成绩标记 from  成绩信息 where 科目名称 ='数学'and  学期信息 "
+                                "='第二学期' "
+                                "and 学号 ='101' and (成绩信息.考试编号 IN (1) OR (成绩信息.考试编号 IS NULL AND "
+                                "成绩信息.学期信息 IN ('第二学期'))) order by ID",
+                    statesOf("1"),
+                    "Insert into 成绩信息 (学号,科目名称,学期信息,考试编号,分数,成绩标记) values "
+                    "('101','数学','第二学期',1,'90',NULL)" }
+                + batchStatements("", "录入", { "('101','数学','第二学期',1,NULL,'90')" }),
             { "101", "数学", "第二学期", "88" },
-            mainExamMade
-                + QStringList { "Update 成绩信息 set 学号 ='101' ,科目名称 ='数学' ,学期信息 ='第二学期' ,分数 ='88' "
-                                ",成绩标记 =NULL ,考试编号 =1  where  ID=1" },
-            "成绩信息");
+            QStringList { readExams } + mainExamMade("第二学期") + mainExamMade("第一学期")
+                + QStringList { statesOf("1,2"),
+                    "Update 成绩信息 set 学号 = '101', 科目名称 = '数学', 学期信息 = '第二学期', 考试编号 = 1, 分数 = "
+                    "'88', 成绩标记 = NULL where ID = 1" }
+                + batchStatements(
+                    "", "更正", { "('101','数学','第一学期',2,'85',NULL)", "('101','数学','第二学期',1,NULL,'88')" }),
+            "成绩信息", {},
+            QStringList { "select * from  成绩信息 where  ID=1" } + mainExamMade("第一学期")
+                + QStringList { statesOf("1"), "Delete from 成绩信息 where ID in (1)" }
+                + batchStatements("", "更正", { "('101','数学','第一学期',1,'85',NULL)" }));
         // A subject's full mark is counted for a rename, not for a delete: it goes with the subject.
         const QStringList subjectNamed
             = named("科目信息", "科目名称", "数学", { count("成绩信息", "科目名称", "数学") });

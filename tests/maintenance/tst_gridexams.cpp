@@ -135,13 +135,6 @@ class TestGridExams : public QObject
         return out;
     }
 
-    static void engines()
-    {
-        QTest::addColumn<QString>("backend");
-        QTest::newRow("embedded") << QStringLiteral("embedded");
-        QTest::newRow("odbc") << QStringLiteral("odbc");
-    }
-
 private slots:
     void init()
     {
@@ -160,7 +153,7 @@ private slots:
 
     // The box offers the term's exams with the main exam chosen; a save into 期中 writes 期中's rows
     // alone, and one into 期末 gives its row without an exam the exam.
-    void savesIntoTheChosenExamOnly_data() { engines(); }
+    void savesIntoTheChosenExamOnly_data() { addEngineRows(); }
     void savesIntoTheChosenExamOnly()
     {
         QFETCH(QString, backend);
@@ -306,7 +299,7 @@ private slots:
 
     // One 总评 column per subject after the subjects, from every exam's stored rows over the weights of
     // the exams sat (hand-worked in the table above); read-only; computed again after a save.
-    void overallColumnsFromTheTermsExams_data() { engines(); }
+    void overallColumnsFromTheTermsExams_data() { addEngineRows(); }
     void overallColumnsFromTheTermsExams()
     {
         QFETCH(QString, backend);

@@ -22,20 +22,28 @@ class TestScoreEntry : public QObject
         "SELECT ID, 考试名称, 学期信息, 考试类别, 考试日期, 考试顺序, 主考试 FROM 考试信息 ORDER BY ID");
     const QString firstTermRows = QStringLiteral(
         "(成绩信息.考试编号 IN (1) OR (成绩信息.考试编号 IS NULL AND 成绩信息.学期信息 IN ('第一学期')))");
-    const QString lookupFirstTerm = QStringLiteral("select 分数, 成绩标记 from  成绩信息 where 科目名称 ='数学'and  "
-                                                   "学期信息 ='第一学期' and 学号 ='101' and ")
-        + firstTermRows;
+    const QString lookupFirstTerm
+        = QStringLiteral("select ID, 分数, 成绩标记 from  成绩信息 where 科目名称 ='数学'and  "
+                         "学期信息 ='第一学期' and 学号 ='101' and ")
+        + firstTermRows + QStringLiteral(" order by ID");
     const QString lookupSecondTerm
-        = QStringLiteral("select 分数, 成绩标记 from  成绩信息 where 科目名称 ='数学'and  "
+        = QStringLiteral("select ID, 分数, 成绩标记 from  成绩信息 where 科目名称 ='数学'and  "
                          "学期信息 ='第二学期' and 学号 ='101' and (成绩信息.考试编号 IN (2) "
-                         "OR (成绩信息.考试编号 IS NULL AND 成绩信息.学期信息 IN ('第二学期')))");
+                         "OR (成绩信息.考试编号 IS NULL AND 成绩信息.学期信息 IN ('第二学期'))) order by ID");
+    // The states of entry of the exams a write touches, read before it writes.
+    static QString statesOf(const char* exams)
+    {
+        return QStringLiteral(
+            "select 考试编号, 班级名称, 科目名称, 状态, 设置人, 设置时间 from 成绩状态 where 考试编号 in (%1)")
+            .arg(QString::fromLatin1(exams));
+    }
 
     QStringList click(QWidget* w, const char* button)
     {
         fx.env->recordStatements();
         QTest::mouseClick(w->findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return fx.env->statements;
+        return withoutBatchKeys(fx.env->statements);
     }
 
     QStringList scores(const QString& term)
@@ -53,63 +61,72 @@ private slots:
     void init()
     {
         fx.setUp();
+        gUserName = QStringLiteral("admin"); // the account the record names
         fx.env->exec({ QStringLiteral("Insert into 考试信息 (考试名称,学期信息,考试类别,考试顺序,主考试) values "
                                       "('期末','第一学期','期末',2,'是')"),
             QStringLiteral("Insert into 考试信息 (考试名称,学期信息,考试类别,考试顺序,主考试) values "
                            "('期末','第二学期','期末',1,'是')") });
     }
-    void cleanup() { fx.tearDown(); }
+    void cleanup()
+    {
+        gUserName.clear();
+        fx.tearDown();
+    }
 
     // The check reads the score exactly as typed: blanks count although the value would be trimmed.
     void numberCheck_data()
     {
         QTest::addColumn<QString>("score");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("85") << "85" << QString();
-        QTest::newRow("-5") << "-5" << QString();
-        QTest::newRow("+7") << "+7" << QString();
-        QTest::newRow("1.5") << "1.5" << QString();
+        QTest::addColumn<QString>("written"); // as stored and recorded
+        QTest::newRow("85") << "85" << QString() << "85";
+        QTest::newRow("-5") << "-5" << QString() << "-5";
+        QTest::newRow("+7") << "+7" << QString() << "7";
+        QTest::newRow("1.5") << "1.5" << QString() << "1.5";
         QTest::newRow("leading blank") << " 85"
-                                       << "必须填写数字!";
+                                       << "必须填写数字!" << QString();
         QTest::newRow("trailing blank") << "85 "
-                                        << "必须填写数字!";
+                                        << "必须填写数字!" << QString();
         QTest::newRow("letter") << "8a"
-                                << "必须填写数字!";
+                                << "必须填写数字!" << QString();
         QTest::newRow("comma") << "8,5"
-                               << "必须填写数字!";
+                               << "必须填写数字!" << QString();
         QTest::newRow("empty: required first") << ""
-                                               << "必填项,不允许为空!";
+                                               << "必填项,不允许为空!" << QString();
         // Texts of allowed characters that are no number, or no score, are refused before the database.
         const QString tooLarge = QStringLiteral("数字的绝对值不能大于1000000!");
         QTest::newRow("two points") << "1.2.3"
-                                    << "必须填写数字!";
+                                    << "必须填写数字!" << QString();
         QTest::newRow("signs only") << "+-"
-                                    << "必须填写数字!";
+                                    << "必须填写数字!" << QString();
         QTest::newRow("sign inside") << "1-2"
-                                     << "必须填写数字!";
+                                     << "必须填写数字!" << QString();
         QTest::newRow("point only") << "."
-                                    << "必须填写数字!";
-        QTest::newRow(".5") << ".5" << QString();
-        QTest::newRow("at the limit") << "-1000000" << QString();
-        QTest::newRow("just past the limit") << "1000000.5" << tooLarge;
-        QTest::newRow("sixteen digits") << "9000000000000000" << tooLarge;
-        QTest::newRow("beyond a double") << QStringLiteral("1") + QString(400, u'0') << tooLarge;
+                                    << "必须填写数字!" << QString();
+        QTest::newRow(".5") << ".5" << QString() << "0.5";
+        QTest::newRow("at the limit") << "-1000000" << QString() << "-1000000";
+        QTest::newRow("just past the limit") << "1000000.5" << tooLarge << QString();
+        QTest::newRow("sixteen digits") << "9000000000000000" << tooLarge << QString();
+        QTest::newRow("beyond a double") << QStringLiteral("1") + QString(400, u'0') << tooLarge << QString();
     }
 
     void numberCheck()
     {
         QFETCH(QString, score);
         QFETCH(QString, refusal);
+        QFETCH(QString, written);
         QPointer<RecordEditWindow> w = showEditWindow(QStringLiteral("cjxx"), QString());
         typeFields(w, { "101", "数学", "第二学期", score });
         fx.ui->answerMessages({ 7 });
         const QStringList statements = click(w, "cmdAddNew");
         if (refusal.isEmpty()) {
             QCOMPARE(statements,
-                (QStringList { readExams, lookupSecondTerm,
-                    QStringLiteral("Insert into  成绩信息 (学号,科目名称,学期信息,分数,成绩标记,考试编号)values('101','"
-                                   "数学','第二学期','%1',NULL,2)")
-                        .arg(score) }));
+                (QStringList { readExams, lookupSecondTerm, statesOf("2"),
+                     QStringLiteral("Insert into 成绩信息 (学号,科目名称,学期信息,考试编号,分数,成绩标记) values "
+                                    "('101','数学','第二学期',2,'%1',NULL)")
+                         .arg(written) }
+                    + batchStatements(
+                        "admin", "录入", { QStringLiteral("('101','数学','第二学期',2,NULL,'%1')").arg(written) })));
             QCOMPARE(fx.ui->prompts(), QStringList { "新增记录成功,是否继续新增?" });
             QCOMPARE(scores(QStringLiteral("第二学期")), QStringList { Value::text(score.toDouble()) });
             QVERIFY(!w);
@@ -149,15 +166,27 @@ private slots:
         QCOMPARE(fx.ui->prompts(), QStringList { "101第一学期 数学 成绩已经存在为 85是否覆盖!" });
         QCOMPARE(fx.ui->messages.first().style, 36);
         if (answer == 6) {
-            // Looked up again when writing: the score is still the one the question showed.
+            // Looked up again when writing: the score is still the one the question showed. Every row of
+            // the key and exam takes the exam and the score, each with its record.
+            const QString update = secondStoredRow
+                ? QStringLiteral(
+                    "Update 成绩信息 set 分数 = CASE ID WHEN 1 THEN '90' WHEN 2 THEN '90' ELSE 分数 END, "
+                    "成绩标记 = CASE ID WHEN 1 THEN NULL WHEN 2 THEN NULL ELSE 成绩标记 END, 考试编号 = CASE "
+                    "ID WHEN 1 THEN 1 WHEN 2 THEN 1 ELSE 考试编号 END where ID in (1,2)")
+                : QStringLiteral(
+                    "Update 成绩信息 set 分数 = CASE ID WHEN 1 THEN '90' ELSE 分数 END, 成绩标记 = CASE ID "
+                    "WHEN 1 THEN NULL ELSE 成绩标记 END, 考试编号 = CASE ID WHEN 1 THEN 1 ELSE 考试编号 END "
+                    "where ID in (1)");
+            QStringList records { "('101','数学','第一学期',1,'85','90')" };
+            if (secondStoredRow)
+                records << "('101','数学','第一学期',1,'60','90')";
             QCOMPARE(statements,
-                (QStringList { readExams, lookupFirstTerm, readExams, lookupFirstTerm,
-                    "Update 成绩信息 set  分数 ='90' ,成绩标记 =NULL ,考试编号 =1 where 科目名称 ='数学'and  学期信息 "
-                    "='第一学期' and 学号 ='101' and "
-                        + firstTermRows }));
+                (QStringList {
+                     readExams, lookupFirstTerm, statesOf("1"), readExams, lookupFirstTerm, statesOf("1"), update }
+                    + batchStatements("admin", "更正", records)));
             QVERIFY(!w);
         } else {
-            QCOMPARE(statements, (QStringList { readExams, lookupFirstTerm }));
+            QCOMPARE(statements, (QStringList { readExams, lookupFirstTerm, statesOf("1") }));
             QVERIFY(w && w->isVisible());
             QCOMPARE(fieldText(w, 3), QStringLiteral("90"));
             QCOMPARE(fieldText(w, 0), QStringLiteral("101"));
@@ -235,16 +264,20 @@ private slots:
         QPointer<RecordEditWindow> w = showEditWindow(QStringLiteral("cjxx"), QStringLiteral(" ID=1"));
         typeFields(w, { QString(), QString(), QString(), "99" });
         fx.ui->answerMessages({ 7 });
-        QCOMPARE(click(w, "cmdAddNew"), (QStringList { readExams, lookupFirstTerm }));
+        QCOMPARE(click(w, "cmdAddNew"), (QStringList { readExams, lookupFirstTerm, statesOf("1") }));
         QCOMPARE(fx.ui->prompts(), QStringList { "101第一学期 数学 成绩已经存在为 85是否覆盖!" });
 
         fx.env->exec({ QStringLiteral(
             "Insert into 成绩信息 (学号,科目名称,学期信息,分数) values ('101','数学','第二学期',50)") });
         typeFields(w, { QString(), QString(), "第二学期", QString() });
+        // The row moves from 第一学期's 期末 (stored without an exam) to 第二学期's: recorded under both keys.
         QCOMPARE(click(w, "cmdSave"),
-            (QStringList { "select * from  成绩信息 where  ID=1", readExams,
-                "Update 成绩信息 set 学号 ='101' ,科目名称 ='数学' ,学期信息 ='第二学期' ,分数 ='99' ,成绩标记 =NULL "
-                ",考试编号 =2  where  ID=1" }));
+            (QStringList { "select * from  成绩信息 where  ID=1", readExams, readExams, statesOf("1,2"),
+                 "Update 成绩信息 set 学号 = '101', 科目名称 = '数学', 学期信息 = '第二学期', 考试编号 = 2, 分数 = "
+                 "'99', "
+                 "成绩标记 = NULL where ID = 1" }
+                + batchStatements("admin", "更正",
+                    { "('101','数学','第一学期',1,'85',NULL)", "('101','数学','第二学期',2,NULL,'99')" })));
         QVERIFY(!w);
         QCOMPARE(scores(QStringLiteral("第二学期")), (QStringList { "99", "50" }));
     }
@@ -408,6 +441,101 @@ private slots:
             QCOMPARE(fx.ui->prompts(), QStringList { refusal });
             QCOMPARE(QueryValue(QStringLiteral("select count(*) from 成绩信息")).toInt(), 1);
         }
+    }
+
+    // Every score of 101 as "term/exam/score/mark", by ID; then the number of records.
+    static QString everyScore()
+    {
+        RecordsetPtr rs = gCurrentDb->OpenRecordset(
+            QStringLiteral("select 学期信息, 考试编号, 分数, 成绩标记 from 成绩信息 order by ID"));
+        QStringList out;
+        for (int i = 0; i < rs->RecordCount(); ++i)
+            out << QStringList { Value::text(rs->valueAt(i, 0)), Value::text(rs->valueAt(i, 1)),
+                Value::text(rs->valueAt(i, 2)), Value::text(rs->valueAt(i, 3)) }
+                       .join(u'/');
+        return out.join(u' ') + QStringLiteral(" records=")
+            + Value::text(QueryValue(QStringLiteral("select count(*) from 成绩修改记录")));
+    }
+
+    // Another program sets 一班 数学's state in an exam (1: 第一学期's 期末, 2: 第二学期's), as by sqlite3.
+    static void setState(int exam, const char* state)
+    {
+        gCurrentDb->ExeSql(
+            QStringLiteral("Insert into 成绩状态 (考试编号,班级名称,科目名称,状态,设置人,设置时间) values "
+                           "(%1,'一班','数学','%2','教务处','2026-01-05T08:00:00Z')")
+                .arg(exam)
+                .arg(QString::fromUtf8(state)));
+    }
+
+    // A locked class and subject refuses each of the window's writes, naming the lock and who set it,
+    // after the write's transaction is rolled back: nothing written, no record, the window open with
+    // what was typed. A submitted one is the administrator's to change, and every account is one.
+    void statesOfEntryRefuseTheWindowsWrites_data()
+    {
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QStringList>("inputs");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("lockedExam"); // 一班 数学 locked there
+        QTest::addColumn<bool>("lockedWhileAsked"); // by the time the first question is answered
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QString>("refusedIn"); // the exam the refusal names; empty: written
+        const QString save = QStringLiteral("cmdSave"), add = QStringLiteral("cmdAddNew");
+        const QString first = QStringLiteral("第一学期 期末"), second = QStringLiteral("第二学期 期末");
+        const QStringList into2 { "101", "数学", "第二学期", "70" }, over1 { "101", "数学", "第一学期", "90" };
+        QTest::newRow("added") << QString() << into2 << add << 2 << false << QList<int> {} << second;
+        QTest::newRow("overwrite: refused before the question")
+            << QString() << over1 << add << 1 << false << QList<int> {} << first;
+        QTest::newRow("overwrite: locked while asked")
+            << QString() << over1 << add << 1 << true << QList<int> { 6 } << first;
+        QTest::newRow("saved") << " ID=1" << QStringList { {}, {}, {}, "90" } << save << 1 << false << QList<int> {}
+                               << first;
+        QTest::newRow("saved into a locked exam")
+            << " ID=1" << QStringList { {}, {}, "第二学期", {} } << save << 2 << false << QList<int> {} << second;
+        QTest::newRow("saved out of a locked exam")
+            << " ID=1" << QStringList { {}, {}, "第二学期", {} } << save << 1 << false << QList<int> {} << first;
+        QTest::newRow("deleted") << " ID=1" << QStringList {} << "cmdDelData" << 1 << false << QList<int> { 6 }
+                                 << first;
+        QTest::newRow("another exam's lock")
+            << " ID=1" << QStringList { {}, {}, {}, "90" } << save << 2 << false << QList<int> {} << QString();
+    }
+    void statesOfEntryRefuseTheWindowsWrites()
+    {
+        QFETCH(QString, tag);
+        QFETCH(QStringList, inputs);
+        QFETCH(QString, button);
+        QFETCH(int, lockedExam);
+        QFETCH(bool, lockedWhileAsked);
+        QFETCH(QList<int>, answers);
+        QFETCH(QString, refusedIn);
+        setState(lockedExam == 1 ? 2 : 1, "已提交"); // the other exam submitted: the administrator may
+        if (!lockedWhileAsked)
+            setState(lockedExam, "已锁定");
+        const QString before = everyScore();
+        QPointer<RecordEditWindow> w = showEditWindow(QStringLiteral("cjxx"), tag);
+        typeFields(w, inputs);
+        const QStringList typed { fieldText(w, 0), fieldText(w, 1), fieldText(w, 2), fieldText(w, 3) };
+        fx.ui->answerMessages(answers);
+        if (lockedWhileAsked)
+            fx.ui->onMessage = [&](const ScriptedGateway::Message&) {
+                if (fx.ui->messages.size() == 1)
+                    setState(lockedExam, "已锁定");
+            };
+        QTest::mouseClick(w->findChild<QPushButton*>(button), Qt::LeftButton);
+        fx.ui->onMessage = nullptr;
+        if (refusedIn.isEmpty()) {
+            QVERIFY2(fx.ui->prompts().isEmpty(), qPrintable(fx.ui->prompts().join(u'|')));
+            QCOMPARE(everyScore(), QStringLiteral("第一学期/1/90/ records=1"));
+            return;
+        }
+        const QString refusal = fx.ui->prompts().value(lockedWhileAsked ? 1 : answers.size());
+        QCOMPARE(fx.ui->prompts().size(), (lockedWhileAsked ? 1 : answers.size()) + 1);
+        QVERIFY2(refusal.startsWith(QStringLiteral("一班 数学（%1）已于 ").arg(refusedIn)), qPrintable(refusal));
+        QVERIFY2(refusal.endsWith(QStringLiteral(" 由 教务处 锁定，不能修改成绩。如需修改，请管理员先重新开放。")),
+            qPrintable(refusal));
+        QCOMPARE(fx.ui->messages.last().style, 64);
+        QCOMPARE(everyScore(), before);
+        QVERIFY(w && w->isVisible());
+        QCOMPARE((QStringList { fieldText(w, 0), fieldText(w, 1), fieldText(w, 2), fieldText(w, 3) }), typed);
     }
 
     // An exam deleted while the window was open is not written into.

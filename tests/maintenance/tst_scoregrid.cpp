@@ -488,9 +488,13 @@ private slots:
         fx.ui->answerMessages({ MsgStyle::Yes, MsgStyle::Ok });
         fx.env->recordStatements();
         QVERIFY(w->saveChanges());
-        const QStringList writes = fx.env->statements.filter(QRegularExpression(
-            QStringLiteral("^\\s*(insert|update|delete)"), QRegularExpression::CaseInsensitiveOption));
-        QVERIFY2(writes.size() <= 8, qPrintable(QString::number(writes.size())));
+        // The scores and their record (a batch and one row per change) each in a few statements.
+        for (const char* table : { "成绩信息", "成绩修改(批次|记录)" }) {
+            const QStringList writes = fx.env->statements.filter(QRegularExpression(
+                QStringLiteral("^\\s*(insert into|update|delete from)\\s+%1[\\s(]").arg(QString::fromUtf8(table)),
+                QRegularExpression::CaseInsensitiveOption));
+            QVERIFY2(writes.size() >= 2 && writes.size() <= 8, qPrintable(QString::number(writes.size())));
+        }
         int added = 0, changed = 0, removed = 0;
         for (int i = 0; i < kStudents; ++i) {
             const QString number = QString::number(5000 + i);

@@ -88,26 +88,50 @@ void scoreAndExamStatements()
     const QString midtermRows = exams.rowsOf({ midterm }, QStringLiteral("成绩信息"));
     const QString finalRows = exams.rowsOf({ final }, QStringLiteral("成绩信息"));
 
-    // 101's 数学: the sample 85 without an exam is the 期末's; the 期中 gets 缺考, then 77.
+    // 101's 数学: the sample 85 without an exam is the 期末's; the 期中 gets 缺考, then 77, then 作弊,
+    // each written through the one write path as the score window writes it.
     const QStringList absent = { "101", "数学", "第一学期", "缺考" };
+    const auto write = [](ScoreSource source, const ScoreChange& change) {
+        ScoreBatch batch;
+        batch.source = source;
+        batch.changes = { change };
+        DbTransaction tx(gCurrentDb.get());
+        const ScoreWriteResult r = ScoreChanges::write(gCurrentDb.get(), batch, { QStringLiteral("admin"), true });
+        tx.commit();
+        QVERIFY(r.written() && r.batch > 0);
+    };
+    const ScoreKey midtermKey { "101", "数学", term, midterm }, finalKey { "101", "数学", term, final };
     QCOMPARE(gCurrentDb->OpenRecordset(ScoreSql::existing(absent, midtermRows))->RecordCount(), 0);
-    gCurrentDb->ExeSql(ScoreSql::insert(absent, midterm));
+    write(ScoreSource::Entry, { 0, midtermKey, QString(), QStringLiteral("缺考") });
     RecordsetPtr stored = gCurrentDb->OpenRecordset(ScoreSql::existing(absent, midtermRows));
     QCOMPARE(stored->RecordCount(), 1);
-    QVERIFY(Value::isNull(stored->value(0)));
-    QCOMPARE(Value::text(stored->value(1)), QStringLiteral("缺考"));
-    QCOMPARE(
-        Value::text(gCurrentDb->OpenRecordset(ScoreSql::existing(absent, finalRows))->value(0)), QStringLiteral("85"));
-    gCurrentDb->ExeSql(ScoreSql::overwrite({ "101", "数学", "第一学期", "77" }, midterm, midtermRows));
-    gCurrentDb->ExeSql(ScoreSql::overwrite({ "101", "数学", "第一学期", "88" }, final, finalRows));
+    QVERIFY(Value::isNull(stored->value(1)));
+    QCOMPARE(Value::text(stored->value(2)), QStringLiteral("缺考"));
+    const qint64 midtermRow = stored->value(0).toLongLong();
+    RecordsetPtr finalStored = gCurrentDb->OpenRecordset(ScoreSql::existing(absent, finalRows));
+    QCOMPARE(Value::text(finalStored->value(1)), QStringLiteral("85"));
+    const qint64 finalRow = finalStored->value(0).toLongLong();
+    write(ScoreSource::Correction, { midtermRow, midtermKey, QStringLiteral("缺考"), QStringLiteral("77") });
+    write(ScoreSource::Correction, { finalRow, finalKey, QStringLiteral("85"), QStringLiteral("88") });
     const QString of101 = QStringLiteral(" from 成绩信息 where 学号='101' and 科目名称=%1 and 考试编号=%2")
                               .arg(SqlText(QStringLiteral("数学")));
     QCOMPARE(text("select 分数" + of101.arg(midterm)), QStringLiteral("77"));
     QCOMPARE(text("select count(1)" + of101.arg(midterm) + " and 成绩标记 is null"), QStringLiteral("1"));
     QCOMPARE(text("select 分数" + of101.arg(final)), QStringLiteral("88"));
-    const QString selected = QStringLiteral(" ID=%1").arg(text("select ID" + of101.arg(midterm)));
-    gCurrentDb->ExeSql(ScoreSql::update({ "101", "数学", "第一学期", "作弊" }, midterm, selected));
+    write(ScoreSource::Correction, { midtermRow, midtermKey, QStringLiteral("77"), QStringLiteral("作弊") });
     QCOMPARE(text("select 成绩标记" + of101.arg(midterm)), QStringLiteral("作弊"));
+    // Each write left its record: old → new, as the window showed them.
+    RecordsetPtr records = gCurrentDb->OpenRecordset(QStringLiteral(
+        "select r.考试编号, coalesce(r.原值, ''), coalesce(r.新值, ''), b.来源 from 成绩修改记录 r join 成绩修改批次 b "
+        "on b.ID = r.批次编号 order by r.ID"));
+    QStringList recorded;
+    for (int row = 0; row < records->RecordCount(); ++row)
+        recorded << QStringList { Value::text(records->valueAt(row, 0)), Value::text(records->valueAt(row, 1)),
+            Value::text(records->valueAt(row, 2)), Value::text(records->valueAt(row, 3)) }
+                        .join(u'/');
+    const QString m = QString::number(midterm), f = QString::number(final);
+    QCOMPARE(
+        recorded, (QStringList { m + "//缺考/录入", m + "/缺考/77/更正", f + "/85/88/更正", m + "/77/作弊/更正" }));
 
     // The list: each row's exam after the score (102's 第二学期 has no exam), then the mark.
     RecordsetPtr list = gCurrentDb->OpenRecordset(recordKind(QStringLiteral("cjxx")).defaultQuery());

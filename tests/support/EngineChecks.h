@@ -15,9 +15,10 @@ void countsOfSampleScores();
 // A rolled-back insert leaves nothing, two committed ones are both there.
 void rollbackAndCommit();
 
-// The score window's, the score list's and the exam window's own statements over the sample scores
-// with a 期中 and a 期末 (main) in 第一学期: each exam's row found and written alone, a mark stored
-// with 分数 empty, the list naming each row's exam, the exam rules' counts.
+// The score window's reads and its writes through the one write path, the score list's and the exam
+// window's own statements over the sample scores with a 期中 and a 期末 (main) in 第一学期: each exam's
+// row found and written alone with its record, a mark stored with 分数 empty, the list naming each
+// row's exam, the exam rules' counts.
 void scoreAndExamStatements();
 
 // The one write path over the sample scores: a change, an added mark and a delete written as one
