@@ -1,5 +1,6 @@
 #include "maintenance/RecordKinds.h"
 
+#include "data/DbError.h"
 #include "data/Exams.h"
 #include "data/SqlDialect.h"
 #include "shell/Globals.h"
@@ -134,6 +135,13 @@ QString literal(const RecordField& f, const QString& value)
         return QString::number(value.toLongLong());
     return SqlText(value);
 }
+
+// A score is written only through ScoreChanges, with its record: never by a kind's own statement.
+void refuseScores(const RecordKind& kind)
+{
+    if (kind.rule == RecordKind::Score)
+        throw DbError(-1, QStringLiteral("成绩只能连同修改记录一起写入，不能直接写入成绩信息。"));
+}
 } // namespace
 
 QString load(const RecordKind& kind, const QString& selector)
@@ -143,6 +151,7 @@ QString load(const RecordKind& kind, const QString& selector)
 
 QString update(const RecordKind& kind, const QStringList& values, const QString& selector, const QList<int>& kept)
 {
+    refuseScores(kind);
     QStringList sets;
     const QStringList columns = kind.columns();
     for (int i = 0; i < columns.size(); ++i)
@@ -154,6 +163,7 @@ QString update(const RecordKind& kind, const QStringList& values, const QString&
 
 QString insert(const RecordKind& kind, const QStringList& values)
 {
+    refuseScores(kind);
     QStringList literals;
     for (int i = 0; i < kind.fields.size(); ++i)
         literals << literal(kind.fields[i], values.value(i));
@@ -172,6 +182,7 @@ QString findOther(const RecordKind& kind, const QString& value, const QString& s
 
 QString remove(const RecordKind& kind, const QString& selector)
 {
+    refuseScores(kind);
     return QStringLiteral("delete   from ") + QString::fromUtf8(kind.table) + QStringLiteral(" where ") + selector;
 }
 

@@ -67,6 +67,8 @@ const RecordKind& recordKind(const QString& code);
 
 // The statements about one row; values come in field order, S is the record selector " ID=n".
 // Every value goes through SqlText.
+// A kind's statements. The writers (update, insert, remove) raise DbError for the score kind, whose
+// rows go through ScoreChanges only.
 namespace RecordSql {
 QString load(const RecordKind& kind, const QString& selector);
 // Fields whose index is in kept are left as stored.

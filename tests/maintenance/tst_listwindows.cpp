@@ -2,10 +2,12 @@
 #include "support/LayoutChecks.h"
 
 #include "data/AdoType.h"
+#include "data/DbError.h"
 #include "maintenance/DataGrid.h"
 #include "maintenance/ListFilter.h"
 #include "maintenance/MaintenanceWindows.h"
 #include "maintenance/RecordListWindow.h"
+#include "shell/Globals.h"
 #include "shell/MainWindow.h"
 #include "support/EventLoop.h"
 #include "support/PdfReader.h"
@@ -964,6 +966,23 @@ private slots:
             QVERIFY(newRecordMode); // the second round too: what the first typed is gone
         }
         QVERIFY(!frame->findChild<QAction*>(QStringLiteral("mnuglyxxEdit")));
+    }
+
+    // A kind's own statements never write a score (that goes with its record), while every other
+    // kind's still do.
+    void theKindsStatementsRefuseTheScoreKind()
+    {
+        const RecordKind& scores = recordKind(QStringLiteral("cjxx"));
+        const QStringList values = { "101", "数学", "第一学期", "90" };
+        QVERIFY_THROWS_EXCEPTION(DbError, RecordSql::insert(scores, values));
+        QVERIFY_THROWS_EXCEPTION(DbError, RecordSql::update(scores, values, QStringLiteral("ID=1")));
+        QVERIFY_THROWS_EXCEPTION(DbError, RecordSql::remove(scores, QStringLiteral("ID=1")));
+        QVERIFY(!RecordSql::load(scores, QStringLiteral("ID=1")).isEmpty());
+        const RecordKind& subjects = recordKind(QStringLiteral("kmxx"));
+        gCurrentDb->ExeSql(RecordSql::insert(subjects, { "物理" }));
+        QCOMPARE(
+            gCurrentDb->OpenRecordset(QStringLiteral("select ID from 科目信息 where 科目名称 = '物理'"))->RecordCount(),
+            1);
     }
 };
 
