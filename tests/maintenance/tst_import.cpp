@@ -77,6 +77,13 @@ class TestImport : public QObject
         return plan;
     }
 
+    // Pastes text into the wizard's first page and goes on to the preview, as a user does.
+    static void pasteAndPreview(ImportWizard& wizard, const QString& text)
+    {
+        wizard.findChild<QPlainTextEdit*>(QStringLiteral("txtPaste"))->setPlainText(text);
+        QTest::mouseClick(wizard.findChild<QPushButton*>(QStringLiteral("cmdNext")), Qt::LeftButton);
+    }
+
     static QStringList described(const ImportPlan& plan)
     {
         QStringList out;
@@ -558,11 +565,10 @@ private slots:
         wizard.findChild<QComboBox*>(QStringLiteral("cboLayout"))->setCurrentIndex(1);
         wizard.findChild<DataCombo*>(QStringLiteral("cboTerm"))->setText(QStringLiteral("第一学期"));
         wizard.findChild<QCheckBox*>(QStringLiteral("chkCreate"))->setChecked(true);
-        wizard.findChild<QPlainTextEdit*>(QStringLiteral("txtPaste"))
-            ->setPlainText(QStringLiteral("序号\t学号\t姓名\t性别\t数学\t物理\t总分\t平均分\t名次\n"
-                                          "1\t101\t张三\t男\t90\t80\t170\t85\t1\n"
-                                          "2\t102\t李四\t女\t60\t70\t130\t65\t2\n"));
-        QTest::mouseClick(wizard.findChild<QPushButton*>(QStringLiteral("cmdNext")), Qt::LeftButton);
+        pasteAndPreview(wizard,
+            QStringLiteral("序号\t学号\t姓名\t性别\t数学\t物理\t总分\t平均分\t名次\n"
+                           "1\t101\t张三\t男\t90\t80\t170\t85\t1\n"
+                           "2\t102\t李四\t女\t60\t70\t130\t65\t2\n"));
         QVERIFY(wizard.plan());
         QCOMPARE(wizard.findChild<QLabel*>(QStringLiteral("lblColumns"))->text(),
             QStringLiteral("不导入的列：序号（不是科目）、性别（不是科目）、总分（不是科目）、平均分（不是科目）、"
@@ -772,9 +778,7 @@ private slots:
         addMidterm();
         ImportWizard wizard(false);
         wizard.show();
-        wizard.findChild<QPlainTextEdit*>(QStringLiteral("txtPaste"))
-            ->setPlainText(QStringLiteral("学号,科目名称,学期信息,分数\n101,数学,第一学期,88\n"));
-        QTest::mouseClick(wizard.findChild<QPushButton*>(QStringLiteral("cmdNext")), Qt::LeftButton);
+        pasteAndPreview(wizard, QStringLiteral("学号,科目名称,学期信息,分数\n101,数学,第一学期,88\n"));
         QVERIFY(wizard.plan());
         fx.env->exec({ "Insert into 成绩状态 (考试编号,班级名称,科目名称,状态,设置人,设置时间) select ID, '一班', "
                        "'数学', '已锁定', '教务处', '2026-12-20T02:00:00Z' from 考试信息 where 考试名称 = '期末'" });
@@ -804,9 +808,8 @@ private slots:
     {
         ImportWizard wizard(false);
         wizard.show();
-        wizard.findChild<QPlainTextEdit*>(QStringLiteral("txtPaste"))
-            ->setPlainText(QStringLiteral("学号,科目名称,学期信息,分数\n101,数学,第二学期,90\n102,数学,第一学期,45\n"));
-        QTest::mouseClick(wizard.findChild<QPushButton*>(QStringLiteral("cmdNext")), Qt::LeftButton);
+        pasteAndPreview(
+            wizard, QStringLiteral("学号,科目名称,学期信息,分数\n101,数学,第二学期,90\n102,数学,第一学期,45\n"));
         QVERIFY(wizard.plan());
         fx.env->exec({ "Update 成绩信息 set 分数 = 50 where 学号 = '102'" });
         fx.ui->clear();
@@ -915,8 +918,7 @@ private slots:
         // Through the wizard: the message names the failure, the preview stays to import again.
         ImportWizard wizard(false);
         wizard.show();
-        wizard.findChild<QPlainTextEdit*>(QStringLiteral("txtPaste"))->setPlainText(longCsv);
-        QTest::mouseClick(wizard.findChild<QPushButton*>(QStringLiteral("cmdNext")), Qt::LeftButton);
+        pasteAndPreview(wizard, longCsv);
         QVERIFY(wizard.plan());
         fx.ui->clear();
         auto* import = wizard.findChild<QPushButton*>(QStringLiteral("cmdImport"));
@@ -935,8 +937,7 @@ private slots:
         fx.env->exec({ "ALTER TABLE 成绩信息 RENAME TO 成绩信息旧" });
         ImportWizard wizard(false);
         wizard.show();
-        wizard.findChild<QPlainTextEdit*>(QStringLiteral("txtPaste"))->setPlainText(longCsv);
-        QTest::mouseClick(wizard.findChild<QPushButton*>(QStringLiteral("cmdNext")), Qt::LeftButton);
+        pasteAndPreview(wizard, longCsv);
         QCOMPARE(fx.ui->prompts().size(), 1);
         QVERIFY2(fx.ui->prompts().first().startsWith(QStringLiteral("数据库操作失败")),
             qPrintable(fx.ui->prompts().first()));
@@ -967,9 +968,7 @@ private slots:
         QVERIFY(!term->Enabled()); // the long layout has the term on every row
         layout->setCurrentIndex(1);
         QVERIFY(term->Enabled());
-        wizard.findChild<QPlainTextEdit*>(QStringLiteral("txtPaste"))
-            ->setPlainText(QStringLiteral("学号\t姓名\t数学\n101\t张三\t91\n"));
-        QTest::mouseClick(wizard.findChild<QPushButton*>(QStringLiteral("cmdNext")), Qt::LeftButton);
+        pasteAndPreview(wizard, QStringLiteral("学号\t姓名\t数学\n101\t张三\t91\n"));
         QCOMPARE(fx.ui->prompts(), QStringList { QStringLiteral("请选择班级成绩表的学期!") });
         QVERIFY(!wizard.plan());
         term->setText(QStringLiteral("第二学期"));
@@ -1318,9 +1317,7 @@ private slots:
         QCOMPARE(exam->itemText(0), QStringLiteral("期中"));
         QCOMPARE(exam->currentText(), QStringLiteral("期末"));
         exam->setCurrentIndex(0);
-        wizard.findChild<QPlainTextEdit*>(QStringLiteral("txtPaste"))
-            ->setPlainText(QStringLiteral("学号\t姓名\t数学\t语文\n101\t张三\t作弊\t90\n102\t李四\t缓考\t迟到\n"));
-        QTest::mouseClick(wizard.findChild<QPushButton*>(QStringLiteral("cmdNext")), Qt::LeftButton);
+        pasteAndPreview(wizard, QStringLiteral("学号\t姓名\t数学\t语文\n101\t张三\t作弊\t90\n102\t李四\t缓考\t迟到\n"));
         QVERIFY(wizard.plan());
         QCOMPARE(exam->currentText(), QStringLiteral("期中")); // kept when the exams are read again
         QCOMPARE(wizard.findChild<QLabel*>(QStringLiteral("lblCounts"))->text(),
