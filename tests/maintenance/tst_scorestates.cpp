@@ -115,14 +115,10 @@ class TestScoreStates : public QObject
         tx.commit();
     }
 
-private slots:
-    void init()
+    // Two classes with students and one without; three subjects in an order of the school's own;
+    // 第一学期 with 期中 and 期末 (its main exam), 第二学期 without exams.
+    void seed()
     {
-        m_env = std::make_unique<TestEnv>();
-        m_env->prepare();
-        m_gw = std::make_unique<ScriptedGateway>();
-        gUserName = QStringLiteral("admin");
-        // Two classes with students and one without; three subjects in an order of the school's own.
         m_env->exec({
             "Insert into 专业信息 (专业名称) values ('计算机')",
             "Insert into 班级信息 (班级名称,所属专业) values ('二班','计算机')",
@@ -143,6 +139,16 @@ private slots:
         SubjectOrder::store(gCurrentDb.get(), { "语文", "数学", "英语" });
         m_final = examId("期末");
         m_midterm = examId("期中");
+    }
+
+private slots:
+    void init()
+    {
+        m_env = std::make_unique<TestEnv>();
+        m_env->prepare();
+        m_gw = std::make_unique<ScriptedGateway>();
+        gUserName = QStringLiteral("admin");
+        seed();
     }
     void cleanup()
     {
@@ -299,6 +305,33 @@ private slots:
         click("cmdReopen");
         QVERIFY(m_gw->inputs.isEmpty());
         QCOMPARE(m_gw->messages.last().prompt, QStringLiteral("所选各项都在录入中，不需要重新开放。"));
+    }
+
+    // The window's statements through ODBC (the SQLite driver standing in for a server): a class
+    // locked, one of its subjects reopened with a reason, the records listed.
+    void theActionsThroughOdbc()
+    {
+        m_env.reset(); // closes the embedded file and empties the login name
+        m_env = std::make_unique<TestEnv>();
+        m_env->prepareOdbcSqlite();
+        gUserName = QStringLiteral("admin");
+        seed();
+        open();
+        QCOMPARE(cellTexts(), QStringList({ "录入中,录入中,录入中", "录入中,录入中,录入中" }));
+        pick(QStringLiteral("r1"));
+        m_gw->answerMessages({ MsgStyle::Yes });
+        click("cmdLock");
+        QCOMPARE(
+            statesOf(m_final), QStringLiteral("二班,数学,已锁定,admin|二班,英语,已锁定,admin|二班,语文,已锁定,admin"));
+        m_gw->answerInputs({ QStringLiteral("补录缺考") });
+        pick(QStringLiteral("1,0"));
+        click("cmdReopen");
+        QCOMPARE(statesOf(m_final), QStringLiteral("二班,数学,已锁定,admin|二班,英语,已锁定,admin"));
+        QCOMPARE(cellTexts(), QStringList({ "录入中,录入中,录入中", "录入中,已锁定,已锁定" }));
+        auto* shown = m_window->findChild<QTableWidget*>(QStringLiteral("gridStateRecords"));
+        QCOMPARE(shown->rowCount(), 4);
+        QCOMPARE(shown->item(0, 6)->text(), QStringLiteral("补录缺考"));
+        QCOMPARE(shown->item(0, 4)->text(), QStringLiteral("录入中"));
     }
 
     // A term without exams: its main exam "期末" is made with the first lock, in the same transaction.
