@@ -5,7 +5,7 @@
 # several literals is read whole) and refuses:
 #  - a statement text that inserts into, updates, merges into or deletes from 成绩信息, in any
 #    spelling (any case, [brackets], "quotes", dbo. or another schema in front);
-#  - the table's name handed to the generic writer of many rows (BatchedStatements' inserts,
+#  - the table's name handed to a generic writer of many rows (Database::InsertRows, BatchedStatements' inserts,
 #    updates, deletes);
 #  - a statement template whose table is filled in by the code ("Update %1 …", "Delete from " +
 #    table) in a file not reviewed below: a new generic writer is looked at before it passes.
@@ -28,6 +28,7 @@ allowed=(
 # score table's write outside the one path.
 templates=(
   "data/BatchedStatements.cpp" # the generic writer of many rows: its callers name the table, checked above
+  "data/Database.cpp"          # InsertRows, rows bound or quoted: its callers name the table, checked above
   "data/NameReferences.cpp"    # a rename carries the rows naming the record along: keys follow, no score changes
   "data/DatabaseRestore.cpp"   # a restore copies the chosen file's every table into a new file, scores with their records
   "maintenance/RecordKinds.cpp" # RecordSql writes a kind's own table and refuses the score kind
@@ -74,7 +75,7 @@ while (my $file = <STDIN>) {
             printf STDERR "%s:%d: writes 成绩信息 outside the one write path: %s\n", $file, $lineAt->($-[1]), $1;
             $status = 1;
         }
-        while ($src =~ /(BatchedStatements::(?:inserts|updates|deletes)\s*\(\s*(?:QStringLiteral\s*\(|QString::fromUtf8\s*\(|QLatin1String\s*\()?\s*(?:u8|u|L)?"$table")/g) {
+        while ($src =~ /((?:BatchedStatements::(?:inserts|updates|deletes)|InsertRows)\s*\(\s*(?:QStringLiteral\s*\(|QString::fromUtf8\s*\(|QLatin1String\s*\()?\s*(?:u8|u|L)?"$table")/g) {
             printf STDERR "%s:%d: hands 成绩信息 to the generic writer: %s\n", $file,
                 1 + (substr($src, 0, $-[1]) =~ tr/\n//), $1;
             $status = 1;

@@ -1,6 +1,7 @@
 #include "data/Database.h"
 
 #include "data/BackgroundQuery.h"
+#include "data/BatchedStatements.h"
 #include "data/CredentialStore.h"
 #include "data/DbError.h"
 #include "data/DbErrorCause.h"
@@ -10,7 +11,9 @@
 #include "data/Schema.h"
 #include "data/ServerResultReader.h"
 #include "data/SettingsFile.h"
+#include "data/SqlDialect.h"
 #include "data/SqliteResultReader.h"
+#include "data/SqliteRowInserter.h"
 
 #include <QDir>
 #include <QFile>
@@ -410,6 +413,41 @@ void Database::ExeSql(const QString& statement)
     q.setForwardOnly(true); // a plain statement: no server-side cursor through ODBC
     if (!q.exec(sql))
         raise(q.lastError());
+}
+
+void Database::InsertRows(const QString& table, const QStringList& columns, const QList<QVariantList>& rows)
+{
+    if (rows.isEmpty())
+        return;
+    ensureOpen();
+    const QString head = QStringLiteral("Insert into %1 (%2) values ").arg(table, columns.join(u','));
+    const bool bound = !isOdbc() && canReadSqliteDirectly(m_db);
+    QStringList literals;
+    if (!bound || g_statementLog) {
+        literals.reserve(rows.size());
+        for (const QVariantList& row : rows) {
+            QStringList values;
+            for (const QVariant& v : row)
+                values << (!v.isValid() || v.isNull() ? QStringLiteral("NULL")
+                        : v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int
+                        ? QString::number(v.toLongLong())
+                        : SqlText(v.toString()));
+            literals << u'(' + values.join(u',') + u')';
+        }
+    }
+    const QStringList statements = BatchedStatements::inserts(head, literals, 200);
+    if (!bound) {
+        for (const QString& st : statements)
+            ExeSql(st);
+        return;
+    }
+    if (g_statementLog)
+        for (const QString& st : statements)
+            g_statementLog(prepare(st));
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    insertSqliteRows(m_db, prepare(head + u'(' + marks.join(u',') + u')'), rows);
 }
 
 void Database::BeginTrans()

@@ -65,6 +65,12 @@ public:
     // Runs a statement without result (INSERT, UPDATE, DELETE) exactly as given.
     void ExeSql(const QString& statement);
 
+    // Adds rows to a table, each value (text, integer or NULL as an invalid QVariant) bound on the
+    // embedded file, where one prepared statement runs once per row, or quoted by SqlText on a
+    // server, where statements of many rows each save round trips. The statement log shows the rows
+    // as statements of 200 rows in either case.
+    void InsertRows(const QString& table, const QStringList& columns, const QList<QVariantList>& rows);
+
     // One transaction around statements that must be written together. On the embedded
     // database it takes the write lock at once (waiting up to the busy timeout), so what it
     // reads stays true until it commits.

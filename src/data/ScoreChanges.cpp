@@ -14,8 +14,6 @@
 #include <QSet>
 #include <QUuid>
 
-#include <algorithm>
-
 namespace ScoreSources {
 
 QString word(ScoreSource source)
@@ -52,6 +50,7 @@ bool changesNothing(const ScoreChange& c)
 }
 
 QString textOrNull(const QString& value) { return value.isEmpty() ? QStringLiteral("NULL") : SqlText(value); }
+QVariant orNull(const QString& value) { return value.isEmpty() ? QVariant() : QVariant(value); }
 
 // The classes of the students, read in a few statements.
 QHash<QString, QString> classesOf(Database& db, const QSet<QString>& numbers)
@@ -147,7 +146,13 @@ ScoreWriteResult write(Database& db, const ScoreBatch& batch, const ScoreActor& 
     result.refusal = refusal(db, batch, actor);
     if (!result.written())
         return result;
-    QStringList inserts, records, statements;
+    QStringList inserts, statements;
+    struct Record
+    {
+        ScoreKey key;
+        QString before, after;
+    };
+    QList<Record> records; // in the order of the changes
     QList<QPair<qint64, QStringList>> updates;
     QList<qint64> deletes;
     int changed = 0;
@@ -155,9 +160,7 @@ ScoreWriteResult write(Database& db, const ScoreBatch& batch, const ScoreActor& 
         ++changed;
         if (!recording)
             return; // the benchmark's rows alone: not even the record's texts are made
-        records << QStringLiteral("(%1,%2,%3,%4,%5,%6)")
-                       .arg(SqlText(k.number), SqlText(k.subject), SqlText(k.term), QString::number(k.exam),
-                           textOrNull(before), textOrNull(after));
+        records.append({ k, before, after });
     };
     for (const ScoreChange& c : batch.changes) {
         if (changesNothing(c))
@@ -213,13 +216,15 @@ ScoreWriteResult write(Database& db, const ScoreBatch& batch, const ScoreActor& 
     if (rs->RecordCount() != 1)
         throw DbError(-1, QStringLiteral("无法写入成绩修改记录（找不到本批次）。"));
     result.batch = rs->valueAt(0, 0).toLongLong();
-    const QString batchLiteral = QString::number(result.batch);
-    for (QString& r : records)
-        r.insert(1, batchLiteral + u',');
-    for (const QString& s : BatchedStatements::inserts(
-             QStringLiteral("Insert into 成绩修改记录 (批次编号,学号,科目名称,学期信息,考试编号,原值,新值) values "),
-             records, kRowsPerStatement))
-        db.ExeSql(s);
+    QList<QVariantList> rows;
+    rows.reserve(records.size());
+    for (const Record& r : std::as_const(records))
+        rows.append(
+            { result.batch, r.key.number, r.key.subject, r.key.term, r.key.exam, orNull(r.before), orNull(r.after) });
+    db.InsertRows(QStringLiteral("成绩修改记录"),
+        { QStringLiteral("批次编号"), QStringLiteral("学号"), QStringLiteral("科目名称"), QStringLiteral("学期信息"),
+            QStringLiteral("考试编号"), QStringLiteral("原值"), QStringLiteral("新值") },
+        rows);
     return result;
 }
 

@@ -7,9 +7,7 @@
 
 #include <sqlite3.h>
 
-namespace {
-
-sqlite3* handleOf(const QSqlDatabase& db)
+sqlite3* sqliteHandleOf(const QSqlDatabase& db)
 {
     if (!db.isOpen() || !db.driver())
         return nullptr;
@@ -18,6 +16,10 @@ sqlite3* handleOf(const QSqlDatabase& db)
         return nullptr;
     return *static_cast<sqlite3* const*>(h.constData());
 }
+
+namespace {
+
+sqlite3* handleOf(const QSqlDatabase& db) { return sqliteHandleOf(db); }
 
 [[noreturn]] void raise(sqlite3* db, int code) { throw DbError(code, QString::fromUtf8(sqlite3_errmsg(db))); }
 

@@ -16,5 +16,9 @@
 RecordsetPtr readSqliteResult(const QSqlDatabase& db, const QString& statement,
     const std::function<void()>& afterFirstStep = {}, const ResultReadLimits& limits = {});
 
+struct sqlite3;
+// The library's own handle of a connection of Qt's SQLite driver; nullptr for any other.
+sqlite3* sqliteHandleOf(const QSqlDatabase& db);
+
 // True when the connection is Qt's SQLite driver on the library this program links.
 bool canReadSqliteDirectly(const QSqlDatabase& db);

@@ -28,6 +28,8 @@ plant spelt maintenance/ExamBox.cpp \
     "[成绩信息] WHERE 1=1");'
 plant generic analysis/TrendWindow.cpp \
   'static const QStringList rows = BatchedStatements::deletes(QStringLiteral("成绩信息"), {});'
+plant bound analysis/ScoreTrend.cpp \
+  'static void planted(Database& db) { db.InsertRows(QStringLiteral("成绩信息"), {}, {}); }'
 plant template maintenance/ScoreCellCheck.cpp \
   'static QString wipe(const QString& table) { return QStringLiteral("delete from %1").arg(table); }'
 
