@@ -6,6 +6,7 @@
 #include "data/ScoreStates.h"
 #include "data/Value.h"
 #include "shell/Globals.h"
+#include "support/QueryRows.h"
 #include "support/ScriptedGateway.h"
 #include "support/TestEnv.h"
 
@@ -21,18 +22,7 @@ class TestScoreChanges : public QObject
 {
     Q_OBJECT
 
-    static QStringList rows(const QString& sql)
-    {
-        RecordsetPtr rs = gCurrentDb->OpenRecordset(sql);
-        QStringList out;
-        for (int i = 0; i < rs->RecordCount(); ++i) {
-            QStringList cells;
-            for (int c = 0; c < rs->fieldCount(); ++c)
-                cells << Value::text(rs->valueAt(i, c));
-            out << cells.join(u'|');
-        }
-        return out;
-    }
+    static QStringList rows(const QString& sql) { return queryRowList(sql); }
     static QStringList scores()
     {
         return rows(

@@ -21,6 +21,7 @@
 #include "shell/MessageStyle.h"
 #include "shell/QueryValue.h"
 #include "support/EngineChecks.h"
+#include "support/PgCluster.h"
 #include "support/ScriptedGateway.h"
 #include "support/TestEnv.h"
 
@@ -41,22 +42,8 @@ class TestPostgres : public QObject
 {
     Q_OBJECT
 
-    struct Server
-    {
-        QString host, user, password;
-        int port = 0;
-    };
-
-    static Server server()
-    {
-        QFile f(qEnvironmentVariable("SCOREBOOK_PG_CLUSTER") + QStringLiteral("/conninfo"));
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        const QStringList parts = QString::fromUtf8(f.readAll()).trimmed().split(u' ');
-        if (parts.size() != 4)
-            return {};
-        return { parts[0], parts[2], parts[3], parts[1].toInt() };
-    }
+    using Server = PgCluster;
+    static Server server() { return testCluster(); }
 
     // A new empty database on the server, as an administrator makes it for the program.
     static QString freshDatabase()

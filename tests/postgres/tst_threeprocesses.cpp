@@ -1,6 +1,7 @@
 #include "data/PostgresSchema.h"
 #include "data/SettingsFile.h"
 #include "shell/Globals.h"
+#include "support/PgCluster.h"
 #include "support/ScriptedGateway.h"
 #include "support/TestEnv.h"
 
@@ -21,22 +22,8 @@ class TestThreeProcesses : public QObject
 {
     Q_OBJECT
 
-    struct Server
-    {
-        QString host, user, password;
-        int port = 0;
-    };
-
-    static Server server()
-    {
-        QFile f(qEnvironmentVariable("SCOREBOOK_PG_CLUSTER") + QStringLiteral("/conninfo"));
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        const QStringList parts = QString::fromUtf8(f.readAll()).trimmed().split(u' ');
-        if (parts.size() != 4)
-            return {};
-        return { parts[0], parts[2], parts[3], parts[1].toInt() };
-    }
+    using Server = PgCluster;
+    static Server server() { return testCluster(); }
 
     // Statements on the test's own database, as its administrator.
     static bool run(const QString& database, const QStringList& statements)

@@ -167,17 +167,7 @@ namespace EngineChecks {
 void scoreChangesRecorded()
 {
     Database& db = gCurrentDb.get();
-    const auto column = [](const QString& sql) {
-        RecordsetPtr rs = gCurrentDb->OpenRecordset(sql);
-        QStringList out;
-        for (int i = 0; i < rs->RecordCount(); ++i) {
-            QStringList cells;
-            for (int c = 0; c < rs->fieldCount(); ++c)
-                cells << Value::text(rs->valueAt(i, c));
-            out << cells.join(u'|');
-        }
-        return out;
-    };
+    const auto column = queryRowList;
     const qint64 exam = ExamCatalog::ensureMainExam(db, QStringLiteral("第一学期"));
     const auto idOf = [&](const char* number, const char* subject) {
         return column(QStringLiteral("select ID from 成绩信息 where 学号 = %1 and 科目名称 = %2 and 学期信息 = %3")

@@ -7,7 +7,8 @@
 
 #include <QStringList>
 
-QString queryRows(const QString& sql)
+namespace {
+QStringList rowsJoined(const QString& sql, QChar fieldSeparator)
 {
     RecordsetPtr rs = gCurrentDb->OpenRecordset(sql);
     QStringList out;
@@ -15,8 +16,13 @@ QString queryRows(const QString& sql)
         QStringList fields;
         for (int f = 0; f < rs->fieldCount(); ++f)
             fields << Value::text(rs->valueAt(i, f));
-        out << fields.join(u',');
+        out << fields.join(fieldSeparator);
     }
     rs->Close();
-    return out.join(u'|');
+    return out;
 }
+} // namespace
+
+QString queryRows(const QString& sql) { return rowsJoined(sql, u',').join(u'|'); }
+
+QStringList queryRowList(const QString& sql) { return rowsJoined(sql, u'|'); }
