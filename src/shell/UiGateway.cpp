@@ -8,6 +8,8 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileIconProvider>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QMimeDatabase>
@@ -15,6 +17,8 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -109,11 +113,29 @@ QString UiGateway::openFileName(const QString&, const QString&, const QString&) 
 
 QString UiGateway::existingFolder(const QString&, const QString&) { return QString(); }
 
+namespace {
+// A window manager elides a title wider than its window ("成绩管理…ook 1.0" over a short message): the
+// box is made at least as wide as its title and the title bar's buttons.
+void keepTitleWhole(QMessageBox& box, const QString& title)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    QFont bold = box.font();
+    bold.setBold(true);
+    const int width
+        = QFontMetrics(bold).horizontalAdvance(title) + 4 * box.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+        grid->columnCount());
+}
+} // namespace
+
 int DesktopGateway::messageBox(const QString& prompt, int style, const QString& title)
 {
     const NormalCursor normal;
     QMessageBox box(dialogParent());
     box.setWindowTitle(title);
+    keepTitleWhole(box, title);
     box.setText(prompt);
     box.setIcon(iconOf(style));
     // The buttons' Chinese (是(&Y), 否(&N), 确定) comes from Qt's translations (QtTranslations.h).
@@ -133,6 +155,7 @@ int DesktopGateway::choiceBox(const QString& prompt, const QStringList& buttons,
     const NormalCursor normal;
     QMessageBox box(dialogParent());
     box.setWindowTitle(title);
+    keepTitleWhole(box, title);
     box.setText(prompt);
     box.setIcon(iconOf(icon));
     QList<QPushButton*> pushButtons;
