@@ -76,6 +76,16 @@ QString modelTable(SqlDialect dialect, const QString& createTable, const QString
                                         : QStringLiteral("ID INTEGER PRIMARY KEY AUTOINCREMENT")));
 }
 
+// Several such tables, in order.
+template <std::size_t N>
+QStringList modelTables(SqlDialect dialect, const QString& createTable, const char* const (&nameAndColumns)[N])
+{
+    QStringList out;
+    for (const char* table : nameAndColumns)
+        out << modelTable(dialect, createTable, QString::fromUtf8(table));
+    return out;
+}
+
 // Full marks per subject.
 QString fullMarksTable(SqlDialect dialect, const QString& createTable = QStringLiteral("CREATE TABLE"))
 {
@@ -108,10 +118,7 @@ QStringList examModelTables(SqlDialect dialect, const QString& createTable = QSt
         // The school's settings every computer of the school shares (作弊计零 …).
         "学校设置 (%1, 设置名称 NVARCHAR(255) NOT NULL UNIQUE, 设置值 NVARCHAR(255) NULL)",
     };
-    QStringList out;
-    for (const char* table : tables)
-        out << modelTable(dialect, createTable, QString::fromUtf8(table));
-    return out;
+    return modelTables(dialect, createTable, tables);
 }
 
 // The record of every change of a score and the states of entry (submitted, locked) per exam, class
@@ -138,10 +145,7 @@ QStringList changeLogTables(SqlDialect dialect, const QString& createTable = QSt
         "NVARCHAR(32) "
         "NOT NULL, 原因 NVARCHAR(255) NULL)",
     };
-    QStringList out;
-    for (const char* table : tables)
-        out << modelTable(dialect, createTable, QString::fromUtf8(table));
-    return out;
+    return modelTables(dialect, createTable, tables);
 }
 
 const QStringList kChangeLogIndexes = {
@@ -462,13 +466,23 @@ QString sqlServerGradeStatement()
         "IF COL_LENGTH(N'dbo.班级信息', N'年级') IS NULL\n    ALTER TABLE dbo.班级信息 ADD 年级 INT NULL");
 }
 
-QStringList sqlServerExamStatements()
+namespace {
+// Each CREATE TABLE statement of SQL Server guarded, so that it does nothing where the table is there.
+QStringList sqlServerTablesIfMissing(const QStringList& createTables)
 {
     QStringList out;
-    for (const QString& table : examModelTables(SqlDialect::SqlServer)) {
+    for (const QString& table : createTables) {
         const QString name = table.section(u' ', 2, 2); // "CREATE TABLE dbo.考试信息 (…"
         out << QStringLiteral("IF OBJECT_ID(N'%1', N'U') IS NULL\n    ").arg(name) + table;
     }
+    return out;
+}
+} // namespace
+
+QStringList sqlServerExamStatements()
+{
+    QStringList out;
+    out << sqlServerTablesIfMissing(examModelTables(SqlDialect::SqlServer));
     out << QStringLiteral(
         "IF COL_LENGTH(N'dbo.成绩信息', N'考试编号') IS NULL\n    ALTER TABLE dbo.成绩信息 ADD 考试编号 INT NULL");
     out << QStringLiteral("IF COL_LENGTH(N'dbo.成绩信息', N'成绩标记') IS NULL\n    ALTER TABLE dbo.成绩信息 ADD "
@@ -490,11 +504,7 @@ QStringList sqlServerExamStatements()
 
 QStringList sqlServerChangeLogStatements()
 {
-    QStringList out;
-    for (const QString& table : changeLogTables(SqlDialect::SqlServer)) {
-        const QString name = table.section(u' ', 2, 2);
-        out << QStringLiteral("IF OBJECT_ID(N'%1', N'U') IS NULL\n    ").arg(name) + table;
-    }
+    QStringList out = sqlServerTablesIfMissing(changeLogTables(SqlDialect::SqlServer));
     for (const QString& ix : kChangeLogIndexes) {
         const QString name = ix.section(u' ', 0, 0), table = ix.section(u' ', 2, 2);
         out << QStringLiteral("IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'%1')\n    CREATE INDEX %2")
