@@ -33,7 +33,9 @@ const QList<Table>& tables()
         // 分数 follows; a score's exam (考试信息.ID; none: its term's main exam) and its mark (缺考 …,
         // 分数 then empty) came later.
         { "成绩信息", { "学号", "科目名称", "学期信息" }, { "考试编号 INTEGER", "成绩标记 TEXT" } },
-        { "管理员信息", { "管理员名称", "密码" } },
+        // An account's role (NULL: 管理员, as every account was before roles) and whether it must
+        // choose a new password at its next login (1: an administrator has reset it).
+        { "管理员信息", { "管理员名称", "密码" }, { "角色 TEXT", "须改密码 INTEGER" } },
         { "DataString", { "别名" } },
     };
     return t;
@@ -144,6 +146,22 @@ QStringList changeLogTables(SqlDialect dialect, const QString& createTable = QSt
         "原状态 NVARCHAR(32) NOT NULL, 新状态 NVARCHAR(32) NOT NULL, 账号 NVARCHAR(255) NOT NULL, 修改时间 "
         "NVARCHAR(32) "
         "NOT NULL, 原因 NVARCHAR(255) NULL)",
+    };
+    return modelTables(dialect, createTable, tables);
+}
+
+// Who may see and change which scores: the majors, grades or classes of an account's role, and the
+// teaching assignments (a teacher, a class, a subject, a term).
+QStringList accountTables(SqlDialect dialect, const QString& createTable = QStringLiteral("CREATE TABLE"))
+{
+    static const char* const tables[] = {
+        // 范围类别 专业, 年级 (a class's 年级, the entry year) or 班级; 范围值 the major's, grade's or class's name.
+        "账号范围 (%1, 账号 NVARCHAR(255) NOT NULL, 范围类别 NVARCHAR(32) NOT NULL, 范围值 NVARCHAR(255) NOT NULL, "
+        "UNIQUE (账号, 范围类别, 范围值))",
+        "任课安排 (%1, 教师 NVARCHAR(255) NOT NULL, 班级名称 NVARCHAR(255) NOT NULL, 科目名称 NVARCHAR(255) NOT NULL, "
+        "学期信息 NVARCHAR(255) NOT NULL, UNIQUE (教师, 班级名称, 科目名称, 学期信息))",
+        // A batch an administrator entered on teachers' behalf: the teachers of its classes and subjects.
+        "成绩修改代录 (%1, 批次编号 INT NOT NULL, 任课教师 NVARCHAR(255) NOT NULL, UNIQUE (批次编号, 任课教师))",
     };
     return modelTables(dialect, createTable, tables);
 }
@@ -298,10 +316,22 @@ void addChangeLog(QSqlQuery& q)
         run(q, QStringLiteral("CREATE INDEX IF NOT EXISTS ") + ix, what);
 }
 
+// Roles and their scopes, and the teaching assignments; every account until now is an administrator.
+void addRoles(QSqlQuery& q)
+{
+    const QString what = QStringLiteral("无法添加角色与任课安排：");
+    for (const QString& table : accountTables(SqlDialect::Sqlite, QStringLiteral("CREATE TABLE IF NOT EXISTS")))
+        run(q, table, what);
+    for (const auto& [column, type] : { std::pair { "角色", "TEXT" }, std::pair { "须改密码", "INTEGER" } })
+        if (!hasColumn(q, QStringLiteral("管理员信息"), QString::fromUtf8(column), what))
+            run(q, QStringLiteral("ALTER TABLE 管理员信息 ADD COLUMN %1 %2").arg(QString::fromUtf8(column), type),
+                what);
+}
+
 using Step = void (*)(QSqlQuery&);
 const QList<Step>& steps()
 {
-    static const QList<Step> s = { addFullMarks, addClassGrade, addSubjectOrder, addExams, addChangeLog };
+    static const QList<Step> s = { addFullMarks, addClassGrade, addSubjectOrder, addExams, addChangeLog, addRoles };
     return s;
 }
 
@@ -362,7 +392,8 @@ QStringList sqliteStatements()
     for (const Table& t : tables())
         out << sqliteCreateTable(t, true);
     out << fullMarksTable(SqlDialect::Sqlite) << subjectOrderTable(SqlDialect::Sqlite);
-    out << examModelTables(SqlDialect::Sqlite) << changeLogTables(SqlDialect::Sqlite);
+    out << examModelTables(SqlDialect::Sqlite) << changeLogTables(SqlDialect::Sqlite)
+        << accountTables(SqlDialect::Sqlite);
     out << QStringLiteral("CREATE VIEW viw成绩 AS ") + QString::fromUtf8(kScoreView);
     out << QStringLiteral("CREATE VIEW V班级对应科目 AS ") + QString::fromUtf8(kClassSubjectView);
     for (const QString& ix : kIndexes + kChangeLogIndexes)
@@ -383,7 +414,8 @@ QStringList laterObjectsIfMissing()
     const QString ifMissing = QStringLiteral("CREATE TABLE IF NOT EXISTS");
     QStringList out
         = { fullMarksTable(SqlDialect::Sqlite, ifMissing), subjectOrderTable(SqlDialect::Sqlite, ifMissing) };
-    out << examModelTables(SqlDialect::Sqlite, ifMissing) << changeLogTables(SqlDialect::Sqlite, ifMissing);
+    out << examModelTables(SqlDialect::Sqlite, ifMissing) << changeLogTables(SqlDialect::Sqlite, ifMissing)
+        << accountTables(SqlDialect::Sqlite, ifMissing);
     for (const Table& t : tables())
         for (const QString& c : t.laterColumns)
             out << QStringLiteral("ALTER TABLE %1 ADD COLUMN IF NOT EXISTS %2").arg(QString::fromUtf8(t.name), c);
@@ -513,6 +545,16 @@ QStringList sqlServerChangeLogStatements()
     return out;
 }
 
+QStringList sqlServerRoleStatements()
+{
+    QStringList out = sqlServerTablesIfMissing(accountTables(SqlDialect::SqlServer));
+    for (const auto& [column, type] : { std::pair { "角色", "NVARCHAR(255)" }, std::pair { "须改密码", "INT" } })
+        out << QStringLiteral(
+            "IF COL_LENGTH(N'dbo.管理员信息', N'%1') IS NULL\n    ALTER TABLE dbo.管理员信息 ADD %1 %2 NULL")
+                   .arg(QString::fromUtf8(column), type);
+    return out;
+}
+
 QString sqlServerScript(const QString& adminName, const QString& adminPassword)
 {
     // Every object in dbo: the texts shared with SQLite name their tables bare after FROM, JOIN, ON and INTO.
@@ -547,7 +589,8 @@ QString sqlServerScript(const QString& adminName, const QString& adminPassword)
     }
     s += fullMarksTable(SqlDialect::SqlServer) + go + u'\n';
     s += subjectOrderTable(SqlDialect::SqlServer) + go + u'\n';
-    for (const QString& table : examModelTables(SqlDialect::SqlServer) + changeLogTables(SqlDialect::SqlServer))
+    for (const QString& table : examModelTables(SqlDialect::SqlServer) + changeLogTables(SqlDialect::SqlServer)
+            + accountTables(SqlDialect::SqlServer))
         s += table + go + u'\n';
     s += QStringLiteral("CREATE VIEW dbo.viw成绩 AS\n") + inDbo(QString::fromUtf8(kScoreView)) + go + u'\n';
     s += QStringLiteral("CREATE VIEW dbo.V班级对应科目 AS\n") + inDbo(QString::fromUtf8(kClassSubjectView)) + go

@@ -61,7 +61,9 @@ const QList<RecordKind>& recordKinds()
         { "glyxx", "管理员信息管理", "管理员信息", "管理员信息编辑", 7440, 1470, true, RecordKind::Common,
             { { "Text2", F::TextBox, 1320, 600, 2175, "管理员名称", "管理员名称(*)", true },
                 { "Text3", F::TextBox, 4560, 600, 2175, "密码", "密码", false, nullptr, F::NotBlank, true } },
-            0, "mnu_UserSetting", false }, // on the system menu, no add item
+            // On the system menu, no add item; an account without a role is an administrator.
+            0, "mnu_UserSetting", false,
+            "select ID, 管理员名称, 密码, coalesce(角色, '管理员') as 角色 from [管理员信息]" },
         // A term's exams; a name is unique within its term only (the rule's own check).
         // The right column is wide enough for a term's whole name ("2024-2025学年第一学期").
         { "ksxx", "考试信息管理", "考试信息", "考试信息编辑", 8100, 2295, true, RecordKind::Exam,

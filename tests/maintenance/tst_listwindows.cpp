@@ -759,7 +759,9 @@ private slots:
         QTest::mouseClick(button(w, "cmdPrint"), Qt::LeftButton);
         QVector<QStringList> rows;
         QVERIFY(readFirstSheet(fx.ui->openedDocuments.value(0), &rows));
-        QCOMPARE(rows, (QVector<QStringList> { { "ID", "管理员名称", "密码" }, { "1", "admin", "******" } }));
+        // An account from before the roles is an administrator.
+        QCOMPARE(rows,
+            (QVector<QStringList> { { "ID", "管理员名称", "密码", "角色" }, { "1", "admin", "******", "管理员" } }));
     }
 
     // The designed window (pixels worked out from the designed twips, 15 to a pixel): the tool
@@ -901,7 +903,8 @@ private slots:
         QTest::newRow("glyxx") << "mnu_UserSetting"
                                << "frmglyxxManage"
                                << "管理员信息管理"
-                               << "select * from [管理员信息]" << QStringList {};
+                               << "select ID, 管理员名称, 密码, coalesce(角色, '管理员') as 角色 from [管理员信息]"
+                               << QStringList {};
         QTest::newRow("ksxx") << "mnuksxxManage"
                               << "frmksxxManage"
                               << "考试信息管理"
