@@ -2,10 +2,9 @@
 
 #include <QString>
 
-// The one who changes scores or their states: the account logged in and whether it is an
-// administrator (who may change submitted scores, lock and reopen).
+// The one who changes scores or their states: the account logged in. What it may do is read from
+// the database at each change (AccountScope), never taken from the caller.
 struct ScoreActor
 {
     QString account;
-    bool administrator = true;
 };

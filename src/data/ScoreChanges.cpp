@@ -1,5 +1,6 @@
 #include "data/ScoreChanges.h"
 
+#include "data/AccountScope.h"
 #include "data/BatchedStatements.h"
 #include "data/Database.h"
 #include "data/DbError.h"
@@ -13,6 +14,8 @@
 #include <QHash>
 #include <QSet>
 #include <QUuid>
+#include <functional>
+#include <optional>
 
 namespace ScoreSources {
 
@@ -91,46 +94,70 @@ QStringList valueLiterals(const QString& value)
     return { SqlText(value), QStringLiteral("NULL") };
 }
 
-QString refusal(Database& db, const ScoreBatch& batch, const ScoreActor& actor)
+namespace {
+
+// The keys a batch changes (a moved row's old key too).
+QList<ScoreKey> changedKeys(const ScoreBatch& batch)
+{
+    QList<ScoreKey> keys;
+    for (const ScoreChange& c : batch.changes) {
+        if (changesNothing(c))
+            continue;
+        keys << c.key;
+        if (c.moves())
+            keys << c.was;
+    }
+    return keys;
+}
+
+QSet<QString> numbersOf(const QList<ScoreKey>& keys)
+{
+    QSet<QString> numbers;
+    for (const ScoreKey& k : keys)
+        numbers.insert(k.number);
+    return numbers;
+}
+
+// Why the account may not make the changes: a key outside what it may enter (read from the
+// database now, whatever the window showed). Empty when it may.
+QString scopeRefusal(const AccountScope& scope, const QList<ScoreKey>& keys, const QHash<QString, QString>& classes)
+{
+    QString first;
+    int refused = 0;
+    for (const ScoreKey& k : keys) {
+        const QString why = scope.writeRefusal(classes.value(k.number), k.subject, k.term);
+        if (why.isEmpty())
+            continue;
+        if (first.isEmpty())
+            first = why;
+        ++refused;
+    }
+    if (refused > 1)
+        first += QStringLiteral("\r\n本次共有 %1 项修改因此不能保存，全部未保存。").arg(refused);
+    return first;
+}
+
+QString stateRefusal(Database& db, const AccountScope& scope, const QList<ScoreKey>& keys,
+    const std::function<QHash<QString, QString>()>& classes)
 {
     QSet<qint64> examSet;
-    for (const ScoreChange& c : batch.changes)
-        if (!changesNothing(c)) {
-            examSet.insert(c.key.exam);
-            if (c.moves())
-                examSet.insert(c.was.exam);
-        }
-    if (examSet.isEmpty())
-        return QString();
+    for (const ScoreKey& k : keys)
+        examSet.insert(k.exam);
     QList<qint64> exams(examSet.cbegin(), examSet.cend());
     std::sort(exams.begin(), exams.end()); // the same statement for the same batch
     const ScoreStates states = ScoreStates::read(db, exams);
     if (states.isEmpty())
         return QString(); // nothing submitted or locked: no need to know the classes
-    QSet<QString> numbers;
-    for (const ScoreChange& c : batch.changes)
-        if (!changesNothing(c)) {
-            numbers.insert(c.key.number);
-            if (c.moves())
-                numbers.insert(c.was.number);
-        }
-    const QHash<QString, QString> classes = classesOf(db, numbers);
+    const QHash<QString, QString> classOf = classes();
     const EntryStateRow* first = nullptr;
     int refused = 0;
-    const auto check = [&](const ScoreKey& k) {
-        const EntryStateRow* r = states.row(k.exam, classes.value(k.number), k.subject);
-        if (!r || (r->state == EntryState::Submitted && actor.administrator))
-            return;
+    for (const ScoreKey& k : keys) {
+        const EntryStateRow* r = states.row(k.exam, classOf.value(k.number), k.subject);
+        if (!r || (r->state == EntryState::Submitted && scope.isAdministrator()))
+            continue;
         if (!first)
             first = r;
         ++refused;
-    };
-    for (const ScoreChange& c : batch.changes) {
-        if (changesNothing(c))
-            continue;
-        check(c.key);
-        if (c.moves())
-            check(c.was);
     }
     if (!first)
         return QString();
@@ -140,10 +167,75 @@ QString refusal(Database& db, const ScoreBatch& batch, const ScoreActor& actor)
     return text;
 }
 
+// What the checks found: why nothing may be written, else the classes of the students where they
+// were read.
+struct Checked
+{
+    QString refusal;
+    AccountScope scope;
+    std::optional<QHash<QString, QString>> classes;
+};
+
+Checked check(Database& db, const ScoreBatch& batch, const ScoreActor& actor)
+{
+    Checked out;
+    const QList<ScoreKey> keys = changedKeys(batch);
+    if (keys.isEmpty())
+        return out;
+    out.scope = AccountScope::read(db, actor.account);
+    const auto classes = [&]() -> const QHash<QString, QString>& {
+        if (!out.classes)
+            out.classes = classesOf(db, numbersOf(keys));
+        return *out.classes;
+    };
+    if (!out.scope.isAdministrator()) {
+        out.refusal = out.scope.changesScores() ? scopeRefusal(out.scope, keys, classes())
+                                                : out.scope.writeRefusal(QString(), QString(), QString());
+        if (!out.refusal.isEmpty())
+            return out;
+    }
+    out.refusal = stateRefusal(db, out.scope, keys, classes);
+    return out;
+}
+
+// An administrator's batch names the teachers of the classes and subjects it changed.
+void recordTeachers(Database& db, qint64 batchId, const ScoreBatch& batch, Checked& checked)
+{
+    const QList<ScoreKey> keys = changedKeys(batch);
+    QStringList terms;
+    for (const ScoreKey& k : keys)
+        if (!terms.contains(k.term))
+            terms << k.term;
+    terms.sort(); // the same statement for the same batch
+    const AssignedTeachers assigned = AssignedTeachers::read(db, terms);
+    if (assigned.isEmpty())
+        return;
+    if (!checked.classes)
+        checked.classes = classesOf(db, numbersOf(keys));
+    QStringList teachers;
+    for (const ScoreKey& k : keys)
+        for (const QString& t : assigned.of(checked.classes->value(k.number), k.subject, k.term))
+            if (t != checked.scope.account() && !teachers.contains(t))
+                teachers << t;
+    QList<QVariantList> rows;
+    for (const QString& t : std::as_const(teachers))
+        rows.append({ batchId, t });
+    if (!rows.isEmpty())
+        db.InsertRows(QStringLiteral("成绩修改代录"), { QStringLiteral("批次编号"), QStringLiteral("任课教师") }, rows);
+}
+
+} // namespace
+
+QString refusal(Database& db, const ScoreBatch& batch, const ScoreActor& actor)
+{
+    return check(db, batch, actor).refusal;
+}
+
 ScoreWriteResult write(Database& db, const ScoreBatch& batch, const ScoreActor& actor)
 {
     ScoreWriteResult result;
-    result.refusal = refusal(db, batch, actor);
+    Checked checked = check(db, batch, actor);
+    result.refusal = checked.refusal;
     if (!result.written())
         return result;
     QStringList inserts, statements;
@@ -225,6 +317,8 @@ ScoreWriteResult write(Database& db, const ScoreBatch& batch, const ScoreActor& 
         { QStringLiteral("批次编号"), QStringLiteral("学号"), QStringLiteral("科目名称"), QStringLiteral("学期信息"),
             QStringLiteral("考试编号"), QStringLiteral("原值"), QStringLiteral("新值") },
         rows);
+    if (checked.scope.isAdministrator())
+        recordTeachers(db, result.batch, batch, checked);
     return result;
 }
 

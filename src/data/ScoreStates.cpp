@@ -1,7 +1,9 @@
 #include "data/ScoreStates.h"
 
+#include "data/AccountScope.h"
 #include "data/BatchedStatements.h"
 #include "data/Database.h"
+#include "data/Exams.h"
 #include "data/Recordset.h"
 #include "data/SqlDialect.h"
 #include "data/Value.h"
@@ -161,8 +163,19 @@ QList<Step> stepsTo(Database& db, qint64 exam, const Cells& cells, EntryState to
 
 } // namespace
 
-int submit(Database& db, qint64 exam, const Cells& cells, const ScoreActor& actor)
+int submit(Database& db, qint64 exam, const Cells& cells, const ScoreActor& actor, QString* refusal)
 {
+    // A teacher submits the classes and subjects they enter, nothing else.
+    const AccountScope scope = AccountScope::read(db, actor.account);
+    if (!scope.locksScores()) {
+        const std::optional<Exam> e = ExamCatalog::read(db).byId(exam);
+        for (const auto& [className, subject] : cells)
+            if (const QString why = scope.writeRefusal(className, subject, e ? e->term : QString()); !why.isEmpty()) {
+                if (refusal)
+                    *refusal = QString(why).replace(QStringLiteral("修改其成绩"), QStringLiteral("提交"));
+                return -1;
+            }
+    }
     const QList<Step> steps
         = stepsTo(db, exam, cells, EntryState::Submitted, [](EntryState from) { return from == EntryState::Entering; });
     apply(db, exam, steps, actor, QString());
@@ -171,8 +184,8 @@ int submit(Database& db, qint64 exam, const Cells& cells, const ScoreActor& acto
 
 int lock(Database& db, qint64 exam, const Cells& cells, const ScoreActor& actor, QString* refusal)
 {
-    if (!actor.administrator) {
-        *refusal = QStringLiteral("只有管理员可以锁定成绩。");
+    if (!AccountScope::read(db, actor.account).locksScores()) {
+        *refusal = QStringLiteral("只有管理员和教务可以锁定成绩。");
         return -1;
     }
     const QList<Step> steps = stepsTo(db, exam, cells, EntryState::Locked, [](EntryState) { return true; });
@@ -183,8 +196,8 @@ int lock(Database& db, qint64 exam, const Cells& cells, const ScoreActor& actor,
 int reopen(
     Database& db, qint64 exam, const Cells& cells, const ScoreActor& actor, const QString& reason, QString* refusal)
 {
-    if (!actor.administrator) {
-        *refusal = QStringLiteral("只有管理员可以重新开放成绩。");
+    if (!AccountScope::read(db, actor.account).locksScores()) {
+        *refusal = QStringLiteral("只有管理员和教务可以重新开放成绩。");
         return -1;
     }
     if (reason.trimmed().isEmpty()) {

@@ -59,12 +59,13 @@ namespace ScoreStateChanges {
 // The exam's classes × subjects a change applies to.
 using Cells = QList<QPair<QString, QString>>;
 
-// 录入中 → 已提交 (the cells already submitted or locked are left as they are); anyone may submit.
-// Returns the number of cells changed.
-int submit(Database& db, qint64 exam, const Cells& cells, const ScoreActor& actor);
-// → 已锁定; only an administrator. Returns the number changed, or -1 with why in refusal.
+// 录入中 → 已提交 (the cells already submitted or locked are left as they are): administrators and
+// 教务 any cell, others only the cells they may enter. Returns the number of cells changed, or -1
+// with why in refusal.
+int submit(Database& db, qint64 exam, const Cells& cells, const ScoreActor& actor, QString* refusal = nullptr);
+// → 已锁定; only administrators and 教务. Returns the number changed, or -1 with why in refusal.
 int lock(Database& db, qint64 exam, const Cells& cells, const ScoreActor& actor, QString* refusal);
-// 已提交 or 已锁定 → 录入中 with a reason (required); only an administrator. Returns the number
+// 已提交 or 已锁定 → 录入中 with a reason (required); only administrators and 教务. Returns the number
 // changed, or -1 with why in refusal.
 int reopen(
     Database& db, qint64 exam, const Cells& cells, const ScoreActor& actor, const QString& reason, QString* refusal);

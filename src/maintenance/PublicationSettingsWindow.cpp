@@ -124,7 +124,7 @@ void PublicationSettingsWindow::followStage()
 
 void PublicationSettingsWindow::save()
 {
-    if (!currentActor().administrator) {
+    if (!currentScope().isAdministrator()) {
         ShowMsg(QStringLiteral("只有管理员可以修改成绩发布设置!"), MsgStyle::Information);
         return;
     }

@@ -156,7 +156,7 @@ void ScoreEntryWindow::loadScores()
     const QString term = cboTerm->Text().trimmed();
     followTerm();
     BusyCursor busy;
-    m_model->setActor(currentActor());
+    m_model->setScope(currentScope());
     m_model->setContent(loadScoreGrid(gCurrentDb.get(), cboClass->Text().trimmed(), term, cboExam->choice(), subject));
     // The exams as read with the scores: one added meanwhile shows in the box.
     m_exams = m_model->content().exams;

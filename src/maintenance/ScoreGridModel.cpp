@@ -141,13 +141,16 @@ EntryState ScoreGridModel::state(int column) const
 bool ScoreGridModel::isClosed(int column) const
 {
     const EntryState s = state(column);
-    return s == EntryState::Locked || (s == EntryState::Submitted && !m_actor.administrator);
+    return s == EntryState::Locked || (s == EntryState::Submitted && !m_scope.isAdministrator())
+        || !m_scope.mayWrite(m_content.className, subject(column), m_content.term);
 }
 
 QString ScoreGridModel::closedNote(int column) const
 {
     if (!isClosed(column))
         return QString();
+    if (const QString why = m_scope.writeRefusal(m_content.className, subject(column), m_content.term); !why.isEmpty())
+        return why;
     const EntryStateRow* row = m_content.states.row(m_content.examId(), m_content.className, subject(column));
     return ScoreStates::refusalText(*row, m_content.term + u' ' + m_content.examName());
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/ScoreActor.h"
+#include "data/AccountScope.h"
 #include "maintenance/ScoreCellCheck.h"
 #include "maintenance/ScoreGridData.h"
 
@@ -38,8 +38,9 @@ public:
     const ScoreGridContent& content() const { return m_content; }
     // The 总评 read again (after a save or new weights): the typed cells and undo steps stay.
     void setOverall(const GridOverall& overall);
-    // Who edits: decides whether a submitted subject can be edited. Set before setContent().
-    void setActor(const ScoreActor& actor) { m_actor = actor; }
+    // What the one who edits may change: a subject outside it, or submitted for anyone but an
+    // administrator, cannot be edited. Set before setContent().
+    void setScope(const AccountScope& scope) { m_scope = scope; }
     void setShown(ScoreShown shown);
     ScoreShown shown() const { return m_shown; }
     QUndoStack* undoStack() { return &m_undo; }
@@ -101,6 +102,6 @@ private:
     QHash<int, QString> m_changedElsewhere; // slot -> note
     QUndoStack m_undo;
     ScoreShown m_shown = ScoreShown::Score;
-    ScoreActor m_actor;
+    AccountScope m_scope;
     QVector<EntryState> m_columnStates; // per subject, as read with the content
 };

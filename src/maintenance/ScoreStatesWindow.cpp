@@ -134,12 +134,12 @@ ScoreStatesWindow::ScoreStatesWindow(QWidget* parent)
     for (int i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
-    // Locking and reopening are an administrator's; the data layer refuses them to anyone else too.
-    const bool administrator = currentActor().administrator;
+    // Locking and reopening are an administrator's and 教务's; the data layer refuses them to anyone else too.
+    const bool locks = currentScope().locksScores();
     for (QPushButton* b : { cmdLock, cmdReopen }) {
-        b->setEnabled(administrator);
-        if (!administrator)
-            b->setToolTip(QStringLiteral("只有管理员可以锁定和重新开放成绩。"));
+        b->setEnabled(locks);
+        if (!locks)
+            b->setToolTip(QStringLiteral("只有管理员和教务可以锁定和重新开放成绩。"));
     }
 
     connect(cmdRefresh, &QPushButton::clicked, this, [this] { guarded([this] { refresh(); }); });
@@ -340,8 +340,8 @@ void ScoreStatesWindow::submitSelected()
                MsgStyle::Question)
             != MsgStyle::Yes)
         return;
-    changeStates(cells, QStringLiteral("已提交 %1 项。"), [](qint64 exam, const Cells& c, QString*) {
-        return ScoreStateChanges::submit(gCurrentDb.get(), exam, c, currentActor());
+    changeStates(cells, QStringLiteral("已提交 %1 项。"), [](qint64 exam, const Cells& c, QString* refusal) {
+        return ScoreStateChanges::submit(gCurrentDb.get(), exam, c, currentActor(), refusal);
     });
 }
 

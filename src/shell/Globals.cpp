@@ -7,7 +7,9 @@
 SharedDatabase gCurrentDb;
 QString gUserName;
 
-ScoreActor currentActor() { return { gUserName, true }; }
+ScoreActor currentActor() { return { gUserName }; }
+
+AccountScope currentScope() { return AccountScope::read(gCurrentDb.get(), gUserName); }
 
 namespace {
 

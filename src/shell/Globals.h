@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/AccountScope.h"
 #include "data/Database.h"
 #include "data/ScoreActor.h"
 
@@ -22,12 +23,14 @@ private:
 };
 
 extern SharedDatabase gCurrentDb;
-// The logged-in administrator; the password is checked and then forgotten.
+// The logged-in account; the password is checked and then forgotten.
 extern QString gUserName;
 
-// The one whose changes of scores the record names. Every account is an administrator until roles
-// are kept.
+// The one whose changes of scores the record names.
 ScoreActor currentActor();
+// What the logged-in account may see and change, read from the database now: a role changed
+// meanwhile holds from the next action on.
+AccountScope currentScope();
 
 // Empties the login name and releases the database object, closing the connection.
 void ClearGlobals();

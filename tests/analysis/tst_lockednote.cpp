@@ -6,6 +6,7 @@
 #include "data/ScoreStates.h"
 #include "shell/Globals.h"
 #include "support/PdfReader.h"
+#include "support/TestAccounts.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -43,7 +44,8 @@ class TestLockedNote : public QObject, public WindowFixture<StatisticsWindow>
     static void setStates(const QStringList& locked, const QStringList& submitted)
     {
         DbTransaction tx(gCurrentDb.get());
-        const ScoreActor admin { QStringLiteral("教务处"), true };
+        const ScoreActor admin { QStringLiteral("教务处") };
+        TestAccounts::add(gCurrentDb.get(), admin.account, AccountRole::AcademicOffice);
         for (const QString& cell : submitted) {
             const QStringList p = cell.split(u'/');
             ScoreStateChanges::submit(gCurrentDb.get(), p[0].toLongLong(), { { p[1], p[2] } }, admin);

@@ -42,6 +42,7 @@ int main(int argc, char** argv)
         return 2;
     }
     setAppPathOverride(args[1]);
+    gUserName = QStringLiteral("admin"); // as after the school's first administrator logged in
     const qint64 millis = args[2].toLongLong() * 1000;
     const int students = args[3].toInt();
     QElapsedTimer clock;

@@ -8,6 +8,7 @@
 #include "shell/Globals.h"
 #include "support/QueryRows.h"
 #include "support/ScriptedGateway.h"
+#include "support/TestAccounts.h"
 #include "support/TestEnv.h"
 
 #include <QTest>
@@ -43,7 +44,7 @@ class TestScoreChanges : public QObject
             .toLongLong();
     }
 
-    ScoreWriteResult writeBatch(const ScoreBatch& batch, const ScoreActor& actor = { QStringLiteral("admin"), true })
+    ScoreWriteResult writeBatch(const ScoreBatch& batch, const ScoreActor& actor = { QStringLiteral("admin") })
     {
         DbTransaction tx(gCurrentDb.get());
         const ScoreWriteResult r = ScoreChanges::write(gCurrentDb.get(), batch, actor);
@@ -138,7 +139,11 @@ private slots:
         QFETCH(QString, state);
         QFETCH(bool, administrator);
         QFETCH(bool, written);
-        const ScoreActor boss { QStringLiteral("教务处"), true };
+        const ScoreActor boss { QStringLiteral("教务处") };
+        TestAccounts::add(gCurrentDb.get(), boss.account, AccountRole::AcademicOffice);
+        TestAccounts::add(gCurrentDb.get(), QStringLiteral("李老师"),
+            administrator ? AccountRole::Administrator : AccountRole::SubjectTeacher,
+            { { {}, "一班", "数学", "第一学期" }, { {}, "二班", "数学", "第一学期" } });
         {
             DbTransaction tx(gCurrentDb.get());
             QString why;
@@ -152,7 +157,7 @@ private slots:
         ScoreBatch batch;
         batch.changes = { { 0, { "201", "数学", "第一学期", exam }, "", "70" }, // 二班: open
             { rowId("102", "数学"), { "102", "数学", "第一学期", exam }, "100", "99" } }; // 一班 数学
-        const ScoreWriteResult r = writeBatch(batch, { QStringLiteral("李老师"), administrator });
+        const ScoreWriteResult r = writeBatch(batch, { QStringLiteral("李老师") });
         QCOMPARE(r.written(), written);
         if (written) {
             QCOMPARE(records().size(), 2);
@@ -169,8 +174,10 @@ private slots:
     void statesChangeAsTheRulesAllow()
     {
         Database& db = gCurrentDb.get();
-        const ScoreActor teacher { QStringLiteral("李老师"), false }, admin { QStringLiteral("admin"), true };
+        const ScoreActor teacher { QStringLiteral("李老师") }, admin { QStringLiteral("admin") };
         const ScoreStateChanges::Cells cells = { { "一班", "数学" }, { "一班", "语文" } };
+        TestAccounts::add(db, teacher.account, AccountRole::SubjectTeacher,
+            { { {}, "一班", "数学", "第一学期" }, { {}, "一班", "语文", "第一学期" } });
         DbTransaction tx(db);
         QString why;
         QCOMPARE(ScoreStateChanges::submit(db, exam, cells, teacher), 2);
@@ -227,7 +234,7 @@ private slots:
             ScoreBatch batch;
             batch.changes = { { id, { "101", "数学", "第一学期", exam }, "85", "12" } };
             DbTransaction tx(gCurrentDb.get());
-            ScoreChanges::write(gCurrentDb.get(), batch, { QStringLiteral("admin"), true });
+            ScoreChanges::write(gCurrentDb.get(), batch, { QStringLiteral("admin") });
             tx.commit();
             ::_exit(0); // not reached
         }

@@ -21,7 +21,7 @@ class TestScoreUndo : public QObject
 {
     Q_OBJECT
 
-    const ScoreActor admin { QStringLiteral("admin"), true };
+    const ScoreActor admin { QStringLiteral("admin") };
     std::unique_ptr<TestEnv> env;
     std::unique_ptr<ScriptedGateway> gateway;
     qint64 exam = 0; // 第一学期's 期末; the sample rows have no exam of their own and are its

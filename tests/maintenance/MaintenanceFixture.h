@@ -167,20 +167,35 @@ inline QStringList withoutBatchKeys(QStringList statements)
     return statements;
 }
 
+// What the one write path reads first: the account's role (an administrator's needs nothing more).
+inline QString roleRead(const QString& account = QStringLiteral("admin"))
+{
+    return QStringLiteral("select 角色 from 管理员信息 where 管理员名称 = '%1'").arg(account);
+}
+
 // What the one write path sends after a batch's rows: the batch (as withoutBatchKeys shows it) by
 // account and source, found again, then its records, each "(number, subject, term, exam, old, new)"
-// as SQL literals.
+// as SQL literals; then, an administrator's batch, the terms' teaching assignments (the teachers it
+// entered for).
 inline QStringList batchStatements(
     const QString& account, const QString& source, const QStringList& records, int batch = 1)
 {
-    QStringList rows;
-    for (const QString& r : records)
+    QStringList rows, terms;
+    static const QRegularExpression termOf(QStringLiteral("^\\('[^']*','[^']*','([^']*)'"));
+    for (const QString& r : records) {
         rows << QStringLiteral("(%1,%2").arg(batch).arg(r.mid(1));
+        const QString term = QStringLiteral("'") + termOf.match(r).captured(1) + u'\'';
+        if (!terms.contains(term))
+            terms << term;
+    }
+    terms.sort();
     return { QStringLiteral("Insert into 成绩修改批次 (标识,修改时间,账号,来源,原因,撤销批次,记录数) values "
                             "('<batch>','<now>','%1','%2',NULL,NULL,%3)")
                  .arg(account, source)
                  .arg(records.size()),
         QStringLiteral("select ID from 成绩修改批次 where 标识 = '<batch>'"),
         QStringLiteral("Insert into 成绩修改记录 (批次编号,学号,科目名称,学期信息,考试编号,原值,新值) values ")
-            + rows.join(u',') };
+            + rows.join(u','),
+        QStringLiteral("select 教师, 班级名称, 科目名称, 学期信息 from 任课安排 where 学期信息 in (%1) order by 教师")
+            .arg(terms.join(u',')) };
 }

@@ -10,6 +10,7 @@
 #include "shell/Globals.h"
 #include "shell/QueryValue.h"
 #include "support/QueryRows.h"
+#include "support/TestAccounts.h"
 
 // What a save of the entry grid writes through the one write path: one batch with a record per
 // changed cell, and nothing at all where a class and subject is locked (or submitted, for all but
@@ -53,6 +54,9 @@ class TestGridSave : public QObject
             "('101','数学','第一学期',1,70,NULL),('102','数学','第一学期',2,NULL,'缺考'),"
             "('102','语文','第一学期',2,NULL,'免考'),('103','语文','第一学期',2,90,NULL)",
         });
+        TestAccounts::add(gCurrentDb.get(), gUserName, AccountRole::Administrator);
+        TestAccounts::add(gCurrentDb.get(), QStringLiteral("王老师"), AccountRole::SubjectTeacher,
+            { { {}, "一班", "数学", "第一学期" } });
         w = new ScoreEntryWindow;
         m = w->model();
         v = w->grid();
@@ -206,7 +210,7 @@ private slots:
     }
 
     // A submitted class and subject: the grid's save written by a teacher is refused; the window's own
-    // save is an administrator's (every account is one) and goes through.
+    // save is an administrator's and goes through.
     void aSubmittedOneIsTheAdministratorsToChange()
     {
         openSchool(QStringLiteral("embedded"));
@@ -218,7 +222,7 @@ private slots:
             DbTransaction tx(db);
             const ScoreSavePlan plan = planScoreSave(*m, readStoredScores(db, c.className, c.term, c.exams, c.exam), 2);
             QCOMPARE(plan.changes.size(), 1);
-            const ScoreWriteResult r = ScoreChanges::write(db, plan.batch(), { QStringLiteral("王老师"), false });
+            const ScoreWriteResult r = ScoreChanges::write(db, plan.batch(), { QStringLiteral("王老师") });
             QVERIFY2(r.refusal.endsWith(QStringLiteral(" 由 教务处 提交，只有管理员可以修改其成绩。")),
                 qPrintable(r.refusal));
         }

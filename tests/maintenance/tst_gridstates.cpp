@@ -7,6 +7,7 @@
 #include "maintenance/ScoreGridModel.h"
 #include "maintenance/ScoreGridView.h"
 #include "shell/Globals.h"
+#include "support/TestAccounts.h"
 
 #include <QBrush>
 #include <QClipboard>
@@ -67,9 +68,12 @@ private slots:
         // 英语 is locked too, but in another exam and in another class only.
         changeStates([](Database& db, qint64 final, qint64 midterm) {
             QString why;
-            ScoreStateChanges::lock(db, final, { { "一班", "数学" }, { "二班", "英语" } }, { "教务处", true }, &why);
-            ScoreStateChanges::lock(db, midterm, { { "一班", "英语" } }, { "教务处", true }, &why);
-            ScoreStateChanges::submit(db, final, { { "一班", "语文" } }, { "李老师", false });
+            TestAccounts::add(db, QStringLiteral("教务处"), AccountRole::AcademicOffice);
+            TestAccounts::add(
+                db, QStringLiteral("李老师"), AccountRole::SubjectTeacher, { { {}, "一班", "语文", "第一学期" } });
+            ScoreStateChanges::lock(db, final, { { "一班", "数学" }, { "二班", "英语" } }, { "教务处" }, &why);
+            ScoreStateChanges::lock(db, midterm, { { "一班", "英语" } }, { "教务处" }, &why);
+            ScoreStateChanges::submit(db, final, { { "一班", "语文" } }, { "李老师" });
         });
         w = new ScoreEntryWindow;
         m = w->model();
@@ -153,7 +157,11 @@ private slots:
         QFETCH(int, column);
         QFETCH(bool, editable);
         QFETCH(QString, note);
-        m->setActor({ QStringLiteral("李老师"), administrator });
+        TestAccounts::add(gCurrentDb.get(), QStringLiteral("李老师"),
+            administrator ? AccountRole::Administrator : AccountRole::SubjectTeacher,
+            { { {}, "一班", "数学", "第一学期" }, { {}, "一班", "语文", "第一学期" },
+                { {}, "一班", "英语", "第一学期" } });
+        m->setScope(AccountScope::read(gCurrentDb.get(), QStringLiteral("李老师")));
         m->setContent(loadScoreGrid(
             gCurrentDb.get(), QStringLiteral("一班"), QStringLiteral("第一学期"), ExamChoice::main(), QString()));
         QCOMPARE(bool(m->flags(m->index(1, column)) & Qt::ItemIsEditable), editable);

@@ -9,6 +9,7 @@
 #include "maintenance/ImportSource.h"
 #include "maintenance/ImportWizard.h"
 #include "shell/Globals.h"
+#include "support/TestAccounts.h"
 #include "support/XlsxReader.h"
 
 #include <QCheckBox>
@@ -285,10 +286,11 @@ private slots:
         QVERIFY2(fx.env->statements.size() <= 10, qPrintable(fx.env->statements.join(u'\n').left(2000)));
         fx.env->recordStatements();
         writeImport(gCurrentDb.get(), *plan, currentActor());
-        // 36: both terms' main exams made (three each: 第二学期 has no exam, nor have 第一学期's stored
-        // rows), the rows read again (three), the states (one), 1,200 rows added and 1,028 changed
-        // (six and six), the batch (two) and its 2,228 records (twelve).
-        QVERIFY2(fx.env->statements.size() <= 36, qPrintable(QString::number(fx.env->statements.size())));
+        // 38: both terms' main exams made (three each: 第二学期 has no exam, nor have 第一学期's stored
+        // rows), the rows read again (three), the account's role and the states (two), 1,200 rows
+        // added and 1,028 changed (six and six), the batch (two), its 2,228 records (twelve) and the
+        // terms' teaching assignments (one).
+        QVERIFY2(fx.env->statements.size() <= 38, qPrintable(QString::number(fx.env->statements.size())));
         for (int i = 0; i < kStudents; i += 97)
             QCOMPARE(scoresOf(QString::number(5000 + i)),
                 (QStringList { QStringLiteral("数学 第一学期 %1").arg(i % 7 == 0 ? i % 100 : i % 100 + 1),
@@ -694,7 +696,8 @@ private slots:
                                                                         "102,数学,第一学期,,40\n")),
             ImportKind::ScoresLong);
         QCOMPARE(plan->count(ImportItem::Unchanged), 1);
-        const ImportWrite written = writeImport(gCurrentDb.get(), *plan, { QStringLiteral("教务处"), true });
+        TestAccounts::add(gCurrentDb.get(), QStringLiteral("教务处"), AccountRole::Administrator);
+        const ImportWrite written = writeImport(gCurrentDb.get(), *plan, { QStringLiteral("教务处") });
         QVERIFY(written.conflicts.isEmpty());
         QVERIFY(written.refusal.isEmpty());
         QCOMPARE(rowsOf(QStringLiteral("select 来源 || '|' || 账号 || '|' || 记录数 from 成绩修改批次")),
@@ -748,7 +751,11 @@ private slots:
                                                                         "101,数学,第三学期,60\n")),
             ImportKind::ScoresLong, true);
         QCOMPARE(plan->count(ImportItem::Refused), 0);
-        const ImportWrite result = writeImport(gCurrentDb.get(), *plan, { QStringLiteral("李老师"), administrator });
+        TestAccounts::add(gCurrentDb.get(), QStringLiteral("李老师"),
+            administrator ? AccountRole::Administrator : AccountRole::SubjectTeacher,
+            { { {}, "一班", "数学", "第一学期" }, { {}, "一班", "语文", "第一学期" },
+                { {}, "一班", "数学", "第三学期" } });
+        const ImportWrite result = writeImport(gCurrentDb.get(), *plan, { QStringLiteral("李老师") });
         QVERIFY(result.conflicts.isEmpty());
         const QStringList records = rowsOf(QStringLiteral("select count(1) from 成绩修改记录"));
         if (written) {

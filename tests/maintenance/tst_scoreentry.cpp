@@ -121,7 +121,7 @@ private slots:
         const QStringList statements = click(w, "cmdAddNew");
         if (refusal.isEmpty()) {
             QCOMPARE(statements,
-                (QStringList { readExams, lookupSecondTerm, statesOf("2"),
+                (QStringList { readExams, lookupSecondTerm, roleRead(), statesOf("2"),
                      QStringLiteral("Insert into 成绩信息 (学号,科目名称,学期信息,考试编号,分数,成绩标记) values "
                                     "('101','数学','第二学期',2,'%1',NULL)")
                          .arg(written) }
@@ -181,12 +181,12 @@ private slots:
             if (secondStoredRow)
                 records << "('101','数学','第一学期',1,'60','90')";
             QCOMPARE(statements,
-                (QStringList {
-                     readExams, lookupFirstTerm, statesOf("1"), readExams, lookupFirstTerm, statesOf("1"), update }
+                (QStringList { readExams, lookupFirstTerm, roleRead(), statesOf("1"), readExams, lookupFirstTerm,
+                     roleRead(), statesOf("1"), update }
                     + batchStatements("admin", "更正", records)));
             QVERIFY(!w);
         } else {
-            QCOMPARE(statements, (QStringList { readExams, lookupFirstTerm, statesOf("1") }));
+            QCOMPARE(statements, (QStringList { readExams, lookupFirstTerm, roleRead(), statesOf("1") }));
             QVERIFY(w && w->isVisible());
             QCOMPARE(fieldText(w, 3), QStringLiteral("90"));
             QCOMPARE(fieldText(w, 0), QStringLiteral("101"));
@@ -264,7 +264,7 @@ private slots:
         QPointer<RecordEditWindow> w = showEditWindow(QStringLiteral("cjxx"), QStringLiteral(" ID=1"));
         typeFields(w, { QString(), QString(), QString(), "99" });
         fx.ui->answerMessages({ 7 });
-        QCOMPARE(click(w, "cmdAddNew"), (QStringList { readExams, lookupFirstTerm, statesOf("1") }));
+        QCOMPARE(click(w, "cmdAddNew"), (QStringList { readExams, lookupFirstTerm, roleRead(), statesOf("1") }));
         QCOMPARE(fx.ui->prompts(), QStringList { "101第一学期 数学 成绩已经存在为 85是否覆盖!" });
 
         fx.env->exec({ QStringLiteral(
@@ -272,7 +272,7 @@ private slots:
         typeFields(w, { QString(), QString(), "第二学期", QString() });
         // The row moves from 第一学期's 期末 (stored without an exam) to 第二学期's: recorded under both keys.
         QCOMPARE(click(w, "cmdSave"),
-            (QStringList { "select * from  成绩信息 where  ID=1", readExams, readExams, statesOf("1,2"),
+            (QStringList { "select * from  成绩信息 where  ID=1", readExams, readExams, roleRead(), statesOf("1,2"),
                  "Update 成绩信息 set 学号 = '101', 科目名称 = '数学', 学期信息 = '第二学期', 考试编号 = 2, 分数 = "
                  "'99', "
                  "成绩标记 = NULL where ID = 1" }

@@ -11,6 +11,7 @@
 #include "shell/Globals.h"
 #include "shell/MainWindow.h"
 #include "support/PdfReader.h"
+#include "support/TestAccounts.h"
 #include "support/XlsxReader.h"
 
 #include "MaintenanceFixture.h"
@@ -71,7 +72,8 @@ class TestScoreHistory : public QObject
         batch.source = source;
         batch.changes = changes;
         DbTransaction tx(gCurrentDb.get());
-        const ScoreWriteResult r = ScoreChanges::write(gCurrentDb.get(), batch, { account, true });
+        TestAccounts::add(gCurrentDb.get(), account, AccountRole::Administrator);
+        const ScoreWriteResult r = ScoreChanges::write(gCurrentDb.get(), batch, { account });
         tx.commit();
         if (!r.written())
             qWarning("refused: %s", qPrintable(r.refusal));

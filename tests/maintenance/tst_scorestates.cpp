@@ -10,6 +10,7 @@
 #include "support/OpenWindows.h"
 #include "support/QueryRows.h"
 #include "support/ScriptedGateway.h"
+#include "support/TestAccounts.h"
 #include "support/TestEnv.h"
 
 #include <QApplication>
@@ -111,7 +112,8 @@ class TestScoreStates : public QObject
     {
         DbTransaction tx(gCurrentDb.get());
         QString why;
-        QVERIFY(ScoreStateChanges::lock(gCurrentDb.get(), exam, cells, { by, true }, &why) >= 0);
+        TestAccounts::add(gCurrentDb.get(), by, AccountRole::AcademicOffice);
+        QVERIFY(ScoreStateChanges::lock(gCurrentDb.get(), exam, cells, { by }, &why) >= 0);
         tx.commit();
     }
 
@@ -168,7 +170,9 @@ private slots:
         lock(m_final, { { "一班", "数学" } }, QStringLiteral("教务处"));
         {
             DbTransaction tx(gCurrentDb.get());
-            ScoreStateChanges::submit(gCurrentDb.get(), m_final, { { "二班", "英语" } }, { "李老师", false });
+            TestAccounts::add(gCurrentDb.get(), QStringLiteral("李老师"), AccountRole::SubjectTeacher,
+                { { {}, "二班", "英语", "第一学期" } });
+            ScoreStateChanges::submit(gCurrentDb.get(), m_final, { { "二班", "英语" } }, { "李老师" });
             tx.commit();
         }
         lock(m_midterm, { { "二班", "语文" } }, QStringLiteral("教务处"));

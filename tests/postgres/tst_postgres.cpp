@@ -91,7 +91,9 @@ class TestPostgres : public QObject
                 qFatal("the program did not connect to the test cluster");
             gCurrentDb->BeginTrans();
             env.exec(PostgresSchema::statements());
+            env.exec({ QStringLiteral("INSERT INTO 管理员信息 (管理员名称, 密码) VALUES ('admin', '')") });
             gCurrentDb->CommitTrans();
+            env.actAsFirstAdministrator();
         }
     };
 

@@ -65,7 +65,8 @@ private slots:
             { QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0 LOCALE 'C'").arg(database) }));
         QStringList seed = PostgresSchema::statements();
         seed << QStringLiteral("INSERT INTO 科目信息 (科目名称) VALUES ('数学')")
-             << QStringLiteral("INSERT INTO 学期信息 (学期名称) VALUES ('第一学期')");
+             << QStringLiteral("INSERT INTO 学期信息 (学期名称) VALUES ('第一学期')")
+             << QStringLiteral("INSERT INTO 管理员信息 (管理员名称, 密码) VALUES ('admin', '')");
         for (int i = 0; i < students; ++i)
             seed << QStringLiteral("INSERT INTO 学生信息 (学号,姓名,所属班级) VALUES ('%1','学生%1','一班')")
                         .arg(1000 + i);

@@ -110,6 +110,7 @@ private slots:
         TestEnv env;
         ScriptedGateway gw;
         env.prepare();
+        gUserName.clear(); // nobody logged in yet
         QVERIFY(openLogin());
         edit("txtPws")->setText(QStringLiteral("Mosel")); // letter case matters
         for (int attempt = 1; attempt <= 9; ++attempt) {
@@ -160,6 +161,7 @@ private slots:
         TestEnv env;
         ScriptedGateway gw;
         env.prepare();
+        gUserName.clear(); // nobody logged in yet
         env.exec(setup);
         QVERIFY(openLogin());
         edit("txtUser")->setText(name);
@@ -205,6 +207,7 @@ private slots:
         TestEnv env;
         ScriptedGateway gw;
         env.prepare();
+        gUserName.clear(); // nobody logged in yet
         QDateTime clock(QDate(2026, 1, 5), QTime(8, 0), Qt::UTC);
         LoginAttempts::setClock([&] { return clock; });
         const auto attempt = [&](const QString& name, const QString& password) {
@@ -298,6 +301,7 @@ private slots:
         TestEnv env;
         ScriptedGateway gw;
         env.prepare();
+        gUserName.clear(); // nobody logged in yet
         env.exec({ "Insert into  管理员信息 (管理员名称,密码)values('','')" });
         QVERIFY(openLogin());
         edit("txtUser")->clear();

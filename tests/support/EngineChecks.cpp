@@ -96,7 +96,7 @@ void scoreAndExamStatements()
         batch.source = source;
         batch.changes = { change };
         DbTransaction tx(gCurrentDb.get());
-        const ScoreWriteResult r = ScoreChanges::write(gCurrentDb.get(), batch, { QStringLiteral("admin"), true });
+        const ScoreWriteResult r = ScoreChanges::write(gCurrentDb.get(), batch, { QStringLiteral("admin") });
         tx.commit();
         QVERIFY(r.written() && r.batch > 0);
     };
@@ -183,7 +183,7 @@ void scoreChangesRecorded()
         { idOf("201", "英语"), { "201", "英语", "第一学期", exam }, "90", "" } };
     {
         DbTransaction tx(db);
-        const ScoreWriteResult r = ScoreChanges::write(db, batch, { QStringLiteral("admin"), true });
+        const ScoreWriteResult r = ScoreChanges::write(db, batch, { QStringLiteral("admin") });
         QVERIFY(r.written() && r.batch > 0);
         tx.commit();
     }
@@ -197,13 +197,13 @@ void scoreChangesRecorded()
     {
         DbTransaction tx(db);
         QString why;
-        QCOMPARE(ScoreStateChanges::lock(db, exam, { { "一班", "数学" } }, { QStringLiteral("admin"), true }, &why), 1);
+        QCOMPARE(ScoreStateChanges::lock(db, exam, { { "一班", "数学" } }, { QStringLiteral("admin") }, &why), 1);
         tx.commit();
     }
     ScoreBatch refused;
     refused.changes = { { idOf("101", "数学"), { "101", "数学", "第一学期", exam }, "88", "90" } };
     DbTransaction tx(db);
-    const ScoreWriteResult r = ScoreChanges::write(db, refused, { QStringLiteral("admin"), true });
+    const ScoreWriteResult r = ScoreChanges::write(db, refused, { QStringLiteral("admin") });
     QVERIFY2(r.refusal.contains(QStringLiteral("锁定")), qPrintable(r.refusal));
     QCOMPARE(column(QStringLiteral("select 分数 from 成绩信息 where ID = %1").arg(idOf("101", "数学"))),
         QStringList({ "88" }));
@@ -225,7 +225,7 @@ void scoreHistoryRead()
         { 0, { "102", "英语", "第一学期", exam }, "", "缺考" } };
     {
         DbTransaction tx(db);
-        QVERIFY(ScoreChanges::write(db, batch, { QStringLiteral("admin"), true }).written());
+        QVERIFY(ScoreChanges::write(db, batch, { QStringLiteral("admin") }).written());
         tx.commit();
     }
     const auto shown = [&](const ScoreHistoryFilter& f) {
@@ -292,7 +292,7 @@ namespace EngineChecks {
 void batchUndone()
 {
     Database& db = gCurrentDb.get();
-    const ScoreActor admin { QStringLiteral("admin"), true };
+    const ScoreActor admin { QStringLiteral("admin") };
     const qint64 exam = ExamCatalog::ensureMainExam(db, QStringLiteral("第一学期"));
     const auto scores = [] {
         return queryRows(QStringLiteral("select 学号, 科目名称, coalesce(成绩标记, '-') from 成绩信息 where 学期信息 = "

@@ -34,6 +34,14 @@ void TestEnv::prepare()
     WriteIni(QStringLiteral("SqlDataBase"), QStringLiteral("DataResult"));
     if (!gCurrentDb->isOpen())
         QFAIL("the embedded database did not open");
+    actAsFirstAdministrator();
+}
+
+void TestEnv::actAsFirstAdministrator()
+{
+    // As after a login of the school's first administrator, unless the test logs in as another.
+    if (gUserName.isEmpty())
+        gUserName = QStringLiteral("admin");
 }
 
 void TestEnv::prepareFrom(const QString& file)
@@ -65,7 +73,9 @@ void TestEnv::prepareOdbcSqlite()
         QFAIL("the SQLite ODBC driver did not connect; is [SQLite3] registered in odbcinst.ini?");
     gCurrentDb->BeginTrans();
     exec(Schema::sqliteStatements() + Schema::builtInLevelSchemes()); // as a new embedded file starts
+    exec({ QStringLiteral("Insert into 管理员信息 (管理员名称, 密码) values ('admin', '')") });
     gCurrentDb->CommitTrans();
+    actAsFirstAdministrator();
 }
 
 void TestEnv::exec(const QStringList& list)

@@ -17,8 +17,10 @@ public:
     QString settingsFile() const;
     QString databaseFile() const; // the embedded database for "DataResult"
 
-    // Writes settings for the embedded database and connects gCurrentDb (creating the schema).
+    // Writes settings for the embedded database and connects gCurrentDb (creating the schema); the
+    // test then acts as the first administrator "admin" unless it named an account already.
     void prepare();
+    void actAsFirstAdministrator();
     // The same on a copy of a database file (a fixture an earlier version made), which opening
     // brings up to date.
     void prepareFrom(const QString& file);
