@@ -3,7 +3,7 @@
 const QList<BenchCase>& benchCases()
 {
     static const QList<BenchCase> cases = {
-        { "list", "the score list's result set, its window, filters, sorts and memory" },
+        { "list", "the score list's result set and window beside a lean C reader, filters, sorts, memory" },
         { "sheets", "class score sheets and the statistics window, embedded and with a 1 ms round trip" },
         { "exams", "on 4 exams a term: class sheet and figures of one exam and of the 总评, statements per window" },
         { "export", "the export of 100,000 rows x 5 columns" },
@@ -13,6 +13,7 @@ const QList<BenchCase>& benchCases()
         { "history", "成绩修改记录's first screen on 1,000,000 records, unfiltered and filtered" },
         { "slips", "成绩条 of 600 students: one PDF of them all and one a student, beside QPdfWriter directly" },
         { "readers", "the import's readers on their worst files, time and memory (needs no school)" },
+        { "startup", "the program to its login window beside a minimal Qt window, on Xvfb (needs no school)" },
         { "server", "the score list on a live PostgreSQL server beside libpq (needs --pg)" },
     };
     return cases;

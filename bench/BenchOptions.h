@@ -15,6 +15,14 @@ struct BenchOptions
     bool help = false;
 
     bool runs(const char* group) const { return only.isEmpty() || only.contains(QLatin1String(group)); }
+    // True when every case chosen runs without a school.
+    bool needsNoSchool() const
+    {
+        for (const QString& name : only)
+            if (name != QLatin1String("readers") && name != QLatin1String("startup"))
+                return false;
+        return !only.isEmpty();
+    }
 };
 
 // The case groups --only accepts, each with what it measures.

@@ -11,11 +11,13 @@
 #include "EntryImportBench.h"
 #include "ExamsBench.h"
 #include "HistoryBench.h"
+#include "LeanReader.h"
 #include "Measure.h"
 #include "ReadersBench.h"
 #include "ServerListBench.h"
 #include "SlipsBench.h"
 #include "SqliteReader.h"
+#include "StartupBench.h"
 #include "WindowsBench.h"
 
 #include "analysis/ClassScoreSheetQuery.h"
@@ -197,17 +199,120 @@ int handTotalRanking(const QString& cls, const QString& term)
     return readRows(q, 5);
 }
 
+// The statements the score list window sends from its opening until every row is there, each once
+// in the order sent (its first screen and the rest read meanwhile are one statement).
+QStringList scoreListStatements()
+{
+    QStringList sent;
+    Database::setStatementLog([&](const QString& sql) {
+        if (!sent.contains(sql))
+            sent << sql;
+    });
+    {
+        RecordListWindow list(recordKind(QStringLiteral("cjxx")));
+        list.waitForLoad();
+    }
+    installStatementHook();
+    return sent;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Runs the event loop until the window has every row; the longest the loop waited meanwhile.
+double longestPauseWhileLoading(RecordListWindow& list)
+{
+    double longest = 0;
+    QElapsedTimer sinceLast;
+    sinceLast.start();
+    while (list.isLoading()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        longest = std::max(longest, double(sinceLast.nsecsElapsed()) / 1e6);
+        sinceLast.restart();
+    }
+    return longest;
+}
+
+// The score list window beside the lean C reader running the statements it sends: from its
+// opening to its first screen and to every row there; the longest the event loop waits while the
+// rest load and during a refresh (返回, the click itself included); the memory it holds and what
+// stays once it is closed (nothing trimmed by the benchmark meanwhile).
+void scoreListWindowCases(const std::string& file)
+{
+    const QStringList statements = scoreListStatements();
+    std::vector<std::string> utf8;
+    for (const QString& s : statements)
+        utf8.push_back(s.toStdString());
+    std::size_t leanBytes = 0, leanRows = 0;
+    const double leanMs = measure::medianMillis(g_reps, [&] {
+        leanBytes = leanRows = 0;
+        for (const std::string& s : utf8) {
+            const LeanTable t = readLean(file, s);
+            leanBytes += t.bytes();
+            leanRows = std::max(leanRows, t.rows);
+        }
+    });
+
+    std::vector<double> firstScreens, pauses, allRows, refreshBlocks;
+    for (int i = 0; i < g_reps; ++i) {
+        QElapsedTimer t;
+        t.start();
+        auto list = std::make_unique<RecordListWindow>(recordKind(QStringLiteral("cjxx")));
+        list->show();
+        QApplication::processEvents();
+        firstScreens.push_back(double(t.nsecsElapsed()) / 1e6);
+        pauses.push_back(longestPauseWhileLoading(*list));
+        allRows.push_back(double(t.nsecsElapsed()) / 1e6);
+
+        QElapsedTimer click;
+        click.start();
+        list->findChild<QPushButton*>(QStringLiteral("cmdBack"))->click();
+        const double clickMs = double(click.nsecsElapsed()) / 1e6;
+        refreshBlocks.push_back(std::max(clickMs, longestPauseWhileLoading(*list)));
+    }
+    // The memory: the process before the window opens (what it freed before returned first), with
+    // every row shown, and once the window is closed, as the window leaves it.
+    malloc_trim(0);
+    const qint64 before = measure::residentBytes();
+    qint64 held = 0, afterClose = 0;
+    {
+        auto list = std::make_unique<RecordListWindow>(recordKind(QStringLiteral("cjxx")));
+        list->show();
+        longestPauseWhileLoading(*list);
+        held = measure::residentBytes() - before;
+        list->close();
+        list.reset();
+        QApplication::processEvents();
+        afterClose = measure::residentBytes() - before;
+    }
+    std::printf(
+        "\nScore list window (成绩信息管理), %zu rows; the limit runs its %lld statements with libsqlite3 alone\n",
+        leanRows, static_cast<long long>(statements.size()));
+    std::printf("%-44s %11s %11s %9s\n", "case", "ours ms", "limit ms", "ratio");
+    row("first screen (vs 100 ms)", median(firstScreens), 100.0);
+    row("every row there (vs lean C reader)", median(allRows), leanMs);
+    row("  longest pause while the rest load (vs 100 ms)", median(pauses), 100.0);
+    row("  longest block of a refresh, 返回 (vs 100 ms)", median(refreshBlocks), 100.0);
+    std::printf("%-44s %8.1f MiB held with every row (%.2fx the lean reader's %.1f MiB), %.1f MiB once closed\n",
+        "  memory, score list window", mib(held), double(held) / double(std::max<std::size_t>(leanBytes, 1)),
+        mib(qint64(leanBytes)), mib(afterClose));
+}
+
 void resultSetCases(const std::string& file)
 {
     header("Score list result set: select * from [成绩信息]");
     const QString sql = QStringLiteral("select * from [成绩信息]");
     const std::string sqlUtf8 = sql.toStdString();
 
-    const double cMs = measure::medianMillis(g_reps, [&] { readWithSqlite(file, sqlUtf8); });
+    const double cMs = measure::medianMillis(g_reps, [&] { readLean(file, sqlUtf8); });
     RecordsetPtr rs;
     const double oursMs = measure::medianMillis(
         g_reps, [&] { rs = gCurrentDb->OpenRecordset(sql); }, [&] { rs.reset(); });
-    row("open on all rows (vs C reader, libsqlite3)", oursMs, cMs);
+    row("open on all rows (vs lean C reader)", oursMs, cMs);
 
     // Memory: what the open holds at its peak and afterwards, against the values' own bytes.
     rs.reset();
@@ -217,51 +322,8 @@ void resultSetCases(const std::string& file)
     rs = gCurrentDb->OpenRecordset(sql);
     const qint64 oursPeak = measure::peakBytes() - before, oursHeld = measure::residentBytes() - before;
     rs.reset();
-    // The score list window's refresh (返回): the shown result goes before the new one is read.
-    qint64 refreshPeak = 0, listHeld = 0;
-    {
-        malloc_trim(0);
-        const qint64 beforeWindow = measure::residentBytes();
-        RecordListWindow list(recordKind(QStringLiteral("cjxx")));
-        list.waitForLoad();
-        listHeld = measure::residentBytes() - beforeWindow;
-        measure::resetPeak();
-        const qint64 beforeRefresh = measure::residentBytes();
-        list.findChild<QPushButton*>(QStringLiteral("cmdBack"))->click();
-        list.waitForLoad();
-        refreshPeak = measure::peakBytes() - beforeRefresh;
-    }
-    // The score list window from its opening to its first screen painted (the rest of the rows
-    // are still being read then), the longest the event loop then waits while the rest load (the
-    // window's responsiveness, the swap of the whole result for the first screen included), and
-    // the time until every row is there.
-    std::vector<double> firstScreens, pauses, allRows;
-    for (int i = 0; i < g_reps; ++i) {
-        QElapsedTimer t;
-        t.start();
-        RecordListWindow list(recordKind(QStringLiteral("cjxx")));
-        list.show();
-        QApplication::processEvents();
-        firstScreens.push_back(double(t.nsecsElapsed()) / 1e6);
-        double longest = 0;
-        QElapsedTimer sinceLast;
-        sinceLast.start();
-        while (list.isLoading()) {
-            QApplication::processEvents();
-            longest = std::max(longest, double(sinceLast.nsecsElapsed()) / 1e6);
-            sinceLast.restart();
-        }
-        pauses.push_back(longest);
-        allRows.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    const auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    row("score list window, first screen (vs 100 ms)", median(firstScreens), 100.0);
-    row("  longest pause while the rest load (vs 100 ms)", median(pauses), 100.0);
-    row("  every row there (vs C reader)", median(allRows), cMs);
     rs = gCurrentDb->OpenRecordset(sql);
+    // The filters' and sorts' limits work on every value as a tagged cell.
     SqliteTable ref;
     malloc_trim(0);
     const qint64 beforeC = measure::residentBytes();
@@ -271,10 +333,7 @@ void resultSetCases(const std::string& file)
     const double raw = double(ref.rawBytes);
     std::printf("%-44s %8.1f MiB peak, %8.1f MiB held = %.2fx the raw %.1f MiB (%.0f bytes a row)\n", "  memory, ours",
         mib(oursPeak), mib(oursHeld), double(oursHeld) / raw, mib(qint64(raw)), double(oursHeld) / double(ref.rows));
-    std::printf("%-44s %8.1f MiB held by the window; its refresh peaks %.1f MiB above that (%.2fx)\n",
-        "  memory, score list window", mib(listHeld), mib(refreshPeak),
-        double(refreshPeak) / double(std::max<qint64>(listHeld, 1)));
-    std::printf("%-44s %8.1f MiB peak\n", "  memory, C reader", mib(cPeak));
+    std::printf("%-44s %8.1f MiB peak\n", "  memory, C reader of tagged cells", mib(cPeak));
 
     // Filters and sorts against the same work in plain C++ on the reference's columns.
     const int subject = 2, number = 1, score = 4;
@@ -382,13 +441,16 @@ void sheetAndStatisticsCases()
         row("class sheets of a grade, 40 classes (vs pivot)", gradeOurs, gradeHand);
         rowFaster("class sheets of a grade (vs a lookup per cell)", gradeOurs, gradeLookup, "(one run)");
 
-        // The window's whole run (生成排名), every statement it sends, against one hand-written
-        // query per figure set: the text and ranking, the class's figures, 总分排名.
+        // The window from its making to its whole run (生成排名): every statement it sends, its
+        // lists' reads and the choices' included, against one hand-written query per figure set:
+        // the text and ranking, the class's figures, 总分排名.
         for (bool all : { false, true }) {
-            StatisticsWindow w;
-            setUpStatistics(w, all);
             const QString& filter = all ? allSubjects : oneSubject;
-            const double ours = measure::medianMillis(reps, [&] { w.refreshFigures(); });
+            const double ours = measure::medianMillis(reps, [&] {
+                StatisticsWindow w;
+                setUpStatistics(w, all);
+                w.refreshFigures();
+            });
             const double hand = measure::medianMillis(reps, [&] {
                 handStatistics(filter);
                 handClassFigures(filter);
@@ -409,9 +471,9 @@ void sheetAndStatisticsCases()
     lookup::classScoreSheet(cls, term);
     std::printf("  the same by a lookup per cell:   %d\n", g_statements);
     for (bool all : { false, true }) {
+        g_statements = 0;
         StatisticsWindow w;
         setUpStatistics(w, all);
-        g_statements = 0;
         w.refreshFigures();
         std::printf("  statistics (生成排名), %s: %d\n", all ? "all subjects" : "one subject", g_statements);
     }
@@ -535,8 +597,11 @@ int main(int argc, char* argv[])
     setGateway(&gw);
     QTemporaryDir dir;
     setAppPathOverride(dir.path());
-    if (options.only == QStringList { QStringLiteral("readers") }) { // needs no school
-        benchReaders(dir.path());
+    if (options.runs("startup"))
+        benchStartup(dir.path(), g_reps);
+    if (options.needsNoSchool()) {
+        if (options.runs("readers"))
+            benchReaders(dir.path());
         setGateway(nullptr);
         return 0;
     }
@@ -577,8 +642,10 @@ int main(int argc, char* argv[])
     const std::string file = QFile::encodeName(inFolder).toStdString();
     std::printf("database: %s, %d repetitions, medians\n", qPrintable(dbFile.isEmpty() ? inFolder : dbFile), g_reps);
 
-    if (options.runs("list"))
+    if (options.runs("list")) {
         resultSetCases(file);
+        scoreListWindowCases(file);
+    }
     if (options.runs("sheets"))
         sheetAndStatisticsCases();
     if (options.runs("exams")) {

@@ -21,8 +21,9 @@ $SUDO apt-get install -y -qq --no-install-recommends qtkeychain-qt6-dev >/dev/nu
 # file and AppStream validators.
 $SUDO apt-get install -y -qq --no-install-recommends \
   dpkg-dev file desktop-file-utils appstream >/dev/null
-# The benchmark's reference reader and the embedded result set read through libsqlite3 itself.
-$SUDO apt-get install -y -qq --no-install-recommends libsqlite3-dev >/dev/null
+# The benchmark's reference reader and the embedded result set read through libsqlite3 itself;
+# the benchmark's start-up case waits for a window's map on the X server through xcb.
+$SUDO apt-get install -y -qq --no-install-recommends libsqlite3-dev libxcb1-dev >/dev/null
 # The ODBC drivers must be registered with unixODBC: SQL Server goes through [FreeTDS], the ODBC
 # tests through [SQLite3]. Debian registers both on install unless its debconf answer said no.
 odbcinst -q -d -n FreeTDS >/dev/null 2>&1 || $SUDO odbcinst -i -d -f /usr/share/tdsodbc/odbcinst.ini >/dev/null
