@@ -27,7 +27,7 @@ const char* kUsage
       "  scorebook-db sqlserver-script [--admin NAME] [--password PASSWORD]   在标准输出打印 SQL Server 建库脚本\n"
       "  scorebook-db sqlserver-fullmarks   在标准输出打印给已有的 SQL Server 成绩库添加表 科目满分 的语句\n"
       "  scorebook-db sqlserver-upgrade   在标准输出打印把已有的 SQL Server 成绩库补齐到当前结构的语句"
-      "(科目满分、班级的年级、科目顺序、考试与等级、修改记录、角色与任课安排)\n"
+      "(科目满分、班级的年级、科目顺序、考试与等级、修改记录、角色与任课安排、学生的班级记录与学年结转)\n"
       "  scorebook-db postgres-script [--admin NAME] [--password PASSWORD]   在标准输出打印 PostgreSQL 建库脚本\n"
       "  scorebook-db postgres-upgrade   在标准输出打印把已有的 PostgreSQL 成绩库补齐到当前结构的脚本(可重复运行)\n"
       "第一个管理员默认取自工具旁 UserDefault.ini 的 LoginUser/LoginPassword,否则为 admin,密码 mosel(以 argon2id "
@@ -178,7 +178,7 @@ int main(int argc, char* argv[])
                             << Schema::sqlServerGradeStatement() << "\nGO\n"
                             << Schema::sqlServerSubjectOrderStatement() << "\nGO\n";
         for (const QString& statement : Schema::sqlServerExamStatements() + Schema::sqlServerChangeLogStatements()
-                + Schema::sqlServerRoleStatements())
+                + Schema::sqlServerRoleStatements() + Schema::sqlServerClassHistoryStatements())
             QTextStream(stdout) << statement << "\nGO\n";
         return 0;
     }

@@ -166,10 +166,41 @@ QStringList accountTables(SqlDialect dialect, const QString& createTable = QStri
     return modelTables(dialect, createTable, tables);
 }
 
+// Each student's classes over time and the year-ends that moved them.
+QStringList classHistoryTables(SqlDialect dialect, const QString& createTable = QStringLiteral("CREATE TABLE"))
+{
+    static const char* const tables[] = {
+        // From 起始学期 on (terms in the order of 学期信息.ID; NULL: from the beginning) the student is in
+        // 班级名称 until their next row. 原因 入学, 升级, 调班, 留级, 转入, 转出 or 毕业; after 转出 and 毕业
+        // the student has left (班级名称 the class they left). 起始日期 yyyy-MM-dd where known;
+        // 结转编号 the year-end (学年结转.ID) that wrote the row.
+        "学生班级记录 (%1, 学号 NVARCHAR(255) NOT NULL, 班级名称 NVARCHAR(255) NOT NULL, 起始学期 NVARCHAR(255) NULL, "
+        "起始日期 NVARCHAR(32) NULL, 原因 NVARCHAR(32) NOT NULL, 结转编号 INT NULL)",
+        // One year-end: when (UTC, yyyy-MM-ddTHH:mm:ssZ), by which account, the new year's first term,
+        // the backup made before it, 状态 已结转 or 已撤销 and when it was undone.
+        "学年结转 (%1, 结转时间 NVARCHAR(32) NOT NULL, 账号 NVARCHAR(255) NOT NULL, 新学期 NVARCHAR(255) NOT NULL, "
+        "备份文件 NVARCHAR(1024) NULL, 状态 NVARCHAR(32) NOT NULL, 撤销时间 NVARCHAR(32) NULL)",
+    };
+    return modelTables(dialect, createTable, tables);
+}
+
 const QStringList kChangeLogIndexes = {
     "IX_成绩修改记录_批次 ON 成绩修改记录 (批次编号)",
     "IX_成绩修改记录_成绩 ON 成绩修改记录 (学号, 科目名称, 学期信息)",
 };
+
+const QStringList kClassHistoryIndexes = { "IX_学生班级记录_学号 ON 学生班级记录 (学号)" };
+
+// Every student without a history gets one row: the current class from the first term (by
+// 学期信息.ID) that has their scores, none where they have no scores.
+QString firstClassHistoryRows()
+{
+    return QStringLiteral(
+        "INSERT INTO 学生班级记录 (学号, 班级名称, 起始学期, 原因) SELECT s.学号, coalesce(min(s.所属班级), ''), "
+        "(SELECT t.学期名称 FROM 学期信息 t WHERE t.ID = (SELECT min(u.ID) FROM 学期信息 u WHERE EXISTS (SELECT 1 "
+        "FROM 成绩信息 c WHERE c.学号 = s.学号 AND c.学期信息 = u.学期名称))), '入学' FROM 学生信息 s WHERE s.学号 IS "
+        "NOT NULL AND NOT EXISTS (SELECT 1 FROM 学生班级记录 h WHERE h.学号 = s.学号) GROUP BY s.学号");
+}
 
 } // namespace
 
@@ -328,10 +359,22 @@ void addRoles(QSqlQuery& q)
                 what);
 }
 
+// Each student's classes over time; every student so far has been in their one class all along.
+void addClassHistory(QSqlQuery& q)
+{
+    const QString what = QStringLiteral("无法添加学生的班级记录：");
+    for (const QString& table : classHistoryTables(SqlDialect::Sqlite, QStringLiteral("CREATE TABLE IF NOT EXISTS")))
+        run(q, table, what);
+    for (const QString& ix : kClassHistoryIndexes)
+        run(q, QStringLiteral("CREATE INDEX IF NOT EXISTS ") + ix, what);
+    run(q, firstClassHistoryRows(), what);
+}
+
 using Step = void (*)(QSqlQuery&);
 const QList<Step>& steps()
 {
-    static const QList<Step> s = { addFullMarks, addClassGrade, addSubjectOrder, addExams, addChangeLog, addRoles };
+    static const QList<Step> s
+        = { addFullMarks, addClassGrade, addSubjectOrder, addExams, addChangeLog, addRoles, addClassHistory };
     return s;
 }
 
@@ -393,10 +436,10 @@ QStringList sqliteStatements()
         out << sqliteCreateTable(t, true);
     out << fullMarksTable(SqlDialect::Sqlite) << subjectOrderTable(SqlDialect::Sqlite);
     out << examModelTables(SqlDialect::Sqlite) << changeLogTables(SqlDialect::Sqlite)
-        << accountTables(SqlDialect::Sqlite);
+        << accountTables(SqlDialect::Sqlite) << classHistoryTables(SqlDialect::Sqlite);
     out << QStringLiteral("CREATE VIEW viw成绩 AS ") + QString::fromUtf8(kScoreView);
     out << QStringLiteral("CREATE VIEW V班级对应科目 AS ") + QString::fromUtf8(kClassSubjectView);
-    for (const QString& ix : kIndexes + kChangeLogIndexes)
+    for (const QString& ix : kIndexes + kChangeLogIndexes + kClassHistoryIndexes)
         out << QStringLiteral("CREATE INDEX ") + ix;
     return out;
 }
@@ -415,18 +458,21 @@ QStringList laterObjectsIfMissing()
     QStringList out
         = { fullMarksTable(SqlDialect::Sqlite, ifMissing), subjectOrderTable(SqlDialect::Sqlite, ifMissing) };
     out << examModelTables(SqlDialect::Sqlite, ifMissing) << changeLogTables(SqlDialect::Sqlite, ifMissing)
-        << accountTables(SqlDialect::Sqlite, ifMissing);
+        << accountTables(SqlDialect::Sqlite, ifMissing) << classHistoryTables(SqlDialect::Sqlite, ifMissing);
     for (const Table& t : tables())
         for (const QString& c : t.laterColumns)
             out << QStringLiteral("ALTER TABLE %1 ADD COLUMN IF NOT EXISTS %2").arg(QString::fromUtf8(t.name), c);
     // The view gains its columns at the end, which CREATE OR REPLACE allows.
     out << QStringLiteral("CREATE OR REPLACE VIEW viw成绩 AS ") + QString::fromUtf8(kScoreView);
-    for (const QString& ix : kIndexes + kChangeLogIndexes)
+    for (const QString& ix : kIndexes + kChangeLogIndexes + kClassHistoryIndexes)
         out << QStringLiteral("CREATE INDEX IF NOT EXISTS ") + ix;
     return out;
 }
 
-QStringList laterRowsIfMissing() { return builtInLevelSchemes() + termMainExams(); }
+QStringList laterRowsIfMissing()
+{
+    return builtInLevelSchemes() + termMainExams() + QStringList { firstClassHistoryRows() };
+}
 
 bool isEarlierView(const QString& view, const QString& createStatement)
 {
@@ -499,6 +545,26 @@ QString sqlServerGradeStatement()
 }
 
 namespace {
+// An embedded statement that adds rows, for SQL Server: its tables in dbo, its literals Unicode.
+QString rowsOnSqlServer(QString s)
+{
+    static const QRegularExpression bare(QStringLiteral("\\b(FROM|JOIN|INTO|UPDATE) (?!dbo\\.)(?=\\p{Han})"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    return s.replace(bare, QStringLiteral("\\1 dbo.")).replace(QStringLiteral(" '"), QStringLiteral(" N'"));
+}
+
+// Each index "名称 ON 表 (列)" guarded, so that it does nothing where the index is there.
+QStringList sqlServerIndexesIfMissing(const QStringList& indexes)
+{
+    QStringList out;
+    for (const QString& ix : indexes) {
+        const QString name = ix.section(u' ', 0, 0), table = ix.section(u' ', 2, 2);
+        out << QStringLiteral("IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'%1')\n    CREATE INDEX %2")
+                   .arg(name, QString(ix).replace(QStringLiteral(" ON ") + table, QStringLiteral(" ON dbo.") + table));
+    }
+    return out;
+}
+
 // Each CREATE TABLE statement of SQL Server guarded, so that it does nothing where the table is there.
 QStringList sqlServerTablesIfMissing(const QStringList& createTables)
 {
@@ -524,25 +590,15 @@ QStringList sqlServerExamStatements()
             + QString::fromUtf8(kScoreView)
                   .replace(QStringLiteral("FROM 成绩信息"), QStringLiteral("FROM dbo.成绩信息"))
                   .replace(QStringLiteral("JOIN 学生信息"), QStringLiteral("JOIN dbo.学生信息"));
-    for (const QString& s : builtInLevelSchemes() + termMainExams()) {
-        static const QRegularExpression bare(QStringLiteral("\\b(FROM|JOIN|INTO|UPDATE) (?!dbo\\.)(?=\\p{Han})"),
-            QRegularExpression::UseUnicodePropertiesOption);
-        out << QString(s)
-                   .replace(bare, QStringLiteral("\\1 dbo."))
-                   .replace(QStringLiteral(" '"), QStringLiteral(" N'"));
-    }
+    for (const QString& s : builtInLevelSchemes() + termMainExams())
+        out << rowsOnSqlServer(s);
     return out;
 }
 
 QStringList sqlServerChangeLogStatements()
 {
-    QStringList out = sqlServerTablesIfMissing(changeLogTables(SqlDialect::SqlServer));
-    for (const QString& ix : kChangeLogIndexes) {
-        const QString name = ix.section(u' ', 0, 0), table = ix.section(u' ', 2, 2);
-        out << QStringLiteral("IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'%1')\n    CREATE INDEX %2")
-                   .arg(name, QString(ix).replace(QStringLiteral(" ON ") + table, QStringLiteral(" ON dbo.") + table));
-    }
-    return out;
+    return sqlServerTablesIfMissing(changeLogTables(SqlDialect::SqlServer))
+        + sqlServerIndexesIfMissing(kChangeLogIndexes);
 }
 
 QStringList sqlServerRoleStatements()
@@ -553,6 +609,12 @@ QStringList sqlServerRoleStatements()
             "IF COL_LENGTH(N'dbo.管理员信息', N'%1') IS NULL\n    ALTER TABLE dbo.管理员信息 ADD %1 %2 NULL")
                    .arg(QString::fromUtf8(column), type);
     return out;
+}
+
+QStringList sqlServerClassHistoryStatements()
+{
+    return sqlServerTablesIfMissing(classHistoryTables(SqlDialect::SqlServer))
+        + sqlServerIndexesIfMissing(kClassHistoryIndexes) + QStringList { rowsOnSqlServer(firstClassHistoryRows()) };
 }
 
 QString sqlServerScript(const QString& adminName, const QString& adminPassword)
@@ -590,12 +652,12 @@ QString sqlServerScript(const QString& adminName, const QString& adminPassword)
     s += fullMarksTable(SqlDialect::SqlServer) + go + u'\n';
     s += subjectOrderTable(SqlDialect::SqlServer) + go + u'\n';
     for (const QString& table : examModelTables(SqlDialect::SqlServer) + changeLogTables(SqlDialect::SqlServer)
-            + accountTables(SqlDialect::SqlServer))
+            + accountTables(SqlDialect::SqlServer) + classHistoryTables(SqlDialect::SqlServer))
         s += table + go + u'\n';
     s += QStringLiteral("CREATE VIEW dbo.viw成绩 AS\n") + inDbo(QString::fromUtf8(kScoreView)) + go + u'\n';
     s += QStringLiteral("CREATE VIEW dbo.V班级对应科目 AS\n") + inDbo(QString::fromUtf8(kClassSubjectView)) + go
         + u'\n';
-    for (const QString& ix : kIndexes + kChangeLogIndexes)
+    for (const QString& ix : kIndexes + kChangeLogIndexes + kClassHistoryIndexes)
         s += QStringLiteral("CREATE INDEX ") + inDbo(ix) + go;
     s += u'\n';
     for (const QString& row : builtInLevelSchemes())

@@ -5,8 +5,9 @@
 
 // The score database: seven tables, the full marks and the order of the subjects, the exams with
 // their weights, the level schemes and the school's settings, the record of the scores' changes and
-// the states of entry, the accounts' roles and scopes and the teaching assignments, two views, the list table
-// DataString and the indexes the windows' look-ups use.
+// the states of entry, the accounts' roles and scopes and the teaching assignments, the students'
+// class history and the year-ends, two views, the list table DataString and the indexes the
+// windows' look-ups use.
 namespace Schema {
 
 // The tables every score database has (a restored file must have them all).
@@ -51,6 +52,9 @@ QStringList sqlServerExamStatements();
 QStringList sqlServerChangeLogStatements();
 // The same for the accounts' roles and scopes and the teaching assignments.
 QStringList sqlServerRoleStatements();
+// The same for the students' class history and the year-ends; every student without a history
+// gets one row (their current class, from the first term with their scores).
+QStringList sqlServerClassHistoryStatements();
 
 // For a server whose dialect has them (PostgreSQL): the tables, columns, views and indexes later
 // versions added, each in a form that does nothing where it is there already (CREATE TABLE IF NOT

@@ -364,6 +364,16 @@ private slots:
                        QStringLiteral("UPDATE dbo.成绩信息 SET 考试编号 = (SELECT min(e.ID) FROM dbo.考试信息 e"))
                 && b.contains(QStringLiteral("e.考试名称 = N'期末'"));
         }));
+        // The class history: its table guarded, then one row for each student who has none.
+        QVERIFY(std::any_of(batches.begin(), batches.end(), [](const QString& b) {
+            return b.startsWith(
+                QStringLiteral("IF OBJECT_ID(N'dbo.学生班级记录', N'U') IS NULL\n    CREATE TABLE dbo.学生班级记录 ("));
+        }));
+        QVERIFY(std::any_of(batches.begin(), batches.end(), [](const QString& b) {
+            return b.startsWith(QStringLiteral("INSERT INTO dbo.学生班级记录 (学号, 班级名称, 起始学期, 原因)"))
+                && b.contains(QStringLiteral("N'入学' FROM dbo.学生信息 s"))
+                && b.contains(QStringLiteral("NOT EXISTS (SELECT 1 FROM dbo.学生班级记录 h WHERE h.学号 = s.学号)"));
+        }));
     }
 
     void fullMarksStatementForAnExistingServer()

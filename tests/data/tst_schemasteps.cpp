@@ -192,6 +192,50 @@ private slots:
         QCOMPARE(one(QStringLiteral("PRAGMA user_version")).toInt(), Schema::latestVersion());
     }
 
+    // A file of the version before the class history: every student gets one row, their current class
+    // from the first term (in the terms' order, not their names') that has their scores; none where
+    // they have none or only in a term the school does not list. Opening again adds nothing.
+    void versionSixGetsOneHistoryRowEach()
+    {
+        TestEnv env;
+        ScriptedGateway gw;
+        QStringList versionSix;
+        for (const QString& s : Schema::sqliteStatements())
+            if (!s.contains(QStringLiteral("学生班级记录")) && !s.contains(QStringLiteral("学年结转")))
+                versionSix << s;
+        prepareFile(env.databaseFile(),
+            versionSix
+                + QStringList { QStringLiteral("PRAGMA user_version = 6"),
+                    QStringLiteral("insert into 管理员信息 (管理员名称, 密码) values ('admin', 'mosel')"),
+                    QStringLiteral("insert into 学期信息 (学期名称) values ('甲'), ('乙'), ('丙')"),
+                    QStringLiteral("insert into 学生信息 (学号, 姓名, 所属班级) values ('1', '张', '一班'), "
+                                   "('2', '李', '二班'), ('3', '王', '三班')"),
+                    QStringLiteral("insert into 成绩信息 (学号, 科目名称, 学期信息, 分数) values ('1', '数学', '丙', "
+                                   "80), ('1', '数学', '乙', 70), ('1', '语文', '乙', 75), ('3', '数学', '丁', 60)") });
+        env.prepare();
+        QCOMPARE(one(QStringLiteral("PRAGMA user_version")).toInt(), Schema::latestVersion());
+        const auto rows = [] {
+            QStringList out;
+            RecordsetPtr rs = gCurrentDb->OpenRecordset(QStringLiteral(
+                "select 学号, 班级名称, coalesce(起始学期, '-'), coalesce(起始日期, '-'), 原因, coalesce(结转编号, 0) "
+                "from 学生班级记录 order by 学号"));
+            for (; !rs->Eof(); rs->MoveNext()) {
+                QStringList row;
+                for (int i = 0; i < 6; ++i)
+                    row << rs->value(i).toString();
+                out << row.join(u' ');
+            }
+            rs->Close();
+            return out;
+        };
+        const QStringList expected = { "1 一班 乙 - 入学 0", "2 二班 - - 入学 0", "3 三班 - - 入学 0" };
+        QCOMPARE(rows(), expected);
+        ClearGlobals();
+        QVERIFY(gCurrentDb->isOpen());
+        QCOMPARE(rows(), expected);
+        QVERIFY(gw.messages.isEmpty());
+    }
+
     // A backup made before 年级 restores: its rows come over and the grades are proposed at the
     // next opening.
     void earlierBackupRestores()

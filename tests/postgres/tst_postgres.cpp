@@ -148,7 +148,7 @@ private slots:
         for (QString st : PostgresSchema::statements()) {
             if (st.contains(QStringLiteral("考试信息")) || st.contains(QStringLiteral("考试权重"))
                 || st.contains(QStringLiteral("等级")) || st.contains(QStringLiteral("学校设置"))
-                || st.contains(QStringLiteral("考试科目")))
+                || st.contains(QStringLiteral("考试科目")) || st.contains(QStringLiteral("学生班级记录")))
                 continue;
             st.replace(QStringLiteral(", \"考试编号\" INTEGER, \"成绩标记\" TEXT"), QString());
             st.replace(QStringLiteral(", c.\"考试编号\" AS \"考试编号\", c.\"成绩标记\" AS \"成绩标记\""), QString());
@@ -174,6 +174,11 @@ private slots:
         QCOMPARE(text(QStringLiteral("select count(*) from 等级划分")), QStringLiteral("10"));
         QCOMPARE(text(QStringLiteral("select 考试编号 from viw成绩 where 学期信息 = 'T2'")),
             text(QStringLiteral("select ID from 考试信息 where 学期信息 = 'T2'")));
+        // One history row however often the upgrade ran, from the first listed term with scores.
+        QCOMPARE(text(QStringLiteral("select count(*) from 学生班级记录")), QStringLiteral("1"));
+        QCOMPARE(text(QStringLiteral(
+                     "select 班级名称 || ' ' || 起始学期 || ' ' || 原因 from 学生班级记录 where 学号 = '1'")),
+            QStringLiteral("一班 T1 入学"));
     }
 
     void fieldsAndTypeCodes()
