@@ -197,9 +197,9 @@ void benchStartup(const QString& folder, int reps)
     // texts (a box with a text lays it out, so the fonts are loaded before the map); an empty window
     // beside them shows what the fonts cost any program.
     const std::vector<Program> programs = {
-        { "login window (vs a minimal Qt window of its controls)", { copy.toStdString() } },
-        { "a minimal Qt window, the login's controls", { SCOREBOOK_MINIMAL_WINDOW, "controls" } },
-        { "a minimal Qt window, empty", { SCOREBOOK_MINIMAL_WINDOW } },
+        { "login window (vs minimal window, same controls)", { copy.toStdString() } },
+        { "minimal window, the login's controls", { SCOREBOOK_MINIMAL_WINDOW, "controls" } },
+        { "minimal window, empty", { SCOREBOOK_MINIMAL_WINDOW } },
     };
     const std::string where = appFolder.toStdString();
     std::vector<std::vector<double>> times(programs.size());
@@ -224,7 +224,7 @@ void benchStartup(const QString& folder, int reps)
     };
     const double controls = median(times[1]), empty = median(times[2]);
     row(programs[0].what, median(times[0]), controls, resident(0).c_str());
-    row("  the same (vs an empty minimal Qt window)", median(times[0]), empty);
-    row("  the minimal window of its controls (vs empty)", controls, empty, resident(1).c_str());
+    row("  the same (vs an empty minimal window)", median(times[0]), empty);
+    row("  minimal window, same controls (vs empty)", controls, empty, resident(1).c_str());
     std::printf("  an empty minimal Qt window: %s\n", resident(2).c_str());
 }

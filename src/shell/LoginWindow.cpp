@@ -24,6 +24,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -31,7 +32,22 @@
 
 namespace {
 constexpr int kMaxFailures = 10;
-}
+
+// The password box shows a '*' for each character. Through the style's hint rather than a style
+// sheet, which would make a style of its own and polish the box with it before the window shows.
+class PasswordStarStyle : public QProxyStyle
+{
+public:
+    explicit PasswordStarStyle(QObject* owner) { setParent(owner); }
+    int styleHint(
+        StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* returned) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '*';
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+} // namespace
 
 LoginWindow::LoginWindow(QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
@@ -55,7 +71,7 @@ LoginWindow::LoginWindow(QWidget* parent)
     txtPws->setObjectName(QStringLiteral("txtPws"));
     txtPws->setGeometry(twRect(960, 480, 2295, 300));
     txtPws->setEchoMode(QLineEdit::Password);
-    txtPws->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    txtPws->setStyle(new PasswordStarStyle(txtPws));
     txtPws->setAttribute(Qt::WA_InputMethodEnabled, false);
     txtPws->installEventFilter(this);
 
