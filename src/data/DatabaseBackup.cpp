@@ -27,6 +27,8 @@ QString kindSuffix(Kind kind)
         return QStringLiteral("-auto");
     case Kind::BeforeRestore:
         return QStringLiteral("-before-restore");
+    case Kind::BeforeYearEnd:
+        return QStringLiteral("-before-year-end");
     case Kind::Manual:
         break;
     }

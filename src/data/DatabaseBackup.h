@@ -16,12 +16,12 @@ namespace DatabaseBackup {
 constexpr int kAutomaticBackupsKept = 14;
 
 // What a backup file is for; the kind ends its name.
-enum class Kind { Manual, Automatic, BeforeRestore };
+enum class Kind { Manual, Automatic, BeforeRestore, BeforeYearEnd };
 
 // The folder "backup" beside the database file.
 QString folderFor(const QString& databaseFile);
 
-// "<database>-<yyyyMMdd-HHmmss>[-auto|-before-restore].db"; a second backup within the same
+// "<database>-<yyyyMMdd-HHmmss>[-auto|-before-restore|-before-year-end].db"; a second backup within the same
 // second gets "-2", "-3", … before the kind.
 QString fileNameFor(const QString& databaseFile, const QDateTime& when, Kind kind);
 

@@ -9,6 +9,7 @@
 #include "maintenance/ScoreEntryWindow.h"
 #include "maintenance/ScoreHistoryWindow.h"
 #include "maintenance/ScoreStatesWindow.h"
+#include "maintenance/YearEndWizard.h"
 #include "shell/FormRegistry.h"
 #include "shell/MainWindow.h"
 #include "shell/WindowOpeners.h"
@@ -65,6 +66,7 @@ void registerMaintenanceWindows()
     registerMenuOpener(
         QStringLiteral("mnuScoreHistory"), [] { MainWindow::instance()->showChild(shared<ScoreHistoryWindow>()); });
     registerMenuOpener(QStringLiteral("mnuLevelSettings"), [] { LevelSettingsWindow(MainWindow::instance()).exec(); });
+    registerMenuOpener(QStringLiteral("mnuYearEnd"), [] { YearEndWizard(MainWindow::instance()).exec(); });
     registerMenuOpener(
         QStringLiteral("mnuPublication"), [] { PublicationSettingsWindow(MainWindow::instance()).exec(); });
 }

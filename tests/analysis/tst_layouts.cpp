@@ -16,6 +16,7 @@
 #include "maintenance/ScoreHistoryWindow.h"
 #include "maintenance/ScoreStatesWindow.h"
 #include "maintenance/UndoBatchDialog.h"
+#include "maintenance/YearEndWizard.h"
 #include "shell/Globals.h"
 #include "shell/LoginWindow.h"
 #include "shell/MainWindow.h"
@@ -143,6 +144,8 @@ class TestLayouts : public QObject
             m_window = undoBatchDialog();
         else if (which == QLatin1String("publication settings"))
             m_window = new PublicationSettingsWindow;
+        else if (which == QLatin1String("year end"))
+            m_window = new YearEndWizard;
         else if (which.startsWith(QLatin1String("import ")))
             m_window = new ImportWizard(which == QLatin1String("import students"));
         else if (which.startsWith(QLatin1String("list ")))
@@ -217,7 +220,7 @@ private slots:
         QTest::addColumn<QString>("window");
         for (const char* w : { "login", "statistics", "query", "compare", "trend", "score entry", "score history",
                  "score states", "full marks", "exam weights", "level settings", "publication settings",
-                 "import students", "import scores", "undo batch" })
+                 "import students", "import scores", "undo batch", "year end" })
             QTest::newRow(w) << QString::fromLatin1(w);
         for (const RecordKind& k : recordKinds()) {
             QTest::newRow(qPrintable(QStringLiteral("list %1").arg(k.code))) << QStringLiteral("list %1").arg(k.code);

@@ -1,0 +1,166 @@
+#include "data/DatabaseBackup.h"
+#include "maintenance/YearEndWizard.h"
+#include "shell/Globals.h"
+#include "support/LayoutChecks.h"
+#include "support/QueryRows.h"
+#include "support/ScriptedGateway.h"
+#include "support/TestEnv.h"
+#include "support/YearEndFixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+
+#include <memory>
+
+// The year-end wizard driven as a user would, with the keyboard: the backup first, the proposals,
+// a student kept back, the preview, the commit and the undo from the list of year-ends.
+class TestYearEndWizard : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<ScriptedGateway> gateway;
+    std::unique_ptr<YearEndWizard> wizard;
+
+    template <typename T> T* child(const char* name) const
+    {
+        T* w = wizard->findChild<T*>(QString::fromLatin1(name));
+        if (!w)
+            qFatal("no %s", name);
+        return w;
+    }
+    void altKey(char letter) const
+    {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : wizard.get();
+        QTest::keyClick(target, Qt::Key(Qt::Key_A + (letter - 'A')), Qt::AltModifier);
+        QTest::qWait(200); // a button's letter clicks it a moment later (animated)
+    }
+    // What a user would see wrong on the page shown.
+    void checkLayout() const
+    {
+        QCOMPARE(controlsOutsideTheirParent(wizard.get()), QStringList());
+        QCOMPARE(overlappingControls(wizard.get()), QStringList());
+        QCOMPARE(cutCaptions(wizard.get()), QStringList());
+    }
+    static int rowOf(QTableWidget* table, const QString& first)
+    {
+        for (int r = 0; r < table->rowCount(); ++r)
+            if (table->item(r, 0) && table->item(r, 0)->text() == first)
+                return r;
+        return -1;
+    }
+    QString lastMessage() const { return gateway->messages.isEmpty() ? QString() : gateway->messages.last().prompt; }
+
+private slots:
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        gateway = std::make_unique<ScriptedGateway>();
+        env->prepare();
+        YearEndFixture::makeSchool(*env);
+        wizard = std::make_unique<YearEndWizard>();
+        wizard->show();
+        wizard->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(wizard.get()));
+    }
+    void cleanup()
+    {
+        wizard.reset();
+        ClearGlobals();
+        gateway.reset();
+        env.reset();
+    }
+
+    void commitsAndUndoesWithTheKeyboard()
+    {
+        QCOMPARE(child<QComboBox>("cboNewTerm")->currentText(), QStringLiteral("2025-2026学年第一学期"));
+        checkLayout();
+        altKey('N');
+        QCOMPARE(wizard->page(), int(YearEndWizard::Classes));
+        // The backup first, through the backup routine, into the backup folder beside the file.
+        const QStringList backups = QDir(DatabaseBackup::folderFor(env->databaseFile()))
+                                        .entryList({ QStringLiteral("*-before-year-end.db") });
+        QCOMPARE(backups.size(), 1);
+        QVERIFY(child<QLabel>("lblBackup")->text().contains(backups.first()));
+        auto* map = child<QTableWidget>("tblClassMap");
+        QCOMPARE(map->item(rowOf(map, "初一(2)班"), 4)->text(), QStringLiteral("初二(2)班"));
+        QCOMPARE(map->item(rowOf(map, "初三(1)班"), 4)->text(), QStringLiteral("毕业"));
+        checkLayout();
+
+        altKey('N');
+        QCOMPARE(wizard->page(), int(YearEndWizard::Students));
+        auto* classes = child<QComboBox>("cboExceptionClass");
+        classes->setCurrentIndex(classes->findData(QStringLiteral("初一(1)班")));
+        auto* students = child<QTableWidget>("tblExceptions");
+        const int row = rowOf(students, "102");
+        QVERIFY(row >= 0);
+        qobject_cast<QComboBox*>(students->cellWidget(row, 2))->setCurrentIndex(1); // 留级
+        QCOMPARE(students->item(row, 3)->text(), QStringLiteral("初一(1)班"));
+        checkLayout();
+
+        altKey('N');
+        QCOMPARE(wizard->page(), int(YearEndWizard::Preview));
+        const QString summary = child<QLabel>("lblSummary")->text();
+        QVERIFY2(summary.contains("共 10 名学生：升级 7 人，留级 1 人，转出 0 人，毕业 2 人"), qPrintable(summary));
+        QVERIFY(summary.contains("初二(2)班"));
+        QCOMPARE(child<QTableView>("tblMoves")->model()->rowCount(), 10);
+        checkLayout();
+
+        // Enter commits: the question, then the message that it is done.
+        gateway->answerMessages({ 6 });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY2(lastMessage().contains("学年结转已完成"), qPrintable(lastMessage()));
+        QCOMPARE(wizard->page(), int(YearEndWizard::Start));
+        QCOMPARE(queryRows(QStringLiteral("select 所属班级 from 学生信息 where 学号 in ('101', '102') order by 学号")),
+            QStringLiteral("初二(1)班|初一(1)班"));
+        QCOMPARE(QFileInfo(queryRows(QStringLiteral("select 备份文件 from 学年结转"))).fileName(), backups.first());
+        auto* list = child<QTableWidget>("tblYearEnds");
+        QCOMPARE(list->rowCount(), 1);
+        QCOMPARE(list->item(0, 4)->text(), QStringLiteral("已结转"));
+
+        gateway->answerMessages({ 6 });
+        altKey('U');
+        QVERIFY2(lastMessage().contains("已撤销"), qPrintable(lastMessage()));
+        QCOMPARE(queryRows(QStringLiteral("select 所属班级 from 学生信息 where 学号 in ('101', '102') order by 学号")),
+            QStringLiteral("初一(1)班|初一(1)班"));
+        QVERIFY(list->item(0, 4)->text().startsWith(QStringLiteral("已撤销")));
+    }
+
+    void staysOnThePageOfARefusal()
+    {
+        altKey('N');
+        auto* map = child<QTableWidget>("tblClassMap");
+        map->item(rowOf(map, "初一(1)班"), 4)->setText(QString());
+        altKey('N');
+        altKey('N');
+        QCOMPARE(wizard->page(), int(YearEndWizard::Students));
+        QCOMPARE(lastMessage(), QStringLiteral("班级“初一(1)班”还没有对应的新班级。"));
+        altKey('B');
+        QCOMPARE(wizard->page(), int(YearEndWizard::Classes));
+    }
+
+    void refusesAnUndoOnceTheNewYearHasScores()
+    {
+        for (int i = 0; i < 3; ++i)
+            altKey('N');
+        gateway->answerMessages({ 6 });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        env->exec({ "insert into 成绩信息 (学号, 科目名称, 学期信息, 分数) values ('401', '数学', "
+                    "'2025-2026学年第一学期', 70)" });
+        const qsizetype asked = gateway->messages.size();
+        altKey('U');
+        QCOMPARE(gateway->messages.size(), asked + 1); // no question: the refusal alone
+        QVERIFY2(lastMessage().contains("计算机2401班 数学：1 条"), qPrintable(lastMessage()));
+        QCOMPARE(queryRows(QStringLiteral("select 状态 from 学年结转")), QStringLiteral("已结转"));
+    }
+};
+
+QTEST_MAIN(TestYearEndWizard)
+#include "tst_yearendwizard.moc"
