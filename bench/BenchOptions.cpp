@@ -12,6 +12,7 @@ const QList<BenchCase>& benchCases()
         { "import", "the entry grid's paste and save, and an import of 50,000 score rows" },
         { "history", "成绩修改记录's first screen on 1,000,000 records, unfiltered and filtered" },
         { "slips", "成绩条 of 600 students: one PDF of them all and one a student, beside QPdfWriter directly" },
+        { "yearend", "学年结转 of 10,000 students: the preview, the commit and its undo, with progress" },
         { "readers", "the import's readers on their worst files, time and memory (needs no school)" },
         { "startup", "the program to its login window beside a minimal Qt window, on Xvfb (needs no school)" },
         { "server", "the score list on a live PostgreSQL server beside libpq (needs --pg)" },

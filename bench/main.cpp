@@ -19,6 +19,7 @@
 #include "SqliteReader.h"
 #include "StartupBench.h"
 #include "WindowsBench.h"
+#include "YearEndBench.h"
 
 #include "analysis/ClassScoreSheetQuery.h"
 #include "analysis/ScoreTally.h"
@@ -661,6 +662,8 @@ int main(int argc, char* argv[])
     if (options.runs("slips"))
         benchSlips(g_reps);
     ClearGlobals();
+    if (options.runs("yearend"))
+        benchYearEnd(dir.path(), g_reps);
     if (options.runs("windows"))
         benchWindowsAtScale(inFolder, g_reps);
     installStatementHook();
