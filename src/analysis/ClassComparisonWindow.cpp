@@ -13,6 +13,7 @@
 #include "export/WorkbookExport.h"
 #include "maintenance/DataCombo.h"
 #include "maintenance/ExamBox.h"
+#include "maintenance/ScopedLists.h"
 #include "shell/BusyCursor.h"
 #include "shell/FormRegistry.h"
 #include "shell/Globals.h"
@@ -35,7 +36,8 @@ QStringList classList(const QString& major)
     QString sql = QStringLiteral("Select 班级名称 from 班级信息");
     if (!major.isEmpty())
         sql += QStringLiteral(" where 所属专业=") + SqlText(major);
-    RecordsetPtr rs = gCurrentDb->OpenRecordset(sql + QStringLiteral(" order by 班级名称"));
+    RecordsetPtr rs = gCurrentDb->OpenRecordset(
+        ScopedLists::ofVisibleClasses(sql, QStringLiteral("班级名称")) + QStringLiteral(" order by 班级名称"));
     QStringList out;
     for (int i = 0; i < rs->RecordCount(); ++i, rs->MoveNext())
         if (const QString name = Value::text(rs->value(0)); !out.contains(name))

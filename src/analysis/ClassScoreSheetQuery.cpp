@@ -16,11 +16,12 @@ namespace {
 
 enum ScoreColumn { Number, Name, Subject, Score, Mark, ExamId };
 
-// The class's rows of the term that the choice of exam stands for (for 总评: of every exam of the term).
-QString classTermFilter(const QString& className, const QString& term, const QString& examRows)
+// The class's rows of the term that the choice of exam stands for (for 总评: of every exam of the term),
+// of those the account reads.
+QString classTermFilter(const QString& className, const QString& term, const QString& examRows, const QString& scope)
 {
     return QStringLiteral(" WHERE (所属班级=") + SqlText(className) + QStringLiteral(" and 学期信息=") + SqlText(term)
-        + QStringLiteral(") and ") + examRows;
+        + QStringLiteral(") and ") + examRows + (scope.isEmpty() ? QString() : QStringLiteral(" and ") + scope);
 }
 
 // One key column of the score rows as numbers: each row's text as the id of that text (-1 for a
@@ -244,7 +245,8 @@ ClassScoreSheetData queryClassScoreSheet(
         overall = OverallRule { ExamWeights::read(gCurrentDb.get(), exams, term), main ? main->id : 0,
             SchoolSettings::cheatingCountsAsZero(gCurrentDb.get()) };
     }
-    const QString where = classTermFilter(className, term, exams.rowsOfChoice(term, exam, QStringLiteral("c")));
+    const QString where = classTermFilter(className, term, exams.rowsOfChoice(term, exam, QStringLiteral("c")),
+        currentScope().readCondition(QStringLiteral("c")));
     RecordsetPtr rows = gCurrentDb->OpenRecordset(
         QStringLiteral("SELECT 学号, 姓名, 科目名称, 分数, 成绩标记, 考试编号 From dbo.viw成绩 c") + where);
     const ColumnStore& values = rows->storedValues();

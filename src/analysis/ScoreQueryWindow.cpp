@@ -13,6 +13,7 @@
 #include "maintenance/DataCombo.h"
 #include "maintenance/ExamBox.h"
 #include "maintenance/RecordsetModel.h"
+#include "maintenance/ScopedLists.h"
 #include "shell/BusyCursor.h"
 #include "shell/ColumnFit.h"
 #include "shell/FormRegistry.h"
@@ -45,8 +46,7 @@ ScoreQueryWindow::ScoreQueryWindow(QWidget* parent)
     // lies in front of the grid, a little larger, so either fills the result area.
     m_term = placeCombo(
         this, QStringLiteral("Text4"), QStringLiteral("Select 学期名称 from 学期信息"), 4440, 120, 1935, 300);
-    m_studentNumber
-        = placeCombo(this, QStringLiteral("Text2"), QStringLiteral("Select 学号 from 学生信息"), 1440, 120, 1575, 300);
+    m_studentNumber = placeCombo(this, QStringLiteral("Text2"), ScopedLists::studentNumbers(), 1440, 120, 1575, 300);
     m_numberLabel = placeLabel(this, QStringLiteral("Label2"), QStringLiteral("学号(*)"), 0, 240);
     m_termLabel = placeLabel(this, QStringLiteral("Label4"), QStringLiteral("学期信息(*)"), 3480, 240);
     m_studentQuery
@@ -60,8 +60,7 @@ ScoreQueryWindow::ScoreQueryWindow(QWidget* parent)
     cmdPrint = placeButton(this, QStringLiteral("cmdPrint"), QStringLiteral("打印(&P)"), 7800, 120, 990, 360);
     m_major = placeCombo(
         this, QStringLiteral("专业"), QStringLiteral("Select 专业名称 from 专业信息"), 1440, 480, 1575, 300);
-    m_class = placeCombo(
-        this, QStringLiteral("班级"), QStringLiteral("Select 班级名称 from 班级信息"), 4440, 600, 1935, 300);
+    m_class = placeCombo(this, QStringLiteral("班级"), ScopedLists::classes(), 4440, 600, 1935, 300);
     m_classLabel = placeLabel(this, QStringLiteral("Label1"), QStringLiteral("所属班级(*)"), 3120, 600);
     m_majorLabel = placeLabel(this, QStringLiteral("Label3"), QStringLiteral("所属专业(*)"), 240, 600);
     // The exam of the term (or its 总评) and how a score shows, below the class and major.
@@ -117,13 +116,16 @@ void ScoreQueryWindow::queryStudentScores()
         return;
     guarded([&] {
         // The chosen exam's rows in the columns the window has always shown; for 总评 the rows of every
-        // exam of the term, each with its exam and mark, since they are several a subject.
+        // exam of the term, each with its exam and mark, since they are several a subject. Only the rows
+        // of the account's scope.
         const ExamCatalog exams = ExamCatalog::read(gCurrentDb.get());
         const QString term = m_term->Text();
+        const QString scope = currentScope().readCondition(QStringLiteral("c"));
         const auto where = [&](const QString& qualifier) {
             return QStringLiteral(" where %1学号=").arg(qualifier) + SqlText(m_studentNumber->Text())
                 + QStringLiteral(" and %1学期信息=").arg(qualifier) + SqlText(term) + QStringLiteral(" and ")
-                + exams.rowsOfChoice(term, m_exam->choice(), QStringLiteral("c"));
+                + exams.rowsOfChoice(term, m_exam->choice(), QStringLiteral("c"))
+                + (scope.isEmpty() ? QString() : QStringLiteral(" and ") + scope);
         };
         if (m_exam->choice().kind == ExamChoice::Overall) {
             const std::optional<Exam> main = exams.mainOf(term);
@@ -227,8 +229,10 @@ void ScoreQueryWindow::sendToStudents(void (*output)(const ClassPrintoutChoice&)
 void ScoreQueryWindow::narrowClassesToMajor()
 {
     guarded([&] {
-        narrowList(
-            m_class, QStringLiteral(" Select 班级名称 from 班级信息 where 所属专业=") + SqlText(m_major->Text()));
+        narrowList(m_class,
+            ScopedLists::ofVisibleClasses(
+                QStringLiteral(" Select 班级名称 from 班级信息 where 所属专业=") + SqlText(m_major->Text()),
+                QStringLiteral("班级名称")));
     });
 }
 

@@ -1,5 +1,6 @@
 #include "analysis/SelectionScores.h"
 
+#include "data/AccountScope.h"
 #include "data/FullMarks.h"
 #include "data/SchoolSettings.h"
 #include "data/SqlDialect.h"
@@ -19,10 +20,39 @@ std::optional<double> scoreOf(const QVariant& v)
     return v.toDouble();
 }
 
+// A whole grade read for a class by an account that does not read everything: its other classes
+// serve the ranks alone.
+bool ranksBeyondScope(const ScoreSelection& sel, const AccountScope& scope)
+{
+    return sel.wholeGrade && !sel.className.isEmpty() && !scope.readsEverything();
+}
+
+// The condition on the score rows (alias c) and on the students (alias s) for the account; empty
+// where it reads everything.
+std::pair<QString, QString> scopeConditions(const ScoreSelection& sel, const AccountScope& scope)
+{
+    if (scope.readsEverything())
+        return {};
+    if (!ranksBeyondScope(sel, scope) || sel.term.isEmpty())
+        return { scope.readCondition(QStringLiteral("c")), scope.classCondition(QStringLiteral("s.所属班级")) };
+    // The grade's rows of the subjects the account reads of the class: its totals and ranks are
+    // over those subjects only, so the grade is ranked over the same ones.
+    if (scope.readsWholeClass(sel.className))
+        return {};
+    const QStringList subjects = scope.assignedSubjects(sel.className, sel.term);
+    if (subjects.isEmpty())
+        return { QStringLiteral("1 = 0"), QStringLiteral("1 = 0") };
+    QStringList literals;
+    for (const QString& subject : subjects)
+        literals << SqlText(subject);
+    return { QStringLiteral("c.科目名称 IN (%1)").arg(literals.join(u',')), QString() };
+}
+
 } // namespace
 
-QString SelectionScores::statement(const ScoreSelection& sel, const ExamCatalog& exams)
+QString SelectionScores::statement(const ScoreSelection& sel, const ExamCatalog& exams, const AccountScope& scope)
 {
+    const auto [rowScope, studentScope] = scopeConditions(sel, scope);
     QString sql
         = QStringLiteral("SELECT s.学号, s.姓名, s.所属班级, c.学期信息, c.科目名称, c.分数, c.考试编号, c.成绩标记 "
                          "FROM 学生信息 s LEFT JOIN 成绩信息 c ON c.学号 = s.学号");
@@ -37,18 +67,25 @@ QString SelectionScores::statement(const ScoreSelection& sel, const ExamCatalog&
     }
     if (!sel.subject.isEmpty())
         sql += QStringLiteral(" AND c.科目名称 = ") + SqlText(sel.subject);
+    if (!rowScope.isEmpty())
+        sql += QStringLiteral(" AND ") + rowScope;
+    QString where;
     if (!sel.className.isEmpty() && sel.wholeGrade)
         // The grade: the major's classes of the same entry year; classes without one are a grade together.
-        sql += QStringLiteral(
-            " WHERE (s.所属班级 = %1 OR s.所属班级 IN (SELECT g.班级名称 FROM 班级信息 g INNER JOIN "
-            "班级信息 k ON k.所属专业 = g.所属专业 AND (k.年级 = g.年级 OR (k.年级 IS NULL AND g.年级 "
-            "IS NULL)) WHERE k.班级名称 = %1))")
-                   .arg(SqlText(sel.className));
+        where
+            = QStringLiteral("(s.所属班级 = %1 OR s.所属班级 IN (SELECT g.班级名称 FROM 班级信息 g INNER JOIN "
+                             "班级信息 k ON k.所属专业 = g.所属专业 AND (k.年级 = g.年级 OR (k.年级 IS NULL AND g.年级 "
+                             "IS NULL)) WHERE k.班级名称 = %1))")
+                  .arg(SqlText(sel.className));
     else if (!sel.className.isEmpty())
-        sql += QStringLiteral(" WHERE s.所属班级 = ") + SqlText(sel.className);
+        where = QStringLiteral("s.所属班级 = ") + SqlText(sel.className);
     else if (!sel.major.isEmpty())
-        sql += QStringLiteral(" WHERE s.所属班级 IN (SELECT 班级名称 FROM 班级信息 WHERE 所属专业 = ")
-            + SqlText(sel.major) + u')';
+        where = QStringLiteral("s.所属班级 IN (SELECT 班级名称 FROM 班级信息 WHERE 所属专业 = ") + SqlText(sel.major)
+            + u')';
+    if (!studentScope.isEmpty())
+        where = where.isEmpty() ? studentScope : where + QStringLiteral(" AND ") + studentScope;
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
     return sql + QStringLiteral(" ORDER BY s.所属班级, s.学号, s.姓名");
 }
 
@@ -59,14 +96,18 @@ SelectionScores SelectionScores::read(const ScoreSelection& selection)
     const bool overall = selection.exam.kind == ExamChoice::Overall && !selection.term.isEmpty();
     out.setExams(exams, overall ? ExamWeights::read(gCurrentDb.get(), exams, selection.term) : ExamWeights(),
         selection.exam, SchoolSettings::cheatingCountsAsZero(gCurrentDb.get()));
-    RecordsetPtr rs = gCurrentDb->OpenRecordset(statement(selection, exams));
+    const AccountScope scope = currentScope();
+    const bool unnamedOthers = ranksBeyondScope(selection, scope);
+    RecordsetPtr rs = gCurrentDb->OpenRecordset(statement(selection, exams, scope));
     QHash<QString, int> index; // one student per number, name and class
     for (int i = 0; i < rs->RecordCount(); ++i, rs->MoveNext()) {
-        const Student s { Value::text(rs->value(0)), Value::text(rs->value(1)), Value::text(rs->value(2)) };
+        Student s { Value::text(rs->value(0)), Value::text(rs->value(1)), Value::text(rs->value(2)) };
         const QString key = s.number + QChar(0) + s.name + QChar(0) + s.className;
         auto at = index.find(key);
         if (at == index.end()) {
             at = index.insert(key, int(out.m_students.size()));
+            if (unnamedOthers && s.className != selection.className)
+                s.number = s.name = QString();
             out.m_students << s;
         }
         const QVariant subject = rs->value(4);

@@ -12,6 +12,7 @@
 
 #include <optional>
 
+class AccountScope;
 class FullMarks;
 
 // What a figure, ranking or comparison covers: one class, every class of a major (an empty
@@ -33,7 +34,11 @@ struct ScoreSelection
     QList<qint64> alsoExams;
 };
 
-// Every student of the selection's classes with each of their score rows, read in one statement.
+// Every student of the selection's classes with each of their score rows, read in one statement,
+// narrowed to the logged-in account's scope: the rows it reads of the classes it sees. A whole
+// grade read for one class is the exception: its other classes are read too, for the grade's ranks,
+// in the subjects the account reads of that class, and their students come without their numbers
+// and names (only the class's own students are ever shown).
 class SelectionScores
 {
 public:
@@ -63,8 +68,8 @@ public:
     // The exams, the term's weights (for 总评) and the school's 作弊计零 are read with the scores:
     // four statements at most.
     static SelectionScores read(const ScoreSelection& selection);
-    // The statement read() sends for the scores.
-    static QString statement(const ScoreSelection& selection, const ExamCatalog& exams);
+    // The statement read() sends for the scores of what the scope reads.
+    static QString statement(const ScoreSelection& selection, const ExamCatalog& exams, const AccountScope& scope);
 
     const QList<Student>& students() const { return m_students; }
     const QList<Score>& scores() const { return m_scores; }

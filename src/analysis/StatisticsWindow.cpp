@@ -26,6 +26,7 @@
 #include "maintenance/DataCombo.h"
 #include "maintenance/ExamBox.h"
 #include "maintenance/ExamWeightsDialog.h"
+#include "maintenance/ScopedLists.h"
 #include "shell/FormRegistry.h"
 #include "shell/Globals.h"
 #include "shell/Guard.h"
@@ -84,8 +85,7 @@ StatisticsWindow::StatisticsWindow(QWidget* parent)
     m_subject = placeCombo(
         this, QStringLiteral("科目名称"), QStringLiteral("Select 科目名称 from 科目信息"), 1200, 720, 1455, 300);
     m_classLabel = placeLabel(this, QStringLiteral("Label4"), QStringLiteral("所属班级(*)"), 2880, 360, 825, 195);
-    m_class = placeCombo(
-        this, QStringLiteral("班级"), QStringLiteral("Select 班级名称 from 班级信息"), 4200, 360, 1575, 300);
+    m_class = placeCombo(this, QStringLiteral("班级"), ScopedLists::classes(), 4200, 360, 1575, 300);
     m_termLabel = placeLabel(this, QStringLiteral("Label2"), QStringLiteral("学期信息(*)"), 3000, 720, 945, 195);
     m_term = placeCombo(
         this, QStringLiteral("学期信息"), QStringLiteral("Select 学期名称 from 学期信息"), 4200, 720, 1575, 300);
@@ -209,8 +209,10 @@ void StatisticsWindow::runStatistics()
 void StatisticsWindow::narrowClassesToMajor()
 {
     guarded([&] {
-        narrowList(
-            m_class, QStringLiteral(" Select 班级名称 from 班级信息 where 所属专业=") + SqlText(m_major->Text()));
+        narrowList(m_class,
+            ScopedLists::ofVisibleClasses(
+                QStringLiteral(" Select 班级名称 from 班级信息 where 所属专业=") + SqlText(m_major->Text()),
+                QStringLiteral("班级名称")));
     });
 }
 

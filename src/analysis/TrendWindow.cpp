@@ -10,6 +10,7 @@
 #include "data/SqlDialect.h"
 #include "data/Value.h"
 #include "maintenance/DataCombo.h"
+#include "maintenance/ScopedLists.h"
 #include "shell/BusyCursor.h"
 #include "shell/FormRegistry.h"
 #include "shell/Globals.h"
@@ -45,11 +46,9 @@ TrendWindow::TrendWindow(QWidget* parent)
 {
     setUpDialog(this, QStringLiteral("frmTrend"), QStringLiteral("成绩趋势"), 12480, 9150);
     placeLabel(this, QStringLiteral("Label1"), QStringLiteral("所属班级(*)"), 120, 300);
-    m_class = placeCombo(
-        this, QStringLiteral("班级"), QStringLiteral("Select 班级名称 from 班级信息"), 1200, 240, 1575, 300);
+    m_class = placeCombo(this, QStringLiteral("班级"), ScopedLists::classes(), 1200, 240, 1575, 300);
     placeLabel(this, QStringLiteral("Label2"), QStringLiteral("学号"), 3000, 300);
-    m_student
-        = placeCombo(this, QStringLiteral("学号"), QStringLiteral("Select 学号 from 学生信息"), 3720, 240, 1575, 300);
+    m_student = placeCombo(this, QStringLiteral("学号"), ScopedLists::studentNumbers(), 3720, 240, 1575, 300);
     placeLabel(this, QStringLiteral("Label3"), QStringLiteral("科目名称"), 120, 780);
     m_subject = placeCombo(
         this, QStringLiteral("科目名称"), QStringLiteral("Select 科目名称 from 科目信息"), 1200, 720, 1575, 300);

@@ -210,6 +210,22 @@ bool AccountScope::mayRead(const QString& className, const QString& subject, con
     return readsEverything() || m_readClasses.contains(className) || mayWrite(className, subject, term);
 }
 
+bool AccountScope::readsWholeClass(const QString& className) const
+{
+    return readsEverything() || m_readClasses.contains(className);
+}
+
+QStringList AccountScope::assignedSubjects(const QString& className, const QString& term) const
+{
+    QStringList out;
+    if (readsWholeClass(className))
+        return out;
+    for (const TeachingAssignment& a : m_assignments)
+        if (a.className == className && a.term == term && !out.contains(a.subject))
+            out << a.subject;
+    return out;
+}
+
 bool AccountScope::mayWrite(const QString& className, const QString& subject, const QString& term) const
 {
     if (isAdministrator())

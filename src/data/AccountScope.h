@@ -81,6 +81,11 @@ public:
     QString classCondition(const QString& classColumn) const;
 
     bool mayRead(const QString& className, const QString& subject, const QString& term) const;
+    // Every subject of the class in every term (the role's own classes, majors and grades).
+    bool readsWholeClass(const QString& className) const;
+    // The subjects the account reads of the class in the term, in the order of its assignments:
+    // empty where it reads the whole class (readsWholeClass) or nothing of it.
+    QStringList assignedSubjects(const QString& className, const QString& term) const;
     bool mayWrite(const QString& className, const QString& subject, const QString& term) const;
     // Why a change of the class's subject in the term is refused ("" where it is allowed):
     // "您（王老师，任课教师）没有 计算机2401班 语文（2024-2025学年第一学期）的任课安排，不能修改其成绩。"

@@ -1,5 +1,6 @@
 #include "data/ScoreUndo.h"
 
+#include "data/AccountScope.h"
 #include "data/Database.h"
 #include "data/Exams.h"
 #include "data/Recordset.h"
@@ -149,7 +150,7 @@ bool sameValue(const QString& a, const QString& b)
     return x && y && *x == *y;
 }
 
-ScoreUndoPlan plan(Database& db, qint64 batch)
+ScoreUndoPlan plan(Database& db, qint64 batch, const QString& within)
 {
     ScoreUndoPlan out;
     const RecordsetPtr head = db.OpenRecordset(
@@ -168,10 +169,18 @@ ScoreUndoPlan plan(Database& db, qint64 batch)
             Value::text(undos->valueAt(i, 2)) };
 
     const ExamCatalog exams = ExamCatalog::read(db);
+    const QString scoped = within.isEmpty() ? QString() : QStringLiteral(" and ") + within;
     const RecordsetPtr records = db.OpenRecordset(
-        QStringLiteral("select 学号, 科目名称, 学期信息, 考试编号, 原值, 新值 from 成绩修改记录 where 批次编号 = %1 "
-                       "order by ID")
-            .arg(batch));
+        QStringLiteral("select r.学号, r.科目名称, r.学期信息, r.考试编号, r.原值, r.新值 from 成绩修改记录 r where "
+                       "r.批次编号 = %1%2 order by r.ID")
+            .arg(batch)
+            .arg(scoped));
+    if (!scoped.isEmpty())
+        out.outsideScope
+            = db.OpenRecordset(QStringLiteral("select count(1) from 成绩修改记录 where 批次编号 = %1").arg(batch))
+                  ->valueAt(0, 0)
+                  .toInt()
+            - records->RecordCount();
     QHash<QString, qsizetype> itemOfKey;
     QStringList numbers, terms;
     for (int i = 0; i < records->RecordCount(); ++i) {
@@ -244,7 +253,8 @@ ScoreUndoResult write(Database& db, const ScoreUndoPlan& seen, const QSet<int>& 
 {
     ScoreUndoResult out;
     // Read again inside the transaction: a score changed after the preview is not overwritten unseen.
-    const ScoreUndoPlan now = plan(db, seen.batch);
+    const ScoreUndoPlan now
+        = plan(db, seen.batch, AccountScope::read(db, actor.account).readCondition(QStringLiteral("r")));
     out.refusal = differenceOf(seen, now);
     if (!out.refusal.isEmpty()) {
         out.changedMeanwhile = true;

@@ -47,6 +47,8 @@ struct ScoreUndoPlan
     QString time, account, source, reason; // the batch's, as recorded (time in UTC)
     QList<ScoreUndoneBy> undoneBy;
     QList<ScoreUndoItem> items;
+    // The batch's records of scores outside the account's scope: neither shown nor undone.
+    int outsideScope = 0;
 
     bool found() const { return batch != 0; }
     int conflictCount() const;
@@ -68,16 +70,17 @@ struct ScoreUndoResult
 // conflict, left as it is unless the user chose it. Raises DbError.
 namespace ScoreUndo {
 
-// The batch's records against the scores stored now.
-ScoreUndoPlan plan(Database& db, qint64 batch);
+// The batch's records against the scores stored now; `within` is the account's scope over the
+// records (AccountScope::readCondition("r")), empty for every record.
+ScoreUndoPlan plan(Database& db, qint64 batch, const QString& within = QString());
 
 // The changes that undo the plan's items: every one that can be undone, of the conflicts only
 // those whose index is chosen.
 ScoreBatch undoBatch(const ScoreUndoPlan& plan, const QSet<int>& chosenConflicts, const QString& reason);
 
-// Inside the caller's transaction: reads the plan again and refuses, writing nothing, when it is
-// no longer the one the user saw; otherwise writes undoBatch. A refusal of the write path (a locked
-// class and subject) refuses the whole undo.
+// Inside the caller's transaction: reads the plan again (within the actor's scope) and refuses,
+// writing nothing, when it is no longer the one the user saw; otherwise writes undoBatch. A refusal of the write path
+// (a locked class and subject) refuses the whole undo.
 ScoreUndoResult write(Database& db, const ScoreUndoPlan& plan, const QSet<int>& chosenConflicts,
     const ScoreActor& actor, const QString& reason = QString());
 

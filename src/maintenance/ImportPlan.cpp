@@ -288,6 +288,13 @@ void ImportPlan::setColumns(const QStringList& headers, const QList<int>& column
     }
 }
 
+QString ImportPlan::scopeRefusal(const QString& number, const QString& subject, const QString& term) const
+{
+    if (!m_scope)
+        return QString();
+    return m_scope->writeRefusal(m_students.value(number).value(0).second.second, subject, term);
+}
+
 QString ImportPlan::studentRefusal(const QStringList& cells, const QString& number) const
 {
     if (number.isEmpty())
@@ -379,6 +386,8 @@ void ImportPlan::addScore(const QStringList& cells, int line, const QString& num
                 : term.isEmpty()                                    ? QStringLiteral("学期信息")
                                                                     : QStringLiteral("分数"));
     } else if (const QString r = studentRefusal(cells, number); !r.isEmpty()) {
+        item.reason = r;
+    } else if (const QString r = scopeRefusal(number, subject, term); !r.isEmpty()) {
         item.reason = r;
     } else if (!value.storable()) { // a word that is no mark, or a mark's first character alone
         item.reason = QStringLiteral("分数不是数字：%1").arg(score);

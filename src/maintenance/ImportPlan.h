@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/AccountScope.h"
 #include "data/Exams.h"
 #include "data/FullMarks.h"
 #include "data/ScoreChanges.h"
@@ -13,6 +14,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class Database;
 class ImportSource;
@@ -77,6 +79,9 @@ public:
     // The long layout's column naming each row's exam (-1: none, the term's main exam); setColumns
     // takes the one headed 考试 or 考试名称.
     void setExamColumn(int column) { m_examColumn = column; }
+    // The account that imports: a score outside its scope is refused in the preview with the write
+    // path's message, its stored value not shown. Without one, every score may be imported.
+    void setScope(const AccountScope& scope) { m_scope = scope; }
 
     // Classifies the source's rows (cells, line number) after reading the stored scores of the
     // students they name. Raises DbError.
@@ -135,6 +140,9 @@ private:
     // Why a row's scores cannot be the student's: no 学号, an unknown one, or (where the source has
     // 姓名) a name that is not the name of the student with that 学号. Empty when they are.
     QString studentRefusal(const QStringList& cells, const QString& number) const;
+    // Why the account may not change the student's score of the subject in the term (the write
+    // path's message); empty where it may, or where no scope was set.
+    QString scopeRefusal(const QString& number, const QString& subject, const QString& term) const;
     // Why a row naming an unknown class or term is refused; empty when it is known or may be created.
     QString refusal(const QSet<QString>& names, const QString& name, const QString& what) const;
     // Notes a name to be created; the note for the row, empty when the name is known.
@@ -152,6 +160,7 @@ private:
     QList<int> m_candidateColumns; // … and those that may be subjects, by their headers
     int m_nameColumn = -1;
 
+    std::optional<AccountScope> m_scope;
     QHash<QString, QList<QPair<qint64, QPair<QString, QString>>>> m_students; // 学号 -> (ID, (姓名, 班级))
     QSet<QString> m_classes, m_subjects, m_terms;
     ExamCatalog m_exams;

@@ -402,6 +402,7 @@ void ImportWizard::buildPreview()
         auto plan = std::make_unique<ImportPlan>(gCurrentDb.get(), kind(), cboTerm->Text(), chkCreate->isChecked(),
             kind() == ImportKind::ClassSheet ? cboExam->choice() : ExamChoice::main());
         plan->setColumns(m_headers, m_columns);
+        plan->setScope(currentScope());
         if (kind() == ImportKind::ScoresLong)
             plan->setExamColumn(m_examColumn);
         plan->addRows(m_rows.rows);

@@ -13,16 +13,19 @@ using F = RecordField;
 // The score list shows the student's name beside the number, joined once from the student table's
 // numbers (a number without a student shows no name; two students with one number never double a
 // row). A lookup per row took three times as long on a million scores. After the described columns
-// come the row's exam (a row without one: its term's main exam) and its mark.
+// come the row's exam (a row without one: its term's main exam) and its mark. An account that does
+// not read every score gets only the rows of its scope (read again at each refresh).
 QString scoreListQuery()
 {
+    const QString scope = currentScope().readCondition(QStringLiteral("c"));
     return QStringLiteral(
-        "select c.ID as ID, c.学号 as 学号, coalesce(s.姓名, '') as 姓名, c.科目名称 as 科目名称, c.学期信息 as "
-        "学期信息, c.分数 as 分数, coalesce(e.考试名称, %1, '') as 考试, coalesce(c.成绩标记, '') as 成绩标记 "
-        "from [成绩信息] c left join (select 学号, min(姓名) as 姓名 from 学生信息 group by 学号) s on s.学号 = "
-        "c.学号 left join 考试信息 e on e.ID = c.考试编号")
-        .arg(QStringLiteral("CASE WHEN c.考试编号 IS NULL THEN %1 END")
-                 .arg(ExamCatalog::read(gCurrentDb.get()).mainExamNameOfTerm(QStringLiteral("c"))));
+               "select c.ID as ID, c.学号 as 学号, coalesce(s.姓名, '') as 姓名, c.科目名称 as 科目名称, c.学期信息 as "
+               "学期信息, c.分数 as 分数, coalesce(e.考试名称, %1, '') as 考试, coalesce(c.成绩标记, '') as 成绩标记 "
+               "from [成绩信息] c left join (select 学号, min(姓名) as 姓名 from 学生信息 group by 学号) s on s.学号 = "
+               "c.学号 left join 考试信息 e on e.ID = c.考试编号")
+               .arg(QStringLiteral("CASE WHEN c.考试编号 IS NULL THEN %1 END")
+                        .arg(ExamCatalog::read(gCurrentDb.get()).mainExamNameOfTerm(QStringLiteral("c"))))
+        + (scope.isEmpty() ? QString() : QStringLiteral(" where ") + scope);
 }
 
 QStringList yesNo() { return { QStringLiteral("是"), QStringLiteral("否") }; }

@@ -9,6 +9,7 @@
 #include "maintenance/ExamBox.h"
 #include "maintenance/ExamWeightsDialog.h"
 #include "maintenance/FullMarksDialog.h"
+#include "maintenance/ScopedLists.h"
 #include "maintenance/ScoreCellHistory.h"
 #include "maintenance/ScoreGridModel.h"
 #include "maintenance/ScoreGridOverall.h"
@@ -49,7 +50,8 @@ ScoreEntryWindow::ScoreEntryWindow(QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     cboClass = new DataCombo(this);
     cboClass->setObjectName(QStringLiteral("cboClass"));
-    cboClass->setDataSource(QStringLiteral("select 班级名称 from 班级信息"));
+    cboClass->setDataSource(
+        ScopedLists::ofVisibleClasses(QStringLiteral("select 班级名称 from 班级信息"), QStringLiteral("班级名称")));
     cboTerm = new DataCombo(this);
     cboTerm->setObjectName(QStringLiteral("cboTerm"));
     cboTerm->setDataSource(QStringLiteral("select 学期名称 from 学期信息"));
@@ -156,8 +158,10 @@ void ScoreEntryWindow::loadScores()
     const QString term = cboTerm->Text().trimmed();
     followTerm();
     BusyCursor busy;
-    m_model->setScope(currentScope());
-    m_model->setContent(loadScoreGrid(gCurrentDb.get(), cboClass->Text().trimmed(), term, cboExam->choice(), subject));
+    const AccountScope scope = currentScope();
+    m_model->setScope(scope);
+    m_model->setContent(
+        loadScoreGrid(gCurrentDb.get(), cboClass->Text().trimmed(), term, cboExam->choice(), subject, &scope));
     // The exams as read with the scores: one added meanwhile shows in the box.
     m_exams = m_model->content().exams;
     cboExam->setTerm(term, m_exams);
@@ -183,8 +187,8 @@ bool ScoreEntryWindow::save()
     }
     const ScoreGridContent& c = m_model->content();
     const std::optional<Exam> chosen = c.exams.chosen(c.term, c.exam);
-    ScoreSavePlan plan = planScoreSave(
-        *m_model, readStoredScores(gCurrentDb.get(), c.className, c.term, c.exams, c.exam), chosen ? chosen->id : 0);
+    ScoreSavePlan plan = planScoreSave(*m_model,
+        readStoredScores(gCurrentDb.get(), c.className, c.term, c.exams, c.exam, scopeRows()), chosen ? chosen->id : 0);
     if (plan.isEmpty()) {
         ShowMsg(QStringLiteral("没有需要保存的修改。"), MsgStyle::Information);
         return true;
@@ -212,7 +216,8 @@ bool ScoreEntryWindow::save()
         const qint64 exam
             = c.exam.kind == ExamChoice::OneExam ? c.exam.exam : ExamCatalog::ensureMainExam(gCurrentDb.get(), c.term);
         const ExamCatalog exams = ExamCatalog::read(gCurrentDb.get());
-        plan = planScoreSave(*m_model, readStoredScores(gCurrentDb.get(), c.className, c.term, exams, c.exam), exam);
+        plan = planScoreSave(
+            *m_model, readStoredScores(gCurrentDb.get(), c.className, c.term, exams, c.exam, scopeRows()), exam);
         if (plan.conflicts.isEmpty()) {
             // The states are checked again here: another program may have locked a class and subject meanwhile.
             refusal = ScoreChanges::write(gCurrentDb.get(), plan.batch(), currentActor()).refusal;
@@ -245,8 +250,8 @@ bool ScoreEntryWindow::save()
     const QModelIndex at = m_grid->currentIndex();
     ScoreGridContent reloaded = c;
     reloaded.exams = ExamCatalog::read(gCurrentDb.get());
-    reloaded.stored = readStoredScores(gCurrentDb.get(), c.className, c.term, reloaded.exams, c.exam);
-    reloaded.overall = readGridOverall(gCurrentDb.get(), c.className, c.term, reloaded.exams);
+    reloaded.stored = readStoredScores(gCurrentDb.get(), c.className, c.term, reloaded.exams, c.exam, scopeRows());
+    reloaded.overall = readGridOverall(gCurrentDb.get(), c.className, c.term, reloaded.exams, scopeRows());
     m_model->setContent(std::move(reloaded));
     if (cboExam->term() == c.term) {
         m_exams = m_model->content().exams;
@@ -321,12 +326,14 @@ void ScoreEntryWindow::editWeights()
         guarded([this] { refreshOverall(); });
 }
 
+QString ScoreEntryWindow::scopeRows() const { return m_model->scope().readCondition(QStringLiteral("s")); }
+
 void ScoreEntryWindow::refreshOverall()
 {
     const ScoreGridContent& c = m_model->content();
     if (c.className.isEmpty())
         return;
-    m_model->setOverall(readGridOverall(gCurrentDb.get(), c.className, c.term, c.exams));
+    m_model->setOverall(readGridOverall(gCurrentDb.get(), c.className, c.term, c.exams, scopeRows()));
     fitScoreColumns();
 }
 

@@ -50,6 +50,8 @@ private:
     void followTerm();
     void fitScoreColumns();
     void refreshOverall();
+    // The condition the account's scope, as loaded, puts on the grid's score rows.
+    QString scopeRows() const;
     void showRefusedTyping(const QModelIndex& cell);
     void updateStatus();
 

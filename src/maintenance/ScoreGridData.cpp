@@ -1,5 +1,6 @@
 #include "maintenance/ScoreGridData.h"
 
+#include "data/AccountScope.h"
 #include "data/Database.h"
 #include "data/FullMarks.h"
 #include "data/ScoreMark.h"
@@ -21,14 +22,15 @@ qint64 ScoreGridContent::examId() const
     return e ? e->id : 0;
 }
 
-StoredScores readStoredScores(
-    Database& db, const QString& className, const QString& term, const ExamCatalog& exams, const ExamChoice& exam)
+StoredScores readStoredScores(Database& db, const QString& className, const QString& term, const ExamCatalog& exams,
+    const ExamChoice& exam, const QString& within)
 {
     const RecordsetPtr rs = db.OpenRecordset(
         QStringLiteral(
             "select s.ID, s.学号, s.科目名称, s.分数, s.成绩标记 from 成绩信息 s where s.学期信息 = %1 and %3 "
-            "and s.学号 in (select 学号 from 学生信息 where 所属班级 = %2) order by s.ID")
-            .arg(SqlText(term), SqlText(className), exams.rowsOfChoice(term, exam, QStringLiteral("s"))));
+            "and s.学号 in (select 学号 from 学生信息 where 所属班级 = %2)%4 order by s.ID")
+            .arg(SqlText(term), SqlText(className), exams.rowsOfChoice(term, exam, QStringLiteral("s")),
+                within.isEmpty() ? QString() : QStringLiteral(" and ") + within));
     StoredScores out;
     out.reserve(rs->RecordCount());
     for (int i = 0; i < rs->RecordCount(); ++i) {
@@ -41,17 +43,19 @@ StoredScores readStoredScores(
     return out;
 }
 
-ScoreGridContent loadScoreGrid(
-    Database& db, const QString& className, const QString& term, const ExamChoice& exam, const QString& subject)
+ScoreGridContent loadScoreGrid(Database& db, const QString& className, const QString& term, const ExamChoice& exam,
+    const QString& subject, const AccountScope* scope)
 {
     ScoreGridContent c;
     c.className = className;
     c.term = term;
     c.exams = ExamCatalog::read(db);
     c.exam = exam;
-    const RecordsetPtr students
-        = db.OpenRecordset(QStringLiteral("select 学号, 姓名 from 学生信息 where 所属班级 = %1 order by 学号, ID")
-                               .arg(SqlText(className)));
+    const QString classes = scope ? scope->classCondition(QStringLiteral("所属班级")) : QString();
+    const QString within = scope ? scope->readCondition(QStringLiteral("s")) : QString();
+    const RecordsetPtr students = db.OpenRecordset(
+        QStringLiteral("select 学号, 姓名 from 学生信息 where 所属班级 = %1%2 order by 学号, ID")
+            .arg(SqlText(className), classes.isEmpty() ? QString() : QStringLiteral(" and ") + classes));
     QSet<QString> seen;
     for (int i = 0; i < students->RecordCount(); ++i) {
         const QString number = Value::text(students->valueAt(i, 0));
@@ -60,9 +64,12 @@ ScoreGridContent loadScoreGrid(
             c.students.append({ number, Value::text(students->valueAt(i, 1)) });
         }
     }
-    c.stored = readStoredScores(db, className, term, c.exams, exam);
+    c.stored = readStoredScores(db, className, term, c.exams, exam, within);
     if (!subject.isEmpty()) {
         c.subjects << subject;
+    } else if (scope && !scope->readsWholeClass(className)) {
+        // A teacher's own subjects of the class, in the school's order.
+        c.subjects = SubjectOrder::read(db).arranged(scope->assignedSubjects(className, term));
     } else {
         c.subjects = SubjectOrder::read(db).subjects();
         QStringList others;
@@ -74,7 +81,7 @@ ScoreGridContent loadScoreGrid(
     }
     c.fullMarks = FullMarks::read(db);
     c.levels = LevelSchemes::read(db);
-    c.overall = readGridOverall(db, className, term, c.exams);
+    c.overall = readGridOverall(db, className, term, c.exams, within);
     if (const qint64 id = c.examId())
         c.states = ScoreStates::read(db, { id });
     return c;

@@ -41,6 +41,7 @@ public:
     // What the one who edits may change: a subject outside it, or submitted for anyone but an
     // administrator, cannot be edited. Set before setContent().
     void setScope(const AccountScope& scope) { m_scope = scope; }
+    const AccountScope& scope() const { return m_scope; }
     void setShown(ScoreShown shown);
     ScoreShown shown() const { return m_shown; }
     QUndoStack* undoStack() { return &m_undo; }

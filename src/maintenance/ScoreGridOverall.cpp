@@ -9,7 +9,8 @@
 
 #include <QList>
 
-GridOverall readGridOverall(Database& db, const QString& className, const QString& term, const ExamCatalog& exams)
+GridOverall readGridOverall(
+    Database& db, const QString& className, const QString& term, const ExamCatalog& exams, const QString& within)
 {
     GridOverall out;
     const ExamWeights weights = ExamWeights::read(db, exams, term);
@@ -21,9 +22,10 @@ GridOverall readGridOverall(Database& db, const QString& className, const QStrin
     const RecordsetPtr rs
         = db.OpenRecordset(QStringLiteral(
             "select s.学号, s.科目名称, s.考试编号, s.分数, s.成绩标记 from 成绩信息 s where s.学期信息 = %1 "
-            "and %3 and s.学号 in (select 学号 from 学生信息 where 所属班级 = %2)")
+            "and %3 and s.学号 in (select 学号 from 学生信息 where 所属班级 = %2)%4")
                                .arg(SqlText(term), SqlText(className),
-                                   exams.rowsOfChoice(term, ExamChoice::overall(), QStringLiteral("s"))));
+                                   exams.rowsOfChoice(term, ExamChoice::overall(), QStringLiteral("s")),
+                                   within.isEmpty() ? QString() : QStringLiteral(" and ") + within));
     QHash<QPair<QString, QString>, QList<ExamWeights::Sitting>> sittings;
     for (int i = 0; i < rs->RecordCount(); ++i) {
         ExamWeights::Sitting s;

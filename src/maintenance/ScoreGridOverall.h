@@ -24,4 +24,6 @@ struct GridOverall
 };
 
 // Three statements: the weights, 作弊计零 and the class's rows of the term's exams.
-GridOverall readGridOverall(Database& db, const QString& className, const QString& term, const ExamCatalog& exams);
+// `within`: a scope's condition over the score rows (alias s), empty for all of them.
+GridOverall readGridOverall(Database& db, const QString& className, const QString& term, const ExamCatalog& exams,
+    const QString& within = QString());

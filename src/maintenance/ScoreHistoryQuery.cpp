@@ -10,9 +10,11 @@ QString utcStartOfLocalDay(const QDate& day)
     return day.startOfDay().toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"));
 }
 
-QString scoreHistoryStatement(const ScoreHistoryFilter& f)
+QString scoreHistoryStatement(const ScoreHistoryFilter& f, const QString& within)
 {
     QStringList where;
+    if (!within.isEmpty())
+        where << within;
     const QString ofStudent = QStringLiteral("r.学号 in (select 学号 from 学生信息 where %1 = %2)");
     if (!f.className.isEmpty())
         where << ofStudent.arg(QStringLiteral("所属班级"), SqlText(f.className));

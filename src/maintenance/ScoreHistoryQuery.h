@@ -21,8 +21,9 @@ struct ScoreHistoryFilter
 // The records of score changes the filter lets through, newest first (by the record's ID, which
 // its primary key serves without a sort), one row each: 修改时间 (UTC as stored), 账号, 来源, 学号,
 // the student's 姓名 and 班级 now, 科目名称, 学期信息, 考试 (the exam's name), 原值, 新值, 原因 and
-// 批次编号. Every text value goes in through SqlText.
-QString scoreHistoryStatement(const ScoreHistoryFilter& filter);
+// 批次编号. Every text value goes in through SqlText. `within` is the account's scope over the
+// record (AccountScope::readCondition("r")): a record of a score it does not read is not listed.
+QString scoreHistoryStatement(const ScoreHistoryFilter& filter, const QString& within);
 
 // The UTC bound a local day starts at, as the records keep their times (yyyy-MM-ddTHH:mm:ssZ).
 QString utcStartOfLocalDay(const QDate& day);

@@ -8,6 +8,7 @@
 #include "maintenance/DataCombo.h"
 #include "maintenance/DataGrid.h"
 #include "maintenance/GridRowsLoader.h"
+#include "maintenance/ScopedLists.h"
 #include "maintenance/UndoBatchDialog.h"
 #include "shell/FormControls.h"
 #include "shell/FormRegistry.h"
@@ -43,6 +44,12 @@ const QString kBatchField = QStringLiteral("批次编号");
 
 QLabel* captionLabel(const char* text, QWidget* parent) { return new QLabel(QString::fromUtf8(text), parent); }
 
+// The records the filter lets through of the scores the account reads now.
+QString historyStatement(const ScoreHistoryFilter& f)
+{
+    return scoreHistoryStatement(f, currentScope().readCondition(QStringLiteral("r")));
+}
+
 } // namespace
 
 ScoreHistoryWindow::ScoreHistoryWindow(QWidget* parent)
@@ -53,7 +60,8 @@ ScoreHistoryWindow::ScoreHistoryWindow(QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     cboClass = new DataCombo(this);
     cboClass->setObjectName(QStringLiteral("cboClass"));
-    cboClass->setDataSource(QStringLiteral("select 班级名称 from 班级信息"));
+    cboClass->setDataSource(
+        ScopedLists::ofVisibleClasses(QStringLiteral("select 班级名称 from 班级信息"), QStringLiteral("班级名称")));
     txtStudent = new QLineEdit(this);
     txtStudent->setObjectName(QStringLiteral("txtStudent"));
     txtStudent->setPlaceholderText(QStringLiteral("学号或姓名"));
@@ -177,7 +185,7 @@ void ScoreHistoryWindow::showEvent(QShowEvent* event)
     guarded([this] {
         fillExams();
         if (m_rows->statement().isEmpty())
-            m_rows->load(scoreHistoryStatement(filter()));
+            m_rows->load(historyStatement(filter()));
     });
 }
 
@@ -235,7 +243,7 @@ void ScoreHistoryWindow::setFilter(const ScoreHistoryFilter& f)
 {
     guarded([&] {
         setFilterControls(f);
-        m_rows->load(scoreHistoryStatement(filter()));
+        m_rows->load(historyStatement(filter()));
     });
 }
 
@@ -247,7 +255,7 @@ void ScoreHistoryWindow::runQuery()
             ShowMsg(QStringLiteral("开始日期不能晚于结束日期!"), MsgStyle::Information);
             return;
         }
-        m_rows->load(scoreHistoryStatement(f));
+        m_rows->load(historyStatement(f));
     });
 }
 

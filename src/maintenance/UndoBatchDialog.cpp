@@ -20,10 +20,11 @@
 
 namespace {
 
+// The batch's records of the scores the account reads now.
 ScoreUndoPlan readPlan(qint64 batch)
 {
     BusyCursor busy;
-    return ScoreUndo::plan(gCurrentDb.get(), batch);
+    return ScoreUndo::plan(gCurrentDb.get(), batch, currentScope().readCondition(QStringLiteral("r")));
 }
 
 QString undoneText(const ScoreUndoneBy& by)
@@ -98,6 +99,8 @@ void UndoBatchDialog::showPlan()
                         .arg(plan.items.size());
     if (!plan.reason.isEmpty())
         batch += QStringLiteral("原因：%1").arg(plan.reason);
+    if (plan.outsideScope > 0)
+        batch += QStringLiteral("另有 %1 条修改不在您的范围内，不显示也不撤销。").arg(plan.outsideScope);
     m_batch->setText(
         batch + QStringLiteral("\n撤销后，下列成绩改回此批次之前的值；撤销本身也记为一个批次，可以再撤销。"));
     m_undone->setVisible(!plan.undoneBy.isEmpty());
@@ -145,6 +148,10 @@ bool undoBatchWithPreview(QWidget* parent, qint64 batch)
         const ScoreUndoPlan plan = readPlan(batch);
         if (!plan.found()) {
             ShowMsg(QStringLiteral("找不到修改批次 %1。").arg(batch), MsgStyle::Information);
+            return;
+        }
+        if (plan.items.isEmpty() && plan.outsideScope > 0) {
+            ShowMsg(QStringLiteral("批次 %1 的修改都不在您的范围内，不能撤销。").arg(batch), MsgStyle::Information);
             return;
         }
         if (plan.items.isEmpty()) {

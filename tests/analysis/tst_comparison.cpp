@@ -153,7 +153,8 @@ private slots:
         env->recordStatements();
         compare(QStringLiteral("高一"), QStringLiteral("秋学期"), QStringLiteral("数学"));
         QVERIFY(gw->messages.isEmpty());
-        QCOMPARE(env->statements.size(), 5); // classes, the exams, 作弊计零, the score rows, the full marks
+        // The account's role, the classes, the exams, 作弊计零, the role again, the score rows, the full marks.
+        QCOMPARE(env->statements.size(), 7);
         auto* table = control<CopyableTable>("CompareTable");
         QCOMPARE(table->headers(),
             QStringList({ "班级", "人数", "缺考", "平均分", "中位数", "标准差(总体)", "最高分", "最低分",
@@ -352,8 +353,9 @@ private slots:
         QVERIFY2(gw->messages.isEmpty(), qPrintable(gw->prompts().join(u'|')));
         QCOMPARE(box("学号")->items(), QStringList({ "A1", "A2", "A3" }));
         QCOMPARE(box("科目名称")->items(), QStringList({ "数学", "语文" }));
-        // The cascade's two lists, then the terms in order, the exams, 作弊计零 and the class's score rows.
-        QCOMPARE(env->statements.size(), 6);
+        // The cascade's two lists, then the terms in order, the exams, 作弊计零, the account's role and the
+        // class's score rows.
+        QCOMPARE(env->statements.size(), 7);
         auto* table = control<CopyableTable>("TrendTable");
         QCOMPARE(table->headers(), QStringList({ "学期", "分数", "班级排名", "班级平均分" }));
         // 秋学期 80 of 80, 90, 缺考: rank 2, mean 85; 春学期 95 of 95, 95, 70: rank 1, mean 86.67.
@@ -552,15 +554,15 @@ private slots:
         env->recordStatements();
         press(stats.get(), "Command2");
         QCOMPARE(stats->findChild<QTreeWidget*>(QStringLiteral("TotalRanking"))->topLevelItemCount(), 40);
-        // The term's exams for the exam box (the term was typed); the exams, 作弊计零, the grade's rows, full
-        // marks, the level schemes with their levels and subjects.
-        QCOMPARE(env->statements.size(), 8);
+        // The term's exams for the exam box (the term was typed); the exams, 作弊计零, the account's role, the
+        // grade's rows, full marks, the level schemes with their levels and subjects.
+        QCOMPARE(env->statements.size(), 9);
         env->recordStatements();
         press(stats.get(), "cmdCards");
         QCOMPARE(gw->previews.size(), 1);
-        // 40 cards from one read of the grade (with the exams and 作弊计零), the school's settings of what
-        // cards show, and the subjects' order
-        QCOMPARE(env->statements.size(), 5);
+        // 40 cards from one read of the grade (with the exams, 作弊计零 and the account's role), the school's
+        // settings of what cards show, and the subjects' order
+        QCOMPARE(env->statements.size(), 6);
         stats.reset();
 
         auto compare = shown<ClassComparisonWindow>();
@@ -570,7 +572,7 @@ private slots:
         env->recordStatements();
         press(compare.get(), "cmdCompare");
         QCOMPARE(compare->findChild<CopyableTable*>(QStringLiteral("CompareTable"))->rowCount(), 2);
-        QCOMPARE(env->statements.size(), 5);
+        QCOMPARE(env->statements.size(), 7); // with the account's role before the classes and before the rows
         compare.reset();
 
         auto trend = shown<TrendWindow>();
@@ -580,7 +582,7 @@ private slots:
         env->recordStatements();
         press(trend.get(), "cmdQuery");
         QCOMPARE(trend->findChild<CopyableTable*>(QStringLiteral("TrendTable"))->rowCount(), 2);
-        QCOMPARE(env->statements.size(), 4);
+        QCOMPARE(env->statements.size(), 5); // with the account's role
         QVERIFY2(gw->messages.isEmpty(), qPrintable(gw->prompts().join(u'|')));
     }
 };

@@ -8,6 +8,7 @@
 #include "data/SqlDialect.h"
 #include "shell/Globals.h"
 #include "support/ScriptedGateway.h"
+#include "support/TestAccounts.h"
 #include "support/TestEnv.h"
 
 #include <QTest>
@@ -107,6 +108,7 @@ class TestFigures : public QObject
             WriteIni(QStringLiteral("OdbcDriver"), QStringLiteral("SQLite3"));
             QVERIFY2(gCurrentDb->isOpen(), "the SQLite ODBC driver did not connect");
             env->exec(Schema::sqliteStatements());
+            TestAccounts::add(gCurrentDb.get(), gUserName, AccountRole::Administrator);
         }
         env->exec(gradeRows());
     }
@@ -222,7 +224,7 @@ private slots:
         env->recordStatements();
         const SelectionScores grade
             = SelectionScores::read({ QString(), QStringLiteral("一班"), "T1", QString(), true, {}, {} });
-        QCOMPARE(env->statements.size(), 3); // the exams, the school's 作弊计零, the rows
+        QCOMPARE(env->statements.size(), 4); // the exams, the school's 作弊计零, the account's role, the rows
         QCOMPARE(grade.classes(), QStringList({ "一班", "三班", "二班" }));
 
         const QList<QStringList> oneClass

@@ -12,6 +12,7 @@
 #include "maintenance/ExamBox.h"
 #include "support/DesignedPixels.h"
 #include "support/PdfReader.h"
+#include "support/TestAccounts.h"
 #include "support/XlsxReader.h"
 
 #include <QApplication>
@@ -152,10 +153,11 @@ private slots:
 
         box("Text4")->setText(QStringLiteral("2023上"));
         click("Command1");
-        // The exams, then the student's scores of the term's main exam (the fixture's rows have no
-        // exam and no exam is kept for the term: they are its main exam's).
-        QCOMPARE(env->statements.size(), 2);
-        QCOMPARE(env->statements[1],
+        // The exams, the account's role, then the student's scores of the term's main exam (the
+        // fixture's rows have no exam and no exam is kept for the term: they are its main exam's).
+        QCOMPARE(env->statements.size(), 3);
+        QCOMPARE(env->statements[1], roleRead());
+        QCOMPARE(env->statements[2],
             QStringLiteral("select ID, 学号, 科目名称, 学期信息, 分数 from [成绩信息] c where 学号='001' and "
                            "学期信息='2023上' and (c.考试编号 IS NULL)"));
         QCOMPARE(gridHeaders(grid()), QStringList({ "ID", "学号", "科目名称", "学期信息", "分数" }));
@@ -183,7 +185,7 @@ private slots:
         env->recordStatements();
         box("班级")->setText(QStringLiteral("数学1班"));
         QVERIFY(pick(box("专业"), QStringLiteral("计算机")));
-        QCOMPARE(env->statements, QStringList { "Select 班级名称 from 班级信息 where 所属专业='计算机'" });
+        QCOMPARE(env->statements, QStringList({ roleRead(), "Select 班级名称 from 班级信息 where 所属专业='计算机'" }));
         QCOMPARE(box("班级")->DataSource(), QStringLiteral(" Select 班级名称 from 班级信息 where 所属专业='计算机'"));
         QCOMPARE(box("班级")->items(), QStringList({ "计算机1班", "计算机2班" }));
         QCOMPARE(box("班级")->Text(), QString());
@@ -210,12 +212,13 @@ private slots:
         QVERIFY(sheet()->FullRowSelect() && sheet()->GridLines());
         QVERIFY(sheet()->editTriggers() == QAbstractItemView::NoEditTriggers);
 
-        // The exams, one statement for the whole sheet, whatever the class size (as sent: trimmed,
-        // "dbo." dropped; the term keeps no exam, so its rows without one are its main exam's), and one
-        // for the school's order of the subjects.
+        // The exams, the account's role, one statement for the whole sheet, whatever the class size (as
+        // sent: trimmed, "dbo." dropped; the term keeps no exam, so its rows without one are its main
+        // exam's), and one for the school's order of the subjects.
         QCOMPARE(env->statements,
             QStringList({ QStringLiteral("SELECT ID, 考试名称, 学期信息, 考试类别, 考试日期, 考试顺序, 主考试 FROM "
                                          "考试信息 ORDER BY ID"),
+                roleRead(),
                 QStringLiteral(
                     "SELECT 学号, 姓名, 科目名称, 分数, 成绩标记, 考试编号 From viw成绩 c WHERE (所属班级='计算机1班' "
                     "and 学期信息='2023上') and (c.考试编号 IS NULL)"),
@@ -303,8 +306,8 @@ private slots:
         env->recordStatements();
         click("Command2");
         // The exams, the rows, the subjects' order, the level schemes (schemes, levels, subjects'
-        // schemes) and the full marks, whatever the class size.
-        QCOMPARE(env->statements.size(), 7);
+        // schemes) and the full marks, whatever the class size (and the account's role).
+        QCOMPARE(env->statements.size(), 8);
         QCOMPARE(rows(sheet()),
             QList<QStringList>({ { "S1", "甲", "120 良好", "80 良好", "200 良好" },
                 { "S2", "乙", "缺考", "70 中等", "70 中等" }, { "S3", "丙", "100 及格", "60 及格", "160 及格" },

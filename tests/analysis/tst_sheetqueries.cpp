@@ -9,6 +9,7 @@
 #include "shell/QueryValue.h"
 #include "support/LookupAlgorithms.h"
 #include "support/ScriptedGateway.h"
+#include "support/TestAccounts.h"
 #include "support/TestEnv.h"
 
 #include <QFile>
@@ -175,9 +176,9 @@ private slots:
         env.recordStatements();
         QCOMPARE(
             termexams::sheetText(queryClassScoreSheet(QStringLiteral("一班"), QStringLiteral("T1"), choice)), expected);
-        // The exams, the rows, the subjects' order (SQLite's groups, through ODBC too); 总评 reads
-        // the weights and 作弊计零 besides.
-        QCOMPARE(env.statements.size(), exam < 0 ? 5 : 3);
+        // The exams, the account's role, the rows, the subjects' order (SQLite's groups, through ODBC
+        // too); 总评 reads the weights and 作弊计零 besides.
+        QCOMPARE(env.statements.size(), exam < 0 ? 6 : 4);
         QVERIFY(gw.messages.isEmpty());
     }
 
@@ -265,9 +266,9 @@ private slots:
         const ClassScoreSheetData sheet = queryClassScoreSheet(QStringLiteral("一班"), QStringLiteral("T1"));
         QCOMPARE(sheet.students.size(), 60);
         QCOMPARE(sheet.subjects.size(), 12);
-        QCOMPARE(env.statements.size(), 3); // the exams, the scores and the subjects' order
+        QCOMPARE(env.statements.size(), 4); // the exams, the account's role, the scores and the subjects' order
         queryClassScoreSheet(QStringLiteral("一班"), QStringLiteral("T1"), SheetGroupOrder::FromServer);
-        QCOMPARE(env.statements.size(), 3 + 5);
+        QCOMPARE(env.statements.size(), 4 + 6);
     }
 };
 

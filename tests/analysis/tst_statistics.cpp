@@ -14,6 +14,7 @@
 #include "shell/Twips.h"
 #include "support/DesignedPixels.h"
 #include "support/PdfReader.h"
+#include "support/TestAccounts.h"
 
 #include <QApplication>
 #include <QChart>
@@ -192,9 +193,9 @@ private slots:
         QCOMPARE(window->bandCounts(), QStringLiteral("0|0|0|2|1"));
         QCOMPARE(window->totalCount(), 3);
         // The term typed: its exams for the exam box. Then one read of the grade (the exams, 作弊计零,
-        // the rows), the full marks and the level schemes (schemes, levels, subjects' schemes) gives
-        // every figure and both rankings (a term without exams has no states of entry to read).
-        QCOMPARE(env->statements.size(), 8);
+        // the account's role, the rows), the full marks and the level schemes (schemes, levels, subjects'
+        // schemes) gives every figure and both rankings (a term without exams has no states of entry to read).
+        QCOMPARE(env->statements.size(), 9);
 
         // Equal scores share a rank and the next one skips; a null score stands last without a rank.
         QCOMPARE(headers(ranking()), QStringList({ "排名", "学号", "姓名", "分数" }));
@@ -455,7 +456,7 @@ private slots:
         QCOMPARE(box("科目名称")->DataSource(),
             QStringLiteral(" Select 科目名称 from V班级对应科目 where 所属班级='计算机2班'"));
         QCOMPARE(env->statements,
-            QStringList({ "Select 班级名称 from 班级信息 where 所属专业='计算机'",
+            QStringList({ roleRead(), "Select 班级名称 from 班级信息 where 所属专业='计算机'",
                 "Select 科目名称 from V班级对应科目 where 所属班级='计算机2班'" }));
         QVERIFY(gw->messages.isEmpty());
     }

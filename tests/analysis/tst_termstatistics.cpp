@@ -192,9 +192,9 @@ private slots:
         env->recordStatements();
         run();
         QVERIFY(gw->messages.isEmpty());
-        // The exams, 作弊计零 and the grade's rows; the full marks; the level schemes, their levels
-        // and the subjects' schemes; the states of entry of what it shows.
-        QCOMPARE(env->statements.size(), 8);
+        // The exams, 作弊计零, the account's role and the grade's rows; the full marks; the level schemes,
+        // their levels and the subjects' schemes; the states of entry of what it shows.
+        QCOMPARE(env->statements.size(), 9);
         QCOMPARE(textLines(),
             QStringList({ "科目名称 : 数学", "", " 总人数: 3 总分数: 344.5 平均分:114.83", "0-59 人数:0  占: 0.00%",
                 "60-69 人数:1  占: 33.33%", "70-79 人数:0  占: 0.00%", "80-89 人数:2  占: 66.67%",
@@ -266,7 +266,7 @@ private slots:
         choose(QStringLiteral("总评"), QStringLiteral("数学"));
         env->recordStatements();
         run();
-        QCOMPARE(env->statements.size(), 9); // the weights and the states of entry besides
+        QCOMPARE(env->statements.size(), 10); // the weights and the states of entry besides
         QCOMPARE(textLines().at(2), QStringLiteral(" 总人数: 4 总分数: 432.5 平均分:108.13"));
         QCOMPARE(figureValues().mid(0, 4), QStringList({ "4", "0", "108.13", "108.25" }));
         QCOMPARE(figureValues().mid(14),
@@ -340,7 +340,7 @@ private slots:
         env->recordStatements();
         run();
         // Both exams in the one read of the grade; the subjects' order; the states of entry.
-        QCOMPARE(env->statements.size(), 9);
+        QCOMPARE(env->statements.size(), 10);
         auto* totals = control<ReportListView>("TotalRanking");
         QCOMPARE(headers(totals),
             QStringList({ "班级排名", "班级进退", "年级排名", "年级进退", "学号", "姓名", "总分", "科目数", "备注" }));
@@ -388,8 +388,8 @@ private slots:
         env->recordStatements();
         QTest::mouseClick(control<QPushButton>("cmdCards"), Qt::LeftButton);
         // The read of the grade with both exams, the states of entry, the school's settings of what cards
-        // show, the subjects' order, the full marks, the level schemes.
-        QCOMPARE(env->statements.size(), 10);
+        // show, the subjects' order, the full marks, the level schemes (and the account's role first).
+        QCOMPARE(env->statements.size(), 11);
         QVERIFY2(gw->messages.isEmpty(), qPrintable(gw->prompts().join(u'|')));
         QCOMPARE(gw->previews.size(), 1);
         QCOMPARE(gw->previews[0].title, QStringLiteral("成绩单 一班 T 期末"));

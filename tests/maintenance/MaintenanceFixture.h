@@ -11,6 +11,7 @@
 #include "support/DesignedPixels.h"
 #include "support/OpenWindows.h"
 #include "support/ScriptedGateway.h"
+#include "support/TestAccounts.h"
 #include "support/TestEnv.h"
 
 #include <QApplication>
@@ -165,12 +166,6 @@ inline QStringList withoutBatchKeys(QStringList statements)
     for (QString& s : statements)
         s.replace(key, QStringLiteral("'<batch>'")).replace(time, QStringLiteral("'<now>'"));
     return statements;
-}
-
-// What the one write path reads first: the account's role (an administrator's needs nothing more).
-inline QString roleRead(const QString& account = QStringLiteral("admin"))
-{
-    return QStringLiteral("select 角色 from 管理员信息 where 管理员名称 = '%1'").arg(account);
 }
 
 // What the one write path sends after a batch's rows: the batch (as withoutBatchKeys shows it) by

@@ -881,9 +881,8 @@ private slots:
                "END, '') as 考试, coalesce(c.成绩标记, '') as 成绩标记 from [成绩信息] c left join (select 学号, "
                "min(姓名) as 姓名 from 学生信息 group by 学号) s on s.学号 = c.学号 left join 考试信息 e on e.ID = "
                "c.考试编号"
-            << QStringList {
-                   "SELECT ID, 考试名称, 学期信息, 考试类别, 考试日期, 考试顺序, 主考试 FROM 考试信息 ORDER BY ID"
-               };
+            << QStringList { roleRead(),
+                   "SELECT ID, 考试名称, 学期信息, 考试类别, 考试日期, 考试顺序, 主考试 FROM 考试信息 ORDER BY ID" };
         QTest::newRow("kmxx") << "mnukmxxManage"
                               << "frmkmxxManage"
                               << "科目信息管理"

@@ -229,7 +229,7 @@ void scoreHistoryRead()
         tx.commit();
     }
     const auto shown = [&](const ScoreHistoryFilter& f) {
-        RecordsetPtr rs = db.OpenRecordset(scoreHistoryStatement(f));
+        RecordsetPtr rs = db.OpenRecordset(scoreHistoryStatement(f, QString()));
         QStringList out;
         for (int i = 0; i < rs->RecordCount(); ++i) {
             QStringList cells;

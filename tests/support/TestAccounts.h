@@ -17,3 +17,10 @@ void add(Database& db, const QString& name, AccountRole role, const QList<Teachi
     const QList<QPair<QString, QString>>& scope = {});
 
 } // namespace TestAccounts
+
+// What every read and write of scores asks first: the account's role (an administrator's and
+// 教务's need nothing more).
+inline QString roleRead(const QString& account = QStringLiteral("admin"))
+{
+    return QStringLiteral("select 角色 from 管理员信息 where 管理员名称 = '%1'").arg(account);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// The lists of the class and student boxes, narrowed to the classes the logged-in account sees
+// scores of (AccountScope::classCondition); an account that reads everything gets the statement
+// as it is.
+namespace ScopedLists {
+
+// A statement that lists classes (or students) by a class name column: " where " or " and " the
+// account's condition on that column appended.
+QString ofVisibleClasses(const QString& statement, const QString& classColumn);
+
+// "Select 班级名称 from 班级信息" of the visible classes.
+QString classes();
+// "Select 学号 from 学生信息" of the visible classes' students.
+QString studentNumbers();
+
+} // namespace ScopedLists
