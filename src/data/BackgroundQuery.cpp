@@ -67,7 +67,7 @@ BackgroundQuery::BackgroundQuery(const LikeConnection& like, const QString& stat
             [&](QSqlDatabase& db) {
                 QSqlQuery q(db);
                 q.setForwardOnly(true);
-                if (!q.exec(statement)) {
+                if ((!like.setup.isEmpty() && !q.exec(like.setup)) || !q.exec(statement)) {
                     const QSqlError e = q.lastError();
                     throw DbError(
                         e.nativeErrorCode().toInt(), e.databaseText().isEmpty() ? e.text() : e.databaseText());

@@ -29,6 +29,7 @@ public:
     {
         QString connectionName;
         ServerDriver driver;
+        QString setup = {}; // run first on the new connection (the role the program's own acts as)
     };
     BackgroundQuery(const LikeConnection& like, const QString& statement, QObject* parent = nullptr);
     // A read still running is stopped; its connection is gone when this returns.

@@ -8,6 +8,7 @@
 #include "data/OdbcConnection.h"
 #include "data/OwnerOnlyFiles.h"
 #include "data/PostgresCancel.h"
+#include "data/PostgresPassword.h"
 #include "data/Schema.h"
 #include "data/ServerResultReader.h"
 #include "data/SettingsFile.h"
@@ -305,6 +306,12 @@ void Database::ensureOpen()
                 .arg((e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed()));
     }
     m_lost = false;
+    if (!m_serverRole.isEmpty()) {
+        // The new connection acts as the account's role again before anything else runs on it.
+        QSqlQuery q(m_db);
+        if (!q.exec(QStringLiteral("SET ROLE ") + m_serverRole))
+            raise(q.lastError());
+    }
 }
 
 void Database::raise(const QSqlError& error) const
@@ -390,7 +397,9 @@ std::unique_ptr<BackgroundQuery> Database::readInBackground(const QString& state
         if (g_statementLog)
             g_statementLog(sql);
         return std::make_unique<BackgroundQuery>(
-            BackgroundQuery::LikeConnection { m_connectionName, { m_dialect, isOdbc() } }, sql);
+            BackgroundQuery::LikeConnection { m_connectionName, { m_dialect, isOdbc() },
+                m_serverRole.isEmpty() ? QString() : QStringLiteral("SET ROLE ") + m_serverRole },
+            sql);
     }
     // A second connection sees the same rows only in the same file.
     const QString file = embeddedFile();
@@ -413,6 +422,31 @@ void Database::ExeSql(const QString& statement)
     q.setForwardOnly(true); // a plain statement: no server-side cursor through ODBC
     if (!q.exec(sql))
         raise(q.lastError());
+}
+
+void Database::ExeServerSql(const QString& statement, const QString& shown)
+{
+    if (g_statementLog)
+        g_statementLog(shown.isEmpty() ? statement : shown);
+    ensureOpen();
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.exec(statement))
+        raise(q.lastError());
+}
+
+void Database::setServerRole(const QString& quotedRole)
+{
+    if (quotedRole == m_serverRole)
+        return;
+    ExeServerSql(quotedRole.isEmpty() ? QStringLiteral("RESET ROLE") : QStringLiteral("SET ROLE ") + quotedRole);
+    m_serverRole = quotedRole;
+}
+
+QString Database::serverPasswordVerifier(const QString& role, const QString& password)
+{
+    ensureOpen();
+    return postgresPasswordVerifier(m_db, role, password);
 }
 
 void Database::InsertRows(const QString& table, const QStringList& columns, const QList<QVariantList>& rows)

@@ -64,6 +64,18 @@ public:
 
     // Runs a statement without result (INSERT, UPDATE, DELETE) exactly as given.
     void ExeSql(const QString& statement);
+    // A server's own command, sent as written (no dialect rewrites: a quoted role name stays as it
+    // is); the statement log shows `shown` where one is given, so that a password's verifier stays
+    // out of it.
+    void ExeServerSql(const QString& statement, const QString& shown = QString());
+
+    // The PostgreSQL role the connection acts as (SET ROLE; empty: the connection's own user), from
+    // now on, after a reconnection and on the connections of background reads too.
+    void setServerRole(const QString& quotedRole);
+    const QString& serverRole() const { return m_serverRole; }
+    // A password as a PostgreSQL server stores it (a SCRAM-SHA-256 verifier), made by libpq on this
+    // connection, so that the password itself never reaches the server or a log.
+    QString serverPasswordVerifier(const QString& role, const QString& password);
 
     // Adds rows to a table, each value (text, integer or NULL as an invalid QVariant) bound on the
     // embedded file, where one prepared statement runs once per row, or quoted by SqlText on a
@@ -114,6 +126,7 @@ private:
     mutable bool m_lost = false; // the server's connection broke during the last statement
     bool m_inTransaction = false;
     bool m_serverConnected = false; // a server connection was made: a broken one is made again
+    QString m_serverRole; // SET ROLE after every (re)connection; empty: none
 };
 
 // A transaction for one block: commit() ends it; leaving the block otherwise (a DbError

@@ -1,6 +1,7 @@
 #include "data/PostgresSchema.h"
 
 #include "data/PasswordHash.h"
+#include "data/PostgresRules.h"
 #include "data/Schema.h"
 #include "data/SqlDialect.h"
 
@@ -61,7 +62,9 @@ QStringList upgradeStatements()
     for (const QString& s : Schema::laterObjectsIfMissing())
         out << translate(s);
     // The rows' names bare (PostgreSQL folds no Chinese) and their Chinese literals untouched.
-    return out << Schema::laterRowsIfMissing();
+    out << Schema::laterRowsIfMissing();
+    // The server's rules last: they cover every table there is by then.
+    return out << PostgresRules::statements();
 }
 
 namespace {
@@ -98,8 +101,10 @@ QString script(const QString& adminName, const QString& adminPassword)
                        "-- Run it once in the database that SqlDataBase names, stopping at the first error:\n"
                        "--   createdb -E UTF8 -T template0 -l C DataResult   (C: names sort by code point, as on "
                        "the embedded database)\n"
-                       "--   psql -d DataResult -v ON_ERROR_STOP=1 -f scorebook.sql\n"),
-        statements(),
+                       "--   psql -d DataResult -v ON_ERROR_STOP=1 -f scorebook.sql\n"
+                       "-- as the user the program connects as (SqlUser), who owns the database and may create roles "
+                       "(CREATEROLE): each account becomes a database role at its first login.\n"),
+        statements() + PostgresRules::statements(),
         QStringLiteral("-- The first administrator; the password is stored as an argon2id hash.\n"
                        "INSERT INTO \"管理员信息\" (\"管理员名称\", \"密码\") SELECT %1, %2\n"
                        "    WHERE NOT EXISTS (SELECT 1 FROM \"管理员信息\" WHERE \"管理员名称\" = %1);\n")

@@ -5,6 +5,7 @@
 #include "data/Database.h"
 #include "data/DbError.h"
 #include "data/Exams.h"
+#include "data/PostgresRules.h"
 #include "data/Recordset.h"
 #include "data/ScoreMark.h"
 #include "data/ScoreStates.h"
@@ -291,12 +292,16 @@ ScoreWriteResult write(Database& db, const ScoreBatch& batch, const ScoreActor& 
     statements += BatchedStatements::updates(QStringLiteral("成绩信息"),
         { QStringLiteral("分数"), QStringLiteral("成绩标记"), QStringLiteral("考试编号") }, updates, kRowsPerStatement);
     statements += BatchedStatements::deletes(QStringLiteral("成绩信息"), deletes);
+    // The batch, found again by a key of its own (no engine-specific "last inserted ID"). On a
+    // PostgreSQL server the transaction names it first, so that the server's own record of
+    // changes leaves these to this one (and checks at commit that they have it).
+    const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (recording && db.dialect() == SqlDialect::Postgres)
+        db.OpenRecordset(PostgresRules::markBatchStatement(token));
     for (const QString& s : std::as_const(statements))
         db.ExeSql(s);
     if (!recording)
         return result;
-    // The batch, found again by a key of its own (no engine-specific "last inserted ID").
-    const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
     db.ExeSql(QStringLiteral("Insert into 成绩修改批次 (标识,修改时间,账号,来源,原因,撤销批次,记录数) values "
                              "(%1,%2,%3,%4,%5,%6,%7)")
                   .arg(SqlText(token), SqlText(recordTimeNow()), SqlText(actor.account),

@@ -4,6 +4,7 @@
 #include "data/DbError.h"
 #include "data/LoginAttempts.h"
 #include "data/PasswordHash.h"
+#include "data/ServerRoles.h"
 #include "data/SettingsFile.h"
 #include "data/SqlDialect.h"
 #include "data/Value.h"
@@ -160,6 +161,7 @@ bool LoginWindow::checkLogin()
 {
     const QString name = txtUser->text();
     const QString typed = txtPws->text();
+    ServerRoles::signOut(gCurrentDb.get()); // the accounts are read as the connection's own user
     RecordsetPtr rs
         = gCurrentDb->OpenRecordset(QStringLiteral("Select * From 管理员信息 Where 管理员名称=") + SqlText(name),
             CursorType::Keyset, LockType::Optimistic);
@@ -179,6 +181,9 @@ bool LoginWindow::checkLogin()
         } catch (const DbError&) {
         }
     }
+    // On a server with the rules, the program acts as the account's own role from here on.
+    if (const QString notice = ServerRoles::signIn(gCurrentDb.get(), name, typed); !notice.isEmpty())
+        ShowMsg(notice, MsgStyle::ExclamationIcon);
     return true;
 }
 
