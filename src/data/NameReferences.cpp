@@ -25,6 +25,9 @@ const QList<NameReference>& nameReferences()
         { "科目等级方案", "科目名称", "科目信息", "科目名称", true },
         { "成绩状态", "班级名称", "班级信息", "班级名称", true }, // a class's and subject's state of entry
         { "成绩状态", "科目名称", "科目信息", "科目名称", true },
+        // An account's scope and teaching assignments go with it (Accounts carries and removes them).
+        { "账号范围", "账号", "管理员信息", "管理员名称", true },
+        { "任课安排", "教师", "管理员信息", "管理员名称", true },
     };
     return refs;
 }

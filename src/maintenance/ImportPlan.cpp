@@ -1,5 +1,6 @@
 #include "maintenance/ImportPlan.h"
 
+#include "data/AccountScope.h"
 #include "data/BatchedStatements.h"
 #include "data/ClassGrade.h"
 #include "data/Database.h"
@@ -627,6 +628,18 @@ ImportWrite writeImport(Database& db, const ImportPlan& plan, const ScoreActor& 
             madeExams.insert(term, ExamCatalog::ensureMainExam(db, term));
         ImportWrite write = plan.planWrite(plan.readNow(db, madeExams), madeExams);
         if (!write.conflicts.isEmpty()) {
+            db.RollbackTrans();
+            return write;
+        }
+        // Students and new classes, subjects and terms are the school's records: an administrator's.
+        // A refusal of the scores themselves (a lock, a class outside the scope) says more: told first.
+        if (!write.statements.isEmpty() && !AccountScope::read(db, actor.account).managesSchool()) {
+            if (!write.scores.changes.isEmpty())
+                write.refusal = ScoreChanges::refusal(db, write.scores, actor);
+            if (write.refusal.isEmpty())
+                write.refusal = plan.kind() == ImportKind::Students
+                    ? QStringLiteral("只有管理员可以导入学生!")
+                    : QStringLiteral("只有管理员可以新建班级、科目或学期:请管理员先添加它们,或者不要勾选新建。");
             db.RollbackTrans();
             return write;
         }

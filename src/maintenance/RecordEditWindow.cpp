@@ -1,5 +1,6 @@
 #include "maintenance/RecordEditWindow.h"
 
+#include "data/Accounts.h"
 #include "data/ClassGrade.h"
 #include "data/Database.h"
 #include "data/ExamRecords.h"
@@ -8,6 +9,7 @@
 #include "data/ScoreChanges.h"
 #include "data/ScoreMark.h"
 #include "data/Value.h"
+#include "maintenance/AccountEditPart.h"
 #include "maintenance/DataCombo.h"
 #include "maintenance/ExamBox.h"
 #include "maintenance/RecordKinds.h"
@@ -40,6 +42,8 @@ namespace {
 enum ExamField { ExamName, ExamTerm, ExamKind, ExamDate, ExamOrder, ExamMain };
 // The score kind's fields in order, and what readStored adds after them.
 enum ScoreField { ScoreStudent, ScoreSubject, ScoreTerm, ScoreValue, StoredExam, StoredMark };
+// The account kind's fields in order.
+enum AccountField { AccountName, AccountPassword, AccountRoleWord };
 
 constexpr int kButtonWidth = 1095, kButtonHeight = 300, kButtonGap = 90, kBottomMargin = 150;
 
@@ -147,6 +151,9 @@ RecordEditWindow::RecordEditWindow(const RecordKind& kind, QWidget* parent)
         connect(term, &DataCombo::Change, this, [this, term] { m_examBox->setTerm(term->Text().trimmed(), m_exams); });
     }
 
+    if (kind.rule == RecordKind::Account)
+        m_account = new AccountEditPart(this, qobject_cast<DataCombo*>(m_controls[AccountRoleWord]));
+
     QFont verdana(QStringLiteral("Verdana"));
     verdana.setPointSizeF(8.25);
     auto button = [&](const char* name, const QString& caption, int slot) {
@@ -169,6 +176,8 @@ RecordEditWindow::RecordEditWindow(const RecordKind& kind, QWidget* parent)
     QList<QWidget*> tabOrder = m_controls;
     if (m_examBox)
         tabOrder << m_examBox;
+    if (m_account)
+        tabOrder += m_account->controls();
     std::stable_sort(tabOrder.begin(), tabOrder.end(),
         [](const QWidget* a, const QWidget* b) { return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x()); });
     m_firstField = tabOrder.first();
@@ -231,13 +240,51 @@ void RecordEditWindow::showEvent(QShowEvent* event)
             m_exams = ExamCatalog::read(gCurrentDb.get());
             m_examBox->setTerm(controlText(m_controls[ScoreTerm]).trimmed(), m_exams);
         });
+    guarded([this] { showWritesOfRole(); });
     if (m_tag.isEmpty()) {
         cmdSave->setEnabled(false);
         cmdDelData->setEnabled(false);
         ClearControls(this);
+        if (m_account)
+            m_account->clear();
         return;
     }
     guarded([this] { loadRecord(); });
+}
+
+void RecordEditWindow::showWritesOfRole()
+{
+    // What the account may not write is not offered; the writes check it again.
+    const AccountScope scope = currentScope();
+    const bool writes = m_kind.rule == RecordKind::Score ? scope.changesScores() : scope.managesSchool();
+    for (QPushButton* b : { cmdAddNew, cmdSave, cmdDelData })
+        b->setVisible(writes);
+}
+
+QString RecordEditWindow::schoolRecordRefusal() const
+{
+    if (m_kind.rule == RecordKind::Score || m_kind.rule == RecordKind::Account || currentScope().managesSchool())
+        return QString(); // scores are checked by their write path, accounts by theirs
+    return QStringLiteral("只有管理员可以添加、修改或删除%1!").arg(QString::fromUtf8(m_kind.table));
+}
+
+QString RecordEditWindow::accountDeleteRefusal() const
+{
+    if (!m_account || m_tag.isEmpty())
+        return QString();
+    return Accounts::removeRefusal(gCurrentDb.get(), selectedId(), gUserName);
+}
+
+AccountRecord RecordEditWindow::typedAccount(qint64 id) const
+{
+    AccountRecord account;
+    account.id = id;
+    account.name = m_values.value(AccountName);
+    if (!keepsStored(AccountPassword))
+        account.password = m_values.value(AccountPassword);
+    account.role = m_account->role().value_or(AccountRole::SubjectTeacher);
+    account.scope = m_account->scope();
+    return account;
 }
 
 void RecordEditWindow::loadRecord()
@@ -254,6 +301,12 @@ void RecordEditWindow::loadRecord()
                 setControlText(m_controls[ScoreValue], ScoreMarks::word(mark));
             m_examBox->setChoice(
                 values[StoredExam].isEmpty() ? ExamChoice::main() : ExamChoice::of(values[StoredExam].toLongLong()));
+        }
+        if (m_account) {
+            // An account from before the roles is an administrator.
+            if (values[AccountRoleWord].isEmpty())
+                setControlText(m_controls[AccountRoleWord], AccountRoles::word(AccountRole::Administrator));
+            m_account->load(values[AccountName]);
         }
     }
     m_loaded = values;
@@ -549,7 +602,11 @@ bool RecordEditWindow::saveOverStored()
                             ScoreSql::typedValue(m_values.value(ScoreValue)), storedKey(current) };
                         refusal = writeScores(ScoreSource::Correction, { change });
                         refusalFocus = nullptr; // a lock: nothing the user typed is wrong
-                    } else {
+                    } else if (m_account) {
+                        // The account's name, role and scope, and the rows naming it, in one routine.
+                        refusal = Accounts::write(gCurrentDb.get(), typedAccount(selectedId()), gUserName);
+                        refusalFocus = nullptr;
+                    } else if (refusal = schoolRecordRefusal(); refusal.isEmpty()) {
                         for (const QString& sql : ruleStatements(false))
                             gCurrentDb->ExeSql(sql);
                         gCurrentDb->ExeSql(RecordSql::update(m_kind, storedValues(), m_tag, keptFields()));
@@ -560,6 +617,8 @@ bool RecordEditWindow::saveOverStored()
                     }
                     if (refusal.isEmpty()) {
                         tx.commit();
+                        if (m_account && current.value(AccountName) == gUserName)
+                            gUserName = m_values.value(AccountName); // the logged-in account renamed
                         return true;
                     }
                 }
@@ -672,12 +731,16 @@ void RecordEditWindow::insertRecord()
         refusal = duplicateRefusal(true);
         if (refusal.isEmpty())
             refusal = ruleRefusal({}, &refusalFocus);
-        if (refusal.isEmpty()) {
+        if (refusal.isEmpty() && m_account) {
+            refusal = Accounts::write(gCurrentDb.get(), typedAccount(0), gUserName);
+            refusalFocus = nullptr;
+        } else if (refusal.isEmpty() && (refusal = schoolRecordRefusal()).isEmpty()) {
             for (const QString& sql : ruleStatements(true))
                 gCurrentDb->ExeSql(sql);
             gCurrentDb->ExeSql(RecordSql::insert(m_kind, storedValues()));
-            tx.commit();
         }
+        if (refusal.isEmpty())
+            tx.commit();
     } // rolled back before the message: no lock is held while the user reads
     if (!refusal.isEmpty()) {
         refuse(refusal, refusalFocus);
@@ -690,6 +753,8 @@ void RecordEditWindow::afterInsert()
 {
     if (ShowMsg(QStringLiteral("新增记录成功,是否继续新增?"), MsgStyle::Question) == MsgStyle::Yes) {
         ClearControls(this);
+        if (m_account)
+            guarded([this] { m_account->clear(); });
         m_firstField->setFocus(Qt::OtherFocusReason); // the next record is typed from the top
     } else
         closeWindow();
@@ -712,6 +777,10 @@ QString RecordEditWindow::storedName() const
 void RecordEditWindow::deleteRecord()
 {
     guarded([this] {
+        if (const QString refusal = schoolRecordRefusal(); !refusal.isEmpty()) {
+            ShowMsg(refusal, MsgStyle::Information);
+            return;
+        }
         // Refused before the question when rows still name the record: nothing would be deleted.
         const QString name = storedName();
         if (const QList<NamingRows> naming = rowsNaming(name, false); !naming.isEmpty()) {
@@ -719,6 +788,10 @@ void RecordEditWindow::deleteRecord()
             return;
         }
         if (const QString refusal = ruleDeleteRefusal(); !refusal.isEmpty()) {
+            ShowMsg(refusal, MsgStyle::Information);
+            return;
+        }
+        if (const QString refusal = accountDeleteRefusal(); !refusal.isEmpty()) {
             ShowMsg(refusal, MsgStyle::Information);
             return;
         }
@@ -741,7 +814,11 @@ void RecordEditWindow::deleteRecord()
                 refusal = deleteRefusal(current, keeping); // named meanwhile by another program
             else
                 refusal = ruleDeleteRefusal(); // scores added meanwhile
-            if (refusal.isEmpty()) {
+            if (refusal.isEmpty())
+                refusal = schoolRecordRefusal();
+            if (refusal.isEmpty() && m_account) {
+                refusal = Accounts::remove(gCurrentDb.get(), selectedId(), gUserName);
+            } else if (refusal.isEmpty()) {
                 for (const NamingRows& r : naming) // the record's own settings go with it
                     gCurrentDb->ExeSql(NameReferenceSql::remove(r.reference, current));
                 if (m_kind.rule == RecordKind::Exam)
@@ -750,9 +827,9 @@ void RecordEditWindow::deleteRecord()
                     refusal = deleteStoredScore();
                 else
                     gCurrentDb->ExeSql(RecordSql::remove(m_kind, m_tag));
-                if (refusal.isEmpty())
-                    tx.commit();
             }
+            if (refusal.isEmpty())
+                tx.commit();
         }
         if (!refusal.isEmpty()) {
             ShowMsg(refusal, MsgStyle::Information);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Accounts.h"
 #include "data/Exams.h"
 #include "data/ScoreChanges.h"
 
@@ -8,6 +9,7 @@
 
 #include <optional>
 
+class AccountEditPart;
 class ExamBox;
 class QPushButton;
 struct NamingRows;
@@ -46,6 +48,14 @@ protected:
 
 private:
     void loadRecord();
+    // Hides 添加, 保存 and 删除 where the logged-in account may not write this kind.
+    void showWritesOfRole();
+    // Why the logged-in account may not write a school record of this kind ("" where it may).
+    QString schoolRecordRefusal() const;
+    // Why the logged-in account may not delete the selected account (asked before the question).
+    QString accountDeleteRefusal() const;
+    // The account as typed, for Accounts::write.
+    AccountRecord typedAccount(qint64 id) const;
     // The stored texts of the record the Tag selects, in field order; false when it is gone.
     bool readStored(QStringList* texts) const;
     // Rewrites the record if it is still as loaded; otherwise tells the user and lets them
@@ -108,6 +118,7 @@ private:
     const RecordKind& m_kind;
     QList<QWidget*> m_controls; // Text2 … in field order
     ExamBox* m_examBox = nullptr; // the score's exam
+    AccountEditPart* m_account = nullptr; // an account's role and scope
     ExamCatalog m_exams; // the terms' exams, read when the window is shown
     qint64 m_writeExam = 0; // the score's exam as the write resolved it
     ExamCatalog m_writeExams; // the exams as the write read them

@@ -1,5 +1,6 @@
 #include "maintenance/RecordKinds.h"
 
+#include "data/AccountScope.h"
 #include "data/DbError.h"
 #include "data/Exams.h"
 #include "data/SqlDialect.h"
@@ -61,9 +62,12 @@ const QList<RecordKind>& recordKinds()
             0 },
         { "zyxx", "专业信息管理", "专业信息", "专业信息编辑", 5265, 1110, false, RecordKind::Common,
             { { "Text2", F::TextBox, 1440, 120, 2175, "专业名称", "专业名称(*)", true } }, 0 },
-        { "glyxx", "管理员信息管理", "管理员信息", "管理员信息编辑", 7440, 1470, true, RecordKind::Common,
+        // The role and, below it, the role's scope (AccountEditPart); the account's rows are written by Accounts.
+        { "glyxx", "管理员信息管理", "管理员信息", "管理员信息编辑", 7440, 4050, true, RecordKind::Account,
             { { "Text2", F::TextBox, 1320, 600, 2175, "管理员名称", "管理员名称(*)", true },
-                { "Text3", F::TextBox, 4560, 600, 2175, "密码", "密码", false, nullptr, F::NotBlank, true } },
+                { "Text3", F::TextBox, 4560, 600, 2175, "密码", "密码", false, nullptr, F::NotBlank, true },
+                { "Text4", F::Combo, 1320, 1020, 2175, "角色", "角色(*)", true, nullptr, F::NoCheck, false,
+                    &AccountRoles::words } },
             // On the system menu, no add item; an account without a role is an administrator.
             0, "mnu_UserSetting", false,
             "select ID, 管理员名称, 密码, coalesce(角色, '管理员') as 角色 from [管理员信息]" },

@@ -34,7 +34,8 @@ struct RecordKind
 {
     // Score: adding looks for a stored score of the same student, subject and term first.
     // Exam: one name per term, an existing term, one main exam per term, scores kept in their term.
-    enum Rule { Common, Score, Exam };
+    // Account: the role and its scope beside the fields, every row written through Accounts.
+    enum Rule { Common, Score, Exam, Account };
 
     const char* code; // bjxx … glyxx
     const char* listCaption;

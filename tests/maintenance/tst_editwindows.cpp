@@ -17,6 +17,18 @@ class TestEditWindows : public QObject
     Q_OBJECT
     MaintenanceFixture fx;
 
+    // A window of the school's records reads the account's role right before it writes one.
+    static QStringList roleReadBeforeWrite(QStringList statements)
+    {
+        for (int i = 0; i < statements.size(); ++i)
+            if (statements[i].startsWith(QLatin1String("Insert")) || statements[i].startsWith(QLatin1String("Update"))
+                || statements[i].startsWith(QLatin1String("delete"))) {
+                statements.insert(i, roleRead());
+                break;
+            }
+        return statements;
+    }
+
     QStringList clickRecorded(QWidget* w, const char* button)
     {
         fx.env->recordStatements();
@@ -71,22 +83,32 @@ private slots:
                         const QStringList& saveInputs, const QStringList& update, const char* table,
                         const QStringList& refusedDelete = {}, const QStringList& deleted = {}) {
             const QString c = QString::fromLatin1(code);
-            QTest::addRow("%s add", code) << c << QString() << addInputs << no << "cmdAddNew" << added << false;
+            // The scores' write path and the accounts' routine read the role themselves.
+            const bool schoolRecord = c != QLatin1String("cjxx") && c != QLatin1String("glyxx");
+            const auto roleRead = [&](const QStringList& statements) {
+                return schoolRecord ? roleReadBeforeWrite(statements) : statements;
+            };
+            QTest::addRow("%s add", code)
+                << c << QString() << addInputs << no << "cmdAddNew" << roleRead(added) << false;
             // 保存 reads the record again first: it writes only over what it loaded.
             QTest::addRow("%s save", code)
                 << c << id1 << saveInputs << QList<int> {} << "cmdSave"
-                << QStringList { QStringLiteral("select * from  %1 where  ID=1").arg(QString::fromUtf8(table)) }
-                    + update
+                << roleRead(
+                       QStringList { QStringLiteral("select * from  %1 where  ID=1").arg(QString::fromUtf8(table)) }
+                       + update)
                 << false;
+            // A delete is refused to anyone else before anything is looked at, and checked again as it writes.
+            const QStringList roleFirst = schoolRecord ? QStringList { ::roleRead() } : QStringList {};
             if (refusedDelete.isEmpty())
-                QTest::addRow("%s delete", code)
-                    << c << id1 << keep << yes << "cmdDelData"
-                    << (deleted.isEmpty() ? QStringList { QStringLiteral("delete   from %1 where  ID=1")
-                                                              .arg(QString::fromUtf8(table)) }
-                                          : deleted)
-                    << false;
+                QTest::addRow("%s delete", code) << c << id1 << keep << yes << "cmdDelData"
+                                                 << roleFirst
+                        + roleRead(deleted.isEmpty() ? QStringList { QStringLiteral("delete   from %1 where  ID=1")
+                                                                         .arg(QString::fromUtf8(table)) }
+                                                     : deleted)
+                                                 << false;
             else
-                QTest::addRow("%s delete", code) << c << id1 << keep << yes << "cmdDelData" << refusedDelete << true;
+                QTest::addRow("%s delete", code)
+                    << c << id1 << keep << yes << "cmdDelData" << roleFirst + refusedDelete << true;
             QTest::addRow("%s close", code)
                 << c << id1 << saveInputs << QList<int> {} << "cmdClose" << QStringList {} << false;
         };
@@ -182,22 +204,33 @@ private slots:
                 { "Update 专业信息 set 专业名称 ='物理系'  where  ID=1",
                     "Update 班级信息 set 所属专业 ='物理系'  where 所属专业 ='计算机'" }),
             "专业信息", majorNamed);
+        // An account is written with its role and scope by the accounts' routine, which reads the actor's
+        // role first; a new account is a 任课教师 who chooses a password at the first login. The logged-in
+        // account is not deleted: refused before the question.
+        const QString readAccount = QStringLiteral("select 管理员名称, 角色, 密码 from 管理员信息 where ID = 1");
         rows("glyxx", { "lisi", "pw2" },
-            { lookFor("管理员信息", "管理员名称", "lisi", false),
-                "Insert into  管理员信息 (管理员名称,密码)values('lisi','<hash>')" },
-            { "admin", " newpw " }, { "Update 管理员信息 set 管理员名称 ='admin' ,密码 ='<hash>'  where  ID=1" },
-            "管理员信息");
+            { lookFor("管理员信息", "管理员名称", "lisi", false), roleRead(),
+                "insert into 管理员信息 (管理员名称, 密码, 角色, 须改密码) values ('lisi', '<hash>', '任课教师', 1)",
+                "delete from 账号范围 where 账号 = 'lisi'" },
+            { "admin", " newpw " },
+            { roleRead(), readAccount,
+                "update 管理员信息 set 管理员名称 = 'admin', 角色 = '管理员', 密码 = '<hash>', 须改密码 = 0 where ID = "
+                "1",
+                "delete from 账号范围 where 账号 = 'admin'" },
+            "管理员信息",
+            { "select * from  管理员信息 where  ID=1", lookFor("管理员信息", "管理员名称", "admin", true), roleRead(),
+                readAccount, "select count(1) from 管理员信息 where 管理员名称 = 'admin'" });
 
         QTest::newRow("add answered yes stays open")
             << "kmxx" << QString() << QStringList { "语文" } << yes << "cmdAddNew"
-            << QStringList { lookFor("科目信息", "科目名称", "语文", false),
-                   "Insert into  科目信息 (科目名称)values('语文')" }
+            << roleReadBeforeWrite(
+                   { lookFor("科目信息", "科目名称", "语文", false), "Insert into  科目信息 (科目名称)values('语文')" })
             << true;
         QTest::newRow("delete answered no") << "cjxx" << id1 << keep << no << "cmdDelData" << QStringList {} << true;
         QTest::newRow("edit mode add inserts a second row")
             << "zyxx" << id1 << QStringList { "数学系" } << no << "cmdAddNew"
-            << QStringList { lookFor("专业信息", "专业名称", "数学系", false),
-                   "Insert into  专业信息 (专业名称)values('数学系')" }
+            << roleReadBeforeWrite({ lookFor("专业信息", "专业名称", "数学系", false),
+                   "Insert into  专业信息 (专业名称)values('数学系')" })
             << false;
     }
 
@@ -234,7 +267,8 @@ private slots:
         QTest::addColumn<QStringList>("expectedStatements");
         QTest::addColumn<QStringList>("expectedTexts");
         QTest::newRow("bjxx") << "bjxx"
-                              << QStringList { "Select 专业名称 from 专业信息", "select * from  班级信息 where  ID=1" }
+                              << QStringList { "Select 专业名称 from 专业信息", roleRead(),
+                                     "select * from  班级信息 where  ID=1" }
                               << QStringList { "一班", "计算机" };
         QTest::newRow("cjxx")
             << "cjxx"
@@ -242,19 +276,26 @@ private slots:
                    "Select 学期名称 from 学期信息",
                    "SELECT ID, 考试名称, 学期信息, 考试类别, 考试日期, 考试顺序, 主考试 FROM 考试信息 "
                    "ORDER BY ID",
-                   "select * from  成绩信息 where  ID=1" }
+                   roleRead(), "select * from  成绩信息 where  ID=1" }
             << QStringList { "101", "数学", "第一学期", "85" };
-        QTest::newRow("kmxx") << "kmxx" << QStringList { "select * from  科目信息 where  ID=1" }
+        QTest::newRow("kmxx") << "kmxx" << QStringList { roleRead(), "select * from  科目信息 where  ID=1" }
                               << QStringList { "数学" };
-        QTest::newRow("xqxx") << "xqxx" << QStringList { "select * from  学期信息 where  ID=1" }
+        QTest::newRow("xqxx") << "xqxx" << QStringList { roleRead(), "select * from  学期信息 where  ID=1" }
                               << QStringList { "第一学期" };
         QTest::newRow("xsxx") << "xsxx"
-                              << QStringList { "Select 班级名称 from 班级信息", "select * from  学生信息 where  ID=1" }
+                              << QStringList { "Select 班级名称 from 班级信息", roleRead(),
+                                     "select * from  学生信息 where  ID=1" }
                               << QStringList { "101", "张 三", "一班" };
-        QTest::newRow("zyxx") << "zyxx" << QStringList { "select * from  专业信息 where  ID=1" }
+        QTest::newRow("zyxx") << "zyxx" << QStringList { roleRead(), "select * from  专业信息 where  ID=1" }
                               << QStringList { "计算机" };
         QTest::newRow("glyxx shows no password")
-            << "glyxx" << QStringList { "select * from  管理员信息 where  ID=1" } << QStringList { "admin", "" };
+            << "glyxx"
+            << QStringList { roleRead(), "select * from  管理员信息 where  ID=1",
+                   "select 专业名称 from 专业信息 order by 专业名称",
+                   "select distinct 年级 from 班级信息 where 年级 is not null order by 年级",
+                   "select 班级名称 from 班级信息 order by 班级名称",
+                   "select 范围类别, 范围值 from 账号范围 where 账号 = 'admin' order by ID" }
+            << QStringList { "admin", "", "管理员" };
     }
 
     void editModeLoads()
@@ -306,7 +347,8 @@ private slots:
                               << "专业信息编辑" << QSize(351, 74) << QStringList { "专业名称(*)" } << false;
         QTest::newRow("glyxx") << "glyxx"
                                << "frmglyxxEdit"
-                               << "管理员信息编辑" << QSize(496, 98) << QStringList { "管理员名称(*)", "密码" } << true;
+                               << "管理员信息编辑" << QSize(496, 270)
+                               << QStringList { "管理员名称(*)", "密码", "角色(*)" } << true;
         QTest::newRow("ksxx") << "ksxx"
                               << "frmksxxEdit"
                               << "考试信息编辑" << QSize(540, 153)
@@ -336,7 +378,9 @@ private slots:
             QCOMPARE(lblNote->text(), QStringLiteral("(*)为必填项"));
         QCOMPARE(QApplication::focusWidget(), focusTarget(field(w, firstField(code))));
         for (int i = 0; i < labels.size(); ++i) {
-            QCOMPARE(fieldText(w, i), QString());
+            // A new account starts as a 任课教师, the role most accounts of a school have.
+            const bool role = code == QLatin1String("glyxx") && i == 2;
+            QCOMPARE(fieldText(w, i), role ? QStringLiteral("任课教师") : QString());
             QCOMPARE(w->findChild<QLabel*>(QStringLiteral("Label%1").arg(i + 2))->text(), labels[i]);
         }
         QVERIFY(!field(w, QStringLiteral("Text%1").arg(labels.size() + 2)));
@@ -364,7 +408,7 @@ private slots:
                 "select count(1) from 科目满分 where 科目名称 ='数学'",
                 "select count(1) from 考试权重 where 科目名称 ='数学'",
                 "select count(1) from 科目等级方案 where 科目名称 ='数学'",
-                "select count(1) from 成绩状态 where 科目名称 ='数学'",
+                "select count(1) from 成绩状态 where 科目名称 ='数学'", roleRead(),
                 "Update 科目信息 set 科目名称 ='英语'  where  ID=1" }));
         QVERIFY(!w);
         QCOMPARE(
@@ -831,8 +875,11 @@ private slots:
         typeFields(w, { "root", password });
         const QStringList statements = clickRecorded(w, "cmdSave");
         QCOMPARE(fx.ui->prompts(), QStringList {});
-        QCOMPARE(statements.last(), QStringLiteral("Update 管理员信息 set 管理员名称 ='root'  where  ID=1"));
+        QVERIFY2(statements.contains(
+                     QStringLiteral("update 管理员信息 set 管理员名称 = 'root', 角色 = '管理员' where ID = 1")),
+            qPrintable(statements.join(u'\n')));
         QVERIFY(!w);
+        QCOMPARE(gUserName, QStringLiteral("root")); // the logged-in account, renamed, stays logged in
         QCOMPARE(
             Value::text(QueryValue(QStringLiteral("select 密码 from 管理员信息 where 管理员名称='root'"))), stored);
         QVERIFY(PasswordHash::matches(stored, QStringLiteral("mosel")));
@@ -866,7 +913,7 @@ private slots:
 
         w = showEditWindow(QStringLiteral("xsxx"), QStringLiteral(" ID=") + Value::text(id));
         QCOMPARE(fieldText(w, 1), value);
-        QCOMPARE(clickRecorded(w, "cmdSave").size(), 2); // the record read again, then rewritten
+        QCOMPARE(clickRecorded(w, "cmdSave").size(), 3); // the record read again, the role read, then rewritten
         QCOMPARE(
             Value::text(QueryValue(QStringLiteral("select 姓名 from 学生信息 where ID=") + Value::text(id))), value);
     }

@@ -778,6 +778,38 @@ private slots:
             rowsOf(QStringLiteral("select count(1) from 考试信息 where 学期信息 = '第三学期'")), QStringList { "0" });
     }
 
+    // Students and the classes, subjects and terms an import would create are the school's records:
+    // a teacher's import that needs them is refused whole, though the teacher may enter every score of it.
+    void schoolRecordsImportedByAnAdministratorOnly_data()
+    {
+        QTest::addColumn<bool>("students");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("scores of a new term")
+            << false << "学号,科目名称,学期信息,分数\n101,数学,第三学期,60\n"
+            << "只有管理员可以新建班级、科目或学期:请管理员先添加它们,或者不要勾选新建。";
+        QTest::newRow("students") << true << "学号,姓名,所属班级\n105,吴九,一班\n"
+                                  << "只有管理员可以导入学生!";
+    }
+    void schoolRecordsImportedByAnAdministratorOnly()
+    {
+        QFETCH(bool, students);
+        QFETCH(QString, source);
+        QFETCH(QString, refusal);
+        const auto plan
+            = preview(ImportSource::fromText(source), students ? ImportKind::Students : ImportKind::ScoresLong, true);
+        QCOMPARE(plan->count(ImportItem::Refused), 0);
+        TestAccounts::add(gCurrentDb.get(), QStringLiteral("李老师"), AccountRole::SubjectTeacher,
+            { { {}, "一班", "数学", "第三学期" } });
+        const QString before = rowsOf(QStringLiteral("select 学号 from 学生信息 order by 学号")).join(u' ');
+        const ImportWrite result = writeImport(gCurrentDb.get(), *plan, { QStringLiteral("李老师") });
+        QCOMPARE(result.refusal, refusal);
+        QCOMPARE(
+            rowsOf(QStringLiteral("select count(1) from 学期信息 where 学期名称 = '第三学期'")), QStringList { "0" });
+        QCOMPARE(rowsOf(QStringLiteral("select count(1) from 成绩修改记录")), QStringList { "0" });
+        QCOMPARE(rowsOf(QStringLiteral("select 学号 from 学生信息 order by 学号")).join(u' '), before);
+    }
+
     // Through the wizard: the refusal is shown, the preview stays, and once the lock is lifted 导入
     // writes the rows.
     void wizardShowsARefusalAndStays()

@@ -449,7 +449,7 @@ private slots:
         QCOMPARE(seenText, QStringLiteral("李四"));
         QVERIFY(modal);
         QCOMPARE(fx.env->statements,
-            (QStringList { "select * from  学生信息 where  ID=2",
+            (QStringList { "select * from  学生信息 where  ID=2", roleRead(),
                 "Update 学生信息 set 学号 ='102' ,姓名 ='李小四' ,所属班级 ='二班'  where  ID=2",
                 "select * from [学生信息]" }));
         QCOMPARE(column(w, 2), (QStringList { "张三", "李小四", "O'Brien", "王五" }));
@@ -504,7 +504,7 @@ private slots:
             { "xqxx", { "Text2" } },
             { "xsxx", { "Text2", "Text3", "Text4" } },
             { "zyxx", { "Text2" } },
-            { "glyxx", { "Text2", "Text3" } },
+            { "glyxx", { "Text2", "Text3", "Text4" } }, // the scope's list is closed for an administrator
             { "ksxx", { "Text2", "Text3", "Text4", "Text5", "Text6", "Text7" } },
         };
         for (const RecordKind& kind : recordKinds()) {
