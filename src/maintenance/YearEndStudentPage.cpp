@@ -109,7 +109,6 @@ void YearEndStudentPage::showClass(int index)
             }
         });
     }
-    m_students->resizeColumnsToContents();
     m_filling = false;
     showSummary();
 }
@@ -133,7 +132,6 @@ void YearEndStudentPage::choose(int row, int choice)
             choice == Repeat ? repeat->flags() | Qt::ItemIsEditable : repeat->flags() & ~Qt::ItemIsEditable);
     }
     m_filling = false;
-    m_students->resizeColumnsToContents();
     showSummary();
 }
 

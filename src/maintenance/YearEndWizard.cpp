@@ -36,6 +36,11 @@ QTableWidgetItem* cell(const QString& text)
     return item;
 }
 
+QString backupNotice()
+{
+    return QStringLiteral("点“下一步”时先备份数据库（备份数据库，文件名以 -before-year-end 结尾）。");
+}
+
 const char* const kPageTitles[]
     = { "第一步：新学年与备份", "第二步：各班的新班级", "第三步：留级与转出", "第四步：预览与结转" };
 
@@ -125,8 +130,7 @@ QWidget* YearEndWizard::buildStartPage()
     termRow->addWidget(cboNewTerm);
     termRow->addStretch();
     layout->addLayout(termRow);
-    m_backupNote
-        = new QLabel(QStringLiteral("点“下一步”时先备份数据库（备份数据库，文件名以 -before-year-end 结尾）。"), page);
+    m_backupNote = new QLabel(backupNotice(), page);
     m_backupNote->setObjectName(QStringLiteral("lblBackup"));
     m_backupNote->setWordWrap(true);
     m_backupNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -208,8 +212,10 @@ void YearEndWizard::readYearEnds()
             = y.undoneAt.isEmpty() ? y.state : QStringLiteral("%1（%2）").arg(y.state, recordTimeShown(y.undoneAt));
         const QStringList texts = { recordTimeShown(y.time), y.account, y.newTerm, QString::number(y.rows), state,
             QDir::toNativeSeparators(y.backupFile) };
-        for (int c = 0; c < texts.size(); ++c)
+        for (int c = 0; c < texts.size(); ++c) {
             m_yearEnds->setItem(r, c, cell(texts[c]));
+            m_yearEnds->item(r, c)->setToolTip(texts[c]);
+        }
     }
     if (!records.isEmpty())
         m_yearEnds->selectRow(0);
@@ -373,8 +379,9 @@ void YearEndWizard::commitYearEnd()
             .arg(plan.newTerm),
         MsgStyle::Information);
     m_preview = YearEndPreview();
-    m_backupTaken = false;
+    m_backupTaken = false; // the next year-end starts from a backup of its own
     m_backupFile.clear();
+    m_backupNote->setText(backupNotice());
     readYearEnds();
     showPage(Start);
 }

@@ -118,6 +118,7 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY2(lastMessage().contains("学年结转已完成"), qPrintable(lastMessage()));
         QCOMPARE(wizard->page(), int(YearEndWizard::Start));
+        QVERIFY(!child<QLabel>("lblBackup")->text().contains(backups.first())); // the next one backs up anew
         QCOMPARE(queryRows(QStringLiteral("select 所属班级 from 学生信息 where 学号 in ('101', '102') order by 学号")),
             QStringLiteral("初二(1)班|初一(1)班"));
         QCOMPARE(QFileInfo(queryRows(QStringLiteral("select 备份文件 from 学年结转"))).fileName(), backups.first());
