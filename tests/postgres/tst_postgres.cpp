@@ -12,6 +12,8 @@
 #include "data/SettingsFile.h"
 #include "data/SqlDialect.h"
 #include "data/Value.h"
+#include "data/YearEnd.h"
+#include "data/YearEndUndo.h"
 #include "maintenance/DataCombo.h"
 #include "maintenance/ImportPlan.h"
 #include "maintenance/ImportSource.h"
@@ -22,8 +24,10 @@
 #include "shell/QueryValue.h"
 #include "support/EngineChecks.h"
 #include "support/PgCluster.h"
+#include "support/QueryRows.h"
 #include "support/ScriptedGateway.h"
 #include "support/TestEnv.h"
+#include "support/YearEndFixture.h"
 
 #include <QFile>
 #include <QProcess>
@@ -361,6 +365,45 @@ private slots:
         Live db;
         db.env.addSampleScores();
         EngineChecks::batchUndone();
+    }
+
+    // A year-end with 留级, 转出, a graduating class, a new class and a new term committed on the
+    // server, then undone back to the rows as they were.
+    void yearEndCommittedAndUndone()
+    {
+        Live db;
+        YearEndFixture::makeSchool(db.env);
+        const auto rows = [] {
+            return QStringList { queryRows(QStringLiteral("select 学号, 所属班级 from 学生信息 order by 学号")),
+                queryRows(QStringLiteral("select 班级名称, 所属专业, 年级 from 班级信息 order by 班级名称")),
+                queryRows(QStringLiteral("select 学期名称 from 学期信息 order by ID")),
+                queryRows(QStringLiteral("select 学号, 班级名称, 起始学期, 原因 from 学生班级记录 order by ID")),
+                queryRows(QStringLiteral("select 设置名称, 设置值 from 学校设置 order by 设置名称")) };
+        };
+        const QStringList before = rows();
+        Database& d = gCurrentDb.get();
+        YearEndPlan plan;
+        plan.newTerm = QStringLiteral("2025-2026学年第一学期");
+        plan.classes = YearEndProposal::proposeAll(YearEnd::readSchool(d).classes, YearEndProposal::defaultPatterns(),
+            2025, YearEndProposal::kDefaultStudyYears);
+        plan.exceptions = { { "102", StudentFate::Repeat, {} }, { "202", StudentFate::Leave, {} } };
+        QString refusal;
+        const qint64 id = YearEnd::commit(d, plan, QStringLiteral("admin"), &refusal);
+        QVERIFY2(id > 0, qPrintable(refusal));
+        QCOMPARE(queryRows(QStringLiteral("select 学号, 所属班级 from 学生信息 where 学号 in ('101', '102', '111', "
+                                          "'301') order by 学号")),
+            QStringLiteral("101,初二(1)班|102,初一(1)班|111,初二(2)班|301,初三(1)班"));
+        QCOMPARE(queryRows(QStringLiteral("select 原因, count(1) from 学生班级记录 where 结转编号 = %1 group by 原因 "
+                                          "order by 原因")
+                               .arg(id)),
+            QStringLiteral("入学,8|升级,6|毕业,2|留级,1|转出,1"));
+        db.env.exec({ QStringLiteral("insert into 成绩信息 (学号, 科目名称, 学期信息, 分数) values ('401', '数学', "
+                                     "'2025-2026学年第一学期', 70)") });
+        QVERIFY(YearEndUndo::refusal(d, id, QStringLiteral("admin")).contains("计算机2401班 数学：1 条"));
+        db.env.exec({ QStringLiteral("delete from 成绩信息 where 学期信息 = '2025-2026学年第一学期'") });
+        const YearEndUndo::Result r = YearEndUndo::undo(d, id, QStringLiteral("admin"));
+        QVERIFY2(r.undone, qPrintable(r.refusal));
+        QCOMPARE(rows(), before);
     }
 
     void theEntryGridSavesOnTheServer()
