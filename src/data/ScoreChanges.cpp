@@ -190,8 +190,11 @@ Checked check(Database& db, const ScoreBatch& batch, const ScoreActor& actor)
         return *out.classes;
     };
     if (!out.scope.isAdministrator()) {
-        out.refusal = out.scope.changesScores() ? scopeRefusal(out.scope, keys, classes())
-                                                : out.scope.writeRefusal(QString(), QString(), QString());
+        // 教务 and an account gone change nothing whatever the key; any other role is told the class
+        // and subject it has no assignment for.
+        const bool changesNothing = !out.scope.exists() || out.scope.role() == AccountRole::AcademicOffice;
+        out.refusal = changesNothing ? out.scope.writeRefusal(QString(), QString(), QString())
+                                     : scopeRefusal(out.scope, keys, classes());
         if (!out.refusal.isEmpty())
             return out;
     }

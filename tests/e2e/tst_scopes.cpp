@@ -5,16 +5,32 @@
 #include "analysis/ScoreQueryWindow.h"
 #include "analysis/StatisticsWindow.h"
 #include "data/Database.h"
+#include "data/Exams.h"
+#include "data/ScoreChanges.h"
+#include "data/ScoreStates.h"
 #include "data/SqlDialect.h"
 #include "data/Value.h"
 #include "maintenance/DataCombo.h"
+#include "maintenance/DataGrid.h"
+#include "maintenance/ImportPlan.h"
+#include "maintenance/ImportWizard.h"
 #include "maintenance/MaintenanceFixture.h"
 #include "maintenance/RecordListWindow.h"
+#include "maintenance/ScoreEntryWindow.h"
+#include "maintenance/ScoreGridModel.h"
+#include "maintenance/ScoreHistoryWindow.h"
+#include "maintenance/ScoreStatesWindow.h"
+#include "maintenance/UndoBatchDialog.h"
+#include "maintenance/UndoPreviewModel.h"
 #include "shell/Globals.h"
 #include "support/TestAccounts.h"
 #include "support/XlsxReader.h"
 
 #include <QAbstractButton>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -107,6 +123,34 @@ QStringList scoreKeys(const QList<QStringList>& rows, int number, int subject, i
         out << QStringLiteral("%1 %2 %3").arg(r.value(number), r.value(subject), r.value(score));
     out.sort();
     return out;
+}
+
+// A student's stored score of the subject in the term, "" for none.
+QString storedScore(const QString& number, const QString& subject)
+{
+    const RecordsetPtr rs = gCurrentDb->OpenRecordset(
+        QStringLiteral("select 分数 from 成绩信息 where 学号 = %1 and 科目名称 = %2 and 学期信息 = '第一学期'")
+            .arg(SqlText(number), SqlText(subject)));
+    return rs->RecordCount() == 1 ? Value::text(rs->valueAt(0, 0)) : QString();
+}
+
+qint64 rowOf(const QString& number, const QString& subject)
+{
+    return gCurrentDb
+        ->OpenRecordset(QStringLiteral("select ID from 成绩信息 where 学号 = %1 and 科目名称 = %2")
+                            .arg(SqlText(number), SqlText(subject)))
+        ->valueAt(0, 0)
+        .toLongLong();
+}
+
+// Why the write path refuses the account a change of 一班's subject: its own message.
+QString refusalOf(const QString& account, const QString& subject)
+{
+    if (account == QStringLiteral("教务处"))
+        return QStringLiteral("您（教务处，教务）不能修改成绩。");
+    const QString role = account == QStringLiteral("李老师") ? QStringLiteral("班主任") : QStringLiteral("任课教师");
+    return QStringLiteral("您（%1，%2）没有 一班 %3（第一学期）的任课安排，不能修改其成绩。")
+        .arg(account, role, subject);
 }
 
 } // namespace
@@ -272,6 +316,275 @@ private slots:
             rows << QStringList { numbers[i], sums[i], inClass[i], inGrade[i] }.join(u' ');
         QCOMPARE(rows, ranking);
         QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->prompts().join(u'|')));
+    }
+
+    // The score window writes a teacher's own class and subject and refuses any other with the write
+    // path's message, keeping what was typed; 班主任 and 教务 read but change nothing.
+    void scoreWindowSave_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<bool>("written");
+        for (const char* backend : { "embedded", "odbc" }) {
+            const QString b = QString::fromUtf8(backend);
+            QTest::addRow("%s teacher inside", backend) << b << "王老师"
+                                                        << "数学" << true;
+            QTest::addRow("%s teacher outside", backend) << b << "王老师"
+                                                         << "语文" << false;
+            QTest::addRow("%s class teacher", backend) << b << "李老师"
+                                                       << "数学" << false;
+            QTest::addRow("%s academic office", backend) << b << "教务处"
+                                                         << "数学" << false;
+            QTest::addRow("%s administrator", backend) << b << "admin"
+                                                       << "语文" << true;
+        }
+    }
+    void scoreWindowSave()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, account);
+        QFETCH(QString, subject);
+        QFETCH(bool, written);
+        start(backend, account);
+        const QString before = storedScore(QStringLiteral("101"), subject);
+        QPointer<RecordEditWindow> w = showEditWindow(QStringLiteral("cjxx"), QString());
+        typeFields(w, { "101", subject, kTerm, "88" });
+        ui->answerMessages({ MsgStyle::Yes, MsgStyle::No }); // overwrite the stored score; add no more
+        QTest::mouseClick(child<QPushButton>(w, "cmdAddNew"), Qt::LeftButton);
+        if (written) {
+            QCOMPARE(storedScore(QStringLiteral("101"), subject), QStringLiteral("88"));
+            return;
+        }
+        QCOMPARE(ui->prompts(), QStringList { refusalOf(account, subject) });
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(fieldText(w, 3), QStringLiteral("88"));
+        QCOMPARE(storedScore(QStringLiteral("101"), subject), before);
+        w->close();
+    }
+
+    // The grid's class box offers the classes the account sees; a teacher's grid holds the subjects
+    // of its assignments, editable, a 班主任's every subject, closed; a save writes the open cells.
+    void gridSave_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QStringList>("classes");
+        QTest::addColumn<QStringList>("columns"); // subject, "+" where editable
+        for (const char* backend : { "embedded", "odbc" }) {
+            const QString b = QString::fromUtf8(backend);
+            QTest::addRow("%s administrator", backend)
+                << b << "admin" << QStringList { "一班", "三班", "二班" } << QStringList { "数学+", "语文+" };
+            QTest::addRow("%s class teacher", backend)
+                << b << "李老师" << QStringList { "一班" } << QStringList { "数学", "语文" };
+            QTest::addRow("%s subject teacher", backend)
+                << b << "王老师" << QStringList { "一班" } << QStringList { "数学+" };
+        }
+    }
+    void gridSave()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, account);
+        QFETCH(QStringList, classes);
+        QFETCH(QStringList, columns);
+        start(backend, account);
+        auto* w = new ScoreEntryWindow;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QStringList offered = child<DataCombo>(w, "cboClass")->items();
+        offered.sort();
+        classes.sort();
+        QCOMPARE(offered, classes);
+        child<DataCombo>(w, "cboClass")->setText(QStringLiteral("一班"));
+        child<DataCombo>(w, "cboTerm")->setText(kTerm);
+        press(w, "cmdLoad");
+        ScoreGridModel* m = w->model();
+        QStringList shown;
+        const QStringList subjects = m->content().subjects;
+        for (int i = 0; i < subjects.size(); ++i)
+            shown << subjects[i]
+                    + (m->isEditable(0, ScoreGridModel::kFirstScoreColumn + i) ? QStringLiteral("+") : QString());
+        QCOMPARE(shown, columns);
+
+        // 101's 数学, the first row and score column.
+        m->edit({ { 0, ScoreGridModel::kFirstScoreColumn, QStringLiteral("88") } }, QStringLiteral("输入"));
+        const bool open = columns.first().endsWith(u'+');
+        QCOMPARE(m->changedCount(), open ? 1 : 0);
+        press(w, "cmdSave");
+        QCOMPARE(storedScore(QStringLiteral("101"), QStringLiteral("数学")), open ? "88" : "85");
+        w->close();
+    }
+
+    // The import's preview refuses the rows outside the account's scope with the write path's
+    // message and shows none of their stored scores; 导入 writes the rest.
+    void importedRows_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("stored"); // 101's 数学 and 语文 after the import
+        for (const char* backend : { "embedded", "odbc" }) {
+            const QString b = QString::fromUtf8(backend);
+            QTest::addRow("%s administrator", backend) << b << "admin"
+                                                       << "88 77";
+            QTest::addRow("%s subject teacher", backend) << b << "王老师"
+                                                         << "88 70";
+        }
+    }
+    void importedRows()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, account);
+        QFETCH(QString, stored);
+        start(backend, account);
+        ImportWizard wizard(false);
+        wizard.show();
+        child<QPlainTextEdit>(&wizard, "txtPaste")
+            ->setPlainText(QStringLiteral("学号,科目名称,学期信息,分数\n101,数学,第一学期,88\n101,语文,第一学期,77\n"));
+        press(&wizard, "cmdNext");
+        QVERIFY(wizard.plan());
+        QStringList items;
+        for (const ImportItem& i : wizard.plan()->items())
+            items << QStringLiteral("%1 %2 %3 %4").arg(i.second).arg(i.status).arg(i.oldValue, i.reason).trimmed();
+        const QString chinese = account == QLatin1String("admin")
+            ? QStringLiteral("语文 %1 70").arg(ImportItem::Change)
+            : QStringLiteral("语文 %1  %2").arg(ImportItem::Refused).arg(refusalOf(account, QStringLiteral("语文")));
+        QCOMPARE(items, (QStringList { QStringLiteral("数学 %1 85").arg(ImportItem::Change), chinese }));
+        press(&wizard, "cmdImport");
+        QCOMPARE(storedScore(QStringLiteral("101"), QStringLiteral("数学")) + u' '
+                + storedScore(QStringLiteral("101"), QStringLiteral("语文")),
+            stored);
+    }
+
+    // An administrator's batch over two classes: a teacher's history and undo see only the teacher's
+    // record, the preview counts the other, and the undo puts back only what the account may change.
+    void historyAndUndo_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QStringList>("history");
+        QTest::addColumn<QString>("after"); // 101's and 201's 数学 after the undo
+        for (const char* backend : { "embedded", "odbc" }) {
+            const QString b = QString::fromUtf8(backend);
+            QTest::addRow("%s administrator", backend)
+                << b << "admin" << QStringList { "201 数学 95→99", "101 数学 85→88" } << "85 95";
+            QTest::addRow("%s subject teacher", backend)
+                << b << "王老师" << QStringList { "101 数学 85→88" } << "85 99";
+            QTest::addRow("%s class teacher", backend) << b << "李老师" << QStringList { "101 数学 85→88" } << "88 99";
+        }
+    }
+    void historyAndUndo()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, account);
+        QFETCH(QStringList, history);
+        QFETCH(QString, after);
+        start(backend, account);
+        const qint64 exam = ExamCatalog::ensureMainExam(gCurrentDb.get(), kTerm);
+        ScoreBatch batch;
+        batch.source = ScoreSource::Import;
+        for (const auto& [number, before, now] : { std::tuple { "101", "85", "88" }, std::tuple { "201", "95", "99" } })
+            batch.changes << ScoreChange { rowOf(QString::fromUtf8(number), QStringLiteral("数学")),
+                { QString::fromUtf8(number), QStringLiteral("数学"), kTerm, exam }, QString::fromUtf8(before),
+                QString::fromUtf8(now) };
+        qint64 written = 0;
+        {
+            DbTransaction tx(gCurrentDb.get());
+            written = ScoreChanges::write(gCurrentDb.get(), batch, { QStringLiteral("admin") }).batch;
+            tx.commit();
+        }
+        QVERIFY(written != 0);
+
+        auto* w = new ScoreHistoryWindow;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        w->waitForLoad();
+        const RecordsetPtr rs = child<DataGrid>(w, "DG")->recordset();
+        QStringList shown;
+        for (int i = 0; i < rs->RecordCount(); ++i) {
+            const auto text
+                = [&](const char* f) { return Value::text(rs->valueAt(i, rs->fieldIndex(QString::fromUtf8(f)))); };
+            shown << QStringLiteral("%1 %2 %3→%4").arg(text("学号"), text("科目名称"), text("原值"), text("新值"));
+        }
+        QCOMPARE(shown, history);
+        w->close();
+
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<UndoBatchDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            QCOMPARE(dialog->model()->rowCount(), history.size());
+            QCOMPARE(child<QLabel>(dialog, "lblBatch")->text().contains(QStringLiteral("另有 1 条修改不在您的范围内")),
+                history.size() == 1);
+            QTest::mouseClick(child<QPushButton>(dialog, "cmdUndo"), Qt::LeftButton);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        undoBatchWithPreview(nullptr, written);
+        QCOMPARE(storedScore(QStringLiteral("101"), QStringLiteral("数学")) + u' '
+                + storedScore(QStringLiteral("201"), QStringLiteral("数学")),
+            after);
+        if (account == QStringLiteral("李老师"))
+            QCOMPARE(ui->prompts().value(0), refusalOf(account, QStringLiteral("数学")));
+    }
+
+    // Locks and reopenings are 管理员's and 教务's: the states window offers them to no one else, and
+    // the data layer refuses a teacher's lock.
+    void locks_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<bool>("locks");
+        for (const char* backend : { "embedded", "odbc" }) {
+            const QString b = QString::fromUtf8(backend);
+            QTest::addRow("%s administrator", backend) << b << "admin" << true;
+            QTest::addRow("%s academic office", backend) << b << "教务处" << true;
+            QTest::addRow("%s class teacher", backend) << b << "李老师" << false;
+            QTest::addRow("%s subject teacher", backend) << b << "王老师" << false;
+        }
+    }
+    void locks()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, account);
+        QFETCH(bool, locks);
+        start(backend, account);
+        const qint64 exam = ExamCatalog::ensureMainExam(gCurrentDb.get(), kTerm);
+        {
+            ScoreStatesWindow w;
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            QCOMPARE(child<QPushButton>(&w, "cmdLock")->isEnabled(), locks);
+            QCOMPARE(child<QPushButton>(&w, "cmdReopen")->isEnabled(), locks);
+        }
+        QString why;
+        DbTransaction tx(gCurrentDb.get());
+        const int locked = ScoreStateChanges::lock(
+            gCurrentDb.get(), exam, { { QStringLiteral("一班"), QStringLiteral("数学") } }, { account }, &why);
+        QCOMPARE(locked, locks ? 1 : -1); // -1: refused
+        QCOMPARE(why.isEmpty(), locks);
+    }
+
+    // A write that bypasses every window, straight into the one write path with a key of another
+    // class, is refused and writes nothing: no score and no record.
+    void plantedWriteIsRefused_data() { addEngineRows(); }
+    void plantedWriteIsRefused()
+    {
+        QFETCH(QString, backend);
+        start(backend, QStringLiteral("王老师"));
+        const qint64 exam = ExamCatalog::ensureMainExam(gCurrentDb.get(), kTerm);
+        ScoreBatch batch;
+        batch.changes << ScoreChange { rowOf(QStringLiteral("201"), QStringLiteral("数学")),
+            { QStringLiteral("201"), QStringLiteral("数学"), kTerm, exam }, QStringLiteral("95"),
+            QStringLiteral("100") };
+        DbTransaction tx(gCurrentDb.get());
+        const ScoreWriteResult r = ScoreChanges::write(gCurrentDb.get(), batch, { QStringLiteral("王老师") });
+        tx.commit();
+        QCOMPARE(
+            r.refusal, QStringLiteral("您（王老师，任课教师）没有 二班 数学（第一学期）的任课安排，不能修改其成绩。"));
+        QCOMPARE(storedScore(QStringLiteral("201"), QStringLiteral("数学")), QStringLiteral("95"));
+        QCOMPARE(
+            gCurrentDb->OpenRecordset(QStringLiteral("select count(1) from 成绩修改记录"))->valueAt(0, 0).toInt(), 0);
     }
 };
 

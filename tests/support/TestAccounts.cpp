@@ -10,11 +10,13 @@ namespace TestAccounts {
 void add(Database& db, const QString& name, AccountRole role, const QList<TeachingAssignment>& assignments,
     const QList<QPair<QString, QString>>& scope)
 {
+    // One hash for every account of the run: an argon2id hash takes about 80 ms.
+    static const QString password = PasswordHash::hash(QStringLiteral("pw"));
     const QString account = SqlText(name), roleWord = SqlText(AccountRoles::word(role));
     if (db.OpenRecordset(QStringLiteral("select ID from 管理员信息 where 管理员名称 = %1").arg(account))->RecordCount()
         == 0)
         db.ExeSql(QStringLiteral("insert into 管理员信息 (管理员名称, 密码, 角色) values (%1, %2, %3)")
-                      .arg(account, SqlText(PasswordHash::hash(QStringLiteral("pw"))), roleWord));
+                      .arg(account, SqlText(password), roleWord));
     else
         db.ExeSql(QStringLiteral("update 管理员信息 set 角色 = %1 where 管理员名称 = %2").arg(roleWord, account));
     for (const auto& [kind, value] : scope)
