@@ -218,6 +218,12 @@ QString resetPassword(Database& db, const QString& account, const QString& passw
     return QString();
 }
 
+bool passwordMatches(Database& db, const QString& account, const QString& typed)
+{
+    const StoredAccount stored = storedAccount(db, QStringLiteral("管理员名称 = %1").arg(SqlText(account)));
+    return stored.found && PasswordHash::matches(stored.passwordHash, typed);
+}
+
 QString changeOwnPassword(Database& db, const QString& account, const QString& password)
 {
     const StoredAccount stored = storedAccount(db, QStringLiteral("管理员名称 = %1").arg(SqlText(account)));

@@ -53,6 +53,8 @@ QString remove(Database& db, qint64 id, const QString& actor);
 QString removeRefusal(Database& db, qint64 id, const QString& actor);
 // An administrator gives another account a new password, which that account must change at its next login.
 QString resetPassword(Database& db, const QString& account, const QString& password, const QString& actor);
+// Whether the typed password is the account's stored one.
+bool passwordMatches(Database& db, const QString& account, const QString& typed);
 // The account chooses its own new password; refused when it is the password stored now.
 QString changeOwnPassword(Database& db, const QString& account, const QString& password);
 

@@ -38,8 +38,8 @@ QString embeddedFileOrExplain(const QString& sqlServerAdvice, const QString& pos
 
 void backupDatabaseCommand()
 {
-    const QString file = embeddedFileOrExplain(QStringLiteral(
-        "请由数据库管理员用 SQL Server 的备份（BACKUP DATABASE 或 Management Studio 的“备份”）保存它。"),
+    const QString file = embeddedFileOrExplain(
+        QStringLiteral("请由数据库管理员用 SQL Server 的备份（BACKUP DATABASE 或 Management Studio 的“备份”）保存它。"),
         QStringLiteral("请由数据库管理员用 PostgreSQL 的备份（pg_dump 或 pg_basebackup）保存它。"));
     if (file.isEmpty())
         return;
@@ -53,8 +53,9 @@ void backupDatabaseCommand()
 
 void restoreDatabaseCommand(const std::function<bool()>& closeWindows)
 {
-    const QString current = embeddedFileOrExplain(QStringLiteral(
-        "请由数据库管理员用 SQL Server 的还原（RESTORE DATABASE 或 Management Studio 的“还原”）恢复它。"),
+    const QString current = embeddedFileOrExplain(
+        QStringLiteral(
+            "请由数据库管理员用 SQL Server 的还原（RESTORE DATABASE 或 Management Studio 的“还原”）恢复它。"),
         QStringLiteral("请由数据库管理员用 PostgreSQL 的还原（pg_restore 或 psql）恢复它。"));
     if (current.isEmpty())
         return;

@@ -1,5 +1,6 @@
 #include "shell/LoginWindow.h"
 
+#include "data/Accounts.h"
 #include "data/ConnectionSettings.h"
 #include "data/DbError.h"
 #include "data/LoginAttempts.h"
@@ -14,6 +15,7 @@
 #include "shell/Guard.h"
 #include "shell/MainWindow.h"
 #include "shell/Messages.h"
+#include "shell/NewPasswordDialog.h"
 #include "shell/StartupNotices.h"
 #include "shell/Twips.h"
 #include "shell/UiGateway.h"
@@ -161,6 +163,7 @@ bool LoginWindow::checkLogin()
 {
     const QString name = txtUser->text();
     const QString typed = txtPws->text();
+    m_mustChangePassword = false;
     ServerRoles::signOut(gCurrentDb.get()); // the accounts are read as the connection's own user
     RecordsetPtr rs
         = gCurrentDb->OpenRecordset(QStringLiteral("Select * From 管理员信息 Where 管理员名称=") + SqlText(name),
@@ -172,6 +175,11 @@ bool LoginWindow::checkLogin()
     }
     if (!PasswordHash::matches(stored.toString(), typed))
         return false;
+    try {
+        m_mustChangePassword = Accounts::mustChangePassword(gCurrentDb.get(), name);
+    } catch (const DbError&) {
+        m_mustChangePassword = false; // a server not yet upgraded has no forced change
+    }
     if (!PasswordHash::isHash(stored.toString())) {
         // A plain password from a database made elsewhere: keep its hash from now on. An account
         // that may not write the table still logs in; the plain password then stays as it was.
@@ -181,9 +189,6 @@ bool LoginWindow::checkLogin()
         } catch (const DbError&) {
         }
     }
-    // On a server with the rules, the program acts as the account's own role from here on.
-    if (const QString notice = ServerRoles::signIn(gCurrentDb.get(), name, typed); !notice.isEmpty())
-        ShowMsg(notice, MsgStyle::ExclamationIcon);
     return true;
 }
 
@@ -211,7 +216,24 @@ void LoginWindow::logIn()
         LoginAttempts::recordFailure(name);
     if (const QString problem = takeSettingsWriteProblem(); !problem.isEmpty())
         ShowMsg(problem, MsgStyle::ExclamationIcon); // the attempts file could not be written
+    QString password = txtPws->text();
+    if (ok && m_mustChangePassword) {
+        const std::optional<QString> chosen = chooseNewPassword(name, password);
+        if (!chosen) {
+            txtPws->setFocus(Qt::OtherFocusReason);
+            selectPassword();
+            return;
+        }
+        password = *chosen;
+    }
     if (ok) {
+        // On a server with the rules, the program acts as the account's own role from here on, with
+        // the password the account has now (a forced change is written as the connection's own user).
+        QString notice;
+        if (!guarded([&] { notice = ServerRoles::signIn(gCurrentDb.get(), name, password); }))
+            return;
+        if (!notice.isEmpty())
+            ShowMsg(notice, MsgStyle::ExclamationIcon);
         gUserName = txtUser->text();
         txtPws->clear(); // the password is not kept once it has been checked
         unload();
@@ -230,6 +252,35 @@ void LoginWindow::logIn()
     selectPassword();
 }
 
+std::optional<QString> LoginWindow::chooseNewPassword(const QString& name, const QString& old)
+{
+    const auto notTheOld = [old](const QString&, const QString& password) {
+        return password == old ? QStringLiteral("新密码不能与原密码相同,请另选一个密码!") : QString();
+    };
+    const std::optional<QString> password = NewPasswordDialog::ask(this, QStringLiteral("设置新密码"),
+        QStringLiteral("账号“%1”的密码是管理员设置的,请设置您自己的新密码(输入两次,不能与原密码相同)。").arg(name),
+        notTheOld);
+    if (!password) {
+        ShowMsg(QStringLiteral("必须设置新的密码后才能登录。"), MsgStyle::Information);
+        return std::nullopt;
+    }
+    bool written = false;
+    guarded([&] {
+        QString refusal;
+        {
+            DbTransaction tx(gCurrentDb.get());
+            refusal = Accounts::changeOwnPassword(gCurrentDb.get(), name, *password);
+            if (refusal.isEmpty())
+                tx.commit();
+        }
+        if (refusal.isEmpty())
+            written = true;
+        else
+            ShowMsg(refusal, MsgStyle::Information);
+    });
+    return written ? password : std::nullopt;
+}
+
 void LoginWindow::unload()
 {
     m_unloading = true;
@@ -240,7 +291,9 @@ void LoginWindow::closeEvent(QCloseEvent* event)
 {
     // On closing, a stored name means a successful login.
     if (!gUserName.isEmpty()) {
-        MainWindow::instance()->show();
+        AccountScope scope;
+        guarded([&] { scope = currentScope(); });
+        MainWindow::instance()->openFor(scope);
         // Told over the frame once it shows, not over the closing login window.
         QTimer::singleShot(0, MainWindow::instance(), &showStartupNotices);
         startDailyBackupIfDue(); // copied while the user works

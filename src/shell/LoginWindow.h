@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -28,6 +30,9 @@ protected:
 
 private:
     bool checkLogin();
+    // The account must choose a new password (an administrator set it): asked before the frame
+    // opens; none, the login not done, when the user gives none or it cannot be written.
+    std::optional<QString> chooseNewPassword(const QString& name, const QString& old);
     // True (after saying so) while the name's remembered failures keep it waiting.
     bool mustWait(const QString& name);
     void unload();
@@ -41,5 +46,6 @@ private:
     QPushButton* cmdCancel;
     QLineEdit* txtUser;
     int m_failures = 0;
+    bool m_mustChangePassword = false; // of the account that logged in
     bool m_unloading = false;
 };

@@ -1,5 +1,6 @@
 #include "shell/MainWindow.h"
 
+#include "data/Accounts.h"
 #include "data/ConnectionSettings.h"
 #include "data/DbError.h"
 #include "data/SettingsFile.h"
@@ -8,7 +9,9 @@
 #include "shell/FormRegistry.h"
 #include "shell/Globals.h"
 #include "shell/Guard.h"
+#include "shell/MenuRights.h"
 #include "shell/Messages.h"
+#include "shell/NewPasswordDialog.h"
 #include "shell/Platform.h"
 #include "shell/Twips.h"
 #include "shell/UiGateway.h"
@@ -23,6 +26,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QStyle>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -50,7 +54,8 @@ const QList<TopMenu>& menuTree()
 {
     static const QList<TopMenu> tree = {
         { "mnu_SysTem", "系统设置(&F)",
-            { { "mnu_UserSetting", "用户管理(&U)" }, { "mnu_LoginAgain", "重新登陆(&R)" }, { "mnuSysSep1", "-" },
+            { { "mnu_UserSetting", "用户管理(&U)" }, { "mnuChangePassword", "修改密码" },
+                { "mnu_LoginAgain", "重新登陆(&R)" }, { "mnuSysSep1", "-" },
                 { "mnuLevelSettings", "等级与成绩标记设置" }, { "mnuPublication", "成绩发布设置" },
                 { "mnuYearEnd", "学年结转" }, { "mnuSysSep3", "-" }, { "mnuBackupDb", "备份数据库" },
                 { "mnuRestoreDb", "恢复数据库" }, { "mnuSysSep2", "-" }, { "mnu_Exit", "退出系统(&X)" } } },
@@ -72,6 +77,25 @@ const QList<TopMenu>& menuTree()
                 { "mnuTrend", "成绩趋势" } } },
     };
     return tree;
+}
+
+QStringList menuItemNames()
+{
+    QStringList out;
+    for (const TopMenu& top : menuTree())
+        for (const MenuItem& item : top.items)
+            if (QString::fromUtf8(item.caption) != QStringLiteral("-"))
+                out << QString::fromUtf8(item.name);
+    return out;
+}
+
+QString changedAccountMessage(const AccountScope& before, const AccountScope& now)
+{
+    if (!now.exists())
+        return QStringLiteral("您的账号“%1”已被删除或改名,只能重新登录或退出。").arg(now.account());
+    if (now.role() != before.role())
+        return QStringLiteral("管理员已将您的角色改为“%1”,菜单已按新的角色更新。").arg(AccountRoles::word(now.role()));
+    return QStringLiteral("您的任课安排或查看范围已改变,菜单已随之更新。");
 }
 
 } // namespace
@@ -116,15 +140,19 @@ void MainWindow::buildMenus()
                 continue;
             if (name == QStringLiteral("mnu_LoginAgain")) {
                 connect(action, &QAction::triggered, this, &MainWindow::logInAgain);
-            } else if (name == QStringLiteral("mnuBackupDb")) {
-                connect(action, &QAction::triggered, this, [] { guarded(backupDatabaseCommand); });
-            } else if (name == QStringLiteral("mnuRestoreDb")) {
+            } else if (name == QStringLiteral("mnuChangePassword")) {
                 connect(action, &QAction::triggered, this,
-                    [this] { guarded([this] { restoreDatabaseCommand([this] { return closeAllChildWindows(); }); }); });
+                    [this, name] { runMenuItem(name, [this] { changeOwnPassword(); }); });
+            } else if (name == QStringLiteral("mnuBackupDb")) {
+                connect(action, &QAction::triggered, this, [this, name] { runMenuItem(name, backupDatabaseCommand); });
+            } else if (name == QStringLiteral("mnuRestoreDb")) {
+                connect(action, &QAction::triggered, this, [this, name] {
+                    runMenuItem(name, [this] { restoreDatabaseCommand([this] { return closeAllChildWindows(); }); });
+                });
             } else if (name == QStringLiteral("mnu_Exit")) {
                 connect(action, &QAction::triggered, this, &MainWindow::exitProgram);
             } else if (auto open = menuOpener(name)) {
-                connect(action, &QAction::triggered, this, [open] { guarded(open); });
+                connect(action, &QAction::triggered, this, [this, name, open] { runMenuItem(name, open); });
             } else {
                 action->setEnabled(false); // its window is not part of this build yet
             }
@@ -153,6 +181,87 @@ void MainWindow::buildMenus()
 
     QAction* about = menuBar()->addAction(QStringLiteral("关于"), this, &MainWindow::showAbout);
     about->setObjectName(QStringLiteral("mnu_About"));
+}
+
+void MainWindow::openFor(const AccountScope& scope)
+{
+    applyAccount(scope);
+    show();
+    if (scope.exists() && scope.role() == AccountRole::SubjectTeacher && scope.assignments().isEmpty())
+        QTimer::singleShot(0, this, [] {
+            ShowMsg(QStringLiteral("您还没有任课安排,暂时不能录入成绩,也看不到任何班级的成绩。\r\n"
+                                   "请联系管理员为您安排任课的班级和科目。"),
+                MsgStyle::Information);
+        });
+}
+
+void MainWindow::applyAccount(const AccountScope& scope)
+{
+    m_menuScope = scope;
+    setWindowTitle(QStringLiteral("成绩管理系统 — %1").arg(scope.shownName()));
+    // The bar's own entries: its overflow menu holds them again when the frame is narrow.
+    for (QAction* entry : menuBar()->actions()) {
+        QMenu* menu = entry->menu();
+        if (!menu || menu == m_windowMenu)
+            continue;
+        bool any = false;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                continue; // the menu drops the separators left at its ends or doubled
+            const bool shown = MenuRights::allows(scope, action->objectName());
+            action->setVisible(shown);
+            any = any || shown;
+        }
+        menu->menuAction()->setVisible(any);
+    }
+}
+
+bool MainWindow::accountStillAllows(const QString& item)
+{
+    if (!m_menuScope)
+        return true;
+    const AccountScope now = currentScope();
+    const QStringList items = menuItemNames();
+    if (now.exists() != m_menuScope->exists() || now.role() != m_menuScope->role()
+        || MenuRights::allowed(now, items) != MenuRights::allowed(*m_menuScope, items)) {
+        const AccountScope before = *m_menuScope;
+        applyAccount(now);
+        ShowMsg(changedAccountMessage(before, now), MsgStyle::Information);
+    }
+    return MenuRights::allows(now, item);
+}
+
+void MainWindow::runMenuItem(const QString& item, const std::function<void()>& command)
+{
+    guarded([&] {
+        if (accountStillAllows(item))
+            command();
+    });
+}
+
+void MainWindow::changeOwnPassword()
+{
+    const QString account = gUserName;
+    const auto currentIsRight = [account](const QString& current, const QString&) {
+        try {
+            return Accounts::passwordMatches(gCurrentDb.get(), account, current) ? QString()
+                                                                                 : QStringLiteral("原密码不正确!");
+        } catch (const DbError& e) {
+            return e.description();
+        }
+    };
+    const std::optional<QString> password = NewPasswordDialog::ask(this, QStringLiteral("修改密码"),
+        QStringLiteral("修改账号“%1”的密码:先输入原密码,再输入两次新密码。").arg(account), currentIsRight, true);
+    if (!password)
+        return;
+    QString refusal;
+    {
+        DbTransaction tx(gCurrentDb.get());
+        refusal = Accounts::changeOwnPassword(gCurrentDb.get(), account, *password);
+        if (refusal.isEmpty())
+            tx.commit();
+    }
+    ShowMsg(refusal.isEmpty() ? QStringLiteral("密码已修改,下次登录请使用新密码。") : refusal, MsgStyle::Information);
 }
 
 void MainWindow::refreshWindowList()

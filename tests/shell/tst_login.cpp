@@ -1,19 +1,26 @@
+#include "data/Accounts.h"
+#include "data/Database.h"
 #include "data/LoginAttempts.h"
 #include "data/PasswordHash.h"
 #include "data/SettingsFile.h"
+#include "data/Value.h"
 #include "shell/Globals.h"
 #include "shell/LoginWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/Messages.h"
+#include "shell/QueryValue.h"
 #include "support/LayoutChecks.h"
 #include "support/ScriptedGateway.h"
+#include "support/TestAccounts.h"
 #include "support/TestEnv.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 // The login window driven as a user would: keys and clicks, the scripted gateway answering.
 class TestLogin : public QObject
@@ -178,6 +185,78 @@ private slots:
                 QStringLiteral("select 密码 from 管理员信息 where 管理员名称=") + SqlText(name));
             QVERIFY(PasswordHash::isHash(rs->value(0).toString()));
             QVERIFY(PasswordHash::matches(rs->value(0).toString(), password));
+        }
+    }
+
+    // A password an administrator reset must be replaced before the frame opens: typed twice and not
+    // the old one; without a new one there is no login.
+    void resetPasswordChangedAtLogin_data()
+    {
+        QTest::addColumn<QStringList>("tries"); // each: the new password typed twice, or "cancel"
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<bool>("admitted");
+        QTest::newRow("the old one, then a new one")
+            << QStringList { "temp1", "mine2" } << QStringList { "新密码不能与原密码相同,请另选一个密码!" } << true;
+        QTest::newRow("cancelled") << QStringList { "cancel" } << QStringList { "必须设置新的密码后才能登录。" }
+                                   << false;
+    }
+
+    void resetPasswordChangedAtLogin()
+    {
+        QFETCH(QStringList, tries);
+        QFETCH(QStringList, messages);
+        QFETCH(bool, admitted);
+        TestEnv env;
+        ScriptedGateway gw;
+        env.prepare();
+        TestAccounts::add(gCurrentDb.get(), QStringLiteral("王老师"), AccountRole::SubjectTeacher,
+            { { QStringLiteral("王老师"), QStringLiteral("一班"), QStringLiteral("数学"),
+                QStringLiteral("第一学期") } });
+        {
+            DbTransaction tx(gCurrentDb.get());
+            QCOMPARE(Accounts::resetPassword(
+                         gCurrentDb.get(), QStringLiteral("王老师"), QStringLiteral("temp1"), QStringLiteral("admin")),
+                QString());
+            tx.commit();
+        }
+        gUserName.clear(); // nobody logged in yet
+        QVERIFY(openLogin());
+        edit("txtUser")->setText(QStringLiteral("王老师"));
+        edit("txtPws")->setText(QStringLiteral("temp1"));
+        QStringList left = tries;
+        bool dialogSeen = false;
+        std::function<void()> answer = [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                QTimer::singleShot(10, answer);
+                return;
+            }
+            dialogSeen = dialog->objectName() == QLatin1String("frmNewPassword");
+            while (!left.isEmpty() && dialog->isVisible()) {
+                const QString t = left.takeFirst();
+                if (t == QLatin1String("cancel")) {
+                    dialog->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+                    break;
+                }
+                dialog->findChild<QLineEdit*>(QStringLiteral("txtNewPassword"))->setText(t);
+                dialog->findChild<QLineEdit*>(QStringLiteral("txtConfirmPassword"))->setText(t);
+                dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+            }
+        };
+        QTimer::singleShot(0, answer);
+        QTest::mouseClick(button("cmdOK"), Qt::LeftButton);
+        QVERIFY(dialogSeen);
+        QCOMPARE(gw.prompts(), messages);
+        QCOMPARE(gUserName.isEmpty(), !admitted);
+        QCOMPARE(Accounts::mustChangePassword(gCurrentDb.get(), QStringLiteral("王老师")), !admitted);
+        const QString stored
+            = Value::text(QueryValue(QStringLiteral("select 密码 from 管理员信息 where 管理员名称 = '王老师'")));
+        QVERIFY(PasswordHash::matches(stored, admitted ? QStringLiteral("mine2") : QStringLiteral("temp1")));
+        if (admitted) {
+            QTRY_VERIFY(m_login.isNull());
+            QCOMPARE(MainWindow::instance()->windowTitle(), QStringLiteral("成绩管理系统 — 王老师（任课教师）"));
+        } else {
+            QVERIFY(m_login->isVisible());
         }
     }
 
