@@ -1,5 +1,6 @@
 #include "ServerListBench.h"
 
+#include "BenchServer.h"
 #include "BenchTable.h"
 #include "Measure.h"
 
@@ -19,30 +20,6 @@
 namespace {
 
 constexpr int kFirstScreenRows = 500; // the list windows' first screen
-
-struct Server
-{
-    QString host, user, password;
-    int port = 0;
-    QByteArray conninfo(const char* database) const
-    {
-        return QStringLiteral("host=%1 port=%2 user=%3 password=%4 dbname=%5")
-            .arg(host)
-            .arg(port)
-            .arg(user, password, QString::fromUtf8(database))
-            .toUtf8();
-    }
-};
-
-bool run(PGconn* c, const QString& sql)
-{
-    PGresult* r = PQexec(c, sql.toUtf8().constData());
-    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
-    if (!ok)
-        std::fprintf(stderr, "server bench: %s\n", PQerrorMessage(c));
-    PQclear(r);
-    return ok;
-}
 
 // The leanest client: libpq in single-row mode on an open connection, each value looked at once;
 // stopAfter rows, then the rest cancelled as a window that wants its first screen only.
@@ -74,7 +51,7 @@ double libpqRead(PGconn* c, const char* sql, int stopAfter, qint64* rowsSeen)
 }
 
 // The median of reps of libpqRead.
-double libpqMedian(const Server& s, const char* sql, int stopAfter, int reps, qint64* rowsSeen)
+double libpqMedian(const BenchServer& s, const char* sql, int stopAfter, int reps, qint64* rowsSeen)
 {
     PGconn* c = PQconnectdb(s.conninfo("scorebook_bench").constData());
     QList<double> times;
@@ -85,35 +62,26 @@ double libpqMedian(const Server& s, const char* sql, int stopAfter, int reps, qi
     return times.at(times.size() / 2);
 }
 
-bool makeDatabase(const Server& s, int rows)
+bool makeDatabase(const BenchServer& s, int rows)
 {
-    PGconn* admin = PQconnectdb(s.conninfo("postgres").constData());
-    if (PQstatus(admin) != CONNECTION_OK) {
-        std::fprintf(stderr, "server bench: %s\n", PQerrorMessage(admin));
-        PQfinish(admin);
-        return false;
-    }
-    const bool made = run(admin, QStringLiteral("DROP DATABASE IF EXISTS scorebook_bench"))
-        && run(admin, QStringLiteral("CREATE DATABASE scorebook_bench ENCODING 'UTF8' TEMPLATE template0 LOCALE 'C'"));
-    PQfinish(admin);
-    if (!made)
+    if (!recreateDatabase(s, "scorebook_bench"))
         return false;
     PGconn* c = PQconnectdb(s.conninfo("scorebook_bench").constData());
-    bool ok = run(c, QStringLiteral("BEGIN"));
+    bool ok = runOnServer(c, QStringLiteral("BEGIN"));
     for (const QString& st : PostgresSchema::statements())
-        ok = ok && run(c, st);
+        ok = ok && runOnServer(c, st);
     // A school like the generated one: 40 scores a student, 12 subjects, two terms.
     ok = ok
-        && run(c,
+        && runOnServer(c,
             QStringLiteral("INSERT INTO \"学生信息\" (\"学号\", \"姓名\", \"所属班级\") SELECT 'S' || g, '学生' || g, "
                            "'班级' || (g / 50) FROM generate_series(1, %1) g")
                 .arg(std::max(1, rows / 40)))
-        && run(c,
+        && runOnServer(c,
             QStringLiteral(
                 "INSERT INTO \"成绩信息\" (\"学号\", \"科目名称\", \"学期信息\", \"分数\") SELECT 'S' || (g / 40 "
                 "+ 1), '科目' || (g % 12), '学期' || (g % 2), 40 + g % 61 FROM generate_series(0, %1) g")
                 .arg(rows - 1))
-        && run(c, QStringLiteral("COMMIT")) && run(c, QStringLiteral("ANALYZE"));
+        && runOnServer(c, QStringLiteral("COMMIT")) && runOnServer(c, QStringLiteral("ANALYZE"));
     PQfinish(c);
     return ok;
 }
@@ -122,27 +90,17 @@ bool makeDatabase(const Server& s, int rows)
 
 bool benchServerList(const QString& conninfoFile, int rows, int reps)
 {
-    QFile f(conninfoFile);
-    if (!f.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "server bench: cannot read %s\n", qPrintable(conninfoFile));
+    const std::optional<BenchServer> server = readBenchServer(conninfoFile);
+    if (!server)
         return false;
-    }
-    const QStringList parts = QString::fromUtf8(f.readAll()).split(u' ', Qt::SkipEmptyParts);
-    if (parts.size() < 4) {
-        std::fprintf(stderr, "server bench: %s is not \"host port user password\"\n", qPrintable(conninfoFile));
-        return false;
-    }
-    const Server s { parts[0], parts[2], parts[3].trimmed(), parts[1].toInt() };
+    const BenchServer& s = *server;
     std::printf("\nThe score list on a live PostgreSQL server (%s:%d, loopback), %d scores\n", qPrintable(s.host),
         s.port, rows);
     if (!makeDatabase(s, rows))
         return false;
 
     ClearGlobals();
-    WriteIni(QStringLiteral("SqlUser"), s.user);
-    WriteIni(QStringLiteral("SqlPSW"), s.password);
-    WriteIni(QStringLiteral("SqlServer"), QStringLiteral("postgresql://%1:%2").arg(s.host).arg(s.port));
-    WriteIni(QStringLiteral("SqlDataBase"), QStringLiteral("scorebook_bench"));
+    s.pointSettingsAt(QStringLiteral("scorebook_bench"));
     if (!gCurrentDb->isOpen())
         return false;
     const QString sql = QStringLiteral("select * from [成绩信息]");

@@ -15,6 +15,7 @@
 #include "Measure.h"
 #include "ReadersBench.h"
 #include "ServerListBench.h"
+#include "ServerWindowsBench.h"
 #include "SlipsBench.h"
 #include "SqliteReader.h"
 #include "StartupBench.h"
@@ -681,7 +682,8 @@ int main(int argc, char* argv[])
         ClearGlobals();
         if (options.pgConninfo.isEmpty())
             std::printf("\nserver: skipped (no --pg FILE)\n");
-        else if (!benchServerList(options.pgConninfo, options.rows, g_reps))
+        else if (!benchServerList(options.pgConninfo, options.rows, g_reps)
+            || !benchServerWindows(options.pgConninfo, inFolder, g_reps))
             return 1;
     }
 
