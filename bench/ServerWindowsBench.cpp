@@ -215,6 +215,35 @@ QList<qint64> gridRows(PGconn* c, const QString& cls, const QString& term, qint6
     return ids;
 }
 
+struct GridSaves
+{
+    double ms = 0;
+    int rows = 0, columns = 0, cells = 0;
+};
+
+// The median of reps saves of the class's entry grid, each after a paste that changes every cell.
+GridSaves timeGridSaves(const QString& cls, const QString& term, int reps, int* shift)
+{
+    ScoreEntryWindow window;
+    window.show();
+    window.findChild<DataCombo*>(QStringLiteral("cboClass"))->setText(cls);
+    window.findChild<DataCombo*>(QStringLiteral("cboTerm"))->setText(term);
+    window.loadScores();
+    GridSaves out;
+    out.rows = window.model()->rowCount();
+    out.columns = window.model()->columnCount() - ScoreGridModel::kFirstScoreColumn;
+    out.ms = measure::medianMillis(
+        reps, [&] { window.saveChanges(); },
+        [&] {
+            putScoreBlockOnClipboard(out.rows, out.columns, ++*shift);
+            window.grid()->setCurrentIndex(window.model()->index(0, ScoreGridModel::kFirstScoreColumn));
+            window.grid()->paste();
+            out.cells = window.model()->changedCount();
+        });
+    window.close();
+    return out;
+}
+
 } // namespace
 
 bool benchServerWindows(const QString& conninfoFile, const QString& schoolFile, int reps)
@@ -283,25 +312,12 @@ bool benchServerWindows(const QString& conninfoFile, const QString& schoolFile, 
     // same number of rows changed by one UPDATE and by one UPDATE a cell, each in a transaction of its
     // own (the server's trigger records those).
     const QString gridClass = LargeSchool::className(3), gridTerm = LargeSchool::termName(1);
-    ScoreEntryWindow window;
-    window.show();
-    window.findChild<DataCombo*>(QStringLiteral("cboClass"))->setText(gridClass);
-    window.findChild<DataCombo*>(QStringLiteral("cboTerm"))->setText(gridTerm);
-    window.loadScores();
-    const int rows = window.model()->rowCount();
-    const int subjects = window.model()->columnCount() - ScoreGridModel::kFirstScoreColumn;
-    std::printf(
-        "  grid: %s %s, %d students x %d columns\n", qPrintable(gridClass), qPrintable(gridTerm), rows, subjects);
-    int shift = 0, cells = 0;
-    const double saveOurs = measure::medianMillis(
-        reps, [&] { window.saveChanges(); },
-        [&] {
-            putScoreBlockOnClipboard(rows, subjects, ++shift);
-            window.grid()->setCurrentIndex(window.model()->index(0, ScoreGridModel::kFirstScoreColumn));
-            window.grid()->paste();
-            cells = window.model()->changedCount();
-        });
-    window.close();
+    int shift = 0;
+    const GridSaves saves = timeGridSaves(gridClass, gridTerm, reps, &shift);
+    const int cells = saves.cells;
+    std::printf("  grid: %s %s, %d students x %d columns\n", qPrintable(gridClass), qPrintable(gridTerm), saves.rows,
+        saves.columns);
+    const double saveOurs = saves.ms;
     const std::optional<Exam> gridExam = ExamCatalog::read(gCurrentDb.get()).mainOf(gridTerm);
     const QList<qint64> ids = gridRows(hand, gridClass, gridTerm, gridExam ? gridExam->id : 0, cells);
     const double saveHand = measure::medianMillis(reps, [&] {
@@ -327,19 +343,7 @@ bool benchServerWindows(const QString& conninfoFile, const QString& schoolFile, 
     });
     // The same save with the server's triggers off (the record, the guard, the checks at commit).
     runOnServer(hand, QStringLiteral("ALTER TABLE \"成绩信息\" DISABLE TRIGGER USER"));
-    ScoreEntryWindow bare;
-    bare.show();
-    bare.findChild<DataCombo*>(QStringLiteral("cboClass"))->setText(gridClass);
-    bare.findChild<DataCombo*>(QStringLiteral("cboTerm"))->setText(gridTerm);
-    bare.loadScores();
-    const double saveBare = measure::medianMillis(
-        reps, [&] { bare.saveChanges(); },
-        [&] {
-            putScoreBlockOnClipboard(rows, subjects, ++shift);
-            bare.grid()->setCurrentIndex(bare.model()->index(0, ScoreGridModel::kFirstScoreColumn));
-            bare.grid()->paste();
-        });
-    bare.close();
+    const double saveBare = timeGridSaves(gridClass, gridTerm, reps, &shift).ms;
     runOnServer(hand, QStringLiteral("ALTER TABLE \"成绩信息\" ENABLE TRIGGER USER"));
     row(qPrintable(QStringLiteral("grid save, %1 cells (vs one UPDATE via libpq)").arg(cells)), saveOurs, saveHand);
     row("grid save, the server's triggers (vs off)", saveOurs, saveBare);
@@ -354,6 +358,25 @@ bool benchServerWindows(const QString& conninfoFile, const QString& schoolFile, 
     row("class sheet as an admin's role (vs the owner)", sheetAsAdmin, sheetOurs);
     ServerRoles::signOut(gCurrentDb.get());
     ServerRoles::drop(gCurrentDb.get(), gUserName);
+    // A teacher of the class's first subject: the program narrows the sheet to it, the server checks
+    // each row it reads.
+    const QString teacher = QStringLiteral("bench_任课教师");
+    gCurrentDb->ExeSql(QStringLiteral("insert into 管理员信息 (管理员名称, 密码, 角色) values (%1, '', '任课教师')")
+                           .arg(SqlText(teacher)));
+    gCurrentDb->ExeSql(
+        QStringLiteral("insert into 任课安排 (教师, 班级名称, 科目名称, 学期信息) values (%1, %2, %3, %4)")
+            .arg(SqlText(teacher), SqlText(cls), SqlText(LargeSchool::subjectName(0)), SqlText(term)));
+    const double sheetAsOwnerForTeacher = measure::medianMillis(reps, [&] {
+        gUserName = teacher;
+        queryClassScoreSheet(cls, term);
+    });
+    ServerRoles::signIn(gCurrentDb.get(), teacher, QStringLiteral("bench"));
+    const double sheetAsTeacher = measure::medianMillis(reps, [&] { queryClassScoreSheet(cls, term); });
+    std::printf("  a teacher's sheet: %lld students\n",
+        static_cast<long long>(queryClassScoreSheet(cls, term).students.size()));
+    row("a teacher's sheet as its role (vs the owner)", sheetAsTeacher, sheetAsOwnerForTeacher);
+    ServerRoles::signOut(gCurrentDb.get());
+    ServerRoles::drop(gCurrentDb.get(), teacher);
     PQfinish(hand);
     ClearGlobals();
     return true;

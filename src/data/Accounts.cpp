@@ -4,6 +4,7 @@
 #include "data/NameReferences.h"
 #include "data/PasswordHash.h"
 #include "data/Recordset.h"
+#include "data/ServerRoles.h"
 #include "data/SqlDialect.h"
 #include "data/Value.h"
 
@@ -151,6 +152,9 @@ QString write(Database& db, const AccountRecord& account, const QString& actor)
     }
     if (const QString refusal = scopeRefusal(db, account.role, scope); !refusal.isEmpty())
         return refusal;
+    if (ServerRoles::applies(db))
+        if (const QString refusal = ServerRoles::nameRefusal(account.name); !refusal.isEmpty())
+            return refusal;
 
     const QString role = SqlText(AccountRoles::word(account.role));
     if (account.id == 0) {
@@ -169,8 +173,12 @@ QString write(Database& db, const AccountRecord& account, const QString& actor)
             naming << kEnteredFor;
             for (const NameReference& ref : std::as_const(naming))
                 db.ExeSql(NameReferenceSql::rename(ref, stored.name, account.name));
+            ServerRoles::rename(db, stored.name, account.name);
         }
     }
+    // On a server with the rules the account's database role follows its password.
+    if (account.password)
+        ServerRoles::create(db, account.name, *account.password);
     db.ExeSql(QStringLiteral("delete from 账号范围 where 账号 = %1").arg(SqlText(account.name)));
     for (const ScopeRow& row : scope)
         db.ExeSql(QStringLiteral("insert into 账号范围 (账号, 范围类别, 范围值) values (%1, %2, %3)")
@@ -204,6 +212,8 @@ QString remove(Database& db, qint64 id, const QString& actor)
             if (ref.owned)
                 db.ExeSql(NameReferenceSql::remove(ref, stored.name));
     db.ExeSql(QStringLiteral("delete from 管理员信息 where ID = %1").arg(id));
+    if (!nameIsShared(db, stored.name))
+        ServerRoles::drop(db, stored.name);
     return QString();
 }
 
@@ -215,6 +225,7 @@ QString resetPassword(Database& db, const QString& account, const QString& passw
         return QStringLiteral("账号“%1”已不存在!").arg(account);
     db.ExeSql(QStringLiteral("update 管理员信息 set 密码 = %1, 须改密码 = 1 where 管理员名称 = %2")
                   .arg(SqlText(PasswordHash::hash(password)), SqlText(account)));
+    ServerRoles::create(db, account, password);
     return QString();
 }
 
@@ -233,6 +244,7 @@ QString changeOwnPassword(Database& db, const QString& account, const QString& p
         return QStringLiteral("新密码不能与原密码相同,请另选一个密码!");
     db.ExeSql(QStringLiteral("update 管理员信息 set 密码 = %1, 须改密码 = 0 where 管理员名称 = %2")
                   .arg(SqlText(PasswordHash::hash(password)), SqlText(account)));
+    ServerRoles::create(db, account, password);
     return QString();
 }
 

@@ -79,6 +79,14 @@ $$)sql",
     SELECT 1 FROM scorebook_assignments(account) a JOIN "学生信息" s ON s."所属班级" = a.class_name
     WHERE s."学号" = p_number AND a.subject = p_subject AND a.term = p_term)
 $$)sql",
+    // The score of the key in the account's classes (a 班主任's, a 年级组长's) or assignments.
+    R"sql(CREATE OR REPLACE FUNCTION scorebook_may_read(account text, p_number text, p_subject text, p_term text)
+  RETURNS boolean LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
+  SELECT EXISTS (SELECT 1 FROM "学生信息" s WHERE s."学号" = p_number
+                   AND s."所属班级" IN (SELECT scorebook_read_classes(account)))
+      OR EXISTS (SELECT 1 FROM scorebook_assignments(account) a JOIN "学生信息" s ON s."所属班级" = a.class_name
+                  WHERE s."学号" = p_number AND a.subject = p_subject AND a.term = p_term)
+$$)sql",
     // A row without an exam is its term's main exam's: the one marked 主考试, else the last 期末,
     // else the last in order.
     R"sql(CREATE OR REPLACE FUNCTION scorebook_exam_of(term text, exam integer) RETURNS integer
@@ -157,9 +165,7 @@ $$)sql",
     R"sql(CREATE OR REPLACE FUNCTION scorebook_readable_batches(account text) RETURNS SETOF integer
   LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
   SELECT r."批次编号" FROM "成绩修改记录" r
-  WHERE r."学号" IN (SELECT s."学号" FROM "学生信息" s WHERE s."所属班级" IN (SELECT scorebook_read_classes(account)))
-     OR (r."科目名称", r."学期信息", r."学号") IN (SELECT a.subject, a.term, s."学号"
-           FROM scorebook_assignments(account) a JOIN "学生信息" s ON s."所属班级" = a.class_name)
+  WHERE scorebook_may_read(account, r."学号", r."科目名称", r."学期信息")
 $$)sql",
     // May the account set the class and subject of the exam to the state: 管理员 and 教务 any state,
     // a teacher submits its own assignments.
@@ -172,12 +178,12 @@ $$)sql",
 $$)sql",
 };
 
-// A score row (or a record of one) the querying account may read, over its 学号, 科目名称 and 学期信息.
+// A score row (or a record of one) the querying account may read, over its 学号, 科目名称 and 学期信息:
+// what reads everything is decided once a statement, the rest row by row in a function (a
+// condition with subqueries would keep the planner from reaching the rows through the class's
+// students, and every administrator's read would scan).
 const char* const kReadableKey = R"sql((SELECT scorebook_reads_everything(scorebook_account()))
-    OR "学号" IN (SELECT s."学号" FROM "学生信息" s
-                 WHERE s."所属班级" IN (SELECT scorebook_read_classes(scorebook_account())))
-    OR ("科目名称", "学期信息", "学号") IN (SELECT a.subject, a.term, s."学号"
-          FROM scorebook_assignments(scorebook_account()) a JOIN "学生信息" s ON s."所属班级" = a.class_name))sql";
+    OR scorebook_may_read(scorebook_account(), "学号", "科目名称", "学期信息"))sql";
 
 // The guard before every change of a score row, for every role: a change outside the account's
 // assignments or in a locked class and subject is refused with the program's words. A rename's

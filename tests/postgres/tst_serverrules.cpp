@@ -1,4 +1,5 @@
 #include "data/AccountScope.h"
+#include "data/Accounts.h"
 #include "data/Database.h"
 #include "data/DbError.h"
 #include "data/PostgresSchema.h"
@@ -431,35 +432,55 @@ private slots:
         QCOMPARE(currentUser(), ServerRoles::roleName(teacher));
     }
 
-    // The role follows the account: made with its password, the password changed, renamed, dropped;
-    // a name with quotes stays one identifier; a name too long for the server is refused.
+    // The role follows the account through the account routine: made with its password, the password
+    // reset and changed, renamed, deleted; a name with quotes stays one identifier; a name too long for
+    // the server is refused before anything is written.
     void roleFollowsTheAccount()
     {
         School school;
-        const QString name = school.account(QStringLiteral("O\"Brien's;"), AccountRole::SubjectTeacher);
+        Database& db = gCurrentDb.get();
+        const QString name = school.prefix + QStringLiteral("O\"Brien's;");
+        AccountRecord account;
+        account.name = name;
+        account.password = QStringLiteral("pw");
+        QCOMPARE(Accounts::write(db, account, QStringLiteral("admin")), QString());
         QVERIFY(school.as(name)->connected());
         QVERIFY(!school.as(name, QStringLiteral("wrong"))->connected());
 
-        ServerRoles::setPassword(gCurrentDb.get(), name, QStringLiteral("新密码 2"));
+        QCOMPARE(Accounts::resetPassword(db, name, QStringLiteral("重置 1"), QStringLiteral("admin")), QString());
         QVERIFY(!school.as(name)->connected());
+        QVERIFY(school.as(name, QStringLiteral("重置 1"))->connected());
+        QCOMPARE(Accounts::changeOwnPassword(db, name, QStringLiteral("新密码 2")), QString());
+        QVERIFY(!school.as(name, QStringLiteral("重置 1"))->connected());
         QVERIFY(school.as(name, QStringLiteral("新密码 2"))->connected());
 
-        const QString renamed = school.prefix + QStringLiteral("张老师");
-        ServerRoles::rename(gCurrentDb.get(), name, renamed);
+        // A rename keeps the password: the role is renamed, not made anew.
+        account.id = school.owner
+                         ->lines(QStringLiteral("select ID from 管理员信息 where 管理员名称 = '%1'")
+                                     .arg(QString(name).replace(u'\'', QStringLiteral("''"))))
+                         .value(0)
+                         .toLongLong();
+        account.name = school.prefix + QStringLiteral("张老师");
+        account.password.reset();
+        QCOMPARE(Accounts::write(db, account, QStringLiteral("admin")), QString());
         QVERIFY(!school.as(name, QStringLiteral("新密码 2"))->connected());
-        QVERIFY(school.as(renamed, QStringLiteral("新密码 2"))->connected());
+        QVERIFY(school.as(account.name, QStringLiteral("新密码 2"))->connected());
 
-        ServerRoles::drop(gCurrentDb.get(), renamed);
-        QCOMPARE(school.owner->lines(QStringLiteral("select count(*) from pg_roles where rolname in ('%1', '%2')")
-                                         .arg(ServerRoles::roleName(renamed),
-                                             ServerRoles::roleName(name).replace(u'\'', QStringLiteral("''")))),
+        QCOMPARE(Accounts::remove(db, account.id, QStringLiteral("admin")), QString());
+        QCOMPARE(school.owner->lines(QStringLiteral("select count(*) from pg_roles where rolname like '%1%%'")
+                                         .arg(ServerRoles::roleName(school.prefix))),
             QStringList { "0" });
 
         // 20 Chinese characters are 60 bytes, "sb_" and them 63: the longest name the server keeps whole.
         const QString longest = QString(20, QChar(0x738b));
         QCOMPARE(ServerRoles::nameRefusal(longest), QString());
-        QVERIFY(!ServerRoles::nameRefusal(longest + u'x').isEmpty());
-        QVERIFY_THROWS_EXCEPTION(DbError, ServerRoles::create(gCurrentDb.get(), longest + u'x', QStringLiteral("pw")));
+        AccountRecord tooLong;
+        tooLong.name = longest + u'x';
+        tooLong.password = QStringLiteral("pw");
+        QVERIFY(Accounts::write(db, tooLong, QStringLiteral("admin")).contains(QStringLiteral("太长")));
+        QCOMPARE(school.owner->lines(
+                     QStringLiteral("select count(*) from 管理员信息 where 管理员名称 = '%1'").arg(tooLong.name)),
+            QStringList { "0" });
     }
 };
 
