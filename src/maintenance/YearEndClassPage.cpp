@@ -72,6 +72,12 @@ YearEndClassPage::YearEndClassPage(QWidget* parent)
     connect(add, &QPushButton::clicked, this, &YearEndClassPage::addPattern);
     connect(remove, &QPushButton::clicked, this, &YearEndClassPage::removePattern);
     connect(again, &QPushButton::clicked, this, &YearEndClassPage::proposeAgain);
+    connect(m_classes, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (m_proposing || item->column() != Next)
+            return;
+        if (QTableWidgetItem* note = m_classes->item(item->row(), Note))
+            note->setText(QStringLiteral("已修改"));
+    });
 }
 
 void YearEndClassPage::fillPatterns(const QList<NamePattern>& patterns)
@@ -105,11 +111,13 @@ void YearEndClassPage::proposeAgain()
 {
     const QList<ClassMove> proposed
         = YearEndProposal::proposeAll(m_school.classes, patterns(), m_newYear, m_studyYears->value());
+    m_proposing = true;
     for (int r = 0; r < proposed.size() && r < m_classes->rowCount(); ++r) {
         const ClassMove& m = proposed[r];
         m_classes->setItem(r, Next, new QTableWidgetItem(m.graduates ? YearEndProposal::graduateWord : m.to));
         m_classes->setItem(r, Note, readOnly(m.note));
     }
+    m_proposing = false;
     m_classes->resizeColumnsToContents();
 }
 

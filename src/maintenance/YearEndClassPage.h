@@ -37,4 +37,5 @@ private:
     QTableWidget* m_classes;
     YearEndSchool m_school;
     std::optional<int> m_newYear;
+    bool m_proposing = false; // the next classes are being filled in, not edited
 };

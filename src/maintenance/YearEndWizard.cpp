@@ -273,6 +273,11 @@ void YearEndWizard::goNext()
             cboNewTerm->setFocus();
             return;
         }
+        // Asked before the backup: an account that may not do a year-end takes none.
+        if (!currentScope().managesSchool()) {
+            ShowMsg(QStringLiteral("只有管理员可以进行学年结转。"), MsgStyle::Information);
+            return;
+        }
         if (!takeBackup())
             return;
         Database& db = gCurrentDb.get();

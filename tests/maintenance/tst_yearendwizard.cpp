@@ -4,6 +4,7 @@
 #include "support/LayoutChecks.h"
 #include "support/QueryRows.h"
 #include "support/ScriptedGateway.h"
+#include "support/TestAccounts.h"
 #include "support/TestEnv.h"
 #include "support/YearEndFixture.h"
 
@@ -139,12 +140,25 @@ private slots:
         altKey('N');
         auto* map = child<QTableWidget>("tblClassMap");
         map->item(rowOf(map, "初一(1)班"), 4)->setText(QString());
+        QCOMPARE(map->item(rowOf(map, "初一(1)班"), 5)->text(), QStringLiteral("已修改"));
         altKey('N');
         altKey('N');
         QCOMPARE(wizard->page(), int(YearEndWizard::Students));
         QCOMPARE(lastMessage(), QStringLiteral("班级“初一(1)班”还没有对应的新班级。"));
         altKey('B');
         QCOMPARE(wizard->page(), int(YearEndWizard::Classes));
+    }
+
+    void takesNoBackupForAnAccountThatMayNot()
+    {
+        TestAccounts::add(gCurrentDb.get(), QStringLiteral("王老师"), AccountRole::AcademicOffice);
+        gUserName = QStringLiteral("王老师");
+        altKey('N');
+        QCOMPARE(lastMessage(), QStringLiteral("只有管理员可以进行学年结转。"));
+        QCOMPARE(wizard->page(), int(YearEndWizard::Start));
+        QVERIFY(QDir(DatabaseBackup::folderFor(env->databaseFile()))
+                    .entryList({ QStringLiteral("*-before-year-end.db") })
+                    .isEmpty());
     }
 
     void refusesAnUndoOnceTheNewYearHasScores()
