@@ -45,6 +45,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
@@ -52,6 +53,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThreadPool>
+#include <QTimer>
 
 #include <sqlite3.h>
 #include <xlsxwriter.h>
@@ -225,17 +228,26 @@ double median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// Runs the event loop until the window has every row; the longest the loop waited meanwhile.
+// Runs the event loop until the window has every row; the longest the loop was held meanwhile, as
+// a probe every millisecond sees it (the loop waits for events as the program's does, no spinning).
 double longestPauseWhileLoading(RecordListWindow& list)
 {
-    double longest = 0;
+    if (!list.isLoading())
+        return 0;
+    QEventLoop loop;
+    QTimer probe;
+    probe.setInterval(1);
     QElapsedTimer sinceLast;
-    sinceLast.start();
-    while (list.isLoading()) {
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    double longest = 0;
+    QObject::connect(&probe, &QTimer::timeout, &loop, [&] {
         longest = std::max(longest, double(sinceLast.nsecsElapsed()) / 1e6);
         sinceLast.restart();
-    }
+        if (!list.isLoading())
+            loop.quit();
+    });
+    sinceLast.start();
+    probe.start();
+    loop.exec();
     return longest;
 }
 
@@ -278,6 +290,7 @@ void scoreListWindowCases(const std::string& file)
     }
     // The memory: the process before the window opens (what it freed before returned first), with
     // every row shown, and once the window is closed, as the window leaves it.
+    QThreadPool::globalInstance()->waitForDone();
     malloc_trim(0);
     const qint64 before = measure::residentBytes();
     qint64 held = 0, afterClose = 0;
@@ -289,6 +302,7 @@ void scoreListWindowCases(const std::string& file)
         list->close();
         list.reset();
         QApplication::processEvents();
+        QThreadPool::globalInstance()->waitForDone(); // the result goes on a thread of the pool
         afterClose = measure::residentBytes() - before;
     }
     std::printf(

@@ -69,6 +69,7 @@ void DataGrid::setRecordset(RecordsetPtr rs)
     const int designed = m_view->horizontalHeader()->defaultSectionSize();
     fitColumnsToContents(m_view, m_view->horizontalHeader(), [designed](int) { return designed; });
 }
+void DataGrid::replaceRecordset(RecordsetPtr rs) { m_model->setRecordset(std::move(rs)); }
 RecordsetPtr DataGrid::recordset() const { return m_model->recordset(); }
 
 int DataGrid::currentRow() const

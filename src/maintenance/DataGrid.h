@@ -19,6 +19,8 @@ public:
     void setCaption(const QString& caption);
     QString caption() const;
     void setRecordset(RecordsetPtr rs);
+    // The same, the columns keeping their widths (the rows shown so far are the new ones' first).
+    void replaceRecordset(RecordsetPtr rs);
     RecordsetPtr recordset() const;
 
     QTableView* view() const { return m_view; }

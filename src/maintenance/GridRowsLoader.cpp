@@ -1,12 +1,14 @@
 #include "maintenance/GridRowsLoader.h"
 
 #include "data/BackgroundQuery.h"
+#include "data/BackgroundRelease.h"
 #include "data/Database.h"
 #include "data/DbError.h"
 #include "maintenance/DataGrid.h"
 #include "shell/BusyCursor.h"
 #include "shell/Globals.h"
 #include "shell/Guard.h"
+#include "shell/Platform.h"
 
 #include <QLocale>
 #include <QScrollBar>
@@ -31,7 +33,14 @@ GridRowsLoader::GridRowsLoader(DataGrid* grid, const QString& caption, QObject* 
     connect(m_progress, &QTimer::timeout, this, &GridRowsLoader::showProgress);
 }
 
-GridRowsLoader::~GridRowsLoader() = default;
+GridRowsLoader::~GridRowsLoader()
+{
+    stop();
+    // The result's memory goes back to the system with its window, not only to the allocator
+    // (which keeps a long result's small blocks for the process).
+    if (m_rows)
+        releaseInBackground(std::move(m_rows), &Platform::releaseFreedMemory);
+}
 
 void GridRowsLoader::load(const QString& statement)
 {
@@ -40,7 +49,7 @@ void GridRowsLoader::load(const QString& statement)
     bool complete = true;
     RecordsetPtr first = gCurrentDb->OpenRecordsetFirstRows(m_statement, kFirstScreenRows, &complete, [this] {
         m_grid->setRecordset(nullptr);
-        m_rows.reset();
+        releaseInBackground(std::move(m_rows));
     });
     show(std::move(first));
     if (complete) {
@@ -84,12 +93,15 @@ void GridRowsLoader::clear()
     m_grid->setRecordset(nullptr);
 }
 
-void GridRowsLoader::show(RecordsetPtr rows)
+void GridRowsLoader::show(RecordsetPtr rows, KeepColumnWidths keep)
 {
     if (m_prepare)
         m_prepare(*rows);
     m_rows = std::move(rows);
-    m_grid->setRecordset(m_rows);
+    if (keep == KeepColumnWidths::Yes)
+        m_grid->replaceRecordset(m_rows);
+    else
+        m_grid->setRecordset(m_rows);
 }
 
 void GridRowsLoader::finishLoad()
@@ -110,7 +122,8 @@ void GridRowsLoader::finishLoad()
     QTableView* view = m_grid->view();
     const QModelIndex current = view->currentIndex();
     const int scrolled = view->verticalScrollBar()->value();
-    show(std::move(all));
+    // The rows shown so far are the first of these: the columns keep the widths fitted to them.
+    show(std::move(all), KeepColumnWidths::Yes);
     if (current.isValid())
         view->setCurrentIndex(view->model()->index(current.row(), current.column()));
     view->verticalScrollBar()->setValue(scrolled);

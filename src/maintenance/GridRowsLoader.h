@@ -46,7 +46,8 @@ signals:
     void loaded();
 
 private:
-    void show(RecordsetPtr rows);
+    enum class KeepColumnWidths { No, Yes };
+    void show(RecordsetPtr rows, KeepColumnWidths keep = KeepColumnWidths::No);
     void finishLoad();
     void showProgress();
 
