@@ -1,5 +1,6 @@
 #include "analysis/ClassScoreSheetQuery.h"
 
+#include "data/ClassHistory.h"
 #include "data/Database.h"
 #include "data/ExamWeights.h"
 #include "data/SchoolSettings.h"
@@ -16,12 +17,15 @@ namespace {
 
 enum ScoreColumn { Number, Name, Subject, Score, Mark, ExamId };
 
-// The class's rows of the term that the choice of exam stands for (for 总评: of every exam of the term),
-// of those the account reads.
+// The rows of the term that the choice of exam stands for (for 总评: of every exam of the term) of
+// the students who were in the class then, of those the account reads.
 QString classTermFilter(const QString& className, const QString& term, const QString& examRows, const QString& scope)
 {
-    return QStringLiteral(" WHERE (所属班级=") + SqlText(className) + QStringLiteral(" and 学期信息=") + SqlText(term)
-        + QStringLiteral(") and ") + examRows + (scope.isEmpty() ? QString() : QStringLiteral(" and ") + scope);
+    return QStringLiteral(" WHERE (")
+        + ClassHistory::inClassesInTerm(
+            QStringLiteral("c.学号"), QStringLiteral("c.所属班级"), term, ClassHistory::Classes::one(className))
+        + QStringLiteral(" and 学期信息=") + SqlText(term) + QStringLiteral(") and ") + examRows
+        + (scope.isEmpty() ? QString() : QStringLiteral(" and ") + scope);
 }
 
 // One key column of the score rows as numbers: each row's text as the id of that text (-1 for a

@@ -1,6 +1,7 @@
 #include "analysis/SelectionScores.h"
 
 #include "data/AccountScope.h"
+#include "data/ClassHistory.h"
 #include "data/FullMarks.h"
 #include "data/SchoolSettings.h"
 #include "data/SqlDialect.h"
@@ -29,12 +30,13 @@ bool ranksBeyondScope(const ScoreSelection& sel, const AccountScope& scope)
 
 // The condition on the score rows (alias c) and on the students (alias s) for the account; empty
 // where it reads everything.
-std::pair<QString, QString> scopeConditions(const ScoreSelection& sel, const AccountScope& scope)
+std::pair<QString, QString> scopeConditions(
+    const ScoreSelection& sel, const AccountScope& scope, const QString& classColumn)
 {
     if (scope.readsEverything())
         return {};
     if (!ranksBeyondScope(sel, scope) || sel.term.isEmpty())
-        return { scope.readCondition(QStringLiteral("c")), scope.classCondition(QStringLiteral("s.所属班级")) };
+        return { scope.readCondition(QStringLiteral("c")), scope.classCondition(classColumn) };
     // The grade's rows of the subjects the account reads of the class: its totals and ranks are
     // over those subjects only, so the grade is ranked over the same ones.
     if (scope.readsWholeClass(sel.className))
@@ -50,43 +52,72 @@ std::pair<QString, QString> scopeConditions(const ScoreSelection& sel, const Acc
 
 } // namespace
 
+namespace {
+
+// The classes a selection covers: one, its grade (the major's classes of the same entry year; classes
+// without one are a grade together), a major's, or every class.
+ClassHistory::Classes classesOf(const ScoreSelection& sel)
+{
+    using ClassHistory::Classes;
+    if (!sel.className.isEmpty() && sel.wholeGrade)
+        return Classes::where([literal = SqlText(sel.className)](const QString& column) {
+            return QStringLiteral(
+                "(%1 = %2 OR %1 IN (SELECT g.班级名称 FROM 班级信息 g INNER JOIN 班级信息 x ON "
+                "x.所属专业 = g.所属专业 AND (x.年级 = g.年级 OR (x.年级 IS NULL AND g.年级 IS NULL)) "
+                "WHERE x.班级名称 = %2))")
+                .arg(column, literal);
+        });
+    if (!sel.className.isEmpty())
+        return Classes::one(sel.className);
+    if (!sel.major.isEmpty())
+        return Classes::where([literal = SqlText(sel.major)](const QString& column) {
+            return QStringLiteral("%1 IN (SELECT 班级名称 FROM 班级信息 WHERE 所属专业 = %2)").arg(column, literal);
+        });
+    return Classes::all();
+}
+
+} // namespace
+
+// The students are those in the classes then: of one term, each with their class in it; of every
+// term, those ever in them, each score row kept where its term had them there.
 QString SelectionScores::statement(const ScoreSelection& sel, const ExamCatalog& exams, const AccountScope& scope)
 {
-    const auto [rowScope, studentScope] = scopeConditions(sel, scope);
-    QString sql
-        = QStringLiteral("SELECT s.学号, s.姓名, s.所属班级, c.学期信息, c.科目名称, c.分数, c.考试编号, c.成绩标记 "
-                         "FROM 学生信息 s LEFT JOIN 成绩信息 c ON c.学号 = s.学号");
+    const ClassHistory::Classes classes = classesOf(sel);
+    QString rows;
     if (!sel.term.isEmpty()) {
-        sql += QStringLiteral(" AND c.学期信息 = ") + SqlText(sel.term);
-        QString rows = exams.rowsOfChoice(sel.term, sel.exam, QStringLiteral("c"));
+        rows = QStringLiteral(" AND c.学期信息 = ") + SqlText(sel.term);
+        QString ofExams = exams.rowsOfChoice(sel.term, sel.exam, QStringLiteral("c"));
         if (!sel.alsoExams.isEmpty())
-            rows = QStringLiteral("(%1 OR %2)").arg(rows, exams.rowsOf(sel.alsoExams, QStringLiteral("c")));
-        sql += QStringLiteral(" AND ") + rows;
+            ofExams = QStringLiteral("(%1 OR %2)").arg(ofExams, exams.rowsOf(sel.alsoExams, QStringLiteral("c")));
+        rows += QStringLiteral(" AND ") + ofExams;
     } else if (sel.exam.kind != ExamChoice::Overall) {
-        sql += QStringLiteral(" AND ") + exams.rowsOfMainExams(QStringLiteral("c"));
+        rows += QStringLiteral(" AND ") + exams.rowsOfMainExams(QStringLiteral("c"));
     }
     if (!sel.subject.isEmpty())
-        sql += QStringLiteral(" AND c.科目名称 = ") + SqlText(sel.subject);
+        rows += QStringLiteral(" AND c.科目名称 = ") + SqlText(sel.subject);
+    // Of one term each student's class then; of every term, of one class every row is that class's,
+    // else each row's class then.
+    const bool oneClass = !sel.className.isEmpty() && !sel.wholeGrade;
+    const QString classColumn = !sel.term.isEmpty() ? QStringLiteral("k.班级名称")
+        : oneClass                                  ? SqlText(sel.className)
+                   : ClassHistory::classThen(QStringLiteral("s"), QStringLiteral("c.学期信息"));
+    const auto [rowScope, studentScope] = scopeConditions(sel, scope, classColumn);
     if (!rowScope.isEmpty())
-        sql += QStringLiteral(" AND ") + rowScope;
-    QString where;
-    if (!sel.className.isEmpty() && sel.wholeGrade)
-        // The grade: the major's classes of the same entry year; classes without one are a grade together.
-        where
-            = QStringLiteral("(s.所属班级 = %1 OR s.所属班级 IN (SELECT g.班级名称 FROM 班级信息 g INNER JOIN "
-                             "班级信息 k ON k.所属专业 = g.所属专业 AND (k.年级 = g.年级 OR (k.年级 IS NULL AND g.年级 "
-                             "IS NULL)) WHERE k.班级名称 = %1))")
-                  .arg(SqlText(sel.className));
-    else if (!sel.className.isEmpty())
-        where = QStringLiteral("s.所属班级 = ") + SqlText(sel.className);
-    else if (!sel.major.isEmpty())
-        where = QStringLiteral("s.所属班级 IN (SELECT 班级名称 FROM 班级信息 WHERE 所属专业 = ") + SqlText(sel.major)
-            + u')';
-    if (!studentScope.isEmpty())
-        where = where.isEmpty() ? studentScope : where + QStringLiteral(" AND ") + studentScope;
-    if (!where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + where;
-    return sql + QStringLiteral(" ORDER BY s.所属班级, s.学号, s.姓名");
+        rows += QStringLiteral(" AND ") + rowScope;
+    const QString inScope = studentScope.isEmpty() ? QString() : QStringLiteral(" WHERE ") + studentScope;
+    if (!sel.term.isEmpty())
+        return QStringLiteral(
+            "SELECT s.学号, s.姓名, k.班级名称, c.学期信息, c.科目名称, c.分数, c.考试编号, c.成绩标记 "
+            "FROM (%1) k INNER JOIN 学生信息 s ON s.学号 = k.学号 AND (k.学生 IS NULL OR k.学生 = s.ID) "
+            "LEFT JOIN 成绩信息 c ON c.学号 = s.学号%2%3 ORDER BY k.班级名称, s.学号, s.姓名")
+            .arg(ClassHistory::studentsInTerm(sel.term, classes), rows, inScope);
+    return QStringLiteral(
+        "SELECT s.学号, s.姓名, %1, c.学期信息, c.科目名称, c.分数, c.考试编号, c.成绩标记 FROM 学生信息 "
+        "s LEFT JOIN 成绩信息 c ON c.学号 = s.学号%2 AND %3 WHERE %4%5 ORDER BY %6s.学号, s.姓名")
+        .arg(classColumn, rows, ClassHistory::inClassesThen(QStringLiteral("s"), QStringLiteral("c.学期信息"), classes),
+            ClassHistory::everInClasses(QStringLiteral("s"), classes),
+            studentScope.isEmpty() ? QString() : QStringLiteral(" AND ") + studentScope,
+            oneClass ? QString() : QStringLiteral("3, "));
 }
 
 SelectionScores SelectionScores::read(const ScoreSelection& selection)

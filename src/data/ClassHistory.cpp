@@ -12,20 +12,21 @@ QString startOrder(const QString& alias)
     return QStringLiteral("coalesce((SELECT min(o.ID) FROM 学期信息 o WHERE o.学期名称 = %1.起始学期), 0)").arg(alias);
 }
 
-// The place of a term given by name; an unlisted one comes after every listed term.
+// The place of a term, a literal or a column; an unlisted one comes after every listed term.
 QString termOrder(const QString& term)
 {
-    return QStringLiteral("coalesce((SELECT min(o.ID) FROM 学期信息 o WHERE o.学期名称 = %1), 2147483647)")
-        .arg(SqlText(term));
+    return QStringLiteral("coalesce((SELECT min(o.ID) FROM 学期信息 o WHERE o.学期名称 = %1), 2147483647)").arg(term);
 }
 
 // Row h is the student's row in effect in the term at place `order`: it starts there or before,
-// and no row of theirs starting there or before comes after it.
+// and no row of theirs starting there or before comes after it. The other rows are told apart
+// first, so that a student with one row costs no look-up of its terms.
 QString inEffect(const QString& order)
 {
     const QString h = startOrder(QStringLiteral("h")), n = startOrder(QStringLiteral("n"));
-    return QStringLiteral("%1 <= %3 AND NOT EXISTS (SELECT 1 FROM 学生班级记录 n WHERE n.学号 = h.学号 AND %2 >= %1 "
-                          "AND %2 <= %3 AND (%2 > %1 OR n.ID > h.ID))")
+    return QStringLiteral(
+        "%1 <= %3 AND NOT EXISTS (SELECT 1 FROM 学生班级记录 n WHERE n.学号 = h.学号 AND n.ID <> h.ID "
+        "AND %2 >= %1 AND %2 <= %3 AND (%2 > %1 OR n.ID > h.ID))")
         .arg(h, n, order);
 }
 
@@ -34,9 +35,24 @@ QString inAClass()
     return QStringLiteral("h.原因 NOT IN (%1, %2)").arg(SqlText(Reasons::left), SqlText(Reasons::graduated));
 }
 
-const QString kWithoutRows = QStringLiteral("NOT EXISTS (SELECT 1 FROM 学生班级记录 n WHERE n.学号 = s.学号)");
+// The student of 学生信息 under the alias has no rows.
+QString withoutRows(const QString& alias)
+{
+    return QStringLiteral("NOT EXISTS (SELECT 1 FROM 学生班级记录 n WHERE n.学号 = %1.学号)").arg(alias);
+}
 
 } // namespace
+
+QString firstRows(const QString& studentCondition)
+{
+    return QStringLiteral(
+        "INSERT INTO 学生班级记录 (学号, 班级名称, 起始学期, 原因) SELECT s.学号, coalesce(min(s.所属班级), ''), "
+        "(SELECT t.学期名称 FROM 学期信息 t WHERE t.ID = (SELECT min(u.ID) FROM 学期信息 u WHERE EXISTS (SELECT 1 "
+        "FROM 成绩信息 c WHERE c.学号 = s.学号 AND c.学期信息 = u.学期名称))), '入学' FROM 学生信息 s WHERE s.学号 IS "
+        "NOT NULL AND NOT EXISTS (SELECT 1 FROM 学生班级记录 h WHERE h.学号 = s.学号)%1 GROUP BY s.学号 HAVING "
+        "min(coalesce(s.所属班级, '')) = max(coalesce(s.所属班级, ''))")
+        .arg(studentCondition.isEmpty() ? QString() : QStringLiteral(" AND (%1)").arg(studentCondition));
+}
 
 bool isLeaving(const QString& reason) { return reason == Reasons::left || reason == Reasons::graduated; }
 
@@ -50,26 +66,41 @@ QString Classes::on(const QString& column) const { return m_condition ? m_condit
 
 QString studentsInTerm(const QString& term, const Classes& classes)
 {
-    return QStringLiteral("SELECT h.学号 AS 学号, h.班级名称 AS 班级名称 FROM 学生班级记录 h WHERE %1 AND %2 AND %3 "
-                          "UNION SELECT s.学号, s.所属班级 FROM 学生信息 s WHERE %4 AND %5")
-        .arg(classes.on(QStringLiteral("h.班级名称")), inAClass(), inEffect(termOrder(term)),
-            classes.on(QStringLiteral("s.所属班级")), kWithoutRows);
-}
-
-QString studentsByTerm(const Classes& classes)
-{
     return QStringLiteral(
-        "SELECT h.学号 AS 学号, t.学期名称 AS 学期信息, h.班级名称 AS 班级名称 FROM 学生班级记录 h CROSS JOIN 学期信息 "
-        "t "
-        "WHERE %1 AND %2 AND %3 UNION SELECT s.学号, t.学期名称, s.所属班级 FROM 学生信息 s CROSS JOIN 学期信息 t "
-        "WHERE %4 AND %5")
-        .arg(classes.on(QStringLiteral("h.班级名称")), inAClass(), inEffect(QStringLiteral("t.ID")),
-            classes.on(QStringLiteral("s.所属班级")), kWithoutRows);
+        "SELECT h.学号 AS 学号, h.班级名称 AS 班级名称, NULL AS 学生 FROM 学生班级记录 h WHERE %1 AND "
+        "%2 AND %3 UNION ALL SELECT s.学号, s.所属班级, s.ID FROM 学生信息 s WHERE %4 AND %5")
+        .arg(classes.on(QStringLiteral("h.班级名称")), inAClass(), inEffect(termOrder(SqlText(term))),
+            classes.on(QStringLiteral("s.所属班级")), withoutRows(QStringLiteral("s")));
 }
 
-QString inClassesInTerm(const QString& numberColumn, const QString& term, const Classes& classes)
+QString inClassesInTerm(
+    const QString& numberColumn, const QString& classColumn, const QString& term, const Classes& classes)
 {
-    return QStringLiteral("%1 IN (SELECT k.学号 FROM (%2) k)").arg(numberColumn, studentsInTerm(term, classes));
+    return QStringLiteral("(%1 IN (SELECT k.学号 FROM (%2) k) AND (%3 OR EXISTS (SELECT 1 FROM 学生班级记录 n WHERE "
+                          "n.学号 = %1)))")
+        .arg(numberColumn, studentsInTerm(term, classes), classes.on(classColumn));
+}
+
+QString inClassesThen(const QString& student, const QString& termColumn, const Classes& classes)
+{
+    return QStringLiteral("(EXISTS (SELECT 1 FROM 学生班级记录 h WHERE h.学号 = %1.学号 AND %2 AND %3 AND %4) OR (%5 "
+                          "AND %6))")
+        .arg(student, classes.on(QStringLiteral("h.班级名称")), inAClass(), inEffect(termOrder(termColumn)),
+            withoutRows(student), classes.on(student + QStringLiteral(".所属班级")));
+}
+
+QString classThen(const QString& student, const QString& termColumn)
+{
+    return QStringLiteral("coalesce((SELECT h.班级名称 FROM 学生班级记录 h WHERE h.学号 = %1.学号 AND %2 AND %3), CASE "
+                          "WHEN %4 THEN %1.所属班级 END)")
+        .arg(student, inAClass(), inEffect(termOrder(termColumn)), withoutRows(student));
+}
+
+QString everInClasses(const QString& student, const Classes& classes)
+{
+    return QStringLiteral("(%1.学号 IN (SELECT h.学号 FROM 学生班级记录 h WHERE %2 AND %3) OR (%4 AND %5))")
+        .arg(student, classes.on(QStringLiteral("h.班级名称")), inAClass(),
+            classes.on(student + QStringLiteral(".所属班级")), withoutRows(student));
 }
 
 } // namespace ClassHistory

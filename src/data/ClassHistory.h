@@ -53,14 +53,30 @@ private:
     Condition m_condition;
 };
 
-// A SELECT of the students in one of the classes in the term: columns 学号 and 班级名称, a student
-// at most once (where 学生信息 holds a number twice, as often as its classes differ).
+// The statement that gives every student without rows their first: 所属班级 from the first term (by
+// 学期信息.ID) that has their scores (NULL where none), 原因 入学; what a database made before the
+// history was kept starts with. A number that students of different classes share stays without
+// rows (one row could not tell them apart). Optionally only for the students a condition on s.学号
+// names. Its literals are plain ('…'), so that the schema's scripts can take it for every engine.
+QString firstRows(const QString& studentCondition = QString());
+
+// A SELECT of the students in one of the classes in the term: columns 学号, 班级名称 and 学生, a
+// student at most once. 学生 is NULL for a student with rows, else their 学生信息.ID: a number that
+// two students without rows share is in the class of each of them, so a reader joining 学生信息 by
+// 学号 also matches k.学生 IS NULL OR k.学生 = s.ID.
 QString studentsInTerm(const QString& term, const Classes& classes);
 
-// The same for every term 学期信息 lists: columns 学号, 学期信息 (the term's name) and 班级名称.
-QString studentsByTerm(const Classes& classes);
+// The condition on a row of a student's number and current class (学生信息.所属班级, as viw成绩 shows
+// it): the student was in one of the classes in the term. One uncorrelated set serves every row.
+QString inClassesInTerm(
+    const QString& numberColumn, const QString& classColumn, const QString& term, const Classes& classes);
 
-// The condition on a student number column: the student was in one of the classes in the term.
-QString inClassesInTerm(const QString& numberColumn, const QString& term, const Classes& classes);
+// For a student of 学生信息 under an alias ("s"), and a term column of a row beside it (a score's
+// 学期信息): the student was in one of the classes in that term (a correlated test for each row).
+QString inClassesThen(const QString& student, const QString& termColumn, const Classes& classes);
+// The same student's class in that term, NULL where they were in none.
+QString classThen(const QString& student, const QString& termColumn);
+// The student was in one of the classes in some term.
+QString everInClasses(const QString& student, const Classes& classes);
 
 } // namespace ClassHistory

@@ -1,6 +1,7 @@
 #include "data/DemoData.h"
 
 #include "data/ClassGrade.h"
+#include "data/ClassHistory.h"
 #include "data/DbError.h"
 #include "data/GeneratedSchool.h"
 #include "data/SqlDialect.h"
@@ -183,6 +184,8 @@ Counts load(QSqlDatabase& db)
                         r.mark.isEmpty() ? QStringLiteral("NULL") : SqlText(r.mark, SqlDialect::Sqlite)));
             ++counts.scores;
         }
+        // Every student enrolled in their class from their first term, as an upgraded school has it.
+        run(q, ClassHistory::firstRows());
     });
     return counts;
 }

@@ -1,6 +1,7 @@
 #include "data/LargeSchool.h"
 
 #include "data/ClassGrade.h"
+#include "data/ClassHistory.h"
 #include "data/DbError.h"
 #include "data/GeneratedSchool.h"
 
@@ -191,6 +192,8 @@ Counts load(QSqlDatabase& db, int scoreRows)
         QSqlQuery q(db);
         for (const QString& index : indexes)
             exec(q, index);
+        // One row a student, as a school brought up to date has: what its readers must read as fast as before.
+        exec(q, ClassHistory::firstRows());
     });
     QSqlQuery analyze(db);
     exec(analyze, QStringLiteral("ANALYZE"));

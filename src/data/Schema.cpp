@@ -1,6 +1,7 @@
 #include "data/Schema.h"
 
 #include "data/ClassGrade.h"
+#include "data/ClassHistory.h"
 #include "data/DbError.h"
 #include "data/LevelSchemes.h"
 #include "data/PasswordHash.h"
@@ -189,18 +190,9 @@ const QStringList kChangeLogIndexes = {
     "IX_成绩修改记录_成绩 ON 成绩修改记录 (学号, 科目名称, 学期信息)",
 };
 
-const QStringList kClassHistoryIndexes = { "IX_学生班级记录_学号 ON 学生班级记录 (学号)" };
-
-// Every student without a history gets one row: the current class from the first term (by
-// 学期信息.ID) that has their scores, none where they have no scores.
-QString firstClassHistoryRows()
-{
-    return QStringLiteral(
-        "INSERT INTO 学生班级记录 (学号, 班级名称, 起始学期, 原因) SELECT s.学号, coalesce(min(s.所属班级), ''), "
-        "(SELECT t.学期名称 FROM 学期信息 t WHERE t.ID = (SELECT min(u.ID) FROM 学期信息 u WHERE EXISTS (SELECT 1 "
-        "FROM 成绩信息 c WHERE c.学号 = s.学号 AND c.学期信息 = u.学期名称))), '入学' FROM 学生信息 s WHERE s.学号 IS "
-        "NOT NULL AND NOT EXISTS (SELECT 1 FROM 学生班级记录 h WHERE h.学号 = s.学号) GROUP BY s.学号");
-}
+// By student for the rows of one, by class for the students of a class then.
+const QStringList kClassHistoryIndexes
+    = { "IX_学生班级记录_学号 ON 学生班级记录 (学号)", "IX_学生班级记录_班级 ON 学生班级记录 (班级名称)" };
 
 } // namespace
 
@@ -367,7 +359,7 @@ void addClassHistory(QSqlQuery& q)
         run(q, table, what);
     for (const QString& ix : kClassHistoryIndexes)
         run(q, QStringLiteral("CREATE INDEX IF NOT EXISTS ") + ix, what);
-    run(q, firstClassHistoryRows(), what);
+    run(q, ClassHistory::firstRows(), what);
 }
 
 using Step = void (*)(QSqlQuery&);
@@ -471,7 +463,7 @@ QStringList laterObjectsIfMissing()
 
 QStringList laterRowsIfMissing()
 {
-    return builtInLevelSchemes() + termMainExams() + QStringList { firstClassHistoryRows() };
+    return builtInLevelSchemes() + termMainExams() + QStringList { ClassHistory::firstRows() };
 }
 
 bool isEarlierView(const QString& view, const QString& createStatement)
@@ -614,7 +606,7 @@ QStringList sqlServerRoleStatements()
 QStringList sqlServerClassHistoryStatements()
 {
     return sqlServerTablesIfMissing(classHistoryTables(SqlDialect::SqlServer))
-        + sqlServerIndexesIfMissing(kClassHistoryIndexes) + QStringList { rowsOnSqlServer(firstClassHistoryRows()) };
+        + sqlServerIndexesIfMissing(kClassHistoryIndexes) + QStringList { rowsOnSqlServer(ClassHistory::firstRows()) };
 }
 
 QString sqlServerScript(const QString& adminName, const QString& adminPassword)

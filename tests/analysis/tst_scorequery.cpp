@@ -1,6 +1,7 @@
 #include "ScoreFixture.h"
 #include "TermExamsFixture.h"
 
+#include "data/ClassHistory.h"
 #include "data/SettingsFile.h"
 #include "data/SubjectOrder.h"
 #include "shell/Globals.h"
@@ -219,9 +220,10 @@ private slots:
             QStringList({ QStringLiteral("SELECT ID, 考试名称, 学期信息, 考试类别, 考试日期, 考试顺序, 主考试 FROM "
                                          "考试信息 ORDER BY ID"),
                 roleRead(),
-                QStringLiteral(
-                    "SELECT 学号, 姓名, 科目名称, 分数, 成绩标记, 考试编号 From viw成绩 c WHERE (所属班级='计算机1班' "
-                    "and 学期信息='2023上') and (c.考试编号 IS NULL)"),
+                QStringLiteral("SELECT 学号, 姓名, 科目名称, 分数, 成绩标记, 考试编号 From viw成绩 c WHERE (%1 "
+                               "and 学期信息='2023上') and (c.考试编号 IS NULL)")
+                    .arg(ClassHistory::inClassesInTerm(QStringLiteral("c.学号"), QStringLiteral("c.所属班级"),
+                        QStringLiteral("2023上"), ClassHistory::Classes::one(QStringLiteral("计算机1班")))),
                 QStringLiteral("SELECT k.科目名称 FROM 科目信息 k LEFT JOIN 科目顺序 o ON o.科目名称 = k.科目名称 "
                                "ORDER BY CASE WHEN o.顺序 IS NULL THEN 1 ELSE 0 END, o.顺序, k.ID") }));
 

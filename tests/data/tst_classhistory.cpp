@@ -86,7 +86,7 @@ private slots:
             << "一班";
     }
 
-    // studentsInTerm, inClassesInTerm and studentsByTerm agree on every case.
+    // studentsInTerm, inClassesInTerm, classThen and inClassesThen agree on every case.
     void classInTerm()
     {
         QFETCH(QString, current);
@@ -105,9 +105,9 @@ private slots:
                                .arg(ClassHistory::studentsInTerm(term, Classes::all()))),
             expected);
         for (const QString& className : QStringList { "一班", "二班", "三班" }) {
-            const QString in = queryRows(
-                QStringLiteral("select 学号 from 学生信息 where %1 order by 学号")
-                    .arg(ClassHistory::inClassesInTerm(QStringLiteral("学号"), term, Classes::one(className))));
+            const QString in = queryRows(QStringLiteral("select 学号 from 学生信息 where %1 order by 学号")
+                                             .arg(ClassHistory::inClassesInTerm(QStringLiteral("学号"),
+                                                 QStringLiteral("所属班级"), term, Classes::one(className))));
             QStringList students;
             if (className == expected)
                 students << QStringLiteral("S");
@@ -115,10 +115,41 @@ private slots:
                 students << QStringLiteral("T");
             QCOMPARE(in, students.join(u'|'));
         }
-        if (terms().contains(term))
-            QCOMPARE(queryRows(QStringLiteral("select 班级名称 from (%1) k where 学号 = 'S' and 学期信息 = %2")
-                                   .arg(ClassHistory::studentsByTerm(Classes::all()), SqlText(term))),
-                expected);
+        // The same asked of a student beside a row's term.
+        const QString rowTerm = SqlText(term);
+        QCOMPARE(queryRows(QStringLiteral("select %1 from 学生信息 s where s.学号 = 'S'")
+                               .arg(ClassHistory::classThen(QStringLiteral("s"), rowTerm))),
+            expected);
+        for (const QString& className : QStringList { "一班", "二班", "三班" })
+            QCOMPARE(
+                queryRows(QStringLiteral("select count(*) from 学生信息 s where s.学号 = 'S' and %1")
+                              .arg(ClassHistory::inClassesThen(QStringLiteral("s"), rowTerm, Classes::one(className)))),
+                className == expected ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+
+    // Two students without rows who share a number are each in their own class, row by row.
+    void sharedNumberWithoutRows()
+    {
+        TestEnv env;
+        ScriptedGateway gw;
+        prepareSchool(env);
+        env.exec({ QStringLiteral(
+            "insert into 学生信息 (学号, 姓名, 所属班级) values ('D', '甲', '一班'), ('D', '乙', '二班')") });
+        using ClassHistory::Classes;
+        const QString term = QStringLiteral("秋季2024");
+        QCOMPARE(queryRows(QStringLiteral("select 姓名 from 学生信息 where %1")
+                               .arg(ClassHistory::inClassesInTerm(QStringLiteral("学号"), QStringLiteral("所属班级"),
+                                   term, Classes::one(QStringLiteral("二班"))))),
+            QStringLiteral("乙"));
+        QCOMPARE(queryRows(QStringLiteral("select s.姓名 from (%1) k inner join 学生信息 s on s.学号 = k.学号 and "
+                                          "(k.学生 is null or k.学生 = s.ID)")
+                               .arg(ClassHistory::studentsInTerm(term, Classes::one(QStringLiteral("一班"))))),
+            QStringLiteral("甲"));
+        QCOMPARE(
+            queryRows(QStringLiteral("select s.姓名, %1 from 学生信息 s where %2 order by s.ID")
+                          .arg(ClassHistory::classThen(QStringLiteral("s"), SqlText(term)),
+                              ClassHistory::everInClasses(QStringLiteral("s"), Classes::one(QStringLiteral("二班"))))),
+            QStringLiteral("乙,二班"));
     }
 
     // A condition of the caller's own narrows both the history's rows and the students without any.
@@ -138,6 +169,13 @@ private slots:
         QCOMPARE(queryRows(QStringLiteral("select 学号, 班级名称 from (%1) k order by 学号")
                                .arg(ClassHistory::studentsInTerm(QStringLiteral("春季2025"), classes))),
             QStringLiteral("T,一班|U,三班"));
+        QCOMPARE(queryRows(QStringLiteral("select 学号 from 学生信息 where %1 order by 学号")
+                               .arg(ClassHistory::everInClasses(QStringLiteral("学生信息"), classes))),
+            QStringLiteral("S|T|U"));
+        QCOMPARE(queryRows(QStringLiteral("select 学号 from 学生信息 where %1 order by 学号")
+                               .arg(ClassHistory::everInClasses(
+                                   QStringLiteral("学生信息"), ClassHistory::Classes::one(QStringLiteral("二班"))))),
+            QStringLiteral("S"));
     }
 };
 

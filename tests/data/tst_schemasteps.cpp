@@ -194,7 +194,8 @@ private slots:
 
     // A file of the version before the class history: every student gets one row, their current class
     // from the first term (in the terms' order, not their names') that has their scores; none where
-    // they have none or only in a term the school does not list. Opening again adds nothing.
+    // they have none or only in a term the school does not list; a number two classes' students share
+    // stays without (one row could not tell them apart). Opening again adds nothing.
     void versionSixGetsOneHistoryRowEach()
     {
         TestEnv env;
@@ -208,8 +209,9 @@ private slots:
                 + QStringList { QStringLiteral("PRAGMA user_version = 6"),
                     QStringLiteral("insert into 管理员信息 (管理员名称, 密码) values ('admin', 'mosel')"),
                     QStringLiteral("insert into 学期信息 (学期名称) values ('甲'), ('乙'), ('丙')"),
-                    QStringLiteral("insert into 学生信息 (学号, 姓名, 所属班级) values ('1', '张', '一班'), "
-                                   "('2', '李', '二班'), ('3', '王', '三班')"),
+                    QStringLiteral(
+                        "insert into 学生信息 (学号, 姓名, 所属班级) values ('1', '张', '一班'), "
+                        "('2', '李', '二班'), ('3', '王', '三班'), ('4', '赵', '一班'), ('4', '钱', '二班')"),
                     QStringLiteral("insert into 成绩信息 (学号, 科目名称, 学期信息, 分数) values ('1', '数学', '丙', "
                                    "80), ('1', '数学', '乙', 70), ('1', '语文', '乙', 75), ('3', '数学', '丁', 60)") });
         env.prepare();

@@ -1,6 +1,8 @@
+#include "../analysis/PastClassesFixture.h"
 #include "../analysis/TermExamsFixture.h"
 
 #include "analysis/ClassScoreSheetQuery.h"
+#include "analysis/SelectionScores.h"
 #include "data/AdoType.h"
 #include "data/Database.h"
 #include "data/DbError.h"
@@ -183,6 +185,33 @@ private slots:
         QCOMPARE(text(QStringLiteral(
                      "select 班级名称 || ' ' || 起始学期 || ' ' || 原因 from 学生班级记录 where 学号 = '1'")),
             QStringLiteral("一班 T1 入学"));
+    }
+
+    // The class of each student then, on the server: the sheet, a term's read and every term's.
+    void pastClasses()
+    {
+        Live db;
+        db.env.exec(pastclasses::rows());
+        QStringList sheet;
+        for (const auto& st : queryClassScoreSheet(QStringLiteral("一班"), QStringLiteral("第一学期")).students)
+            sheet << st.number;
+        QCOMPARE(sheet, (QStringList { "101", "102" }));
+        const auto rowsOf = [](const QString& cls, const QString& term) {
+            const SelectionScores read
+                = SelectionScores::read({ QString(), cls, term, QStringLiteral("数学"), true, ExamChoice::main(), {} });
+            QStringList out;
+            for (const SelectionScores::Score& s : read.scores())
+                out << QStringLiteral("%1 %2 %3 %4")
+                           .arg(read.students()[s.student].number, read.students()[s.student].className, s.term,
+                               QString::number(*s.score));
+            out.sort();
+            return out;
+        };
+        QCOMPARE(rowsOf(QStringLiteral("二班"), QStringLiteral("第二学期")),
+            (QStringList { "101 二班 第二学期 90", "102 一班 第二学期 60", "201 二班 第二学期 40" }));
+        QCOMPARE(rowsOf(QStringLiteral("一班"), QString()),
+            (QStringList { "101 一班 第一学期 80", "101 二班 第二学期 90", "102 一班 第一学期 70",
+                "102 一班 第二学期 60", "201 二班 第一学期 50", "201 二班 第二学期 40" }));
     }
 
     void fieldsAndTypeCodes()
