@@ -21,6 +21,23 @@ constexpr int kScopeTop = 1440, kScopeHeight = 1800, kRightColumn = 4560, kColum
 
 QString shownRow(const ScopeRow& row) { return QStringLiteral("%1：%2").arg(row.kind, row.value); }
 
+// What the role reads by, under the list.
+QString hintOf(std::optional<AccountRole> role)
+{
+    switch (role.value_or(AccountRole::SubjectTeacher)) {
+    case AccountRole::Administrator:
+    case AccountRole::AcademicOffice:
+        return QStringLiteral("管理员和教务可查看全部成绩,不需要范围。");
+    case AccountRole::GradeLeader:
+        return QStringLiteral("勾选所管的专业或年级:可查看其中各班的成绩。");
+    case AccountRole::ClassTeacher:
+        return QStringLiteral("勾选班主任所带的班级:可查看这些班级的全部科目。");
+    case AccountRole::SubjectTeacher:
+        break;
+    }
+    return QStringLiteral("任课教师按任课安排查看和录入成绩,不需要范围。");
+}
+
 void addRows(QList<ScopeRow>* out, const QString& kind, const QString& sql)
 {
     const RecordsetPtr rs = gCurrentDb->OpenRecordset(sql);
@@ -138,12 +155,7 @@ void AccountEditPart::showRole()
         item->setCheckState(m_ticked.contains(row) ? Qt::Checked : Qt::Unchecked);
     }
     m_list->setEnabled(!kinds.isEmpty());
-    if (!chosen || kinds.isEmpty())
-        m_hint->setText(QStringLiteral("该角色不按范围读取成绩(任课教师按任课安排)。"));
-    else if (*chosen == AccountRole::ClassTeacher)
-        m_hint->setText(QStringLiteral("勾选班主任所带的班级:可查看这些班级的全部科目。"));
-    else
-        m_hint->setText(QStringLiteral("勾选所管的专业或年级:可查看其中各班的成绩。"));
+    m_hint->setText(hintOf(chosen));
 }
 
 QList<ScopeRow> AccountEditPart::scope() const

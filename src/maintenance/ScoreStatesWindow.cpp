@@ -138,8 +138,7 @@ ScoreStatesWindow::ScoreStatesWindow(QWidget* parent)
     const bool locks = currentScope().locksScores();
     for (QPushButton* b : { cmdLock, cmdReopen }) {
         b->setEnabled(locks);
-        if (!locks)
-            b->setToolTip(QStringLiteral("只有管理员和教务可以锁定和重新开放成绩。"));
+        b->setVisible(locks); // what the role cannot use is not shown
     }
 
     connect(cmdRefresh, &QPushButton::clicked, this, [this] { guarded([this] { refresh(); }); });

@@ -1,3 +1,4 @@
+#include "data/Accounts.h"
 #include "data/Database.h"
 #include "shell/Globals.h"
 #include "shell/MainWindow.h"
@@ -7,9 +8,13 @@
 #include "support/TestEnv.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -170,6 +175,33 @@ private slots:
         QCOMPARE(m_ran, (QStringList { "mnuScoreEntry", "mnuScoreHistory" }));
         QCOMPARE(m_gw->prompts().last(), QStringLiteral("您的账号“王老师”已被删除或改名,只能重新登录或退出。"));
         QCOMPARE(shownItems(), (QStringList { "mnu_LoginAgain", "mnu_Exit" }));
+    }
+
+    // 修改密码, for every role: the current password first (a wrong one is asked again), then the new
+    // one twice.
+    void ownPasswordChanged()
+    {
+        logInAs(AccountRole::SubjectTeacher, true);
+        QStringList seen;
+        QTimer::singleShot(0, this, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            QCOMPARE(dialog->objectName(), QStringLiteral("frmNewPassword"));
+            const auto fill = [&](const char* current, const char* password) {
+                dialog->findChild<QLineEdit*>(QStringLiteral("txtOldPassword"))->setText(QString::fromUtf8(current));
+                for (const char* box : { "txtNewPassword", "txtConfirmPassword" })
+                    dialog->findChild<QLineEdit*>(QString::fromLatin1(box))->setText(QString::fromUtf8(password));
+                dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+            };
+            fill("wrong", "mine3");
+            seen = m_gw->prompts();
+            QVERIFY(dialog->isVisible());
+            fill("pw", "mine3");
+        });
+        item("mnuChangePassword")->trigger();
+        QCOMPARE(seen, QStringList { "原密码不正确!" });
+        QCOMPARE(m_gw->prompts().last(), QStringLiteral("密码已修改,下次登录请使用新密码。"));
+        QVERIFY(Accounts::passwordMatches(gCurrentDb.get(), QStringLiteral("王老师"), QStringLiteral("mine3")));
+        QVERIFY(!Accounts::mustChangePassword(gCurrentDb.get(), QStringLiteral("王老师")));
     }
 };
 
