@@ -58,7 +58,9 @@ QStringList statements()
 
 QStringList upgradeStatements()
 {
-    QStringList out;
+    // The rules' checks at commit run at each statement here: the rows moved under their exams
+    // would otherwise leave checks pending, and PostgreSQL alters no table with checks pending.
+    QStringList out = { QStringLiteral("SET CONSTRAINTS ALL IMMEDIATE") };
     for (const QString& s : Schema::laterObjectsIfMissing())
         out << translate(s);
     // The rows' names bare (PostgreSQL folds no Chinese) and their Chinese literals untouched.

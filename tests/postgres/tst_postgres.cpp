@@ -167,6 +167,11 @@ private slots:
             QStringLiteral("insert into 成绩信息 (学号, 科目名称, 学期信息, 分数) values ('1', '数学', 'T2', 80)") });
         QVERIFY_THROWS_EXCEPTION(DbError, text(QStringLiteral("select count(*) from 考试信息")));
         for (int run = 0; run < 2; ++run) {
+            // A score written without its exam meanwhile: the second run, with the server's rules
+            // there, puts it under its term's main exam too.
+            if (run == 1)
+                env.exec({ QStringLiteral(
+                    "insert into 成绩信息 (学号, 科目名称, 学期信息, 分数) values ('1', '语文', 'T1', 70)") });
             gCurrentDb->BeginTrans();
             env.exec(PostgresSchema::upgradeStatements());
             gCurrentDb->CommitTrans();
@@ -175,7 +180,7 @@ private slots:
             QStringLiteral("2"));
         QCOMPARE(text(QStringLiteral("select count(*) from 成绩信息 c join 考试信息 e on e.ID = c.考试编号 and "
                                      "e.学期信息 = c.学期信息 and e.考试名称 = '期末'")),
-            QStringLiteral("2"));
+            QStringLiteral("3"));
         QCOMPARE(text(QStringLiteral("select count(*) from 等级方案")), QStringLiteral("2"));
         QCOMPARE(text(QStringLiteral("select count(*) from 等级划分")), QStringLiteral("10"));
         QCOMPARE(text(QStringLiteral("select 考试编号 from viw成绩 where 学期信息 = 'T2'")),
