@@ -551,6 +551,15 @@ void loginCheckCase()
         unknown / kChecks, unknown / known);
 }
 
+// The cases act as the school's first administrator, who reads and changes every class (an
+// account the database does not know reads nothing and changes nothing).
+void actAsAdministrator()
+{
+    gUserName = gCurrentDb->OpenRecordset(QStringLiteral("select 管理员名称 from 管理员信息 order by ID"))
+                    ->valueAt(0, 0)
+                    .toString();
+}
+
 // Makes the large school of `rows` score rows in file.
 void generateSchool(const QString& file, int rows)
 {
@@ -657,6 +666,7 @@ int main(int argc, char* argv[])
     installStatementHook();
     const std::string file = QFile::encodeName(inFolder).toStdString();
     std::printf("database: %s, %d repetitions, medians\n", qPrintable(dbFile.isEmpty() ? inFolder : dbFile), g_reps);
+    actAsAdministrator();
 
     if (options.runs("list")) {
         resultSetCases(file);
@@ -679,10 +689,12 @@ int main(int argc, char* argv[])
     ClearGlobals();
     if (options.runs("yearend"))
         benchYearEnd(dir.path(), g_reps);
+    actAsAdministrator();
     if (options.runs("windows"))
         benchWindowsAtScale(inFolder, g_reps);
     installStatementHook();
     ClearGlobals();
+    actAsAdministrator();
     if (options.runs("import")) {
         std::printf("\nEntry grid and import\n");
         benchEntryAndImport(dir.path(), inFolder, g_reps);
