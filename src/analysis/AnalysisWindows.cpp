@@ -6,6 +6,7 @@
 #include "analysis/StatisticsWindow.h"
 #include "analysis/TrendWindow.h"
 #include "shell/FormRegistry.h"
+#include "shell/Globals.h"
 #include "shell/MainWindow.h"
 #include "shell/StartupNotices.h"
 #include "shell/WindowOpeners.h"
@@ -28,4 +29,5 @@ void registerAnalysisWindows()
     registerMenuOpener(QStringLiteral("mnuCompare"), [] { sharedDialog<ClassComparisonWindow>()->exec(); });
     registerMenuOpener(QStringLiteral("mnuTrend"), [] { sharedDialog<TrendWindow>()->exec(); });
     registerStartupNotice(&ReportSettings::markSettingsMessage);
+    registerStartupNotice(&reportServerProblem); // a standby for reports set where none can be used
 }

@@ -36,7 +36,7 @@ QStringList classList(const QString& major)
     QString sql = QStringLiteral("Select 班级名称 from 班级信息");
     if (!major.isEmpty())
         sql += QStringLiteral(" where 所属专业=") + SqlText(major);
-    RecordsetPtr rs = gCurrentDb->OpenRecordset(
+    RecordsetPtr rs = reportDb().OpenRecordset(
         ScopedLists::ofVisibleClasses(sql, QStringLiteral("班级名称")) + QStringLiteral(" order by 班级名称"));
     QStringList out;
     for (int i = 0; i < rs->RecordCount(); ++i, rs->MoveNext())
@@ -122,7 +122,7 @@ void ClassComparisonWindow::compare()
     const QStringList classes = classList(major);
     const ExamChoice exam = m_exam->choice();
     const SelectionScores read = SelectionScores::read({ major, QString(), term, subject, false, exam, {} });
-    const FullMarks marks = FullMarks::read(gCurrentDb.get());
+    const FullMarks marks = FullMarks::read(reportDb());
 
     const Thresholds thresholds = ReportSettings::thresholds();
     const QList<ClassComparisonRow> rows = compareClasses(read, classes, term, subject, marks, thresholds);

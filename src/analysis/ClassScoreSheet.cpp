@@ -39,7 +39,7 @@ QString buildClassScoreSheet(
     const ClassScoreSheetData sheet = queryClassScoreSheet(className, term, exam);
     std::optional<SheetLevels> levels;
     if (shown != ScoreShown::Score)
-        levels = SheetLevels { LevelSchemes::read(gCurrentDb.get()), FullMarks::read(gCurrentDb.get()) };
+        levels = SheetLevels { LevelSchemes::read(reportDb()), FullMarks::read(reportDb()) };
 
     list->clearColumns();
     list->clearRows();

@@ -131,12 +131,12 @@ GroupValue groupValue(const QVariant& v) { return { Value::text(v), Value::isNul
 Groups groupsFromServer(const QString& where)
 {
     Groups g;
-    RecordsetPtr subjects = gCurrentDb->OpenRecordset(
+    RecordsetPtr subjects = reportDb().OpenRecordset(
         QStringLiteral("SELECT 科目名称 From dbo.viw成绩 c") + where + QStringLiteral(" GROUP BY 科目名称 "));
     for (int r = 0; r < subjects->RecordCount(); ++r)
         g.subjects << groupValue(subjects->valueAt(r, 0));
     subjects->Close();
-    RecordsetPtr students = gCurrentDb->OpenRecordset(
+    RecordsetPtr students = reportDb().OpenRecordset(
         QStringLiteral("SELECT 学号, 姓名 From dbo.viw成绩 c") + where + QStringLiteral(" GROUP BY 学号, 姓名 "));
     for (int r = 0; r < students->RecordCount(); ++r)
         g.students << std::pair { groupValue(students->valueAt(r, 0)), groupValue(students->valueAt(r, 1)) };
@@ -240,24 +240,24 @@ ClassScoreSheetData queryClassScoreSheet(
     const QString& className, const QString& term, const ExamChoice& exam, SheetGroupOrder order)
 {
     if (order == SheetGroupOrder::Automatic)
-        order = gCurrentDb->dialect() == SqlDialect::Sqlite ? SheetGroupOrder::FromScoreRows
+        order = reportDb().dialect() == SqlDialect::Sqlite ? SheetGroupOrder::FromScoreRows
                                                             : SheetGroupOrder::FromServer;
-    const ExamCatalog exams = ExamCatalog::read(gCurrentDb.get());
+    const ExamCatalog exams = ExamCatalog::read(reportDb());
     std::optional<OverallRule> overall;
     if (exam.kind == ExamChoice::Overall) {
         const std::optional<Exam> main = exams.mainOf(term);
-        overall = OverallRule { ExamWeights::read(gCurrentDb.get(), exams, term), main ? main->id : 0,
-            SchoolSettings::cheatingCountsAsZero(gCurrentDb.get()) };
+        overall = OverallRule { ExamWeights::read(reportDb(), exams, term), main ? main->id : 0,
+            SchoolSettings::cheatingCountsAsZero(reportDb()) };
     }
     const QString where = classTermFilter(className, term, exams.rowsOfChoice(term, exam, QStringLiteral("c")),
         currentScope().readCondition(QStringLiteral("c")));
-    RecordsetPtr rows = gCurrentDb->OpenRecordset(
+    RecordsetPtr rows = reportDb().OpenRecordset(
         QStringLiteral("SELECT 学号, 姓名, 科目名称, 分数, 成绩标记, 考试编号 From dbo.viw成绩 c") + where);
     const ColumnStore& values = rows->storedValues();
     const TextIds numbers(values, Number), names(values, Name), subjects(values, Subject);
     Groups groups = order == SheetGroupOrder::FromServer ? groupsFromServer(where)
                                                          : groupsFromScoreRows(numbers, names, subjects);
-    arrangeSubjects(groups.subjects, SubjectOrder::read(gCurrentDb.get()));
+    arrangeSubjects(groups.subjects, SubjectOrder::read(reportDb()));
     const SheetCells cells(values, numbers, names, subjects, overall ? &*overall : nullptr);
 
     ClassScoreSheetData sheet;

@@ -20,13 +20,13 @@ QString changeText(std::optional<int> change)
 ReportCardOptions readStudentPrintoutOptions(PublicationPolicy::Output output, ScoreShown windowShows)
 {
     ReportCardOptions options;
-    options.policy = PublicationPolicy::read(gCurrentDb.get());
+    options.policy = PublicationPolicy::read(reportDb());
     options.schoolName = options.policy.printedSchoolName();
-    options.order = SubjectOrder::read(gCurrentDb.get());
+    options.order = SubjectOrder::read(reportDb());
     options.shown = windowShows;
     if (options.policy.shown(output, windowShows) != ScoreShown::Score || options.policy.showsClassMean(output)) {
-        options.marks = FullMarks::read(gCurrentDb.get());
-        options.levels = LevelSchemes::read(gCurrentDb.get());
+        options.marks = FullMarks::read(reportDb());
+        options.levels = LevelSchemes::read(reportDb());
     }
     return options;
 }

@@ -118,7 +118,7 @@ void ScoreQueryWindow::queryStudentScores()
         // The chosen exam's rows in the columns the window has always shown; for 总评 the rows of every
         // exam of the term, each with its exam and mark, since they are several a subject. Only the rows
         // of the account's scope.
-        const ExamCatalog exams = ExamCatalog::read(gCurrentDb.get());
+        const ExamCatalog exams = ExamCatalog::read(reportDb());
         const QString term = m_term->Text();
         const QString scope = currentScope().readCondition(QStringLiteral("c"));
         const auto where = [&](const QString& qualifier) {
@@ -137,7 +137,7 @@ void ScoreQueryWindow::queryStudentScores()
         } else {
             strSql = QStringLiteral("select ID, 学号, 科目名称, 学期信息, 分数 from [成绩信息] c") + where(QString());
         }
-        m_gridModel->setRecordset(gCurrentDb->OpenRecordset(strSql, CursorType::Keyset, LockType::Optimistic));
+        m_gridModel->setRecordset(reportDb().OpenRecordset(strSql, CursorType::Keyset, LockType::Optimistic));
         m_shownNumber = m_studentNumber->Text();
         m_shownTerm = m_term->Text();
         LastSelection::remember({ QString(), m_shownTerm, QString() });

@@ -123,13 +123,13 @@ QString SelectionScores::statement(const ScoreSelection& sel, const ExamCatalog&
 SelectionScores SelectionScores::read(const ScoreSelection& selection)
 {
     SelectionScores out;
-    const ExamCatalog exams = ExamCatalog::read(gCurrentDb.get());
+    const ExamCatalog exams = ExamCatalog::read(reportDb());
     const bool overall = selection.exam.kind == ExamChoice::Overall && !selection.term.isEmpty();
-    out.setExams(exams, overall ? ExamWeights::read(gCurrentDb.get(), exams, selection.term) : ExamWeights(),
-        selection.exam, SchoolSettings::cheatingCountsAsZero(gCurrentDb.get()));
+    out.setExams(exams, overall ? ExamWeights::read(reportDb(), exams, selection.term) : ExamWeights(),
+        selection.exam, SchoolSettings::cheatingCountsAsZero(reportDb()));
     const AccountScope scope = currentScope();
     const bool unnamedOthers = ranksBeyondScope(selection, scope);
-    RecordsetPtr rs = gCurrentDb->OpenRecordset(statement(selection, exams, scope));
+    RecordsetPtr rs = reportDb().OpenRecordset(statement(selection, exams, scope));
     QHash<QString, int> index; // one student per number, name and class
     for (int i = 0; i < rs->RecordCount(); ++i, rs->MoveNext()) {
         Student s { Value::text(rs->value(0)), Value::text(rs->value(1)), Value::text(rs->value(2)) };

@@ -243,9 +243,9 @@ void StatisticsWindow::refreshFigures()
     if (compared > 0)
         run.compared = run.grade.exams().byId(compared);
     if (run.compared)
-        run.order = SubjectOrder::read(gCurrentDb.get());
-    run.marks = FullMarks::read(gCurrentDb.get());
-    run.levels = LevelSchemes::read(gCurrentDb.get());
+        run.order = SubjectOrder::read(reportDb());
+    run.marks = FullMarks::read(reportDb());
+    run.levels = LevelSchemes::read(reportDb());
     for (const StudentResult& r : run.grade.results(run.term, run.subject, run.marks))
         if (r.className == run.className)
             run.inClass << r;
@@ -261,7 +261,7 @@ void StatisticsWindow::refreshFigures()
 
     writeFigures(noScoresText(m_run->className, m_run->term, m_run->subject));
     if (m_lastFigures.anyScore
-        && !LockedScores::allLocked(gCurrentDb.get(), m_run->grade, m_run->className, m_run->term, m_run->subject))
+        && !LockedScores::allLocked(reportDb(), m_run->grade, m_run->className, m_run->term, m_run->subject))
         m_figuresText->appendText(kCrLf + LockedScores::notLockedNote());
     fillRanking();
     if (m_lastFigures.counted > 0)
@@ -465,7 +465,7 @@ void StatisticsWindow::previewReportCards()
         options.examName = m_exam->choiceName();
         if (compared > 0)
             options.compared = grade.exams().byId(compared);
-        if (!LockedScores::allLocked(gCurrentDb.get(), grade, className, term, QString()))
+        if (!LockedScores::allLocked(reportDb(), grade, className, term, QString()))
             options.note = LockedScores::notLockedNote();
         PrintDocument cards = reportCards(grade, className, term, options);
         if (cards.blocks.isEmpty()) {

@@ -31,7 +31,7 @@ namespace {
 
 QStringList termsInOrder()
 {
-    RecordsetPtr rs = gCurrentDb->OpenRecordset(QStringLiteral("Select 学期名称 from 学期信息 order by ID"));
+    RecordsetPtr rs = reportDb().OpenRecordset(QStringLiteral("Select 学期名称 from 学期信息 order by ID"));
     QStringList out;
     for (int i = 0; i < rs->RecordCount(); ++i, rs->MoveNext())
         out << Value::text(rs->value(0));

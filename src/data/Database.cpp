@@ -129,6 +129,7 @@ Database::Database(ConnectionUi& ui)
             if (const auto stored = CredentialStore::read(s.server, s.user))
                 s.password = *stored;
         }
+        m_settings = s;
         while (true) {
             try {
                 connect(s);
@@ -153,6 +154,33 @@ Database::Database(ConnectionUi& ui)
         ui.showError(
             forgotten ? e.description() : e.description() + QStringLiteral("\r\n\r\n") + takeSettingsWriteProblem());
     }
+}
+
+Database::Database(const ConnectionSettings& settings, ForReads)
+    : m_connectionName(nextConnectionName())
+    , m_readsOnly(true)
+    , m_settings(settings)
+{
+    if (!settings.isPostgres())
+        throw DbError(-1, QStringLiteral("只读连接只用于 PostgreSQL 数据库服务器（%1）。").arg(settings.server));
+    try {
+        openPostgres(settings);
+    } catch (const DbError&) {
+        m_db = QSqlDatabase(); // the destructor does not run: the named connection goes here
+        QSqlDatabase::removeDatabase(m_connectionName);
+        throw;
+    }
+    m_serverConnected = true;
+}
+
+std::unique_ptr<Database> Database::openForReads(const ConnectionSettings& settings)
+{
+    return std::unique_ptr<Database>(new Database(settings, ForReads {}));
+}
+
+void Database::setReadFallback(std::function<Database*(const QString&)> fallback)
+{
+    m_readFallback = std::move(fallback);
 }
 
 void Database::closeConnection()
@@ -263,9 +291,10 @@ void Database::openPostgres(const ConnectionSettings& settings)
     // A statement that runs longer than StatementTimeout is stopped by the server and told in Chinese,
     // instead of holding the window for ever.
     m_db.setConnectOptions(QStringLiteral("connect_timeout=%1;client_encoding=UTF8;"
-                                          "options='-c standard_conforming_strings=on -c statement_timeout=%2'")
+                                          "options='-c standard_conforming_strings=on -c statement_timeout=%2%3'")
                                .arg(timeout)
-                               .arg(qint64(ReadOnlySettings::statementTimeoutSeconds()) * 1000));
+                               .arg(qint64(ReadOnlySettings::statementTimeoutSeconds()) * 1000)
+                               .arg(m_readsOnly ? QStringLiteral(" -c default_transaction_read_only=on") : QString()));
     if (!m_db.open()) {
         const QSqlError e = m_db.lastError();
         const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
@@ -343,6 +372,21 @@ RecordsetPtr Database::OpenRecordset(const QString& statement, CursorType, LockT
 }
 
 RecordsetPtr Database::OpenRecordsetReplacing(const QString& statement, const std::function<void()>& releaseOld)
+{
+    try {
+        return openReplacingHere(statement, releaseOld);
+    } catch (const DbError& e) {
+        // Only a server out of reach sends the read elsewhere; a wrong statement fails here as anywhere.
+        if (!m_readFallback || !(m_lost || !isOpen() || e.number() == kConnectionClosed))
+            throw;
+        Database* other = m_readFallback(e.description());
+        if (!other || other == this)
+            throw;
+        return other->OpenRecordsetReplacing(statement, releaseOld);
+    }
+}
+
+RecordsetPtr Database::openReplacingHere(const QString& statement, const std::function<void()>& releaseOld)
 {
     const QString sql = prepare(removeSemicolonsOutsideLiterals(statement.trimmed()));
     if (g_statementLog)

@@ -38,6 +38,10 @@ class Database
 {
 public:
     explicit Database(ConnectionUi& ui);
+    // A second connection for reads only, to the server the settings name (a standby of the
+    // program's server): no prompts, no schema made, every transaction read-only on the server, so
+    // that a write reaching it is refused there. Raises DbError when it cannot connect.
+    static std::unique_ptr<Database> openForReads(const ConnectionSettings& settings);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -91,6 +95,14 @@ public:
     void RollbackTrans();
 
     bool isOpen() const;
+    // What the connection was made with (the server password included: a second connection to a
+    // standby logs in as the same account).
+    const ConnectionSettings& settings() const { return m_settings; }
+    // Where a read goes when this connection cannot reach its server (lost, or not made again): the
+    // handler is told why and gives the database that reads instead, or nullptr to raise the error.
+    void setReadFallback(std::function<Database*(const QString& why)> fallback);
+    // The connection was made for reads only (openForReads).
+    bool readsOnly() const { return m_readsOnly; }
     // The embedded database's file; empty on a server.
     QString embeddedFile() const;
     SqlDialect dialect() const { return m_dialect; }
@@ -102,6 +114,11 @@ public:
     static void setBusyTimeout(int milliseconds);
 
 private:
+    struct ForReads
+    {
+    };
+    Database(const ConnectionSettings& settings, ForReads);
+    RecordsetPtr openReplacingHere(const QString& statement, const std::function<void()>& releaseOld);
     void connect(const ConnectionSettings& settings);
     void closeConnection();
     void openEmbedded(const ConnectionSettings& settings);
@@ -127,6 +144,9 @@ private:
     bool m_inTransaction = false;
     bool m_serverConnected = false; // a server connection was made: a broken one is made again
     QString m_serverRole; // SET ROLE after every (re)connection; empty: none
+    bool m_readsOnly = false;
+    ConnectionSettings m_settings;
+    std::function<Database*(const QString&)> m_readFallback;
 };
 
 // A transaction for one block: commit() ends it; leaving the block otherwise (a DbError

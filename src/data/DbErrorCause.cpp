@@ -21,8 +21,13 @@ const QList<Cause>& causes()
         { QStringLiteral("另一个用户同时修改了同一批数据，本次修改没有写入，请重试。"),
             { "could not serialize access" } },
         { QStringLiteral("数据库服务器执行语句超时，请稍后再试。"), { "statement timeout" } },
+        // A write that reached a standby (or the program's read-only connection to one): never the
+        // program's own doing, so the likely setting is named.
+        { QStringLiteral("这台数据库服务器只供读取（备用服务器），写入没有执行；写入只能在主服务器上进行。"
+                         "请检查设置 SqlServer 指向的是主服务器（备用服务器只能填在 SqlReadServer）。"),
+            { "read-only transaction", "recovery is in progress", "hot standby" } },
         { QStringLiteral("数据库是只读的，无法写入。请检查数据库文件或数据库的写入权限。"),
-            { "readonly database", "read-only", "read only", "recovery is in progress" } },
+            { "readonly database", "read-only", "read only" } },
         { QStringLiteral("磁盘已满（或数据库已达到大小上限），无法写入。"),
             { "database or disk is full", "could not allocate space", "disk is full", "log for database" } },
         { QStringLiteral("输入的值不是数字。"),

@@ -1,8 +1,10 @@
 #include "shell/Globals.h"
 
+#include "data/SettingsFile.h"
 #include "shell/BusyCursor.h"
 #include "shell/Messages.h"
 #include "shell/Platform.h"
+#include "shell/StatusNote.h"
 
 SharedDatabase gCurrentDb;
 QString gUserName;
@@ -38,7 +40,27 @@ Database& SharedDatabase::get()
     return *m_db;
 }
 
-void SharedDatabase::release() { m_db.reset(); }
+Database& SharedDatabase::reports()
+{
+    Database& primary = get();
+    if (!m_reports)
+        m_reports = std::make_unique<ReportConnection>(primary, [](const QString& note) { showStatusNote(note); });
+    const BusyCursor busy; // the standby's first connection, or a new one after a failure
+    return m_reports->reads();
+}
+
+void SharedDatabase::release()
+{
+    m_reports.reset();
+    m_db.reset();
+}
+
+Database& reportDb() { return gCurrentDb.reports(); }
+
+QString reportServerProblem()
+{
+    return ReportConnection::settingsProblem(gCurrentDb->settings(), ReadIni(QStringLiteral("SqlReadServer")));
+}
 
 void ClearGlobals()
 {

@@ -2,6 +2,7 @@
 
 #include "data/AccountScope.h"
 #include "data/Database.h"
+#include "data/ReportConnection.h"
 #include "data/ScoreActor.h"
 
 #include <QString>
@@ -15,14 +16,23 @@ class SharedDatabase
 public:
     Database* operator->() { return &get(); }
     Database& get();
+    // Where the windows that only read send their reads: the standby of SqlReadServer while it
+    // answers, else the connection above (the status bar says so).
+    Database& reports();
     bool exists() const { return m_db != nullptr; }
     void release();
 
 private:
     std::unique_ptr<Database> m_db;
+    std::unique_ptr<ReportConnection> m_reports;
 };
 
 extern SharedDatabase gCurrentDb;
+// The database the query, statistics, comparison, trend, class sheet and report cards read from;
+// entry, imports, locks, undo and every write stay on gCurrentDb.
+Database& reportDb();
+// Why the setting SqlReadServer is not used; empty when it is or is not set (a notice at start).
+QString reportServerProblem();
 // The logged-in account; the password is checked and then forgotten.
 extern QString gUserName;
 

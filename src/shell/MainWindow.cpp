@@ -13,6 +13,7 @@
 #include "shell/Messages.h"
 #include "shell/NewPasswordDialog.h"
 #include "shell/Platform.h"
+#include "shell/StatusNote.h"
 #include "shell/Twips.h"
 #include "shell/UiGateway.h"
 #include "shell/WindowOpeners.h"
@@ -25,6 +26,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 
@@ -123,6 +125,12 @@ MainWindow::MainWindow(QWidget* parent)
     const int width = std::max(tw(11685), tw(kListWindowTwips) + 2 * (childFrame + m_area->frameWidth()));
     resize(width, tw(7665) + menuBar()->sizeHint().height());
     registerForm(this);
+    // The status bar appears with the first note: without one the frame keeps its designed client area.
+    QPointer<MainWindow> self(this);
+    setStatusNoteSink([self](const QString& note) {
+        if (self && (!note.isEmpty() || self->findChild<QStatusBar*>()))
+            self->statusBar()->showMessage(note);
+    });
 }
 
 void MainWindow::buildMenus()

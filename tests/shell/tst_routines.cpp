@@ -218,8 +218,14 @@ private slots:
         QTest::newRow("pg serialization")
             << 0 << "ERROR:  could not serialize access due to concurrent update\n(40001)"
             << QStringLiteral("另一个用户同时修改了同一批数据，本次修改没有写入，请重试。");
+        const QString standby = QStringLiteral(
+            "这台数据库服务器只供读取（备用服务器），写入没有执行；写入只能在主服务器上进行。请检查设置 SqlServer "
+            "指向的是主服务器（备用服务器只能填在 SqlReadServer）。");
         QTest::newRow("pg standby") << 0 << "ERROR:  cannot execute INSERT in a read-only transaction\n(25006)"
-                                    << readOnly;
+                                    << standby;
+        QTest::newRow("pg standby function")
+            << 0 << "ERROR:  recovery is in progress\nHINT:  WAL control functions cannot be executed during recovery."
+            << standby;
         QTest::newRow("pg statement timeout") << 0 << "ERROR:  canceling statement due to statement timeout\n(57014)"
                                               << QStringLiteral("数据库服务器执行语句超时，请稍后再试。");
         QTest::newRow("pg not a number") << 0

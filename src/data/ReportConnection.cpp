@@ -1,0 +1,88 @@
+#include "data/ReportConnection.h"
+
+#include "data/Database.h"
+#include "data/DbError.h"
+#include "data/SettingsFile.h"
+
+namespace {
+
+int g_retryIntervalMs = 60000;
+
+QString readServerSetting() { return ReadIni(QStringLiteral("SqlReadServer")).trimmed(); }
+
+} // namespace
+
+ReportConnection::ReportConnection(Database& primary, std::function<void(const QString&)> note)
+    : m_primary(primary)
+    , m_note(std::move(note))
+{
+}
+
+ReportConnection::~ReportConnection() = default;
+
+void ReportConnection::setRetryInterval(int milliseconds) { g_retryIntervalMs = milliseconds; }
+
+QString ReportConnection::settingsProblem(const ConnectionSettings& primary, const QString& readServer)
+{
+    if (readServer.trimmed().isEmpty())
+        return QString();
+    ConnectionSettings standby = primary;
+    standby.server = readServer;
+    QString why;
+    if (!primary.isPostgres())
+        why = QStringLiteral(
+            "报表服务器只能是 PostgreSQL 数据库服务器的备用服务器，而 SqlServer 不是 PostgreSQL 服务器。");
+    else if (!standby.isPostgres() || standby.postgresHost().isEmpty())
+        why = QStringLiteral("地址应为 postgresql://主机[:端口]。");
+    if (why.isEmpty())
+        return QString();
+    return QStringLiteral("设置 SqlReadServer“%1”没有使用：%2报表从主数据库读取。").arg(readServer.trimmed(), why);
+}
+
+Database& ReportConnection::reads()
+{
+    const QString server = readServerSetting();
+    if (server.isEmpty() || !m_primary.isOpen() || !settingsProblem(m_primary.settings(), server).isEmpty())
+        return m_primary;
+    if (m_failed && m_sinceFailure.isValid() && m_sinceFailure.elapsed() < g_retryIntervalMs)
+        return m_primary;
+    if (m_failed || (m_standby && m_standby->settings().server != server)) {
+        // A standby that failed is connected to afresh: whether it answers is known at once.
+        m_standby.reset();
+    }
+    if (!m_standby) {
+        ConnectionSettings settings = m_primary.settings();
+        settings.server = server;
+        try {
+            m_standby = Database::openForReads(settings);
+        } catch (const DbError&) {
+            fallBack();
+            return m_primary;
+        }
+        m_standby->setReadFallback([this](const QString&) { return fallBack(); });
+        if (m_failed) {
+            m_failed = false;
+            m_note(QString());
+        }
+    }
+    // The standby reads as the account's role, as the program's connection does, so that the
+    // server's row rules hold there too; until it knows the role (a role made at this login and
+    // not yet replayed) the read goes to the primary.
+    try {
+        m_standby->setServerRole(m_primary.serverRole());
+    } catch (const DbError&) {
+        if (!m_standby->isOpen())
+            fallBack();
+        return m_primary;
+    }
+    return *m_standby;
+}
+
+Database* ReportConnection::fallBack()
+{
+    m_failed = true;
+    m_sinceFailure.start();
+    m_note(QStringLiteral("报表服务器“%1”无法连接，已改用主服务器读取；%2 秒后再试。")
+               .arg(readServerSetting(), QString::number((g_retryIntervalMs + 999) / 1000)));
+    return &m_primary;
+}
