@@ -51,29 +51,7 @@ class TestPostgres : public QObject
     using Server = PgCluster;
     static Server server() { return testCluster(); }
 
-    // A new empty database on the server, as an administrator makes it for the program.
-    static QString freshDatabase()
-    {
-        static int counter = 0;
-        const QString name = QStringLiteral("t%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
-        const Server s = server();
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("pgadmin"));
-            db.setHostName(s.host);
-            db.setPort(s.port);
-            db.setUserName(s.user);
-            db.setPassword(s.password);
-            db.setDatabaseName(QStringLiteral("postgres"));
-            if (!db.open())
-                qFatal("the test cluster refused: %s", qPrintable(db.lastError().text()));
-            QSqlQuery q(db);
-            if (!q.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0 LOCALE 'C'").arg(name)))
-                qFatal("CREATE DATABASE failed: %s", qPrintable(q.lastError().text()));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("pgadmin"));
-        return name;
-    }
+    static QString freshDatabase() { return freshClusterDatabase(); }
 
     static void pointSettingsAt(const QString& database, const QString& password)
     {
@@ -93,13 +71,7 @@ class TestPostgres : public QObject
         Live()
         {
             pointSettingsAt(freshDatabase(), server().password);
-            if (!gCurrentDb->isOpen())
-                qFatal("the program did not connect to the test cluster");
-            gCurrentDb->BeginTrans();
-            env.exec(PostgresSchema::statements());
-            env.exec({ QStringLiteral("INSERT INTO 管理员信息 (管理员名称, 密码) VALUES ('admin', '')") });
-            gCurrentDb->CommitTrans();
-            env.actAsFirstAdministrator();
+            makeProgramSchemaOnServer(env);
         }
     };
 
