@@ -12,10 +12,13 @@ QString startOrder(const QString& alias)
     return QStringLiteral("coalesce((SELECT min(o.ID) FROM 学期信息 o WHERE o.学期名称 = %1.起始学期), 0)").arg(alias);
 }
 
+const QString kAfterEveryTerm = QStringLiteral("2147483647");
+
 // The place of a term, a literal or a column; an unlisted one comes after every listed term.
 QString termOrder(const QString& term)
 {
-    return QStringLiteral("coalesce((SELECT min(o.ID) FROM 学期信息 o WHERE o.学期名称 = %1), 2147483647)").arg(term);
+    return QStringLiteral("coalesce((SELECT min(o.ID) FROM 学期信息 o WHERE o.学期名称 = %1), %2)")
+        .arg(term, kAfterEveryTerm);
 }
 
 // Row h is the student's row in effect in the term at place `order`: it starts there or before,
@@ -64,14 +67,25 @@ Classes Classes::one(const QString& className)
 
 QString Classes::on(const QString& column) const { return m_condition ? m_condition(column) : QStringLiteral("1 = 1"); }
 
-QString studentsInTerm(const QString& term, const Classes& classes)
+namespace {
+
+QString studentsAt(const QString& order, const Classes& classes)
 {
     return QStringLiteral(
         "SELECT h.学号 AS 学号, h.班级名称 AS 班级名称, NULL AS 学生 FROM 学生班级记录 h WHERE %1 AND "
         "%2 AND %3 UNION ALL SELECT s.学号, s.所属班级, s.ID FROM 学生信息 s WHERE %4 AND %5")
-        .arg(classes.on(QStringLiteral("h.班级名称")), inAClass(), inEffect(termOrder(SqlText(term))),
+        .arg(classes.on(QStringLiteral("h.班级名称")), inAClass(), inEffect(order),
             classes.on(QStringLiteral("s.所属班级")), withoutRows(QStringLiteral("s")));
 }
+
+} // namespace
+
+QString studentsInTerm(const QString& term, const Classes& classes)
+{
+    return studentsAt(termOrder(SqlText(term)), classes);
+}
+
+QString studentsNow(const Classes& classes) { return studentsAt(kAfterEveryTerm, classes); }
 
 QString inClassesInTerm(
     const QString& numberColumn, const QString& classColumn, const QString& term, const Classes& classes)

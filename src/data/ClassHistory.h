@@ -66,6 +66,9 @@ QString firstRows(const QString& studentCondition = QString());
 // 学号 also matches k.学生 IS NULL OR k.学生 = s.ID.
 QString studentsInTerm(const QString& term, const Classes& classes);
 
+// The same for now: after the last term, each student's last row.
+QString studentsNow(const Classes& classes);
+
 // The condition on a row of a student's number and current class (学生信息.所属班级, as viw成绩 shows
 // it): the student was in one of the classes in the term. One uncorrelated set serves every row.
 QString inClassesInTerm(

@@ -25,6 +25,11 @@ const QList<NameReference>& nameReferences()
         { "科目等级方案", "科目名称", "科目信息", "科目名称", true },
         { "成绩状态", "班级名称", "班级信息", "班级名称", true }, // a class's and subject's state of entry
         { "成绩状态", "科目名称", "科目信息", "科目名称", true },
+        // A student's classes over time go with the student; a class or term they name stays.
+        { "学生班级记录", "学号", "学生信息", "学号", true },
+        { "学生班级记录", "班级名称", "班级信息", "班级名称" },
+        { "学生班级记录", "起始学期", "学期信息", "学期名称" },
+        { "学年结转", "新学期", "学期信息", "学期名称" },
         // An account's scope and teaching assignments go with it (Accounts carries and removes them).
         { "账号范围", "账号", "管理员信息", "管理员名称", true },
         { "任课安排", "教师", "管理员信息", "管理员名称", true },

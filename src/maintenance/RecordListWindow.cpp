@@ -4,6 +4,7 @@
 #include "export/PrintOutput.h"
 #include "export/PrintTables.h"
 #include "export/WorkbookExport.h"
+#include "maintenance/ClassTransferDialog.h"
 #include "maintenance/DataGrid.h"
 #include "maintenance/GridRowsLoader.h"
 #include "maintenance/ListFilter.h"
@@ -15,6 +16,7 @@
 #include "shell/Messages.h"
 #include "shell/Twips.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -93,6 +95,14 @@ RecordListWindow::RecordListWindow(const RecordKind& kind, QWidget* parent)
     connect(m_grid, &DataGrid::RowColChange, this, &RecordListWindow::pickFieldOfCurrentCell);
     connect(m_grid, &DataGrid::DblClick, this, &RecordListWindow::openSelectedRecord);
     connect(m_grid, &DataGrid::HeadClick, this, &RecordListWindow::sortByColumn);
+    if (qstrcmp(kind.code, "xsxx") == 0) {
+        // A student changes class from the list: the row's student, kept in the history.
+        auto* transfer = new QAction(QStringLiteral("调班(&T)…"), m_grid);
+        transfer->setObjectName(QStringLiteral("actTransfer"));
+        m_grid->addAction(transfer);
+        m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+        connect(transfer, &QAction::triggered, this, &RecordListWindow::transferSelectedStudent);
+    }
     m_rows = new GridRowsLoader(m_grid, kGridCaption, this);
     m_rows->setPrepare([this](Recordset& fresh) {
         for (const RecordField& f : m_kind.fields)
@@ -206,6 +216,19 @@ void RecordListWindow::openSelectedRecord()
         if (self) // the list may have been closed meanwhile (the frame's close commands)
             DataRefresh();
     });
+}
+
+void RecordListWindow::transferSelectedStudent()
+{
+    if (m_grid->currentRow() < 0)
+        return;
+    if (!currentScope().managesSchool()) {
+        ShowMsg(QStringLiteral("只有管理员可以给学生调班!"), MsgStyle::OkOnly + MsgStyle::ExclamationIcon);
+        return;
+    }
+    QPointer<RecordListWindow> self(this);
+    if (transferStudentClass(this, m_grid->currentText(QStringLiteral("学号"))) && self)
+        guarded([this] { DataRefresh(); });
 }
 
 void RecordListWindow::sortByColumn(int column)

@@ -48,6 +48,8 @@ protected:
 private:
     void pickFieldOfCurrentCell();
     void openSelectedRecord();
+    // 调班 of the selected row's student (the student list).
+    void transferSelectedStudent();
     void sortByColumn(int column);
     void toggleSort();
     void sortAscending();

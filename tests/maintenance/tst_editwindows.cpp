@@ -118,15 +118,18 @@ private slots:
             const QStringList once = QStringList { lookFor(table, column, to, true) } + checks.mid(1);
             return once + QStringList { checks.first() } + once + writes;
         };
+        // The class history names classes and terms too; a student's rows of it go with the student.
+        const QString classHistoryCount = count("学生班级记录", "班级名称", "一班");
         const QStringList classNamed = named("班级信息", "班级名称", "一班", { count("学生信息", "所属班级", "一班") });
         rows("bjxx", { "二班", "计算机" },
             { lookFor("班级信息", "班级名称", "二班", false),
                 "Insert into  班级信息 (班级名称,所属专业,年级)values('二班','计算机',NULL)" },
             { "  三班 ", "" },
-            renamed("班级信息", "班级名称", "三班", classNamed + QStringList { count("成绩状态", "班级名称", "一班") },
+            renamed("班级信息", "班级名称", "三班",
+                classNamed + QStringList { count("成绩状态", "班级名称", "一班"), classHistoryCount },
                 { "Update 班级信息 set 班级名称 ='三班' ,所属专业 ='' ,年级 =NULL  where  ID=1",
                     "Update 学生信息 set 所属班级 ='三班'  where 所属班级 ='一班'" }),
-            "班级信息", classNamed);
+            "班级信息", classNamed + QStringList { classHistoryCount });
         // The score window looks for a stored score of its exam before it inserts (its rules have their own
         // suite); a term without exams gets its main exam 期末 first. Every change goes through the one write
         // path: the states of entry read, the row written, then the batch and its records.
@@ -180,7 +183,8 @@ private slots:
                     "Update 成绩信息 set 科目名称 ='物理'  where 科目名称 ='数学'" }),
             "科目信息", subjectNamed);
         const QStringList termNamed = named("学期信息", "学期名称", "第一学期",
-            { count("成绩信息", "学期信息", "第一学期"), count("考试信息", "学期信息", "第一学期") });
+            { count("成绩信息", "学期信息", "第一学期"), count("考试信息", "学期信息", "第一学期"),
+                count("学生班级记录", "起始学期", "第一学期"), count("学年结转", "新学期", "第一学期") });
         rows("xqxx", { "第三学期" },
             { lookFor("学期信息", "学期名称", "第三学期", false),
                 "Insert into  学期信息 (学期名称)values('第三学期')" },
