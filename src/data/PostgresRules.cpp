@@ -79,13 +79,17 @@ $$)sql",
     SELECT 1 FROM scorebook_assignments(account) a JOIN "学生信息" s ON s."所属班级" = a.class_name
     WHERE s."学号" = p_number AND a.subject = p_subject AND a.term = p_term)
 $$)sql",
-    // The score of the key in the account's classes (a 班主任's, a 年级组长's) or assignments.
-    R"sql(CREATE OR REPLACE FUNCTION scorebook_may_read(account text, p_number text, p_subject text, p_term text)
-  RETURNS boolean LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
-  SELECT EXISTS (SELECT 1 FROM "学生信息" s WHERE s."学号" = p_number
-                   AND s."所属班级" IN (SELECT scorebook_read_classes(account)))
-      OR EXISTS (SELECT 1 FROM scorebook_assignments(account) a JOIN "学生信息" s ON s."所属班级" = a.class_name
-                  WHERE s."学号" = p_number AND a.subject = p_subject AND a.term = p_term)
+    // The students of the classes whose every subject the account reads.
+    R"sql(CREATE OR REPLACE FUNCTION scorebook_readable_numbers(account text) RETURNS text[]
+  LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
+  SELECT coalesce(array_agg(s."学号"), '{}') FROM "学生信息" s
+  WHERE s."所属班级" IN (SELECT scorebook_read_classes(account))
+$$)sql",
+    // The keys (科目名称, 学期信息, 学号, joined by chr(31)) of the account's assignments' scores.
+    R"sql(CREATE OR REPLACE FUNCTION scorebook_assigned_keys(account text) RETURNS text[]
+  LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
+  SELECT coalesce(array_agg(a.subject || chr(31) || a.term || chr(31) || s."学号"), '{}')
+  FROM scorebook_assignments(account) a JOIN "学生信息" s ON s."所属班级" = a.class_name
 $$)sql",
     // A row without an exam is its term's main exam's: the one marked 主考试, else the last 期末,
     // else the last in order.
@@ -165,7 +169,10 @@ $$)sql",
     R"sql(CREATE OR REPLACE FUNCTION scorebook_readable_batches(account text) RETURNS SETOF integer
   LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
   SELECT r."批次编号" FROM "成绩修改记录" r
-  WHERE scorebook_may_read(account, r."学号", r."科目名称", r."学期信息")
+  WHERE r."学号" IN (SELECT unnest(scorebook_readable_numbers(account)))
+  UNION
+  SELECT r."批次编号" FROM scorebook_assignments(account) a JOIN "学生信息" s ON s."所属班级" = a.class_name
+    JOIN "成绩修改记录" r ON r."学号" = s."学号" AND r."科目名称" = a.subject AND r."学期信息" = a.term
 $$)sql",
     // May the account set the class and subject of the exam to the state: 管理员 and 教务 any state,
     // a teacher submits its own assignments.
@@ -178,12 +185,14 @@ $$)sql",
 $$)sql",
 };
 
-// A score row (or a record of one) the querying account may read, over its 学号, 科目名称 and 学期信息:
-// what reads everything is decided once a statement, the rest row by row in a function (a
-// condition with subqueries would keep the planner from reaching the rows through the class's
-// students, and every administrator's read would scan).
+// A score row (or a record of one) the querying account may read, over its 学号, 科目名称 and 学期信息.
+// Each part is worked out once a statement (whether the account reads everything, the students of
+// its classes, the keys of its assignments) and each row only looked up in it: a condition with
+// subqueries would keep the planner from reaching the rows through the class's students.
 const char* const kReadableKey = R"sql((SELECT scorebook_reads_everything(scorebook_account()))
-    OR scorebook_may_read(scorebook_account(), "学号", "科目名称", "学期信息"))sql";
+    OR "学号" = ANY ((SELECT scorebook_readable_numbers(scorebook_account()))::text[])
+    OR ("科目名称" || chr(31) || "学期信息" || chr(31) || "学号")
+         = ANY ((SELECT scorebook_assigned_keys(scorebook_account()))::text[]))sql";
 
 // The guard before every change of a score row, for every role: a change outside the account's
 // assignments or in a locked class and subject is refused with the program's words. A rename's

@@ -223,6 +223,9 @@ private slots:
         QCOMPARE(pq->lines(QStringLiteral("select 学号, 科目名称 from viw成绩 order by 1, 2")), visible);
         // The school's records as made were recorded, one per score: the role reads those of its scores.
         QCOMPARE(pq->lines(QStringLiteral("select 学号, 科目名称 from 成绩修改记录 order by 1, 2")), visible);
+        // They came in one statement, so one batch: seen where one of its records is.
+        QCOMPARE(pq->lines(QStringLiteral("select count(*) from 成绩修改批次")),
+            QStringList { visible.isEmpty() ? "0" : "1" });
         // Every account reads the school's records (classes, students).
         QCOMPARE(pq->lines(QStringLiteral("select count(*) from 学生信息")), QStringList { "3" });
     }
