@@ -10,6 +10,7 @@ const QList<BenchCase>& benchCases()
         { "login", "a login's password check, known and unknown name" },
         { "windows", "the other windows on the large school, each step with its statements" },
         { "import", "the entry grid's paste and save, and an import of 50,000 score rows" },
+        { "scope", "a 任课教师's score list, class sheet and statistics beside an administrator's (target 1.2x)" },
         { "history", "成绩修改记录's first screen on 1,000,000 records, unfiltered and filtered" },
         { "slips", "成绩条 of 600 students: one PDF of them all and one a student, beside QPdfWriter directly" },
         { "yearend", "学年结转 of 10,000 students: the preview, the commit and its undo, with progress" },

@@ -1,8 +1,8 @@
 // scorebook-bench: the paths whose cost grows with the school, each measured beside its limit in
 // one run (medians of several repetitions): reading the score list's result set, filtering and
-// sorting it, the class score sheet and the statistics (also with a simulated 1 ms round trip per
-// statement, as to a server on the school's network), and the export to a workbook; the import's
-// readers on their worst files, in time and memory beside their bounds.
+// sorting it, the class score sheet and the statistics (also for a teacher beside an administrator) (also with a
+// simulated 1 ms round trip per statement, as to a server on the school's network), and the export to a workbook; the
+// import's readers on their worst files, in time and memory beside their bounds.
 //
 //   scorebook-bench [--db FILE] [--rows N] [--reps N] [--only CASE] (--help lists the cases)
 
@@ -14,6 +14,7 @@
 #include "LeanReader.h"
 #include "Measure.h"
 #include "ReadersBench.h"
+#include "ScopeBench.h"
 #include "ServerListBench.h"
 #include "ServerWindowsBench.h"
 #include "SlipsBench.h"
@@ -682,6 +683,8 @@ int main(int argc, char* argv[])
         exportCase(file);
     if (options.runs("login"))
         loginCheckCase();
+    if (options.runs("scope"))
+        benchScope(g_reps);
     if (options.runs("history"))
         benchHistory(g_reps);
     if (options.runs("slips"))
