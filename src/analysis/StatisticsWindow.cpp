@@ -220,7 +220,9 @@ void StatisticsWindow::narrowSubjectsToClass()
 {
     guarded([&] {
         narrowList(m_subject,
-            QStringLiteral(" Select 科目名称 from V班级对应科目 where 所属班级=") + SqlText(m_class->Text()));
+            ScopedLists::ofVisibleSubjects(
+                QStringLiteral(" Select 科目名称 from V班级对应科目 where 所属班级=") + SqlText(m_class->Text()),
+                QStringLiteral("科目名称"), m_class->Text()));
     });
 }
 

@@ -77,7 +77,9 @@ TrendWindow::TrendWindow(QWidget* parent)
             narrowList(
                 m_student, QStringLiteral(" Select 学号 from 学生信息 where 所属班级=") + SqlText(m_class->Text()));
             narrowList(m_subject,
-                QStringLiteral(" Select 科目名称 from V班级对应科目 where 所属班级=") + SqlText(m_class->Text()));
+                ScopedLists::ofVisibleSubjects(
+                    QStringLiteral(" Select 科目名称 from V班级对应科目 where 所属班级=") + SqlText(m_class->Text()),
+                    QStringLiteral("科目名称"), m_class->Text()));
         });
     });
     registerForm(this);

@@ -1,16 +1,44 @@
 #include "maintenance/ScopedLists.h"
 
+#include "data/SqlDialect.h"
 #include "shell/Globals.h"
+
+#include <QStringList>
 
 namespace ScopedLists {
 
-QString ofVisibleClasses(const QString& statement, const QString& classColumn)
+namespace {
+
+QString narrowed(const QString& statement, const QString& condition)
 {
-    const QString condition = currentScope().classCondition(classColumn);
     if (condition.isEmpty())
         return statement;
-    const bool narrowed = statement.contains(QStringLiteral(" where "), Qt::CaseInsensitive);
-    return statement + (narrowed ? QStringLiteral(" and ") : QStringLiteral(" where ")) + condition;
+    const bool where = statement.contains(QStringLiteral(" where "), Qt::CaseInsensitive);
+    return statement + (where ? QStringLiteral(" and ") : QStringLiteral(" where ")) + condition;
+}
+
+} // namespace
+
+QString ofVisibleClasses(const QString& statement, const QString& classColumn)
+{
+    return narrowed(statement, currentScope().classCondition(classColumn));
+}
+
+QString ofVisibleSubjects(const QString& statement, const QString& subjectColumn, const QString& className)
+{
+    const AccountScope scope = currentScope();
+    if (scope.readsWholeClass(className))
+        return statement;
+    QStringList subjects;
+    for (const TeachingAssignment& a : scope.assignments())
+        if (a.className == className && !subjects.contains(a.subject))
+            subjects << a.subject;
+    QStringList literals;
+    for (const QString& s : subjects)
+        literals << SqlText(s);
+    return narrowed(statement,
+        literals.isEmpty() ? QStringLiteral("1 = 0")
+                           : QStringLiteral("%1 IN (%2)").arg(subjectColumn, literals.join(u',')));
 }
 
 QString classes()

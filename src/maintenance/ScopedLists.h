@@ -11,6 +11,10 @@ namespace ScopedLists {
 // account's condition on that column appended.
 QString ofVisibleClasses(const QString& statement, const QString& classColumn);
 
+// A statement that lists subjects of the class by a subject column: " where " or " and " the
+// subjects the account reads of it appended, where it does not read the whole class.
+QString ofVisibleSubjects(const QString& statement, const QString& subjectColumn, const QString& className);
+
 // "Select 班级名称 from 班级信息" of the visible classes.
 QString classes();
 // "Select 学号 from 学生信息" of the visible classes' students.

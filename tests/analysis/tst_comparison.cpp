@@ -353,9 +353,9 @@ private slots:
         QVERIFY2(gw->messages.isEmpty(), qPrintable(gw->prompts().join(u'|')));
         QCOMPARE(box("学号")->items(), QStringList({ "A1", "A2", "A3" }));
         QCOMPARE(box("科目名称")->items(), QStringList({ "数学", "语文" }));
-        // The cascade's two lists, then the terms in order, the exams, 作弊计零, the account's role and the
-        // class's score rows.
-        QCOMPARE(env->statements.size(), 7);
+        // The cascade's two lists (the subjects' after the account's role), then the terms in order, the
+        // exams, 作弊计零, the account's role and the class's score rows.
+        QCOMPARE(env->statements.size(), 8);
         auto* table = control<CopyableTable>("TrendTable");
         QCOMPARE(table->headers(), QStringList({ "学期", "分数", "班级排名", "班级平均分" }));
         // 秋学期 80 of 80, 90, 缺考: rank 2, mean 85; 春学期 95 of 95, 95, 70: rank 1, mean 86.67.

@@ -456,7 +456,7 @@ private slots:
         QCOMPARE(box("科目名称")->DataSource(),
             QStringLiteral(" Select 科目名称 from V班级对应科目 where 所属班级='计算机2班'"));
         QCOMPARE(env->statements,
-            QStringList({ roleRead(), "Select 班级名称 from 班级信息 where 所属专业='计算机'",
+            QStringList({ roleRead(), "Select 班级名称 from 班级信息 where 所属专业='计算机'", roleRead(),
                 "Select 科目名称 from V班级对应科目 where 所属班级='计算机2班'" }));
         QVERIFY(gw->messages.isEmpty());
     }

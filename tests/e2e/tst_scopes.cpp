@@ -302,6 +302,16 @@ private slots:
         StatisticsWindow w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // Picked from the box, the class narrows the subject box to the subjects the account reads of it.
+        auto* classBox = child<DataCombo>(&w, "班级");
+        classBox->combo()->setCurrentIndex(int(classBox->items().indexOf(QStringLiteral("一班"))) - 1);
+        QTest::keyClick(classBox->combo(), Qt::Key_Down);
+        QCOMPARE(classBox->Text(), QStringLiteral("一班"));
+        QStringList subjects = child<DataCombo>(&w, "科目名称")->items();
+        subjects.sort();
+        const QStringList readSubjects
+            = account == QStringLiteral("王老师") ? QStringList { "数学" } : QStringList { "数学", "语文" };
+        QCOMPARE(subjects, readSubjects);
         child<DataCombo>(&w, "班级")->setText(QStringLiteral("一班"));
         child<DataCombo>(&w, "学期信息")->setText(kTerm);
         press(&w, "Option2");
