@@ -19,6 +19,7 @@ const QList<BenchCase>& benchCases()
         { "server",
             "the score list, class sheet, statistics and grid save on a live PostgreSQL server beside libpq (needs "
             "--pg)" },
+        { "standby", "a standby's lag for one score write over loopback (needs --pg and --pg-standby)" },
     };
     return cases;
 }
@@ -54,7 +55,8 @@ bool parseBenchOptions(const QStringList& args, BenchOptions* options, QString* 
             continue;
         }
         if (option != QLatin1String("--db") && option != QLatin1String("--rows") && option != QLatin1String("--reps")
-            && option != QLatin1String("--only") && option != QLatin1String("--pg")) {
+            && option != QLatin1String("--only") && option != QLatin1String("--pg")
+            && option != QLatin1String("--pg-standby")) {
             *error = QStringLiteral("unknown option %1").arg(option);
             return false;
         }
@@ -65,6 +67,8 @@ bool parseBenchOptions(const QStringList& args, BenchOptions* options, QString* 
         const QString value = args[++i];
         if (option == QLatin1String("--pg")) {
             options->pgConninfo = value;
+        } else if (option == QLatin1String("--pg-standby")) {
+            options->pgStandbyConninfo = value;
         } else if (option == QLatin1String("--db")) {
             if (value.isEmpty()) {
                 *error = QStringLiteral("--db needs a file name");
@@ -99,7 +103,8 @@ bool parseBenchOptions(const QStringList& args, BenchOptions* options, QString* 
 QString benchUsage()
 {
     QString text = QStringLiteral(
-        "usage: scorebook-bench [--db FILE] [--rows N] [--reps N] [--only CASE[,CASE...]] [--pg FILE] [--help]\n"
+        "usage: scorebook-bench [--db FILE] [--rows N] [--reps N] [--only CASE[,CASE...]] [--pg FILE]\n"
+        "                      [--pg-standby FILE] [--help]\n"
         "\n"
         "  --db FILE    the large school's database; made there with N score rows when it does not\n"
         "               exist, else it must hold N rows if --rows is given. It is copied before the\n"
@@ -110,6 +115,8 @@ QString benchUsage()
         "  --only CASE  run only these case groups (repeat or separate with commas)\n"
         "  --pg FILE    a PostgreSQL server for the case server: a file holding \"host port user\n"
         "               password\" (scripts/pg-test-cluster.sh start DIR writes DIR/conninfo)\n"
+        "  --pg-standby FILE  a standby of that server for the case standby, the same kind of file\n"
+        "               (scripts/pg-test-cluster.sh standby DIR SDIR writes SDIR/conninfo)\n"
         "  --help       this text\n"
         "\n"
         "cases:\n");

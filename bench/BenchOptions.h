@@ -12,6 +12,7 @@ struct BenchOptions
     int reps = 5;
     QStringList only; // case groups to run; empty: every one
     QString pgConninfo; // the server case's "host port user password" file; empty: the case is skipped
+    QString pgStandbyConninfo; // the standby case's file of a standby of that server; empty: skipped
     bool help = false;
 
     bool runs(const char* group) const { return only.isEmpty() || only.contains(QLatin1String(group)); }

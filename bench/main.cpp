@@ -19,6 +19,7 @@
 #include "ServerWindowsBench.h"
 #include "SlipsBench.h"
 #include "SqliteReader.h"
+#include "StandbyBench.h"
 #include "StartupBench.h"
 #include "WindowsBench.h"
 #include "YearEndBench.h"
@@ -713,6 +714,13 @@ int main(int argc, char* argv[])
             std::printf("\nserver: skipped (no --pg FILE)\n");
         else if (!benchServerList(options.pgConninfo, options.rows, g_reps)
             || !benchServerWindows(options.pgConninfo, inFolder, g_reps))
+            return 1;
+    }
+    if (options.runs("standby")) {
+        ClearGlobals();
+        if (options.pgConninfo.isEmpty() || options.pgStandbyConninfo.isEmpty())
+            std::printf("\nstandby: skipped (no --pg FILE and --pg-standby FILE)\n");
+        else if (!benchStandbyLag(options.pgConninfo, options.pgStandbyConninfo, g_reps))
             return 1;
     }
 

@@ -3,8 +3,10 @@
 #include "data/DbError.h"
 #include "data/DbErrorCause.h"
 #include "data/Exams.h"
+#include "data/PostgresRules.h"
 #include "data/ReportConnection.h"
 #include "data/ScoreChanges.h"
+#include "data/ServerRoles.h"
 #include "data/SettingsFile.h"
 #include "data/Value.h"
 #include "shell/Globals.h"
@@ -13,6 +15,7 @@
 #include "shell/StatusNote.h"
 #include "support/PgCluster.h"
 #include "support/ScriptedGateway.h"
+#include "support/TestAccounts.h"
 #include "support/TestEnv.h"
 
 #include <QProcess>
@@ -196,6 +199,35 @@ private slots:
         }
         QCOMPARE(Value::text(QueryValue(QStringLiteral("select count(1) from 科目信息 where 科目名称='生物'"))),
             QStringLiteral("0"));
+    }
+
+    // Under the server's rules a teacher's reports on the standby act as the teacher's role, as the
+    // program's own connection does: 101's 语文 is not theirs to read.
+    void theStandbyReadsAsTheAccountsRole()
+    {
+        Live live(address(testStandby()));
+        {
+            DbTransaction tx(gCurrentDb.get());
+            live.env.exec(PostgresRules::statements());
+            tx.commit();
+        }
+        // Roles belong to the cluster: a name of this run's own.
+        const QString teacher = QStringLiteral("报表%1").arg(QCoreApplication::applicationPid());
+        TestAccounts::add(gCurrentDb.get(), teacher, AccountRole::SubjectTeacher,
+            { { teacher, QStringLiteral("一班"), QStringLiteral("数学"), QStringLiteral("第一学期") } });
+        gUserName = teacher;
+        QCOMPARE(ServerRoles::signIn(gCurrentDb.get(), teacher, QStringLiteral("pw")), QString());
+        QVERIFY(standbyCaughtUp());
+        QCOMPARE(serverOf(reportDb()), QStringLiteral("standby"));
+        QCOMPARE(Value::text(reportDb().OpenRecordset(QStringLiteral("select current_user"))->value(0)),
+            ServerRoles::roleName(teacher));
+        QCOMPARE(Value::text(reportDb()
+                                 .OpenRecordset(QStringLiteral("select count(1) from 成绩信息 where 学号='101' and "
+                                                               "科目名称='语文'"))
+                                 ->value(0)),
+            QStringLiteral("0"));
+        QCOMPARE(sheetMath101(), std::optional<double>(85));
+        gUserName.clear();
     }
 
     // A standby nobody answers for: the sheet comes from the primary, the status bar says so.
