@@ -33,6 +33,9 @@ const QList<NameReference>& nameReferences()
         // An account's scope and teaching assignments go with it (Accounts carries and removes them).
         { "账号范围", "账号", "管理员信息", "管理员名称", true },
         { "任课安排", "教师", "管理员信息", "管理员名称", true },
+        { "任课安排", "班级名称", "班级信息", "班级名称" },
+        { "任课安排", "科目名称", "科目信息", "科目名称" },
+        { "任课安排", "学期信息", "学期信息", "学期名称" },
     };
     return refs;
 }

@@ -8,6 +8,7 @@
 #include "data/PasswordHash.h"
 #include "data/ScoreChanges.h"
 #include "data/ScoreMark.h"
+#include "data/TeachingAssignments.h"
 #include "data/Value.h"
 #include "maintenance/AccountEditPart.h"
 #include "maintenance/DataCombo.h"
@@ -496,6 +497,14 @@ QString RecordEditWindow::ruleRefusal(const QStringList& stored, QWidget** focus
             return QString();
         return QStringLiteral("考试“%1”已不在学期“%2”中,请重新选择考试!")
             .arg(m_examBox->choiceName(), m_values.value(ScoreTerm));
+    }
+    if (m_kind.rule == RecordKind::Assignment) {
+        int part = -1;
+        const QString refusal = TeachingAssignments::refusal(gCurrentDb.get(), currentActor().account,
+            { m_values.value(0), m_values.value(1), m_values.value(2), m_values.value(3) },
+            stored.isEmpty() ? 0 : selectedId(), &part);
+        *focus = m_controls.value(part);
+        return refusal;
     }
     if (m_kind.rule != RecordKind::Exam)
         return QString();

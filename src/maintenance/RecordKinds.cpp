@@ -83,6 +83,17 @@ const QList<RecordKind>& recordKinds()
                 { "Text6", F::TextBox, 1320, 1320, 1935, "考试顺序", "考试顺序(*)", true, nullptr, F::WholeNumber },
                 { "Text7", F::Combo, 4680, 1320, 3075, "主考试", "主考试", false, nullptr, F::NoCheck, false,
                     &yesNo } } },
+        // Who teaches a class's subject in a term: the teacher is an account. The right column holds a
+        // term's whole name, as the exams' window does.
+        { "rkap", "任课安排管理", "任课安排", "任课安排编辑", 8100, 1830, true, RecordKind::Assignment,
+            { { "Text2", F::Combo, 1320, 480, 1935, "教师", "教师(*)", true, "Select 管理员名称 from 管理员信息" },
+                { "Text3", F::Combo, 4680, 480, 3075, "班级名称", "班级名称(*)", true,
+                    "Select 班级名称 from 班级信息" },
+                { "Text4", F::Combo, 1320, 840, 1935, "科目名称", "科目名称(*)", true,
+                    "Select 科目名称 from 科目信息" },
+                { "Text5", F::Combo, 4680, 840, 3075, "学期信息", "学期信息(*)", true,
+                    "Select 学期名称 from 学期信息" } },
+            -1, nullptr, true, "select ID, 教师, 班级名称, 科目名称, 学期信息 from [任课安排]" },
     };
     return kinds;
 }

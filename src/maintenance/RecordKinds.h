@@ -35,7 +35,9 @@ struct RecordKind
     // Score: adding looks for a stored score of the same student, subject and term first.
     // Exam: one name per term, an existing term, one main exam per term, scores kept in their term.
     // Account: the role and its scope beside the fields, every row written through Accounts.
-    enum Rule { Common, Score, Exam, Account };
+    // Assignment: a teacher, class, subject and term that exist, each teacher, class, subject and term
+    // once, written by an administrator only.
+    enum Rule { Common, Score, Exam, Account, Assignment };
 
     const char* code; // bjxx … glyxx
     const char* listCaption;
@@ -61,7 +63,8 @@ struct RecordKind
     QStringList columns() const;
 };
 
-// The kinds: bjxx, cjxx, kmxx, xqxx, xsxx, zyxx, glyxx, and the terms' exams ksxx.
+// The kinds: bjxx, cjxx, kmxx, xqxx, xsxx, zyxx, glyxx, the terms' exams ksxx and the teaching
+// assignments rkap.
 const QList<RecordKind>& recordKinds();
 // The kind with that code; raises std::out_of_range for an unknown code.
 const RecordKind& recordKind(const QString& code);

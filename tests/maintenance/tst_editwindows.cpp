@@ -120,16 +120,17 @@ private slots:
         };
         // The class history names classes and terms too; a student's rows of it go with the student.
         const QString classHistoryCount = count("学生班级记录", "班级名称", "一班");
+        const QString classAssignments = count("任课安排", "班级名称", "一班");
         const QStringList classNamed = named("班级信息", "班级名称", "一班", { count("学生信息", "所属班级", "一班") });
         rows("bjxx", { "二班", "计算机" },
             { lookFor("班级信息", "班级名称", "二班", false),
                 "Insert into  班级信息 (班级名称,所属专业,年级)values('二班','计算机',NULL)" },
             { "  三班 ", "" },
             renamed("班级信息", "班级名称", "三班",
-                classNamed + QStringList { count("成绩状态", "班级名称", "一班"), classHistoryCount },
+                classNamed + QStringList { count("成绩状态", "班级名称", "一班"), classHistoryCount, classAssignments },
                 { "Update 班级信息 set 班级名称 ='三班' ,所属专业 ='' ,年级 =NULL  where  ID=1",
                     "Update 学生信息 set 所属班级 ='三班'  where 所属班级 ='一班'" }),
-            "班级信息", classNamed + QStringList { classHistoryCount });
+            "班级信息", classNamed + QStringList { classHistoryCount, classAssignments });
         // The score window looks for a stored score of its exam before it inserts (its rules have their own
         // suite); a term without exams gets its main exam 期末 first. Every change goes through the one write
         // path: the states of entry read, the row written, then the batch and its records.
@@ -170,21 +171,23 @@ private slots:
                 + QStringList { roleRead(), statesOf("1"), "Delete from 成绩信息 where ID in (1)" }
                 + batchStatements("admin", "更正", { "('101','数学','第一学期',1,'85',NULL)" }));
         // A subject's full mark is counted for a rename, not for a delete: it goes with the subject.
-        const QStringList subjectNamed
-            = named("科目信息", "科目名称", "数学", { count("成绩信息", "科目名称", "数学") });
+        const QStringList subjectNamed = named("科目信息", "科目名称", "数学",
+            { count("成绩信息", "科目名称", "数学"), count("任课安排", "科目名称", "数学") });
         rows("kmxx", { "语文" },
             { lookFor("科目信息", "科目名称", "语文", false), "Insert into  科目信息 (科目名称)values('语文')" },
             { "物理 " },
             renamed("科目信息", "科目名称", "物理",
-                subjectNamed
-                    + QStringList { count("科目满分", "科目名称", "数学"), count("考试权重", "科目名称", "数学"),
-                        count("科目等级方案", "科目名称", "数学"), count("成绩状态", "科目名称", "数学") },
+                named("科目信息", "科目名称", "数学",
+                    { count("成绩信息", "科目名称", "数学"), count("科目满分", "科目名称", "数学"),
+                        count("考试权重", "科目名称", "数学"), count("科目等级方案", "科目名称", "数学"),
+                        count("成绩状态", "科目名称", "数学"), count("任课安排", "科目名称", "数学") }),
                 { "Update 科目信息 set 科目名称 ='物理'  where  ID=1",
                     "Update 成绩信息 set 科目名称 ='物理'  where 科目名称 ='数学'" }),
             "科目信息", subjectNamed);
         const QStringList termNamed = named("学期信息", "学期名称", "第一学期",
             { count("成绩信息", "学期信息", "第一学期"), count("考试信息", "学期信息", "第一学期"),
-                count("学生班级记录", "起始学期", "第一学期"), count("学年结转", "新学期", "第一学期") });
+                count("学生班级记录", "起始学期", "第一学期"), count("学年结转", "新学期", "第一学期"),
+                count("任课安排", "学期信息", "第一学期") });
         rows("xqxx", { "第三学期" },
             { lookFor("学期信息", "学期名称", "第三学期", false),
                 "Insert into  学期信息 (学期名称)values('第三学期')" },
@@ -412,7 +415,8 @@ private slots:
                 "select count(1) from 科目满分 where 科目名称 ='数学'",
                 "select count(1) from 考试权重 where 科目名称 ='数学'",
                 "select count(1) from 科目等级方案 where 科目名称 ='数学'",
-                "select count(1) from 成绩状态 where 科目名称 ='数学'", roleRead(),
+                "select count(1) from 成绩状态 where 科目名称 ='数学'",
+                "select count(1) from 任课安排 where 科目名称 ='数学'", roleRead(),
                 "Update 科目信息 set 科目名称 ='英语'  where  ID=1" }));
         QVERIFY(!w);
         QCOMPARE(

@@ -506,6 +506,7 @@ private slots:
             { "zyxx", { "Text2" } },
             { "glyxx", { "Text2", "Text3", "Text4" } }, // the scope's list is closed for an administrator
             { "ksxx", { "Text2", "Text3", "Text4", "Text5", "Text6", "Text7" } },
+            { "rkap", { "Text2", "Text3", "Text4", "Text5" } },
         };
         for (const RecordKind& kind : recordKinds()) {
             const QString code = QString::fromUtf8(kind.code);
@@ -908,6 +909,10 @@ private slots:
                               << "frmksxxManage"
                               << "考试信息管理"
                               << "select * from [考试信息]" << QStringList {};
+        QTest::newRow("rkap") << "mnurkapManage"
+                              << "frmrkapManage"
+                              << "任课安排管理"
+                              << "select ID, 教师, 班级名称, 科目名称, 学期信息 from [任课安排]" << QStringList {};
     }
 
     void menuOpensLists()
@@ -939,7 +944,7 @@ private slots:
     {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("window");
-        for (const char* code : { "bjxx", "cjxx", "kmxx", "xqxx", "xsxx", "zyxx", "ksxx" })
+        for (const char* code : { "bjxx", "cjxx", "kmxx", "xqxx", "xsxx", "zyxx", "ksxx", "rkap" })
             QTest::newRow(code) << QStringLiteral("mnu%1Edit").arg(QString::fromLatin1(code))
                                 << QStringLiteral("frm%1Edit").arg(QString::fromLatin1(code));
     }

@@ -1,0 +1,241 @@
+#include "MaintenanceFixture.h"
+
+#include "data/Value.h"
+#include "shell/Globals.h"
+#include "shell/QueryValue.h"
+#include "support/QueryRows.h"
+#include "support/TestAccounts.h"
+
+#include <QPushButton>
+
+// The teaching assignments' edit window: every value it refuses, each with its message and nothing
+// written, and the rows that follow a renamed class, subject, term or account.
+class TestAssignments : public QObject
+{
+    Q_OBJECT
+    MaintenanceFixture fx;
+
+    static QString count() { return QStringLiteral("select count(*) from 任课安排"); }
+    // Every row as 教师|班级名称|科目名称|学期信息, by ID.
+    static QStringList rows()
+    {
+        return queryRowList(QStringLiteral("select 教师, 班级名称, 科目名称, 学期信息 from 任课安排 order by ID"));
+    }
+
+private slots:
+    // The school of the fixture, a second class and subject, the teacher 王老师 and row 1: 王老师
+    // teaches 一班 数学 in 第一学期.
+    void init()
+    {
+        fx.setUp();
+        fx.env->exec({ QStringLiteral("Insert into 班级信息 (班级名称,所属专业) values ('二班','计算机')"),
+            QStringLiteral("Insert into 科目信息 (科目名称) values ('语文')") });
+        TestAccounts::add(gCurrentDb.get(), QStringLiteral("王老师"), AccountRole::SubjectTeacher,
+            { { QStringLiteral("王老师"), QStringLiteral("一班"), QStringLiteral("数学"),
+                QStringLiteral("第一学期") } });
+    }
+    void cleanup()
+    {
+        fx.tearDown();
+        gUserName.clear();
+    }
+
+    void rules_data()
+    {
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QStringList>("setup"); // run before the window opens
+        QTest::addColumn<QStringList>("inputs"); // 教师, 班级名称, 科目名称, 学期信息
+        QTest::addColumn<QStringList>("meanwhile"); // run after typing, before the click
+        QTest::addColumn<QString>("prompt");
+        QTest::addColumn<QString>("focus"); // where a refusal puts the focus; empty: written
+        QTest::addColumn<QStringList>("stored"); // every row by ID
+
+        const QString one = QStringLiteral("王老师|一班|数学|第一学期");
+        const QStringList second = { "王老师", "二班", "语文", "第二学期" };
+        QTest::newRow("added") << QString() << QStringList {} << second << QStringList {}
+                               << "新增记录成功,是否继续新增?" << QString()
+                               << QStringList { one, "王老师|二班|语文|第二学期" };
+        QTest::newRow("an administrator teaches too")
+            << QString() << QStringList {} << QStringList { "admin", "一班", "语文", "第一学期" } << QStringList {}
+            << "新增记录成功,是否继续新增?" << QString() << QStringList { one, "admin|一班|语文|第一学期" };
+        QTest::newRow("saved") << " ID=1" << QStringList {} << QStringList { {}, "二班" } << QStringList {} << QString()
+                               << QString() << QStringList { "王老师|二班|数学|第一学期" };
+        QTest::newRow("saved as it is") << " ID=1" << QStringList {} << QStringList {} << QStringList {} << QString()
+                                        << QString() << QStringList { one };
+
+        QTest::newRow("twice") << QString() << QStringList {} << QStringList { "王老师", "一班", "数学", "第一学期" }
+                               << QStringList {}
+                               << "任课安排中已有“王老师 一班 数学（第一学期）”(ID=1),同一安排只保存一次!"
+                               << "Text2" << QStringList { one };
+        QTest::newRow("saved onto another")
+            << " ID=2"
+            << QStringList { "Insert into 任课安排 (教师,班级名称,科目名称,学期信息) values ('王老师','二班','语文','"
+                             "第一学期')" }
+            << QStringList { {}, "一班", "数学", "第一学期" } << QStringList {}
+            << "任课安排中已有“王老师 一班 数学（第一学期）”(ID=1),同一安排只保存一次!"
+            << "Text2" << QStringList { one, "王老师|二班|语文|第一学期" };
+        // Added by another program while the window was open: still kept once.
+        QTest::newRow("added meanwhile")
+            << QString() << QStringList {} << second
+            << QStringList { "Insert into 任课安排 (教师,班级名称,科目名称,学期信息) values ('王老师','二班','语文','"
+                             "第二学期')" }
+            << "任课安排中已有“王老师 二班 语文（第二学期）”(ID=2),同一安排只保存一次!"
+            << "Text2" << QStringList { one, "王老师|二班|语文|第二学期" };
+        // The combos' lists were read when the window opened; the write reads the names again.
+        QTest::newRow("teacher gone meanwhile")
+            << QString() << QStringList {} << second
+            << QStringList { "delete from 任课安排", "delete from 管理员信息 where 管理员名称='王老师'" }
+            << "教师“王老师”不存在,请先在用户管理中添加该账号!"
+            << "Text2" << QStringList {};
+        QTest::newRow("class gone meanwhile")
+            << QString() << QStringList {} << second << QStringList { "delete from 班级信息 where 班级名称='二班'" }
+            << "班级“二班”不存在,请先在班级信息中添加该班级!"
+            << "Text3" << QStringList { one };
+        QTest::newRow("subject gone meanwhile")
+            << QString() << QStringList {} << second << QStringList { "delete from 科目信息 where 科目名称='语文'" }
+            << "科目“语文”不存在,请先在科目信息中添加该科目!"
+            << "Text4" << QStringList { one };
+        QTest::newRow("term gone meanwhile") << " ID=1" << QStringList {} << QStringList { {}, {}, {}, "第二学期" }
+                                             << QStringList { "delete from 学期信息 where 学期名称='第二学期'" }
+                                             << "学期“第二学期”不存在,请先在学期信息中添加该学期!"
+                                             << "Text5" << QStringList { one };
+        // A combo takes only a text of its list, refused as the user leaves it (here by the click).
+        QTest::newRow("term typed that is none")
+            << QString() << QStringList {} << QStringList { "王老师", "一班", "数学", "三班" } << QStringList {}
+            << "必须选中数据,不可以写入!"
+            << "Text5" << QStringList { one };
+        QTest::newRow("teacher empty") << QString() << QStringList {} << QStringList { "", "一班", "数学", "第二学期" }
+                                       << QStringList {} << "必填项,不允许为空!"
+                                       << "Text2" << QStringList { one };
+        // The account that saves is read at the click: an administrator made a teacher meanwhile writes nothing.
+        QTest::newRow("no longer an administrator")
+            << QString() << QStringList {} << second
+            << QStringList { "update 管理员信息 set 角色='教务' where 管理员名称='admin'" }
+            << "只有管理员可以修改任课安排,admin（教务）不能修改!" << QString("-") << QStringList { one };
+        QTest::newRow("account gone") << " ID=1" << QStringList {} << QStringList { {}, "二班" }
+                                      << QStringList { "delete from 管理员信息 where 管理员名称='admin'" }
+                                      << "账号“admin”已不存在,不能修改任课安排!" << QString("-") << QStringList { one };
+    }
+
+    void rules()
+    {
+        QFETCH(QString, tag);
+        QFETCH(QStringList, setup);
+        QFETCH(QStringList, inputs);
+        QFETCH(QStringList, meanwhile);
+        QFETCH(QString, prompt);
+        fx.env->exec(setup);
+        QFETCH(QString, focus);
+        QFETCH(QStringList, stored);
+        QPointer<RecordEditWindow> w = showEditWindow(QStringLiteral("rkap"), tag);
+        typeFields(w, inputs);
+        fx.env->exec(meanwhile);
+        fx.ui->answerMessages({ MsgStyle::No });
+        QTest::mouseClick(
+            w->findChild<QPushButton*>(tag.isEmpty() ? QStringLiteral("cmdAddNew") : QStringLiteral("cmdSave")),
+            Qt::LeftButton);
+        QTRY_COMPARE(fx.ui->prompts(), prompt.isEmpty() ? QStringList {} : QStringList { prompt });
+        if (!focus.isEmpty()) {
+            QCOMPARE(fx.ui->messages.last().style, 64);
+            QVERIFY(w && w->isVisible());
+            if (focus != QStringLiteral("-"))
+                QCOMPARE(QApplication::focusWidget(), focusTarget(field(w, focus)));
+        } else {
+            QVERIFY(!w || !w->isVisible());
+        }
+        QCOMPARE(rows(), stored);
+    }
+
+    // An administrator deletes a row; one whose role changed since the window opened deletes nothing.
+    void deleting_data()
+    {
+        QTest::addColumn<QStringList>("meanwhile");
+        QTest::addColumn<QStringList>("prompts");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("administrator") << QStringList {} << QStringList { "是否删除该记录?" } << 0;
+        QTest::newRow("no longer an administrator")
+            << QStringList { "update 管理员信息 set 角色='教务' where 管理员名称='admin'" }
+            << QStringList { "只有管理员可以添加、修改或删除任课安排!" } << 1;
+    }
+
+    void deleting()
+    {
+        QFETCH(QStringList, meanwhile);
+        QFETCH(QStringList, prompts);
+        QFETCH(int, rows);
+        fx.ui->answerMessages({ MsgStyle::Yes });
+        QPointer<RecordEditWindow> w = showEditWindow(QStringLiteral("rkap"), QStringLiteral(" ID=1"));
+        fx.env->exec(meanwhile);
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdDelData")), Qt::LeftButton);
+        QCOMPARE(fx.ui->prompts(), prompts);
+        QCOMPARE(QueryValue(count()).toInt(), rows);
+    }
+
+    // A renamed class, subject, term or account takes its assignments along; a class, subject or term
+    // named by an assignment alone is not deleted (an account's go with it).
+    void namedRecords_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("renamed");
+        QTest::addColumn<QString>("question"); // the rows the rename lists
+        QTest::addColumn<QString>("row"); // row 1 after the rename
+        QTest::addColumn<QString>("deleteRefusal"); // once the students and scores are gone; empty: not tried
+        const QString rename = QStringLiteral("%1由“%2”改为“%3”,下列记录将随之改为新的名称:\r\n%4\r\n是否保存?");
+        const QString refusal
+            = QStringLiteral("%1“%2”仍被下列记录使用,不能删除:\r\n%3\r\n请先将这些记录改到别处或删除。");
+        QTest::newRow("class") << "bjxx"
+                               << " ID=1"
+                               << "三班"
+                               << rename.arg(
+                                      "班级名称", "一班", "三班", "学生信息(所属班级) 1 条\r\n任课安排(班级名称) 1 条")
+                               << "王老师|三班|数学|第一学期"
+                               << refusal.arg("班级名称", "三班", "任课安排(班级名称) 1 条");
+        QTest::newRow("subject") << "kmxx"
+                                 << " ID=1"
+                                 << "代数"
+                                 << rename.arg("科目名称", "数学", "代数",
+                                        "成绩信息(科目名称) 1 条\r\n任课安排(科目名称) 1 条")
+                                 << "王老师|一班|代数|第一学期"
+                                 << refusal.arg("科目名称", "代数", "任课安排(科目名称) 1 条");
+        QTest::newRow("term") << "xqxx"
+                              << " ID=1"
+                              << "上学期"
+                              << rename.arg("学期名称", "第一学期", "上学期",
+                                     "成绩信息(学期信息) 1 条\r\n任课安排(学期信息) 1 条")
+                              << "王老师|一班|数学|上学期"
+                              << refusal.arg("学期名称", "上学期", "任课安排(学期信息) 1 条");
+        QTest::newRow("account") << "glyxx"
+                                 << " ID=2"
+                                 << "王明" << rename.arg("管理员名称", "王老师", "王明", "任课安排(教师) 1 条")
+                                 << "王明|一班|数学|第一学期" << QString();
+    }
+
+    void namedRecords()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, tag);
+        QFETCH(QString, renamed);
+        QFETCH(QString, question);
+        QFETCH(QString, row);
+        QFETCH(QString, deleteRefusal);
+        fx.ui->answerMessages({ MsgStyle::Yes });
+        QPointer<RecordEditWindow> w = showEditWindow(code, tag);
+        typeFields(w, { renamed });
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdSave")), Qt::LeftButton);
+        QCOMPARE(fx.ui->prompts(), QStringList { question });
+        QCOMPARE(rows(), QStringList { row });
+
+        if (deleteRefusal.isEmpty())
+            return;
+        fx.env->exec({ QStringLiteral("delete from 学生信息"), QStringLiteral("delete from 成绩信息") });
+        fx.ui->messages.clear();
+        w = showEditWindow(code, tag);
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdDelData")), Qt::LeftButton);
+        QCOMPARE(fx.ui->prompts(), QStringList { deleteRefusal });
+        QCOMPARE(QueryValue(count()).toInt(), 1);
+    }
+};
+
+QTEST_MAIN(TestAssignments)
+#include "tst_assignments.moc"
