@@ -14,6 +14,8 @@ QStringList importFields(ImportKind kind)
             QStringLiteral("分数") };
     case ImportKind::ClassSheet:
         return { QStringLiteral("学号"), QStringLiteral("姓名") };
+    case ImportKind::Assignments:
+        return { QStringLiteral("教师"), QStringLiteral("班级"), QStringLiteral("科目"), QStringLiteral("学期") };
     }
     return {};
 }
@@ -26,6 +28,10 @@ QList<int> matchColumns(const QStringList& fields, const QStringList& headers)
         { QStringLiteral("学期信息"), { QStringLiteral("学期"), QStringLiteral("学期名称") } },
         { QStringLiteral("分数"), { QStringLiteral("成绩") } },
         { QStringLiteral("考试"), { QStringLiteral("考试名称") } },
+        { QStringLiteral("教师"), { QStringLiteral("任课教师"), QStringLiteral("教师姓名"), QStringLiteral("账号") } },
+        { QStringLiteral("班级"), { QStringLiteral("班级名称"), QStringLiteral("所属班级") } },
+        { QStringLiteral("科目"), { QStringLiteral("科目名称") } },
+        { QStringLiteral("学期"), { QStringLiteral("学期信息"), QStringLiteral("学期名称") } },
     };
     QList<int> out;
     for (const QString& field : fields) {

@@ -10,8 +10,9 @@
 //    exam's name in 考试 (without it, the term's main exam);
 //  - ClassSheet: 学号, 姓名 (checked against the student of that 学号), then one column per
 //    subject (a 总分 column is left out), the term chosen for the whole sheet: the layout of the
-//    class score sheet.
-enum class ImportKind { Students, ScoresLong, ClassSheet };
+//    class score sheet;
+//  - Assignments: teaching assignments, 教师 (an account), 班级, 科目, 学期.
+enum class ImportKind { Students, ScoresLong, ClassSheet, Assignments };
 
 // The fields a row needs, in order.
 QStringList importFields(ImportKind kind);

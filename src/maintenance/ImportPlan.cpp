@@ -5,6 +5,7 @@
 #include "data/ClassGrade.h"
 #include "data/Database.h"
 #include "data/DbError.h"
+#include "data/NameSets.h"
 #include "data/ScoreMark.h"
 #include "data/SqlDialect.h"
 #include "data/Value.h"
@@ -20,15 +21,6 @@ namespace {
 constexpr int kRowsPerInsert = 200;
 // Student numbers per read of stored scores.
 constexpr int kNumbersPerRead = 500;
-
-QSet<QString> names(Database& db, const QString& sql)
-{
-    QSet<QString> out;
-    const RecordsetPtr rs = db.OpenRecordset(sql);
-    for (int i = 0; i < rs->RecordCount(); ++i)
-        out.insert(Value::text(rs->valueAt(i, 0)));
-    return out;
-}
 
 QString cell(const QStringList& cells, int column) { return column < 0 ? QString() : cells.value(column).trimmed(); }
 
@@ -150,15 +142,23 @@ ImportPlan::ImportPlan(Database& db, ImportKind kind, const QString& term, bool 
     , m_createMissing(createMissing)
     , m_examChoice(exam)
 {
-    const RecordsetPtr students = db.OpenRecordset(QStringLiteral("select ID, 学号, 姓名, 所属班级 from 学生信息"));
-    for (int i = 0; i < students->RecordCount(); ++i)
-        m_students[Value::text(students->valueAt(i, 1))].append({ students->valueAt(i, 0).toLongLong(),
-            { Value::text(students->valueAt(i, 2)), Value::text(students->valueAt(i, 3)) } });
-    m_classes = names(db, QStringLiteral("select 班级名称 from 班级信息"));
+    if (kind != ImportKind::Assignments) {
+        const RecordsetPtr students = db.OpenRecordset(QStringLiteral("select ID, 学号, 姓名, 所属班级 from 学生信息"));
+        for (int i = 0; i < students->RecordCount(); ++i)
+            m_students[Value::text(students->valueAt(i, 1))].append({ students->valueAt(i, 0).toLongLong(),
+                { Value::text(students->valueAt(i, 2)), Value::text(students->valueAt(i, 3)) } });
+    }
+    m_classes = readNameSet(db, QStringLiteral("select 班级名称 from 班级信息"));
     if (kind == ImportKind::Students)
         return;
-    m_subjects = names(db, QStringLiteral("select 科目名称 from 科目信息"));
-    m_terms = names(db, QStringLiteral("select 学期名称 from 学期信息"));
+    m_subjects = readNameSet(db, QStringLiteral("select 科目名称 from 科目信息"));
+    m_terms = readNameSet(db, QStringLiteral("select 学期名称 from 学期信息"));
+    if (kind == ImportKind::Assignments) {
+        m_teachers = readNameSet(db, QStringLiteral("select 管理员名称 from 管理员信息"));
+        for (const TeachingAssignment& a : TeachingAssignments::readAll(db))
+            m_storedAssignments.insert(TeachingAssignments::key(a));
+        return;
+    }
     m_fullMarks = FullMarks::read(db);
     m_exams = ExamCatalog::read(db);
 }
@@ -170,7 +170,7 @@ void ImportPlan::readStoredScores(const QSet<QString>& numbers, const QSet<QStri
 
 void ImportPlan::addRows(const QList<QPair<QStringList, int>>& rows)
 {
-    if (m_kind != ImportKind::Students) {
+    if (m_kind != ImportKind::Students && m_kind != ImportKind::Assignments) {
         QSet<QString> numbers, terms;
         if (m_kind == ImportKind::ClassSheet)
             terms.insert(m_term);
@@ -348,6 +348,9 @@ void ImportPlan::addRow(const QStringList& cells, int line)
     case ImportKind::ScoresLong:
         addScore(cells, line, field(0), field(1), field(2), field(3));
         break;
+    case ImportKind::Assignments:
+        addAssignment(cells, line, { field(0), field(1), field(2), field(3) });
+        break;
     case ImportKind::ClassSheet:
         // A row of another student, or of none, is refused whole: its scores are not that student's.
         if (const QString r = studentRefusal(cells, field(0)); !r.isEmpty()) {
@@ -463,6 +466,48 @@ void ImportPlan::addStudent(
     push(std::move(item), cells);
 }
 
+void ImportPlan::addAssignment(const QStringList& cells, int line, const TeachingAssignment& a)
+{
+    ImportItem item;
+    item.line = line;
+    item.number = a.teacher;
+    item.second = a.className;
+    item.third = a.subject;
+    item.fourth = a.term;
+    const QString key = TeachingAssignments::key(a);
+    if (a.teacher.isEmpty() || a.className.isEmpty() || a.subject.isEmpty() || a.term.isEmpty()) {
+        item.reason = QStringLiteral("缺少%1").arg(a.teacher.isEmpty() ? QStringLiteral("教师")
+                : a.className.isEmpty()                                ? QStringLiteral("班级")
+                : a.subject.isEmpty()                                  ? QStringLiteral("科目")
+                                                                       : QStringLiteral("学期"));
+    } else if (!m_teachers.contains(a.teacher)) { // an import never makes an account
+        item.reason = QStringLiteral("教师不存在：%1（请先在用户管理中添加该账号）").arg(a.teacher);
+    } else if (const QString r = refusal(m_classes, a.className, QStringLiteral("班级")); !r.isEmpty()) {
+        item.reason = r;
+    } else if (const QString r = refusal(m_subjects, a.subject, QStringLiteral("科目")); !r.isEmpty()) {
+        item.reason = r;
+    } else if (const QString r = refusal(m_terms, a.term, QStringLiteral("学期")); !r.isEmpty()) {
+        item.reason = r;
+    } else if (m_firstLine.contains(key)) {
+        item.status = ImportItem::Unchanged;
+        item.reason = QStringLiteral("文件中重复（同第 %1 行），只保存一次").arg(m_firstLine.value(key));
+    } else {
+        m_firstLine.insert(key, line);
+        if (m_storedAssignments.contains(key)) {
+            item.status = ImportItem::Unchanged;
+            item.reason = QStringLiteral("已有此任课安排");
+        } else {
+            item.status = ImportItem::New;
+            QStringList notes = { creation(m_classes, m_newClasses, a.className, QStringLiteral("班级")),
+                creation(m_subjects, m_newSubjects, a.subject, QStringLiteral("科目")),
+                creation(m_terms, m_newTerms, a.term, QStringLiteral("学期")) };
+            notes.removeAll(QString());
+            item.reason = notes.join(QStringLiteral("；"));
+        }
+    }
+    push(std::move(item), cells);
+}
+
 void ImportPlan::push(ImportItem item, const QStringList& cells)
 {
     ++m_counts[item.status];
@@ -516,7 +561,7 @@ QList<QPair<QString, int>> ImportPlan::markCounts() const
 QStringList ImportPlan::termsWithoutExams() const
 {
     QStringList out;
-    if (m_kind == ImportKind::Students)
+    if (m_kind == ImportKind::Students || m_kind == ImportKind::Assignments)
         return out;
     for (const ImportItem& i : m_items)
         if ((i.status == ImportItem::New || i.status == ImportItem::Change) && i.examId == 0 && !out.contains(i.third))
@@ -534,6 +579,8 @@ StoredRows ImportPlan::readNow(Database& db, const QHash<QString, qint64>& madeE
             numbers.insert(i.number);
             terms.insert(i.third);
         }
+    if (m_kind == ImportKind::Assignments)
+        return {}; // stored once however often they are added: nothing to compare
     if (m_kind == ImportKind::Students)
         return storedStudents(db, numbers);
     return storedScores(db, numbers, terms, m_exams, madeExams);
@@ -552,6 +599,10 @@ ImportWrite ImportPlan::planWrite(const StoredRows& now, const QHash<QString, qi
     for (const ImportItem& i : m_items) {
         if (i.status != ImportItem::New && i.status != ImportItem::Change)
             continue;
+        if (m_kind == ImportKind::Assignments) {
+            out.assignments.append({ i.number, i.second, i.third, i.fourth });
+            continue;
+        }
         const QList<QPair<qint64, QString>> rows
             = now.value(students ? i.number : scoreKey(i.number, i.second, i.third, i.examId));
         const bool asPreviewed = i.status == ImportItem::New ? rows.isEmpty()
@@ -645,6 +696,15 @@ ImportWrite writeImport(Database& db, const ImportPlan& plan, const ScoreActor& 
         }
         for (const QString& s : std::as_const(write.statements))
             db.ExeSql(s);
+        if (plan.kind() == ImportKind::Assignments) {
+            // Checked again against the names as they are now, the ones just created among them.
+            write.assignmentsWritten = TeachingAssignments::add(db, actor.account, write.assignments);
+            write.refusal = write.assignmentsWritten.refusal;
+            if (!write.refusal.isEmpty()) {
+                db.RollbackTrans();
+                return write;
+            }
+        }
         if (!write.scores.changes.isEmpty()) {
             // A refusal writes no score; the names created and the exams made go with it.
             write.refusal = ScoreChanges::write(db, write.scores, actor).refusal;

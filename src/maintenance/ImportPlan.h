@@ -4,6 +4,7 @@
 #include "data/Exams.h"
 #include "data/FullMarks.h"
 #include "data/ScoreChanges.h"
+#include "data/TeachingAssignments.h"
 #include "maintenance/ImportColumns.h"
 
 #include <QHash>
@@ -21,7 +22,8 @@ class ImportSource;
 
 // One imported value and what importing it does. For scores: 学号, subject, term, the exam and the
 // score or mark (缺考, 免考, 缓考, 作弊 as the word); for students: 学号, 姓名 and class, the values as
-// "姓名 / 班级".
+// "姓名 / 班级"; for teaching assignments: the teacher, class, subject and term, Unchanged where the
+// assignment is stored already (or met before in the source: it is kept once).
 struct ImportItem
 {
     enum Status { New, Change, Unchanged, Refused };
@@ -29,6 +31,7 @@ struct ImportItem
     Status status = Refused;
     QString number, second, third;
     QString exam; // the exam's name
+    QString fourth; // an assignment's term
     qint64 examId = 0; // 0: the main exam of a term without exams, made when the import writes
     QString oldValue, newValue;
     QString reason; // why refused, or a note (a class, subject or term to be created, above full mark)
@@ -56,6 +59,8 @@ struct ImportWrite
     ScoreBatch scores; // the score rows added and changed, written and recorded as one batch (导入)
     QList<ImportConflict> conflicts;
     QString refusal; // why nothing was written: a class and subject among the rows is locked or submitted
+    QList<TeachingAssignment> assignments; // the teaching assignments to add
+    TeachingAssignments::Added assignmentsWritten; // what adding them did
 };
 
 // The preview of an import: every row of the source classified against the database as it was
@@ -133,6 +138,7 @@ private:
         const QString& term, const QString& score);
     void addStudent(
         const QStringList& cells, int line, const QString& number, const QString& name, const QString& className);
+    void addAssignment(const QStringList& cells, int line, const TeachingAssignment& assignment);
     void push(ImportItem item, const QStringList& cells);
     // Sets the item's exam: the class sheet's, or the one the row names in its term, or the
     // term's main exam. Why the row is refused when there is none; empty when there is.
@@ -163,6 +169,7 @@ private:
     std::optional<AccountScope> m_scope;
     QHash<QString, QList<QPair<qint64, QPair<QString, QString>>>> m_students; // 学号 -> (ID, (姓名, 班级))
     QSet<QString> m_classes, m_subjects, m_terms;
+    QSet<QString> m_teachers, m_storedAssignments; // the accounts; the assignments stored, by their key
     ExamCatalog m_exams;
     StoredRows m_scores;
     FullMarks m_fullMarks;
@@ -186,8 +193,9 @@ bool readInto(
     ImportPlan& plan, const ImportSource& source, const std::function<bool(double)>& progress, QString* error);
 
 // Writes the plan in one transaction, reading the rows it changes again inside it, the scores
-// through the one write path as the actor's: all of it; nothing when a row changed since the
-// preview (the conflicts returned) or when the states of entry refuse a score (the refusal
+// through the one write path as the actor's, teaching assignments through TeachingAssignments::add:
+// all of it; nothing when a row changed since the preview (the conflicts returned), when the states
+// of entry refuse a score or the assignments' rules refuse the actor or a name (the refusal
 // returned); or, on an error, which is raised, nothing.
 ImportWrite writeImport(Database& db, const ImportPlan& plan, const ScoreActor& actor);
 

@@ -19,12 +19,17 @@ int ImportPreviewModel::rowCount(const QModelIndex& parent) const
 
 namespace {
 // Scores show their exam after the term; students have none.
-bool withExam(const ImportPlan* plan) { return plan && plan->kind() != ImportKind::Students; }
+bool withExam(const ImportPlan* plan)
+{
+    return plan && plan->kind() != ImportKind::Students && plan->kind() != ImportKind::Assignments;
+}
+// Teaching assignments: teacher, class, subject and term, no values.
+bool assignments(const ImportPlan* plan) { return plan && plan->kind() == ImportKind::Assignments; }
 } // namespace
 
 int ImportPreviewModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : withExam(m_plan) ? 9 : 8;
+    return parent.isValid() ? 0 : assignments(m_plan) ? 7 : withExam(m_plan) ? 9 : 8;
 }
 
 QString ImportPreviewModel::statusText(int status)
@@ -60,6 +65,12 @@ QVariant ImportPreviewModel::data(const QModelIndex& index, int role) const
     }
     if (role != Qt::DisplayRole)
         return {};
+    if (assignments(m_plan)) {
+        const QVariant cells[]
+            = { i.line, i.status == ImportItem::Unchanged ? QStringLiteral("已有") : statusText(i.status), i.number,
+                  i.second, i.third, i.fourth, i.reason };
+        return cells[index.column()];
+    }
     const int column = !withExam(m_plan) && index.column() >= 5 ? index.column() + 1 : index.column();
     switch (column) {
     case 0:
@@ -87,6 +98,10 @@ QVariant ImportPreviewModel::headerData(int section, Qt::Orientation orientation
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
+    if (assignments(m_plan))
+        return QStringList { QStringLiteral("行"), QStringLiteral("结果"), QStringLiteral("教师"),
+            QStringLiteral("班级"), QStringLiteral("科目"), QStringLiteral("学期"), QStringLiteral("原因") }
+            .value(section);
     const bool students = m_plan && m_plan->kind() == ImportKind::Students;
     QStringList captions = { QStringLiteral("行"), QStringLiteral("结果"), QStringLiteral("学号"),
         students ? QStringLiteral("姓名") : QStringLiteral("科目名称"),

@@ -5,7 +5,8 @@
 class ImportPlan;
 
 // The rows of an import plan as a table: line, what happens, the row's key (a score's with
-// its exam), old and new value (a mark as its word), reason.
+// its exam), old and new value (a mark as its word), reason; for teaching assignments line, what
+// happens (已有 for one stored already), teacher, class, subject, term and reason.
 class ImportPreviewModel : public QAbstractTableModel
 {
     Q_OBJECT

@@ -30,12 +30,19 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-ImportWizard::ImportWizard(bool students, QWidget* parent)
+namespace {
+const char* const kWindowNames[] = { "frmImportStudents", "frmImportScores", "frmImportAssignments" };
+const char* const kCaptions[] = { "导入学生", "导入成绩", "导入任课安排" };
+const char* const kCreateCaptions[]
+    = { "新建不存在的班级", "新建不存在的学期（新科目在预览中勾选）", "创建不存在的班级、科目和学期" };
+} // namespace
+
+ImportWizard::ImportWizard(ImportTarget target, QWidget* parent)
     : QDialog(parent)
-    , m_students(students)
+    , m_target(target)
 {
-    setObjectName(students ? QStringLiteral("frmImportStudents") : QStringLiteral("frmImportScores"));
-    setWindowTitle(students ? QStringLiteral("导入学生") : QStringLiteral("导入成绩"));
+    setObjectName(QString::fromLatin1(kWindowNames[int(target)]));
+    setWindowTitle(QString::fromUtf8(kCaptions[int(target)]));
     m_previewModel = new ImportPreviewModel(this);
     m_pages = new QStackedWidget(this);
     m_pages->addWidget(buildSourcePage());
@@ -76,8 +83,9 @@ QWidget* ImportWizard::buildSourcePage()
     cboTerm->setDataSource(QStringLiteral("select 学期名称 from 学期信息"));
     cboExam = new ExamBox(ExamBox::ExamsOnly, page);
     cboExam->setObjectName(QStringLiteral("cboExam"));
-    if (m_students) {
-        cboLayout->addItem(QStringLiteral("学号、姓名、所属班级"));
+    if (m_target != ImportTarget::Scores) {
+        cboLayout->addItem(m_target == ImportTarget::Students ? QStringLiteral("学号、姓名、所属班级")
+                                                              : QStringLiteral("教师、班级、科目、学期"));
         cboTerm->hide();
         cboExam->hide();
     } else {
@@ -103,9 +111,7 @@ QWidget* ImportWizard::buildSourcePage()
     }
     grid->addWidget(new QLabel(QStringLiteral("格式："), page), 3, 0);
     grid->addWidget(cboLayout, 3, 1);
-    chkCreate = new QCheckBox(
-        m_students ? QStringLiteral("新建不存在的班级") : QStringLiteral("新建不存在的学期（新科目在预览中勾选）"),
-        page);
+    chkCreate = new QCheckBox(QString::fromUtf8(kCreateCaptions[int(m_target)]), page);
     chkCreate->setObjectName(QStringLiteral("chkCreate"));
     grid->addWidget(chkCreate, 5, 1);
     cboEncoding = new QComboBox(page);
@@ -221,8 +227,10 @@ QWidget* ImportWizard::buildPreviewPage()
 
 ImportKind ImportWizard::kind() const
 {
-    if (m_students)
+    if (m_target == ImportTarget::Students)
         return ImportKind::Students;
+    if (m_target == ImportTarget::Assignments)
+        return ImportKind::Assignments;
     return cboLayout->currentIndex() == 1 ? ImportKind::ClassSheet : ImportKind::ScoresLong;
 }
 
@@ -475,6 +483,15 @@ QString marksText(const ImportPlan& plan, const QString& unit)
 
 void ImportWizard::showCounts()
 {
+    if (kind() == ImportKind::Assignments) {
+        lblCounts->setText(QStringLiteral("新增 %1，已有 %2，拒绝 %3")
+                               .arg(m_plan->count(ImportItem::New))
+                               .arg(m_plan->count(ImportItem::Unchanged))
+                               .arg(m_plan->count(ImportItem::Refused)));
+        cmdImport->setEnabled(m_plan->count(ImportItem::New) > 0);
+        cmdSaveRefused->setEnabled(m_plan->count(ImportItem::Refused) > 0);
+        return;
+    }
     const QString marks = marksText(*m_plan, QString());
     lblCounts->setText(QStringLiteral("新增 %1，修改 %2，不变 %3，拒绝 %4")
                            .arg(m_plan->count(ImportItem::New))
@@ -515,6 +532,16 @@ void ImportWizard::importRows()
     // Written: a second press, or another choice of new subjects, would add the new rows twice.
     cmdImport->setEnabled(false);
     lstNewSubjects->setEnabled(false);
+    if (kind() == ImportKind::Assignments) {
+        // Counted as written: rows another program added since the preview were kept once.
+        const TeachingAssignments::Added& a = written.assignmentsWritten;
+        ShowMsg(QStringLiteral("导入完成：新增 %1 条任课安排；%2 条已有，不重复添加；%3 条被拒绝，没有导入。")
+                    .arg(a.added)
+                    .arg(m_plan->count(ImportItem::Unchanged) + a.kept)
+                    .arg(m_plan->count(ImportItem::Refused)),
+            MsgStyle::Information);
+        return;
+    }
     const QString marks = marksText(*m_plan, QStringLiteral(" 条"));
     ShowMsg(QStringLiteral("导入完成：新增 %1 条、修改 %2 条%3；%4 条不变，%5 条被拒绝，没有导入。")
                 .arg(m_plan->count(ImportItem::New))

@@ -26,15 +26,19 @@ class QPushButton;
 class QStackedWidget;
 class QTableView;
 
-// Imports students or scores from a workbook, a CSV file or pasted text: choose the source (and
-// for scores the layout; for a class sheet its term and exam), match the columns where the headers differ, then a
-// preview of every row; only 导入 writes, in one transaction. Refused rows can be saved as a workbook.
+// What a wizard imports: students (学号, 姓名, 所属班级), scores in either layout, or teaching
+// assignments (教师, 班级, 科目, 学期).
+enum class ImportTarget { Students, Scores, Assignments };
+
+// Imports students, scores or teaching assignments from a workbook, a CSV file or pasted text:
+// choose the source (and for scores the layout; for a class sheet its term and exam), match the
+// columns where the headers differ, then a preview of every row; only 导入 writes, in one
+// transaction. Refused rows can be saved as a workbook.
 class ImportWizard : public QDialog
 {
     Q_OBJECT
 public:
-    // students: 学号, 姓名, 所属班级; otherwise scores in either layout.
-    explicit ImportWizard(bool students, QWidget* parent = nullptr);
+    explicit ImportWizard(ImportTarget target, QWidget* parent = nullptr);
     ~ImportWizard() override;
 
     ImportKind kind() const;
@@ -67,7 +71,7 @@ private:
     // The exam box lists the exams of the class sheet's term, the main exam chosen.
     void showExamsOfTerm();
 
-    bool m_students;
+    ImportTarget m_target;
     QStackedWidget* m_pages;
     QLineEdit* txtFile;
     QPlainTextEdit* txtPaste;

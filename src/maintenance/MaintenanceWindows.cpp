@@ -60,9 +60,11 @@ void registerMaintenanceWindows()
             window = new ScoreStatesWindow;
         MainWindow::instance()->showChild(window);
     });
-    for (const bool students : { false, true })
-        registerMenuOpener(students ? QStringLiteral("mnuStudentImport") : QStringLiteral("mnuScoreImport"),
-            [students] { ImportWizard(students, MainWindow::instance()).exec(); });
+    const QList<QPair<QString, ImportTarget>> imports = { { QStringLiteral("mnuScoreImport"), ImportTarget::Scores },
+        { QStringLiteral("mnuStudentImport"), ImportTarget::Students },
+        { QStringLiteral("mnuAssignmentImport"), ImportTarget::Assignments } };
+    for (const auto& [item, target] : imports)
+        registerMenuOpener(item, [target] { ImportWizard(target, MainWindow::instance()).exec(); });
     registerMenuOpener(
         QStringLiteral("mnuScoreHistory"), [] { MainWindow::instance()->showChild(shared<ScoreHistoryWindow>()); });
     registerMenuOpener(QStringLiteral("mnuLevelSettings"), [] { LevelSettingsWindow(MainWindow::instance()).exec(); });

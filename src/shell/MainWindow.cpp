@@ -57,8 +57,8 @@ const QList<TopMenu>& menuTree()
     static const QList<TopMenu> tree = {
         { "mnu_SysTem", "系统设置(&F)",
             { { "mnu_UserSetting", "用户管理(&U)" }, { "mnurkapEdit", "任课安排添加" },
-                { "mnurkapManage", "任课安排管理" }, { "mnuSysSep4", "-" }, { "mnuChangePassword", "修改密码" },
-                { "mnu_LoginAgain", "重新登陆(&R)" }, { "mnuSysSep1", "-" },
+                { "mnurkapManage", "任课安排管理" }, { "mnuAssignmentImport", "导入任课安排" }, { "mnuSysSep4", "-" },
+                { "mnuChangePassword", "修改密码" }, { "mnu_LoginAgain", "重新登陆(&R)" }, { "mnuSysSep1", "-" },
                 { "mnuLevelSettings", "等级与成绩标记设置" }, { "mnuPublication", "成绩发布设置" },
                 { "mnuYearEnd", "学年结转" }, { "mnuSysSep3", "-" }, { "mnuBackupDb", "备份数据库" },
                 { "mnuRestoreDb", "恢复数据库" }, { "mnuSysSep2", "-" }, { "mnu_Exit", "退出系统(&X)" } } },

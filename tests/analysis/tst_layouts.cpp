@@ -147,7 +147,9 @@ class TestLayouts : public QObject
         else if (which == QLatin1String("year end"))
             m_window = new YearEndWizard;
         else if (which.startsWith(QLatin1String("import ")))
-            m_window = new ImportWizard(which == QLatin1String("import students"));
+            m_window = new ImportWizard(which == QLatin1String("import students") ? ImportTarget::Students
+                    : which == QLatin1String("import assignments")                ? ImportTarget::Assignments
+                                                                                  : ImportTarget::Scores);
         else if (which.startsWith(QLatin1String("list ")))
             m_window = sharedListWindow(recordKind(which.mid(5)));
         else if (which.startsWith(QLatin1String("edit ")))
@@ -220,7 +222,7 @@ private slots:
         QTest::addColumn<QString>("window");
         for (const char* w : { "login", "statistics", "query", "compare", "trend", "score entry", "score history",
                  "score states", "full marks", "exam weights", "level settings", "publication settings",
-                 "import students", "import scores", "undo batch", "year end" })
+                 "import students", "import scores", "import assignments", "undo batch", "year end" })
             QTest::newRow(w) << QString::fromLatin1(w);
         for (const RecordKind& k : recordKinds()) {
             QTest::newRow(qPrintable(QStringLiteral("list %1").arg(k.code))) << QStringLiteral("list %1").arg(k.code);

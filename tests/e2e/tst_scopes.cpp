@@ -447,7 +447,7 @@ private slots:
         QFETCH(QString, account);
         QFETCH(QString, stored);
         start(backend, account);
-        ImportWizard wizard(false);
+        ImportWizard wizard(ImportTarget::Scores);
         wizard.show();
         child<QPlainTextEdit>(&wizard, "txtPaste")
             ->setPlainText(QStringLiteral("学号,科目名称,学期信息,分数\n101,数学,第一学期,88\n101,语文,第一学期,77\n"));

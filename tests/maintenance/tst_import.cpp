@@ -562,7 +562,7 @@ private slots:
     // tick classifies the rows again and only then are its scores imported.
     void wizardOffersNewSubjectsByName()
     {
-        ImportWizard wizard(false);
+        ImportWizard wizard(ImportTarget::Scores);
         wizard.show();
         wizard.findChild<QComboBox*>(QStringLiteral("cboLayout"))->setCurrentIndex(1);
         wizard.findChild<DataCombo*>(QStringLiteral("cboTerm"))->setText(QStringLiteral("第一学期"));
@@ -815,7 +815,7 @@ private slots:
     void wizardShowsARefusalAndStays()
     {
         addMidterm();
-        ImportWizard wizard(false);
+        ImportWizard wizard(ImportTarget::Scores);
         wizard.show();
         pasteAndPreview(wizard, QStringLiteral("学号,科目名称,学期信息,分数\n101,数学,第一学期,88\n"));
         QVERIFY(wizard.plan());
@@ -845,7 +845,7 @@ private slots:
     // now, and 导入 then writes the file's values.
     void wizardReportsConflictsAndPreviewsAgain()
     {
-        ImportWizard wizard(false);
+        ImportWizard wizard(ImportTarget::Scores);
         wizard.show();
         pasteAndPreview(
             wizard, QStringLiteral("学号,科目名称,学期信息,分数\n101,数学,第二学期,90\n102,数学,第一学期,45\n"));
@@ -955,7 +955,7 @@ private slots:
             scoresOf("102"), QStringList { "数学 第一学期 40" }); // the update before the failing insert is gone too
 
         // Through the wizard: the message names the failure, the preview stays to import again.
-        ImportWizard wizard(false);
+        ImportWizard wizard(ImportTarget::Scores);
         wizard.show();
         pasteAndPreview(wizard, longCsv);
         QVERIFY(wizard.plan());
@@ -974,7 +974,7 @@ private slots:
     void failedReadLeavesTheWizardUsable()
     {
         fx.env->exec({ "ALTER TABLE 成绩信息 RENAME TO 成绩信息旧" });
-        ImportWizard wizard(false);
+        ImportWizard wizard(ImportTarget::Scores);
         wizard.show();
         pasteAndPreview(wizard, longCsv);
         QCOMPARE(fx.ui->prompts().size(), 1);
@@ -1000,7 +1000,7 @@ private slots:
 
     void classSheetLayoutAsksForTheTerm()
     {
-        ImportWizard wizard(false);
+        ImportWizard wizard(ImportTarget::Scores);
         wizard.show();
         auto* layout = wizard.findChild<QComboBox*>(QStringLiteral("cboLayout"));
         auto* term = wizard.findChild<DataCombo*>(QStringLiteral("cboTerm"));
@@ -1024,7 +1024,7 @@ private slots:
         QString csv = QStringLiteral("学号,科目名称,学期信息,分数\n");
         for (int i = 0; i < 5000; ++i)
             csv += QStringLiteral("101,数学,T%1,%2\n").arg(i).arg(i % 100);
-        ImportWizard wizard(false);
+        ImportWizard wizard(ImportTarget::Scores);
         wizard.show();
         wizard.findChild<QLineEdit*>(QStringLiteral("txtFile"))->setText(file(QStringLiteral("big.csv"), csv.toUtf8()));
         auto* progress = wizard.findChild<QProgressBar*>(QStringLiteral("progress"));
@@ -1146,7 +1146,7 @@ private slots:
         const QString path = file(QStringLiteral("stray.csv"),
             QByteArray("学号,科目名称,学期信息,分数\n101,数学,第一学期,85\n102,语文\xB0"
                        "A,第一学期,90\n"));
-        ImportWizard wizard(false);
+        ImportWizard wizard(ImportTarget::Scores);
         wizard.show();
         wizard.findChild<QLineEdit*>(QStringLiteral("txtFile"))->setText(path);
         auto* encoding = wizard.findChild<QComboBox*>(QStringLiteral("cboEncoding"));
@@ -1181,7 +1181,7 @@ private slots:
     void wizardReadsTheSourceOnce()
     {
         const QString path = file(QStringLiteral("once.csv"), "编号,课程,考期,得分\n101,数学,第二学期,77\n");
-        ImportWizard wizard(false);
+        ImportWizard wizard(ImportTarget::Scores);
         wizard.show();
         wizard.findChild<QLineEdit*>(QStringLiteral("txtFile"))->setText(path);
         wizard.goToNextPage();
@@ -1199,7 +1199,7 @@ private slots:
     // from the first page with the same source, the mapping offers the columns chosen before.
     void backKeepsTheChosenColumns()
     {
-        ImportWizard wizard(false);
+        ImportWizard wizard(ImportTarget::Scores);
         wizard.show();
         auto* pages = wizard.findChild<QStackedWidget*>();
         const auto columns = [&] {
@@ -1346,7 +1346,7 @@ private slots:
     void wizardImportsMarksIntoTheChosenExam()
     {
         addMidterm();
-        ImportWizard wizard(false);
+        ImportWizard wizard(ImportTarget::Scores);
         wizard.show();
         wizard.findChild<QComboBox*>(QStringLiteral("cboLayout"))->setCurrentIndex(1);
         auto* exam = wizard.findChild<QComboBox*>(QStringLiteral("cboExam"));
@@ -1386,7 +1386,7 @@ private slots:
     void mappingChoosesTheExamColumn()
     {
         addMidterm();
-        ImportWizard wizard(false);
+        ImportWizard wizard(ImportTarget::Scores);
         wizard.show();
         const auto click = [&](const char* name) {
             QTest::mouseClick(wizard.findChild<QPushButton*>(QString::fromLatin1(name)), Qt::LeftButton);
@@ -1415,7 +1415,7 @@ private slots:
 
     void wizardPreviewsMapsAndSavesRefusedRows()
     {
-        ImportWizard wizard(false);
+        ImportWizard wizard(ImportTarget::Scores);
         wizard.show();
         // Headers that match no field name: the mapping step.
         wizard.findChild<QPlainTextEdit*>(QStringLiteral("txtPaste"))
