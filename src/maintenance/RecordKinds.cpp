@@ -4,6 +4,7 @@
 #include "data/DbError.h"
 #include "data/Exams.h"
 #include "data/SqlDialect.h"
+#include "maintenance/AssignmentCopyDialog.h"
 #include "shell/Globals.h"
 
 #include <stdexcept>
@@ -93,7 +94,8 @@ const QList<RecordKind>& recordKinds()
                     "Select 科目名称 from 科目信息" },
                 { "Text5", F::Combo, 4680, 840, 3075, "学期信息", "学期信息(*)", true,
                     "Select 学期名称 from 学期信息" } },
-            -1, nullptr, true, "select ID, 教师, 班级名称, 科目名称, 学期信息 from [任课安排]" },
+            -1, nullptr, true, "select ID, 教师, 班级名称, 科目名称, 学期信息 from [任课安排]", nullptr,
+            { { "cmdCopyTerm", "复制到下一学期…", &copyAssignmentsToAnotherTerm } } },
     };
     return kinds;
 }

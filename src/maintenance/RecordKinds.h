@@ -30,6 +30,19 @@ struct RecordField
     QStringList (*fixedItems)() = nullptr;
 };
 
+class RecordListWindow;
+
+// A command of one kind's list beside the common ones (a term's teaching assignments copied to
+// another): a button on a row under the tool row. The list is an administrator's; the command
+// checks the account again as it writes.
+struct ListCommand
+{
+    const char* name; // the button's object name
+    const char* caption;
+    // Runs from the list window; true when it wrote rows, so that the list reads its rows again.
+    bool (*run)(RecordListWindow* list);
+};
+
 struct RecordKind
 {
     // Score: adding looks for a stored score of the same student, subject and term first.
@@ -53,6 +66,7 @@ struct RecordKind
     const char* listQuery = nullptr; // the list's query when not every column of the table as it is
     // The list's query where it depends on what the database holds (made again at each refresh).
     QString (*listQueryOf)() = nullptr;
+    QList<ListCommand> listCommands = {};
 
     QString listName() const; // frm<code>Manage
     QString editName() const; // frm<code>Edit

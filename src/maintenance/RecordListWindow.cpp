@@ -30,6 +30,8 @@ const QString kSortUp = QStringLiteral("排序-升");
 const QString kSortDown = QStringLiteral("排序-降");
 const QString kPasswordMask = QStringLiteral("******");
 const QString kGridCaption = QStringLiteral("双击编辑数据");
+// A kind's own commands stand on a row of their own under the tool row.
+constexpr int kCommandRowTop = 525, kCommandWidth = 1800;
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, int left)
 {
@@ -78,8 +80,24 @@ RecordListWindow::RecordListWindow(const RecordKind& kind, QWidget* parent)
     // Tab follows the tool row left to right, the field box, the value box and 筛选 first, then the
     // grid: a value typed after Tab lands in the value box, not in the grid's keyboard search.
     // The value box still holds the focus when the window opens (showEvent).
-    const QList<QWidget*> tabOrder
-        = { m_filterField, m_filterValue, cmdFilter, cmdBack, cmdPrint, cmdClose, cmdPreview, m_grid };
+    int commandLeft = 120;
+    for (const ListCommand& command : kind.listCommands) {
+        auto* button = new QPushButton(QString::fromUtf8(command.caption), this);
+        button->setObjectName(QString::fromLatin1(command.name));
+        button->setAutoDefault(false);
+        button->setGeometry(twRect(commandLeft, kCommandRowTop, kCommandWidth, 360));
+        commandLeft += kCommandWidth + 90;
+        connect(button, &QPushButton::clicked, this, [this, run = command.run] {
+            QPointer<RecordListWindow> self(this);
+            if (run(this) && self)
+                reloadRows();
+        });
+        m_commands << button;
+    }
+    QList<QWidget*> tabOrder = { m_filterField, m_filterValue, cmdFilter, cmdBack, cmdPrint, cmdClose, cmdPreview };
+    for (QPushButton* button : std::as_const(m_commands))
+        tabOrder << button;
+    tabOrder << m_grid;
     for (int i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
@@ -124,6 +142,11 @@ RecordListWindow::~RecordListWindow() = default;
 bool RecordListWindow::isLoading() const { return m_rows->isLoading(); }
 
 RecordsetPtr RecordListWindow::recordset() const { return m_rows->recordset(); }
+
+QString RecordListWindow::selectedText(const QString& columnCaption) const
+{
+    return m_grid->currentRow() < 0 ? QString() : m_grid->currentText(columnCaption);
+}
 
 void RecordListWindow::DataRefresh()
 {
@@ -269,7 +292,10 @@ void RecordListWindow::resizeEvent(QResizeEvent* event)
     // The grid fills the window below the tool row with the same narrow margin left and right. A
     // window too small to hold any of it hides the grid rather than letting it hang out of the window.
     const int margin = tw(5);
-    const QRect room(margin, m_fieldLabel->y() + tw(300), width() - 2 * margin, height() - tw(530));
+    // Below the kind's commands where it has some, the grid as much shorter.
+    const int designedTop = m_fieldLabel->y() + tw(300);
+    const int top = m_commands.isEmpty() ? designedTop : m_commands.first()->geometry().bottom() + tw(60);
+    const QRect room(margin, top, width() - 2 * margin, height() - tw(530) - (top - designedTop));
     m_grid->setVisible(room.width() > 0 && room.height() > 0);
     if (m_grid->isVisibleTo(this))
         m_grid->setGeometry(room);

@@ -30,6 +30,8 @@ public:
     const RecordKind& kind() const { return m_kind; }
     RecordsetPtr recordset() const;
     QString sortDirection() const { return m_sortDirection; }
+    // The text of the selected row's cell in the column with that caption; empty without a selected row.
+    QString selectedText(const QString& columnCaption) const;
 
 public slots:
     // (Re)opens the kind's query and shows it; filter and sort are dropped.
@@ -66,6 +68,7 @@ private:
     QPushButton* cmdPrint;
     QPushButton* cmdPreview;
     QPushButton* cmdFilter;
+    QList<QPushButton*> m_commands; // the kind's own, on a row under the tool row
 
     GridRowsLoader* m_rows; // the list's rows: the first screen, the rest read meanwhile
     QString strSql;

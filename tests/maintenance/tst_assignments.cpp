@@ -1,12 +1,18 @@
 #include "MaintenanceFixture.h"
 
 #include "data/Value.h"
+#include "maintenance/AssignmentCopyDialog.h"
+#include "maintenance/DataGrid.h"
+#include "maintenance/RecordListWindow.h"
 #include "shell/Globals.h"
 #include "shell/QueryValue.h"
 #include "support/QueryRows.h"
 #include "support/TestAccounts.h"
 
+#include <QComboBox>
 #include <QPushButton>
+#include <QTableView>
+#include <QTimer>
 
 // The teaching assignments' edit window: every value it refuses, each with its message and nothing
 // written, and the rows that follow a renamed class, subject, term or account.
@@ -234,6 +240,92 @@ private slots:
         QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdDelData")), Qt::LeftButton);
         QCOMPARE(fx.ui->prompts(), QStringList { deleteRefusal });
         QCOMPARE(QueryValue(count()).toInt(), 1);
+    }
+
+    // A term's assignments copied from the list in one step: from the selected row's term to the next
+    // term by default, those already there kept once, a summary; a refusal writes nothing and keeps the
+    // window open.
+    void copyToAnotherTerm_data()
+    {
+        QTest::addColumn<QString>("to"); // null: the proposed term
+        QTest::addColumn<QStringList>("meanwhile"); // before 复制
+        QTest::addColumn<QString>("prompt");
+        QTest::addColumn<bool>("staysOpen");
+        QTest::addColumn<QStringList>("stored"); // the rows after row 3, by ID
+        QTest::newRow("to the next term")
+            << QString() << QStringList {}
+            << "已将学期“第一学期”的 2 条任课安排复制到学期“第二学期”：新增 1 条，已有 1 条（不重复添加）。" << false
+            << QStringList { "王老师|二班|语文|第二学期" };
+        QTest::newRow("to another term")
+            << "第三学期" << QStringList {}
+            << "已将学期“第一学期”的 2 条任课安排复制到学期“第三学期”：新增 2 条，已有 0 条（不重复添加）。" << false
+            << QStringList { "王老师|一班|数学|第三学期", "王老师|二班|语文|第三学期" };
+        QTest::newRow("to its own term") << "第一学期" << QStringList {} << "请选择另一个学期作为复制的目标!" << true
+                                         << QStringList {};
+        QTest::newRow("term gone meanwhile")
+            << QString() << QStringList { "delete from 学期信息 where 学期名称 = '第二学期'" }
+            << "学期“第二学期”不存在,请先在学期信息中添加该学期!" << true << QStringList {};
+        QTest::newRow("no longer an administrator")
+            << QString() << QStringList { "update 管理员信息 set 角色='教务' where 管理员名称='admin'" }
+            << "只有管理员可以修改任课安排,admin（教务）不能修改!" << true << QStringList {};
+    }
+
+    void copyToAnotherTerm()
+    {
+        QFETCH(QString, to);
+        QFETCH(QStringList, meanwhile);
+        QFETCH(QString, prompt);
+        QFETCH(bool, staysOpen);
+        QFETCH(QStringList, stored);
+        fx.env->exec({ QStringLiteral("Insert into 学期信息 (学期名称) values ('第三学期')"),
+            QStringLiteral(
+                "Insert into 任课安排 (教师,班级名称,科目名称,学期信息) values ('王老师','二班','语文','第一学期')"),
+            QStringLiteral(
+                "Insert into 任课安排 (教师,班级名称,科目名称,学期信息) values ('王老师','一班','数学','第二学期')") });
+        auto* list = new RecordListWindow(recordKind(QStringLiteral("rkap")));
+        list->show();
+        QVERIFY(QTest::qWaitForWindowExposed(list));
+        QTableView* view = list->findChild<DataGrid*>(QStringLiteral("DG"))->view();
+        view->setCurrentIndex(view->model()->index(1, 1)); // row 2: 王老师 二班 语文 第一学期
+        QStringList proposed;
+        bool open = false;
+        QTimer::singleShot(0, list, [&] {
+            auto* dialog = qobject_cast<AssignmentCopyDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            auto* from = dialog->findChild<QComboBox*>(QStringLiteral("cboFrom"));
+            auto* target = dialog->findChild<QComboBox*>(QStringLiteral("cboTo"));
+            proposed = { from->currentText(), target->currentText() };
+            if (!to.isNull())
+                target->setCurrentText(to);
+            fx.env->exec(meanwhile);
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdCopy")), Qt::LeftButton);
+            open = dialog->isVisible();
+            if (open)
+                dialog->reject();
+        });
+        QTest::mouseClick(list->findChild<QPushButton*>(QStringLiteral("cmdCopyTerm")), Qt::LeftButton);
+        QCOMPARE(proposed, (QStringList { "第一学期", "第二学期" }));
+        QCOMPARE(fx.ui->prompts(), QStringList { prompt });
+        QCOMPARE(open, staysOpen);
+        QCOMPARE(rows().mid(3), stored);
+        // The list shows what was copied.
+        QCOMPARE(list->recordset()->RecordCount(), 3 + int(stored.size()));
+        delete list;
+    }
+
+    // Without a selected row the last term that has assignments is offered, and after the last term
+    // no target is proposed.
+    void copyProposesTheLastTermWithAssignments()
+    {
+        fx.env->exec({ QStringLiteral("Insert into 学期信息 (学期名称) values ('第三学期')") });
+        AssignmentCopyDialog dialog { QString() };
+        QCOMPARE(dialog.findChild<QComboBox*>(QStringLiteral("cboFrom"))->currentText(), QStringLiteral("第一学期"));
+        QCOMPARE(dialog.findChild<QComboBox*>(QStringLiteral("cboTo"))->currentText(), QStringLiteral("第二学期"));
+        dialog.findChild<QComboBox*>(QStringLiteral("cboFrom"))->setCurrentText(QStringLiteral("第三学期"));
+        QCOMPARE(dialog.findChild<QComboBox*>(QStringLiteral("cboTo"))->currentIndex(), -1);
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdCopy")), Qt::LeftButton);
+        QCOMPARE(fx.ui->prompts(), QStringList { "请选择要复制的学期和复制到的学期!" });
     }
 };
 

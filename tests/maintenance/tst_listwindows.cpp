@@ -539,8 +539,11 @@ private slots:
         RecordListWindow* list = showList(code);
         QCOMPARE(focused(list), QStringLiteral("Text1"));
         fieldBox(list)->setFocus(Qt::OtherFocusReason);
-        const QStringList listOrder { "Combo1", "Text1", "cmdFilter", "cmdBack", "cmdPrint", "cmdClose", "cmdPreview",
-            "DG" };
+        // A kind's own commands (the assignments' copy) follow the tool row.
+        QStringList listOrder { "Combo1", "Text1", "cmdFilter", "cmdBack", "cmdPrint", "cmdClose", "cmdPreview" };
+        for (const ListCommand& command : recordKind(code).listCommands)
+            listOrder << QString::fromLatin1(command.name);
+        listOrder << "DG";
         QCOMPARE(walk(list, int(listOrder.size())), listOrder + QStringList { "Combo1" });
         QCOMPARE(tabOrder(list), listOrder);
 
