@@ -2,11 +2,21 @@
 
 #include "data/Database.h"
 #include "data/DbError.h"
+#include "data/Recordset.h"
 #include "data/SettingsFile.h"
 
 namespace {
 
 int g_retryIntervalMs = 60000;
+int g_lagThresholdMs = 30000;
+int g_lagCheckEveryMs = 5000;
+
+// "约 40 秒" or "约 3 分钟".
+QString aboutHowLong(double seconds)
+{
+    return seconds < 120 ? QStringLiteral("约 %1 秒").arg(qRound(seconds))
+                         : QStringLiteral("约 %1 分钟").arg(qRound(seconds / 60));
+}
 
 QString readServerSetting() { return ReadIni(QStringLiteral("SqlReadServer")).trimmed(); }
 
@@ -21,6 +31,38 @@ ReportConnection::ReportConnection(Database& primary, std::function<void(const Q
 ReportConnection::~ReportConnection() = default;
 
 void ReportConnection::setRetryInterval(int milliseconds) { g_retryIntervalMs = milliseconds; }
+
+void ReportConnection::setLagNote(int thresholdMs, int checkEveryMs)
+{
+    g_lagThresholdMs = thresholdMs;
+    g_lagCheckEveryMs = checkEveryMs;
+}
+
+void ReportConnection::noteLag()
+{
+    if (m_sinceLagCheck.isValid() && m_sinceLagCheck.elapsed() < g_lagCheckEveryMs)
+        return;
+    m_sinceLagCheck.start();
+    // Behind: it has received more than it has replayed, and the last change it replayed is that old
+    // (a standby with nothing to replay is up to date however long ago the last change was).
+    double seconds = 0;
+    try {
+        const RecordsetPtr rs = m_standby->OpenRecordset(
+            QStringLiteral("select case when pg_last_wal_receive_lsn() = pg_last_wal_replay_lsn() then 0 else "
+                           "coalesce(extract(epoch from now() - pg_last_xact_replay_timestamp()), 0) end"));
+        seconds = rs->RecordCount() > 0 ? rs->valueAt(0, 0).toDouble() : 0;
+    } catch (const DbError&) {
+        return; // the read that follows finds out what is wrong
+    }
+    if (seconds * 1000 >= g_lagThresholdMs) {
+        m_lagNoted = true;
+        m_note(QStringLiteral("报表服务器的数据是%1前的（尚未追上主服务器），所示成绩可能不是最新的。")
+                   .arg(aboutHowLong(seconds)));
+    } else if (m_lagNoted) {
+        m_lagNoted = false;
+        m_note(QString());
+    }
+}
 
 QString ReportConnection::settingsProblem(const ConnectionSettings& primary, const QString& readServer)
 {
@@ -62,6 +104,7 @@ Database& ReportConnection::reads()
         m_standby->setReadFallback([this](const QString&) { return fallBack(); });
         if (m_failed) {
             m_failed = false;
+            m_lagNoted = false;
             m_note(QString());
         }
     }
@@ -75,6 +118,7 @@ Database& ReportConnection::reads()
             fallBack();
         return m_primary;
     }
+    noteLag();
     return *m_standby;
 }
 

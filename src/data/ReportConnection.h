@@ -15,7 +15,8 @@ class Database;
 // names, over a read-only connection made at the first report read with the program's account and
 // database, or the program's own connection where there is none. A standby that does not answer,
 // when connecting or during a read, leaves the reads to the program's connection with a note; the
-// first report read after the retry interval tries the standby again. Writes never come here.
+// first report read after the retry interval tries the standby again. A standby well behind the
+// primary is noted with how old its data are. Writes never come here.
 class ReportConnection
 {
 public:
@@ -34,13 +35,20 @@ public:
     static QString settingsProblem(const ConnectionSettings& primary, const QString& readServer);
     // How long reads stay on the primary after the standby failed (60 s; tests shorten it).
     static void setRetryInterval(int milliseconds);
+    // From how far behind the standby's data are noted (30 s) and how often a report read asks
+    // (every 5 s at most); tests shorten both.
+    static void setLagNote(int thresholdMs, int checkEveryMs);
 
 private:
     Database* fallBack();
+    // Notes how old the standby's data are while it has not replayed what it received.
+    void noteLag();
 
     Database& m_primary;
     std::function<void(const QString&)> m_note;
     std::unique_ptr<Database> m_standby;
     bool m_failed = false;
     QElapsedTimer m_sinceFailure;
+    QElapsedTimer m_sinceLagCheck;
+    bool m_lagNoted = false;
 };

@@ -147,14 +147,17 @@ private slots:
     void cleanup()
     {
         ReportConnection::setRetryInterval(60000);
+        ReportConnection::setLagNote(30000, 5000);
         ClearGlobals();
         showStatusNote(QString());
     }
 
     // With replay paused the class sheet keeps the standby's old score while the primary holds the
-    // new one; once replayed the sheet shows it. The write itself went to the primary.
+    // new one, and the status says how old the standby's data are; once replayed the sheet shows it
+    // and the note goes. The write itself went to the primary.
     void theClassSheetReadsWhatTheStandbyReplayed()
     {
+        ReportConnection::setLagNote(1000, 0);
         Live live(address(testStandby()));
         QCOMPARE(serverOf(reportDb()), QStringLiteral("standby"));
         QCOMPARE(serverOf(gCurrentDb.get()), QStringLiteral("primary"));
@@ -178,11 +181,15 @@ private slots:
                      "select 分数 from 成绩信息 where 学号='101' and 科目名称='数学' and 学期信息='第一学期'"))),
             QStringLiteral("88"));
         QCOMPARE(sheetMath101(), std::optional<double>(85));
+        QTest::qWait(1500); // the last change the standby replayed is older than a second now
+        QCOMPARE(sheetMath101(), std::optional<double>(85));
+        QVERIFY2(currentStatusNote().contains(QStringLiteral("秒前的（尚未追上主服务器）")),
+            qPrintable(currentStatusNote()));
 
         resume.dismiss();
         replay("resume");
         QTRY_COMPARE_WITH_TIMEOUT(sheetMath101(), std::optional<double>(88), 15000);
-        QCOMPARE(currentStatusNote(), QString());
+        QTRY_COMPARE_WITH_TIMEOUT((reportDb(), currentStatusNote()), QString(), 15000);
     }
 
     // A write that reaches the report connection is refused by the server and explained.
