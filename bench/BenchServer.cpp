@@ -1,5 +1,6 @@
 #include "BenchServer.h"
 
+#include "data/PostgresSchema.h"
 #include "data/SettingsFile.h"
 
 #include <QFile>
@@ -65,4 +66,18 @@ bool recreateDatabase(const BenchServer& s, const char* database)
             admin, QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0 LOCALE 'C'").arg(name));
     PQfinish(admin);
     return made;
+}
+
+PGconn* freshSchemaTransaction(const BenchServer& s, const char* database, bool* ok)
+{
+    *ok = recreateDatabase(s, database);
+    if (!*ok)
+        return nullptr;
+    PGconn* c = PQconnectdb(s.conninfo(database).constData());
+    PQsetNoticeProcessor(
+        c, [](void*, const char*) {}, nullptr);
+    *ok = runOnServer(c, QStringLiteral("BEGIN"));
+    for (const QString& st : PostgresSchema::statements())
+        *ok = *ok && runOnServer(c, st);
+    return c;
 }

@@ -25,3 +25,7 @@ bool runOnServer(PGconn* c, const QString& sql);
 
 // Drops and creates the database; false (and a message) where the server refuses.
 bool recreateDatabase(const BenchServer& s, const char* database);
+
+// The database made afresh and a connection to it inside a transaction that has made the schema;
+// ok says whether all of that went. The caller adds its rows, commits and finishes the connection.
+PGconn* freshSchemaTransaction(const BenchServer& s, const char* database, bool* ok);

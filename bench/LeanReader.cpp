@@ -1,5 +1,7 @@
 #include "LeanReader.h"
 
+#include "SqliteReader.h"
+
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -43,11 +45,7 @@ LeanTable readLean(const std::string& file, const std::string& sql)
 {
     sqlite3* db = nullptr;
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK
-        || sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::abort();
-    }
+    openAndPrepare(file, sql, &db, &stmt);
     LeanTable t;
     const int n = sqlite3_column_count(stmt);
     t.columns.resize(std::size_t(n));

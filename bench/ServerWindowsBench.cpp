@@ -12,7 +12,6 @@
 #include "data/Exams.h"
 #include "data/LargeSchool.h"
 #include "data/PostgresRules.h"
-#include "data/PostgresSchema.h"
 #include "data/ServerRoles.h"
 #include "maintenance/DataCombo.h"
 #include "maintenance/ScoreEntryWindow.h"
@@ -96,14 +95,10 @@ bool copyTable(QSqlDatabase& file, PGconn* c, const QString& table)
 // The large school of the benchmark's file on the server, with the server's rules.
 bool makeSchool(const BenchServer& s, const QString& schoolFile)
 {
-    if (!recreateDatabase(s, kDatabase))
+    bool ok = false;
+    PGconn* c = freshSchemaTransaction(s, kDatabase, &ok);
+    if (!c)
         return false;
-    PGconn* c = PQconnectdb(s.conninfo(kDatabase).constData());
-    PQsetNoticeProcessor(
-        c, [](void*, const char*) {}, nullptr);
-    bool ok = runOnServer(c, QStringLiteral("BEGIN"));
-    for (const QString& st : PostgresSchema::statements())
-        ok = ok && runOnServer(c, st);
     {
         QSqlDatabase file = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-school"));
         file.setDatabaseName(schoolFile);

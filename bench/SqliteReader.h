@@ -45,3 +45,8 @@ struct SqliteTable
 
 // Runs a query on the database file and keeps its whole result. Aborts on an error.
 SqliteTable readWithSqlite(const std::string& file, const std::string& sql);
+
+struct sqlite3;
+struct sqlite3_stmt;
+// The file opened read-only and the query prepared on it, as both readers start. Aborts on an error.
+void openAndPrepare(const std::string& file, const std::string& sql, sqlite3** db, sqlite3_stmt** stmt);

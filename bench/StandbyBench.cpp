@@ -5,7 +5,6 @@
 
 #include "data/Database.h"
 #include "data/Exams.h"
-#include "data/PostgresSchema.h"
 #include "data/ScoreChanges.h"
 #include "data/Value.h"
 #include "shell/Globals.h"
@@ -37,14 +36,10 @@ QByteArray storedScore(PGconn* c)
 
 bool makeSchool(const BenchServer& s)
 {
-    if (!recreateDatabase(s, kDatabase))
+    bool ok = false;
+    PGconn* c = freshSchemaTransaction(s, kDatabase, &ok);
+    if (!c)
         return false;
-    PGconn* c = PQconnectdb(s.conninfo(kDatabase).constData());
-    PQsetNoticeProcessor(
-        c, [](void*, const char*) {}, nullptr);
-    bool ok = runOnServer(c, QStringLiteral("BEGIN"));
-    for (const QString& st : PostgresSchema::statements())
-        ok = ok && runOnServer(c, st);
     for (const char* st : { "INSERT INTO \"管理员信息\" (\"管理员名称\", \"密码\") VALUES ('admin', '')",
              "INSERT INTO \"学生信息\" (\"学号\", \"姓名\", \"所属班级\") VALUES ('S1', '学生1', '一班')",
              "INSERT INTO \"科目信息\" (\"科目名称\") VALUES ('数学')",
