@@ -27,11 +27,15 @@ QString word(AccountRole role)
     return QStringLiteral("管理员");
 }
 
+namespace {
+constexpr AccountRole kRoles[] = { AccountRole::Administrator, AccountRole::AcademicOffice, AccountRole::GradeLeader,
+    AccountRole::ClassTeacher, AccountRole::SubjectTeacher };
+} // namespace
+
 QStringList words()
 {
     QStringList out;
-    for (AccountRole r : { AccountRole::Administrator, AccountRole::AcademicOffice, AccountRole::GradeLeader,
-             AccountRole::ClassTeacher, AccountRole::SubjectTeacher })
+    for (AccountRole r : kRoles)
         out << word(r);
     return out;
 }
@@ -41,8 +45,7 @@ std::optional<AccountRole> fromWord(const QString& text)
     const QString w = text.trimmed();
     if (w.isEmpty())
         return AccountRole::Administrator;
-    for (AccountRole r : { AccountRole::Administrator, AccountRole::AcademicOffice, AccountRole::GradeLeader,
-             AccountRole::ClassTeacher, AccountRole::SubjectTeacher })
+    for (AccountRole r : kRoles)
         if (word(r) == w)
             return r;
     return std::nullopt;
