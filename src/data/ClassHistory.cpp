@@ -117,4 +117,12 @@ QString everInClasses(const QString& student, const Classes& classes)
             classes.on(student + QStringLiteral(".所属班级")), withoutRows(student));
 }
 
+QString leftStudents()
+{
+    return QStringLiteral("SELECT h.学号 FROM 学生班级记录 h WHERE h.原因 IN (%1, %2) AND %3")
+        .arg(SqlText(Reasons::left), SqlText(Reasons::graduated), inEffect(kAfterEveryTerm));
+}
+
+QString hasLeft(const QString& numberColumn) { return QStringLiteral("%1 IN (%2)").arg(numberColumn, leftStudents()); }
+
 } // namespace ClassHistory

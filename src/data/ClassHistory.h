@@ -82,4 +82,11 @@ QString classThen(const QString& student, const QString& termColumn);
 // The student was in one of the classes in some term.
 QString everInClasses(const QString& student, const Classes& classes);
 
+// A SELECT of the numbers (one column, 学号) of the students who have left the school: their
+// row in effect after every term is a 转出 or 毕业. A student without rows has not left. Their
+// records and scores are kept, read-only, and the current lists leave them out by default.
+QString leftStudents();
+// The condition on a number column: that student has left (one uncorrelated set for every row).
+QString hasLeft(const QString& numberColumn);
+
 } // namespace ClassHistory

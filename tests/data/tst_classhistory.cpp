@@ -152,6 +152,40 @@ private slots:
             QStringLiteral("乙,二班"));
     }
 
+    void hasLeft_data()
+    {
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<bool>("left");
+        QTest::newRow("no rows") << QStringList {} << false;
+        QTest::newRow("in a class") << QStringList { "一班 - 入学", "二班 春季2025 调班" } << false;
+        QTest::newRow("graduated") << QStringList { "一班 - 入学", "一班 秋季2025 毕业" } << true;
+        QTest::newRow("left mid-year") << QStringList { "一班 - 入学", "一班 春季2025 转出" } << true;
+        // A 转出 in an unlisted term still counts: such a term comes after every listed one.
+        QTest::newRow("left in an unlisted term") << QStringList { "一班 - 入学", "一班 补考 转出" } << true;
+        QTest::newRow("came back after leaving")
+            << QStringList { "一班 - 入学", "一班 春季2025 转出", "二班 秋季2025 转入" } << false;
+        QTest::newRow("graduation undone by a later row of its term")
+            << QStringList { "一班 - 入学", "一班 秋季2025 毕业", "二班 秋季2025 留级" } << false;
+    }
+
+    // Whether a student has left, against every listed and unlisted term at once.
+    void hasLeft()
+    {
+        QFETCH(QStringList, rows);
+        QFETCH(bool, left);
+        TestEnv env;
+        ScriptedGateway gw;
+        prepareSchool(env);
+        addStudent(env, QStringLiteral("一班"), rows);
+        env.exec({ QStringLiteral("insert into 学生信息 (学号, 姓名, 所属班级) values ('T', '乙', '一班')") });
+        QCOMPARE(queryRows(QStringLiteral("select 学号 from 学生信息 where %1 order by 学号")
+                               .arg(ClassHistory::hasLeft(QStringLiteral("学号")))),
+            left ? QStringLiteral("S") : QString());
+        QCOMPARE(queryRows(QStringLiteral("select 学号 from 学生信息 where not %1 order by 学号")
+                               .arg(ClassHistory::hasLeft(QStringLiteral("学号")))),
+            left ? QStringLiteral("T") : QStringLiteral("S|T"));
+    }
+
     // A condition of the caller's own narrows both the history's rows and the students without any.
     void callersCondition()
     {
