@@ -8,6 +8,10 @@
 
 QString NameReference::describe() const
 {
+    if (kindColumn)
+        return QStringLiteral("%1(%2, %3 %4)")
+            .arg(QString::fromUtf8(table), QString::fromUtf8(column), QString::fromUtf8(kindColumn),
+                QString::fromUtf8(kindValue));
     return QStringLiteral("%1(%2)").arg(QString::fromUtf8(table), QString::fromUtf8(column));
 }
 
@@ -32,6 +36,9 @@ const QList<NameReference>& nameReferences()
         { "学年结转", "新学期", "学期信息", "学期名称" },
         // An account's scope and teaching assignments go with it (Accounts carries and removes them).
         { "账号范围", "账号", "管理员信息", "管理员名称", true },
+        // A 班主任's classes and a 专业负责人's majors follow a rename and keep the record; a 年级 names none.
+        { "账号范围", "范围值", "班级信息", "班级名称", false, "范围类别", "班级" },
+        { "账号范围", "范围值", "专业信息", "专业名称", false, "范围类别", "专业" },
         { "任课安排", "教师", "管理员信息", "管理员名称", true },
         { "任课安排", "班级名称", "班级信息", "班级名称" },
         { "任课安排", "科目名称", "科目信息", "科目名称" },
@@ -52,27 +59,42 @@ QList<NameReference> referencesTo(const QString& namedTable, const QString& name
 bool operator==(const NamingRows& a, const NamingRows& b)
 {
     return a.rows == b.rows && qstrcmp(a.reference.table, b.reference.table) == 0
-        && qstrcmp(a.reference.column, b.reference.column) == 0;
+        && qstrcmp(a.reference.column, b.reference.column) == 0
+        && qstrcmp(a.reference.kindValue, b.reference.kindValue) == 0;
 }
 
 namespace NameReferenceSql {
 
+namespace {
+// " and 范围类别 =N'班级'" for a reference of one kind of rows, else nothing.
+QString ofKind(const NameReference& ref)
+{
+    if (!ref.kindColumn)
+        return QString();
+    return QStringLiteral(" and %1 =%2")
+        .arg(QString::fromUtf8(ref.kindColumn), SqlText(QString::fromUtf8(ref.kindValue)));
+}
+} // namespace
+
 QString count(const NameReference& ref, const QString& name)
 {
     return QStringLiteral("select count(1) from %1 where %2 =%3")
-        .arg(QString::fromUtf8(ref.table), QString::fromUtf8(ref.column), SqlText(name));
+               .arg(QString::fromUtf8(ref.table), QString::fromUtf8(ref.column), SqlText(name))
+        + ofKind(ref);
 }
 
 QString rename(const NameReference& ref, const QString& from, const QString& to)
 {
     return QStringLiteral("Update %1 set %2 =%3  where %2 =%4")
-        .arg(QString::fromUtf8(ref.table), QString::fromUtf8(ref.column), SqlText(to), SqlText(from));
+               .arg(QString::fromUtf8(ref.table), QString::fromUtf8(ref.column), SqlText(to), SqlText(from))
+        + ofKind(ref);
 }
 
 QString remove(const NameReference& ref, const QString& name)
 {
     return QStringLiteral("delete   from %1 where %2 =%3")
-        .arg(QString::fromUtf8(ref.table), QString::fromUtf8(ref.column), SqlText(name));
+               .arg(QString::fromUtf8(ref.table), QString::fromUtf8(ref.column), SqlText(name))
+        + ofKind(ref);
 }
 
 } // namespace NameReferenceSql

@@ -16,8 +16,12 @@ struct NameReference
     // The rows are a setting of the named record (a subject's full mark): they go with it when it is
     // deleted instead of keeping it.
     bool owned = false;
+    // Where one column names records of several kinds, the rows of this reference are those whose
+    // kindColumn holds kindValue (账号范围 of 范围类别 班级 name classes); null: every row.
+    const char* kindColumn = nullptr;
+    const char* kindValue = nullptr;
 
-    QString describe() const; // 学生信息(所属班级)
+    QString describe() const; // 学生信息(所属班级), 账号范围(范围值, 范围类别 班级)
 };
 
 // Every column that names a record of another table.

@@ -121,16 +121,24 @@ private slots:
         // The class history names classes and terms too; a student's rows of it go with the student.
         const QString classHistoryCount = count("学生班级记录", "班级名称", "一班");
         const QString classAssignments = count("任课安排", "班级名称", "一班");
+        // An account's scope names classes and majors by its 范围类别.
+        auto scopeCount = [](const char* value, const char* kind) {
+            return QStringLiteral("select count(1) from 账号范围 where 范围值 ='%1' and 范围类别 ='%2'")
+                .arg(QString::fromUtf8(value), QString::fromUtf8(kind));
+        };
+        const QString classScopes = scopeCount("一班", "班级");
         const QStringList classNamed = named("班级信息", "班级名称", "一班", { count("学生信息", "所属班级", "一班") });
         rows("bjxx", { "二班", "计算机" },
             { lookFor("班级信息", "班级名称", "二班", false),
                 "Insert into  班级信息 (班级名称,所属专业,年级)values('二班','计算机',NULL)" },
             { "  三班 ", "" },
             renamed("班级信息", "班级名称", "三班",
-                classNamed + QStringList { count("成绩状态", "班级名称", "一班"), classHistoryCount, classAssignments },
+                classNamed
+                    + QStringList { count("成绩状态", "班级名称", "一班"), classHistoryCount, classScopes,
+                        classAssignments },
                 { "Update 班级信息 set 班级名称 ='三班' ,所属专业 ='' ,年级 =NULL  where  ID=1",
                     "Update 学生信息 set 所属班级 ='三班'  where 所属班级 ='一班'" }),
-            "班级信息", classNamed + QStringList { classHistoryCount, classAssignments });
+            "班级信息", classNamed + QStringList { classHistoryCount, classScopes, classAssignments });
         // The score window looks for a stored score of its exam before it inserts (its rules have their own
         // suite); a term without exams gets its main exam 期末 first. Every change goes through the one write
         // path: the states of entry read, the row written, then the batch and its records.
@@ -202,8 +210,8 @@ private slots:
                 "Insert into  学生信息 (学号,姓名,所属班级)values('102','李四','一班')" },
             { "101", "张三丰", "" }, { "Update 学生信息 set 学号 ='101' ,姓名 ='张三丰' ,所属班级 =''  where  ID=1" },
             "学生信息", named("学生信息", "学号", "101", { count("成绩信息", "学号", "101") }));
-        const QStringList majorNamed
-            = named("专业信息", "专业名称", "计算机", { count("班级信息", "所属专业", "计算机") });
+        const QStringList majorNamed = named("专业信息", "专业名称", "计算机",
+            { count("班级信息", "所属专业", "计算机"), scopeCount("计算机", "专业") });
         rows("zyxx", { "数学系" },
             { lookFor("专业信息", "专业名称", "数学系", false), "Insert into  专业信息 (专业名称)values('数学系')" },
             { "物理系" },
@@ -643,6 +651,31 @@ private slots:
                                << ask("专业名称", "计算机", "软件", "班级信息(所属专业) 1 条")
                                << QStringList { "select count(*) from 班级信息 where 所属专业='软件'" }
                                << QList<int> { 1 };
+        // An account's scope names a class or a major by 范围类别: a rename carries the rows of that kind
+        // only, and a 年级 (or other kind) of the same text stays.
+        const QStringList scopes = { "Insert into 账号范围 (账号,范围类别,范围值) values ('王老师','班级','一班')",
+            "Insert into 账号范围 (账号,范围类别,范围值) values ('李老师','班级','一班')",
+            "Insert into 账号范围 (账号,范围类别,范围值) values ('李老师','专业','计算机')",
+            "Insert into 账号范围 (账号,范围类别,范围值) values ('赵老师','年级','一班')",
+            "Insert into 账号范围 (账号,范围类别,范围值) values ('赵老师','专业','一班')",
+            "Insert into 账号范围 (账号,范围类别,范围值) values ('赵老师','班级','计算机')",
+            "Insert into 账号范围 (账号,范围类别,范围值) values ('赵老师','年级','计算机')" };
+        QTest::newRow("class in accounts' scopes")
+            << "bjxx"
+            << " ID=1" << scopes << QStringList { "三班" } << 6
+            << ask("班级名称", "一班", "三班", "学生信息(所属班级) 1 条\r\n账号范围(范围值, 范围类别 班级) 2 条")
+            << QStringList { "select count(*) from 账号范围 where 范围类别='班级' and 范围值='三班'",
+                   "select count(*) from 账号范围 where 范围值='一班'",
+                   "select count(*) from 账号范围 where 范围值='计算机'" }
+            << QList<int> { 2, 2, 3 };
+        QTest::newRow("major in accounts' scopes")
+            << "zyxx"
+            << " ID=1" << scopes << QStringList { "软件" } << 6
+            << ask("专业名称", "计算机", "软件", "班级信息(所属专业) 1 条\r\n账号范围(范围值, 范围类别 专业) 1 条")
+            << QStringList { "select count(*) from 账号范围 where 账号='李老师' and 范围类别='专业' and 范围值='软件'",
+                   "select count(*) from 账号范围 where 范围值='计算机'",
+                   "select count(*) from 账号范围 where 范围值='一班'" }
+            << QList<int> { 1, 2, 4 };
         QTest::newRow("named by nothing")
             << "xqxx"
             << " ID=2" << QStringList {} << QStringList { "第三学期" } << 0 << QString()
@@ -680,6 +713,29 @@ private slots:
         QCOMPARE(!w.isNull() && w->isVisible(), answer == 7); // No keeps the window with the typed name
         if (w)
             QCOMPARE(fieldText(w, 0), inputs.first());
+    }
+
+    // A 班主任 of a renamed class and a 专业负责人 of a renamed major still read its scores: the scope
+    // rows the account editor writes are the ones a rename carries.
+    void renameKeepsScopeOfClassAndMajor()
+    {
+        TestAccounts::add(gCurrentDb.get(), QStringLiteral("王老师"), AccountRole::ClassTeacher, {},
+            { { ScopeKinds::className, QStringLiteral("一班") } });
+        TestAccounts::add(gCurrentDb.get(), QStringLiteral("李老师"), AccountRole::GradeLeader, {},
+            { { ScopeKinds::major, QStringLiteral("计算机") } });
+        fx.ui->answerMessages({ 6, 6 });
+        QPointer<RecordEditWindow> w = showEditWindow(QStringLiteral("bjxx"), QStringLiteral(" ID=1"));
+        typeFields(w, { "三班" });
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdSave")), Qt::LeftButton);
+        w = showEditWindow(QStringLiteral("zyxx"), QStringLiteral(" ID=1"));
+        typeFields(w, { "软件" });
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdSave")), Qt::LeftButton);
+        QCOMPARE(fx.ui->prompts().size(), 2);
+        for (const char* account : { "王老师", "李老师" }) {
+            const AccountScope scope = AccountScope::read(gCurrentDb.get(), QString::fromUtf8(account));
+            QVERIFY2(
+                scope.mayRead(QStringLiteral("三班"), QStringLiteral("数学"), QStringLiteral("第一学期")), account);
+        }
     }
 
     // Rows that come to name the record while the question is open are asked about again, so that
@@ -786,6 +842,35 @@ private slots:
             << QStringList { "select count(*) from 科目信息 where 科目名称='体育'", "select count(*) from 考试权重",
                    "select count(*) from 科目等级方案" }
             << QList<int> { 0, 1, 0 };
+        // A class or major an account's scope names is kept until the account no longer names it; a
+        // 年级 of the same text names no class.
+        QTest::newRow("class named only by a 班主任's scope")
+            << "bjxx"
+            << " ID=2"
+            << QStringList { "Insert into 班级信息 (班级名称,所属专业) values ('二班','计算机')",
+                   "Insert into 账号范围 (账号,范围类别,范围值) values ('王老师','班级','二班')",
+                   "Insert into 账号范围 (账号,范围类别,范围值) values ('赵老师','年级','二班')" }
+            << refuse("班级名称", "二班", "账号范围(范围值, 范围类别 班级) 1 条")
+            << QStringList { "select count(*) from 班级信息 where 班级名称='二班'", "select count(*) from 账号范围" }
+            << QList<int> { 1, 2 };
+        QTest::newRow("class whose name only other kinds of scope hold")
+            << "bjxx"
+            << " ID=2"
+            << QStringList { "Insert into 班级信息 (班级名称,所属专业) values ('二班','计算机')",
+                   "Insert into 账号范围 (账号,范围类别,范围值) values ('赵老师','年级','二班')",
+                   "Insert into 账号范围 (账号,范围类别,范围值) values ('赵老师','专业','二班')" }
+            << QString()
+            << QStringList { "select count(*) from 班级信息 where 班级名称='二班'", "select count(*) from 账号范围" }
+            << QList<int> { 0, 2 };
+        QTest::newRow("major named only by a 专业负责人's scope")
+            << "zyxx"
+            << " ID=2"
+            << QStringList { "Insert into 专业信息 (专业名称) values ('软件')",
+                   "Insert into 账号范围 (账号,范围类别,范围值) values ('李老师','专业','软件')",
+                   "Insert into 账号范围 (账号,范围类别,范围值) values ('赵老师','班级','软件')" }
+            << refuse("专业名称", "软件", "账号范围(范围值, 范围类别 专业) 1 条")
+            << QStringList { "select count(*) from 专业信息 where 专业名称='软件'", "select count(*) from 账号范围" }
+            << QList<int> { 1, 2 };
         QTest::newRow("name held by another record")
             << "bjxx"
             << " ID=1" << QStringList { "Insert into 班级信息 (班级名称,所属专业) values ('一班','计算机')" }
