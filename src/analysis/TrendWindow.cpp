@@ -1,7 +1,6 @@
 #include "analysis/TrendWindow.h"
 
 #include "analysis/ChartAxes.h"
-#include "analysis/CopyableTable.h"
 #include "analysis/DialogBuilder.h"
 #include "analysis/ScoreFigures.h"
 #include "analysis/ScoreTrend.h"
@@ -9,6 +8,7 @@
 #include "analysis/TotalRanking.h"
 #include "data/SqlDialect.h"
 #include "data/Value.h"
+#include "maintenance/CopyableTable.h"
 #include "maintenance/DataCombo.h"
 #include "maintenance/ScopedLists.h"
 #include "shell/BusyCursor.h"

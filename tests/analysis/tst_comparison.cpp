@@ -1,11 +1,11 @@
 #include "ScoreFixture.h"
 
 #include "analysis/ClassComparisonWindow.h"
-#include "analysis/CopyableTable.h"
 #include "analysis/StatisticsWindow.h"
 #include "analysis/TrendWindow.h"
 #include "data/SchoolSettings.h"
 #include "data/SettingsFile.h"
+#include "maintenance/CopyableTable.h"
 #include "maintenance/ExamBox.h"
 #include "shell/Globals.h"
 #include "support/EventLoop.h"

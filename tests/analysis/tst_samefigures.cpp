@@ -1,11 +1,11 @@
 #include "ScoreFixture.h"
 
 #include "analysis/BandChart.h"
-#include "analysis/CopyableTable.h"
 #include "analysis/MultiLineTextBox.h"
 #include "analysis/ReportListView.h"
 #include "analysis/ScoreQueryWindow.h"
 #include "analysis/StatisticsWindow.h"
+#include "maintenance/CopyableTable.h"
 #include "support/PdfReader.h"
 #include "support/XlsxReader.h"
 

@@ -1,11 +1,11 @@
 #include "ScoreFixture.h"
 
-#include "analysis/CopyableTable.h"
 #include "analysis/MultiLineTextBox.h"
 #include "analysis/ReportListView.h"
 #include "analysis/StatisticsWindow.h"
 #include "data/SchoolSettings.h"
 #include "data/SubjectOrder.h"
+#include "maintenance/CopyableTable.h"
 #include "maintenance/ExamBox.h"
 #include "maintenance/ExamWeightsDialog.h"
 #include "shell/Globals.h"

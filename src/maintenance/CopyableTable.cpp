@@ -1,4 +1,4 @@
-#include "analysis/CopyableTable.h"
+#include "maintenance/CopyableTable.h"
 
 #include <QAction>
 #include <QApplication>

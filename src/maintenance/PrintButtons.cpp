@@ -1,4 +1,4 @@
-#include "analysis/PrintButtons.h"
+#include "maintenance/PrintButtons.h"
 
 #include "export/PrintOutput.h"
 
