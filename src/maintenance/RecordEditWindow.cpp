@@ -16,6 +16,7 @@
 #include "maintenance/RecordKinds.h"
 #include "maintenance/ScoreGridData.h"
 #include "maintenance/ScoreStatements.h"
+#include "maintenance/StudentEditPart.h"
 #include "shell/FormControls.h"
 #include "shell/FormRegistry.h"
 #include "shell/Globals.h"
@@ -45,6 +46,8 @@ enum ExamField { ExamName, ExamTerm, ExamKind, ExamDate, ExamOrder, ExamMain };
 enum ScoreField { ScoreStudent, ScoreSubject, ScoreTerm, ScoreValue, StoredExam, StoredMark };
 // The account kind's fields in order.
 enum AccountField { AccountName, AccountPassword, AccountRoleWord };
+// The student kind's fields in order.
+enum StudentField { StudentNumber, StudentName, StudentClass };
 
 constexpr int kButtonWidth = 1095, kButtonHeight = 300, kButtonGap = 90, kBottomMargin = 150;
 
@@ -157,20 +160,30 @@ RecordEditWindow::RecordEditWindow(const RecordKind& kind, QWidget* parent)
 
     QFont verdana(QStringLiteral("Verdana"));
     verdana.setPointSizeF(8.25);
-    auto button = [&](const char* name, const QString& caption, int slot) {
+    auto button = [&](const char* name, const QString& caption) {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(QString::fromLatin1(name));
         b->setFont(verdana);
         b->setAutoDefault(false);
-        const int rowWidth = 4 * kButtonWidth + 3 * kButtonGap;
-        const int left = (kind.clientWidth - rowWidth) / 2 + slot * (kButtonWidth + kButtonGap);
-        b->setGeometry(twRect(left, kind.clientHeight - kButtonHeight - kBottomMargin, kButtonWidth, kButtonHeight));
         return b;
     };
-    cmdAddNew = button("cmdAddNew", QStringLiteral("添加(&A)"), 0);
-    cmdSave = button("cmdSave", QStringLiteral("保存(&S)"), 1);
-    cmdDelData = button("cmdDelData", QStringLiteral("删除(&D)"), 2);
-    cmdClose = button("cmdClose", QStringLiteral("关闭(&C)"), 3);
+    cmdAddNew = button("cmdAddNew", QStringLiteral("添加(&A)"));
+    cmdSave = button("cmdSave", QStringLiteral("保存(&S)"));
+    cmdDelData = button("cmdDelData", QStringLiteral("删除(&D)"));
+    cmdClose = button("cmdClose", QStringLiteral("关闭(&C)"));
+
+    if (kind.rule == RecordKind::Student) {
+        m_student = new StudentEditPart(this);
+        for (QPushButton* b : m_student->buttons())
+            b->setFont(verdana);
+        // The stored class follows the change, so that a later 保存 finds the record as loaded.
+        connect(m_student, &StudentEditPart::classChanged, this, [this](const QString& className) {
+            setControlText(m_controls[StudentClass], className);
+            if (m_loaded.size() > StudentClass)
+                m_loaded[StudentClass] = className;
+        });
+    }
+    placeButtonRow();
 
     // Tab follows the layout: the fields top to bottom and, on one row, left to right (the class
     // window's major stands left of its name), then the buttons as they stand.
@@ -182,6 +195,9 @@ RecordEditWindow::RecordEditWindow(const RecordKind& kind, QWidget* parent)
     std::stable_sort(tabOrder.begin(), tabOrder.end(),
         [](const QWidget* a, const QWidget* b) { return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x()); });
     m_firstField = tabOrder.first();
+    if (m_student)
+        for (QPushButton* b : m_student->buttons())
+            tabOrder << b;
     tabOrder += { cmdAddNew, cmdSave, cmdDelData, cmdClose };
     for (int i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
@@ -248,9 +264,38 @@ void RecordEditWindow::showEvent(QShowEvent* event)
         ClearControls(this);
         if (m_account)
             m_account->clear();
+        if (m_student)
+            m_student->clear();
+        placeButtonRow();
         return;
     }
     guarded([this] { loadRecord(); });
+    placeButtonRow();
+}
+
+void RecordEditWindow::placeButtonRow()
+{
+    // The four buttons keep their places whether shown or not; the part's buttons that are shown
+    // stand before them, the row centred as a whole.
+    QList<QPushButton*> extras;
+    if (m_student)
+        for (QPushButton* b : m_student->buttons())
+            if (!b->isHidden())
+                extras << b;
+    QList<std::pair<QPushButton*, int>> row; // button, width in twips
+    for (QPushButton* b : extras)
+        row.append({ b, std::max(kButtonWidth, b->sizeHint().width() * 15) });
+    for (QPushButton* b : { cmdAddNew, cmdSave, cmdDelData, cmdClose })
+        row.append({ b, kButtonWidth });
+    int rowWidth = kButtonGap * int(row.size() - 1);
+    for (const auto& [b, width] : row)
+        rowWidth += width;
+    int left = (m_kind.clientWidth - rowWidth) / 2;
+    const int top = m_kind.clientHeight - kButtonHeight - kBottomMargin;
+    for (const auto& [b, width] : row) {
+        b->setGeometry(twRect(left, top, width, kButtonHeight));
+        left += width + kButtonGap;
+    }
 }
 
 void RecordEditWindow::showWritesOfRole()
@@ -260,6 +305,7 @@ void RecordEditWindow::showWritesOfRole()
     const bool writes = m_kind.rule == RecordKind::Score ? scope.changesScores() : scope.managesSchool();
     for (QPushButton* b : { cmdAddNew, cmdSave, cmdDelData })
         b->setVisible(writes);
+    m_managesSchool = scope.managesSchool();
 }
 
 QString RecordEditWindow::schoolRecordRefusal() const
@@ -309,6 +355,12 @@ void RecordEditWindow::loadRecord()
                 setControlText(m_controls[AccountRoleWord], AccountRoles::word(AccountRole::Administrator));
             m_account->load(values[AccountName]);
         }
+    }
+    if (m_student) {
+        if (values.isEmpty())
+            m_student->clear(); // the record is gone
+        else
+            m_student->load(selectedId(), values.value(StudentNumber), m_managesSchool);
     }
     m_loaded = values;
 }

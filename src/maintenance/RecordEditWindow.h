@@ -12,6 +12,7 @@
 class AccountEditPart;
 class ExamBox;
 class QPushButton;
+class StudentEditPart;
 struct NamingRows;
 struct StoredScore;
 struct RecordField;
@@ -48,6 +49,8 @@ protected:
 
 private:
     void loadRecord();
+    // The buttons' row at the foot of the window, with the kind's own buttons that are shown.
+    void placeButtonRow();
     // Hides 添加, 保存 and 删除 where the logged-in account may not write this kind.
     void showWritesOfRole();
     // Why the logged-in account may not write a school record of this kind ("" where it may).
@@ -119,6 +122,7 @@ private:
     QList<QWidget*> m_controls; // Text2 … in field order
     ExamBox* m_examBox = nullptr; // the score's exam
     AccountEditPart* m_account = nullptr; // an account's role and scope
+    StudentEditPart* m_student = nullptr; // a student's 调班 and class history
     ExamCatalog m_exams; // the terms' exams, read when the window is shown
     qint64 m_writeExam = 0; // the score's exam as the write resolved it
     ExamCatalog m_writeExams; // the exams as the write read them
@@ -131,4 +135,5 @@ private:
     QStringList m_values;
     QStringList m_loaded; // the record's stored texts when it was loaded
     bool m_saving = false; // 保存 is at work (not 添加)
+    bool m_managesSchool = false; // the account's scope as the window was shown
 };

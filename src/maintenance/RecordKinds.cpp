@@ -55,7 +55,7 @@ const QList<RecordKind>& recordKinds()
             { { "Text2", F::TextBox, 1200, 120, 2175, "科目名称", "科目名称(*)", true } }, 0 },
         { "xqxx", "学期信息管理", "学期信息", "学期信息编辑", 4980, 870, false, RecordKind::Common,
             { { "Text2", F::TextBox, 1080, 0, 2175, "学期名称", "学期名称(*)", true } }, 0 },
-        { "xsxx", "学生信息管理", "学生信息", "学生信息编辑", 8310, 1140, false, RecordKind::Common,
+        { "xsxx", "学生信息管理", "学生信息", "学生信息编辑", 8310, 1140, false, RecordKind::Student,
             { { "Text2", F::TextBox, 600, 240, 1455, "学号", "学号(*)", true },
                 { "Text3", F::TextBox, 2880, 240, 2175, "姓名", "姓名(*)", true },
                 { "Text4", F::Combo, 6240, 240, 1575, "所属班级", "所属班级(*)", false,

@@ -50,7 +50,8 @@ struct RecordKind
     // Account: the role and its scope beside the fields, every row written through Accounts.
     // Assignment: a teacher, class, subject and term that exist, each teacher, class, subject and term
     // once, written by an administrator only.
-    enum Rule { Common, Score, Exam, Account, Assignment };
+    // Student: its class changes (调班) and history from the edit window.
+    enum Rule { Common, Score, Exam, Account, Assignment, Student };
 
     const char* code; // bjxx … glyxx
     const char* listCaption;

@@ -4,6 +4,7 @@
 #include "export/PrintOutput.h"
 #include "export/PrintTables.h"
 #include "export/WorkbookExport.h"
+#include "maintenance/ClassHistoryWindow.h"
 #include "maintenance/ClassTransferDialog.h"
 #include "maintenance/DataGrid.h"
 #include "maintenance/GridRowsLoader.h"
@@ -120,6 +121,10 @@ RecordListWindow::RecordListWindow(const RecordKind& kind, QWidget* parent)
         m_grid->addAction(transfer);
         m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
         connect(transfer, &QAction::triggered, this, &RecordListWindow::transferSelectedStudent);
+        auto* history = new QAction(QStringLiteral("班级记录(&H)…"), m_grid);
+        history->setObjectName(QStringLiteral("actClassHistory"));
+        m_grid->addAction(history);
+        connect(history, &QAction::triggered, this, &RecordListWindow::showSelectedStudentHistory);
     }
     m_rows = new GridRowsLoader(m_grid, kGridCaption, this);
     m_rows->setPrepare([this](Recordset& fresh) {
@@ -251,6 +256,15 @@ void RecordListWindow::transferSelectedStudent()
     }
     QPointer<RecordListWindow> self(this);
     if (transferStudentClass(this, m_grid->currentText(QStringLiteral("学号"))) && self)
+        guarded([this] { DataRefresh(); });
+}
+
+void RecordListWindow::showSelectedStudentHistory()
+{
+    if (m_grid->currentRow() < 0)
+        return;
+    QPointer<RecordListWindow> self(this);
+    if (showClassHistory(this, m_grid->currentText(QStringLiteral("ID")).toLongLong()) && self)
         guarded([this] { DataRefresh(); });
 }
 

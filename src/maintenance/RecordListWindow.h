@@ -52,6 +52,8 @@ private:
     void openSelectedRecord();
     // 调班 of the selected row's student (the student list).
     void transferSelectedStudent();
+    // The class history of the selected row's student.
+    void showSelectedStudentHistory();
     void sortByColumn(int column);
     void toggleSort();
     void sortAscending();

@@ -3,6 +3,7 @@
 #include "analysis/StatisticsWindow.h"
 #include "analysis/TrendWindow.h"
 #include "data/ScoreUndo.h"
+#include "maintenance/ClassHistoryWindow.h"
 #include "maintenance/ExamWeightsDialog.h"
 #include "maintenance/FullMarksDialog.h"
 #include "maintenance/ImportWizard.h"
@@ -115,6 +116,7 @@ class TestLayouts : public QObject
     TestEnv* m_env = nullptr;
     ScriptedGateway* m_gw = nullptr;
     QPointer<QWidget> m_window;
+    qint64 m_student = 0;
 
     QWidget* open(const QString& which)
     {
@@ -146,7 +148,13 @@ class TestLayouts : public QObject
             m_window = new PublicationSettingsWindow;
         else if (which == QLatin1String("year end"))
             m_window = new YearEndWizard;
-        else if (which.startsWith(QLatin1String("import ")))
+        else if (which == QLatin1String("class history"))
+            m_window = new ClassHistoryWindow(storedStudent());
+        else if (which == QLatin1String("edit stored student")) {
+            auto* edit = new RecordEditWindow(recordKind(QStringLiteral("xsxx")));
+            edit->setTag(QStringLiteral(" ID=%1").arg(storedStudent()));
+            m_window = edit;
+        } else if (which.startsWith(QLatin1String("import ")))
             m_window = new ImportWizard(which == QLatin1String("import students") ? ImportTarget::Students
                     : which == QLatin1String("import assignments")                ? ImportTarget::Assignments
                                                                                   : ImportTarget::Scores);
@@ -172,6 +180,26 @@ class TestLayouts : public QObject
         }
         return new ExamWeightsDialog(
             QStringLiteral("第一学期"), exams, ExamWeights(), { QStringLiteral("数学"), QStringLiteral("语文") });
+    }
+
+    // A student moved once, with the longest names a school gives its classes and terms: the class
+    // history's window and the edit window's buttons for a stored student.
+    qint64 storedStudent()
+    {
+        if (!m_student) {
+            m_env->exec({ QStringLiteral("insert into 班级信息 (班级名称) values ('计算机2401班'), ('计算机2402班')"),
+                QStringLiteral(
+                    "insert into 学期信息 (学期名称) values ('2024-2025学年第一学期'), ('2024-2025学年第二学期')"),
+                QStringLiteral(
+                    "insert into 学生信息 (学号, 姓名, 所属班级) values ('2401001', '欧阳明月', '计算机2402班')"),
+                QStringLiteral("insert into 学生班级记录 (学号, 班级名称, 起始学期, 起始日期, 原因, 结转编号) values "
+                               "('2401001', '计算机2401班', '2024-2025学年第一学期', NULL, '升级', 12), ('2401001', "
+                               "'计算机2402班', '2024-2025学年第二学期', '2025-03-10', '调班', NULL)") });
+            m_student = gCurrentDb->OpenRecordset(QStringLiteral("select ID from 学生信息 where 学号 = '2401001'"))
+                            ->valueAt(0, 0)
+                            .toLongLong();
+        }
+        return m_student;
     }
 
     // A batch of an import with a score undone, a conflict and one left alone, and undone once before.
@@ -222,7 +250,8 @@ private slots:
         QTest::addColumn<QString>("window");
         for (const char* w : { "login", "statistics", "query", "compare", "trend", "score entry", "score history",
                  "score states", "full marks", "exam weights", "level settings", "publication settings",
-                 "import students", "import scores", "import assignments", "undo batch", "year end" })
+                 "import students", "import scores", "import assignments", "undo batch", "year end", "class history",
+                 "edit stored student" })
             QTest::newRow(w) << QString::fromLatin1(w);
         for (const RecordKind& k : recordKinds()) {
             QTest::newRow(qPrintable(QStringLiteral("list %1").arg(k.code))) << QStringLiteral("list %1").arg(k.code);

@@ -502,7 +502,7 @@ private slots:
             { "cjxx", { "Text2", "Text3", "Text4", "Text5", "cboExam" } },
             { "kmxx", { "Text2" } },
             { "xqxx", { "Text2" } },
-            { "xsxx", { "Text2", "Text3", "Text4" } },
+            { "xsxx", { "Text2", "Text3", "Text4", "cmdTransfer", "cmdClassHistory" } }, // they stand before 添加
             { "zyxx", { "Text2" } },
             { "glyxx", { "Text2", "Text3", "Text4" } }, // the scope's list is closed for an administrator
             { "ksxx", { "Text2", "Text3", "Text4", "Text5", "Text6", "Text7" } },
