@@ -45,6 +45,7 @@
 #include "support/LookupAlgorithms.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -192,18 +193,51 @@ int handClassFigures(const QString& filter)
     return values;
 }
 
+// The classes of a class's grade: its major's classes of the same entry year (年级).
+QString gradeClasses(const QString& cls)
+{
+    return QStringLiteral("(select g.班级名称 from 班级信息 g inner join 班级信息 x on x.所属专业 = g.所属专业 and "
+                          "x.年级 = g.年级 where x.班级名称=%1)")
+        .arg(SqlText(cls));
+}
+
 // The limit of 总分排名: the class's students by their total of the term, ranked in the class and in
-// the grade (every class of the class's major), in one statement.
+// the grade, in one statement.
 int handTotalRanking(const QString& cls, const QString& term)
 {
     QSqlQuery q = handQuery(QStringLiteral(
         "select 学号, 姓名, t, classRank, gradeRank from (select 学号, 姓名, 所属班级, t, "
         "rank() over (partition by 所属班级 order by t desc) classRank, rank() over (order by t desc) gradeRank "
-        "from (select 学号, 姓名, 所属班级, sum(分数) t from viw成绩 where 学期信息=%1%3 and 所属班级 in "
-        "(select 班级名称 from 班级信息 where 所属专业=(select 所属专业 from 班级信息 where 班级名称=%2)) "
+        "from (select 学号, 姓名, 所属班级, sum(分数) t from viw成绩 where 学期信息=%1%3 and 所属班级 in %4 "
         "group by 学号, 姓名, 所属班级)) where 所属班级=%2 order by t desc")
-                                .arg(SqlText(term), SqlText(cls), g_mainExamRows));
+                                .arg(SqlText(term), SqlText(cls), g_mainExamRows, gradeClasses(cls)));
     return readRows(q, 5);
+}
+
+// The term's main exam and the exam the statistics window compares it with unasked (the one before);
+// 0 for none.
+qint64 g_mainExam = 0;
+qint64 g_comparedExam = 0;
+
+// The limit of 进退步: per subject and for the total, how many of the class's students rank in both
+// exams and their mean change of rank in the class and in the grade, in one statement.
+int handRankChanges(const QString& cls, const QString& term)
+{
+    if (g_mainExam == 0 || g_comparedExam == 0)
+        return 0;
+    QSqlQuery q = handQuery(QStringLiteral(
+        "with g as (select 学号, 所属班级, 科目名称, 考试编号, 分数 from viw成绩 where 学期信息=%1 and "
+        "考试编号 in (%3, %4) and 所属班级 in %5), "
+        "t as (select 学号, 所属班级, 科目名称, 考试编号, 分数 v from g where 分数 is not null union all "
+        "select 学号, 所属班级, '', 考试编号, sum(分数) from g group by 学号, 所属班级, 考试编号), "
+        "r as (select 学号, 所属班级, 科目名称, 考试编号, rank() over (partition by 科目名称, 考试编号, 所属班级 "
+        "order by v desc) cr, rank() over (partition by 科目名称, 考试编号 order by v desc) gr from t), "
+        "d as (select 科目名称, max(case when 考试编号=%3 then cr end) - max(case when 考试编号=%4 then cr end) dc, "
+        "max(case when 考试编号=%3 then gr end) - max(case when 考试编号=%4 then gr end) dg from r where 所属班级=%2 "
+        "group by 学号, 科目名称) select 科目名称, count(dc), avg(dc), avg(dg) from d group by 科目名称")
+                                .arg(SqlText(term), SqlText(cls), QString::number(g_comparedExam),
+                                    QString::number(g_mainExam), gradeClasses(cls)));
+    return readRows(q, 4);
 }
 
 // The statements the score list window sends from its opening until every row is there, each once
@@ -430,6 +464,13 @@ void sheetAndStatisticsCases()
         w.findChild<QRadioButton*>(allOfThem ? QStringLiteral("Option2") : QStringLiteral("Option1"))->setChecked(true);
     };
     g_mainExamRows = mainExamRows(term);
+    {
+        const ExamCatalog exams = ExamCatalog::read(gCurrentDb.get());
+        const std::optional<Exam> main = exams.mainOf(term);
+        const std::optional<Exam> before = main ? exams.before(main->id) : std::nullopt;
+        g_mainExam = main ? main->id : 0;
+        g_comparedExam = before ? before->id : 0;
+    }
     const QString oneSubject = QStringLiteral(" 所属班级=") + SqlText(cls) + QStringLiteral(" and 科目名称=")
         + SqlText(subject) + QStringLiteral(" and 学期信息=") + SqlText(term) + g_mainExamRows;
     const QString allSubjects = QStringLiteral(" 所属班级=") + SqlText(cls) + QStringLiteral(" and 学期信息=")
@@ -461,22 +502,33 @@ void sheetAndStatisticsCases()
 
         // The window from its making to its whole run (生成排名): every statement it sends, its
         // lists' reads and the choices' included, against one hand-written query per figure set:
-        // the text and ranking, the class's figures, 总分排名.
-        for (bool all : { false, true }) {
-            const QString& filter = all ? allSubjects : oneSubject;
-            const double ours = measure::medianMillis(reps, [&] {
-                StatisticsWindow w;
-                setUpStatistics(w, all);
-                w.refreshFigures();
-            });
-            const double hand = measure::medianMillis(reps, [&] {
-                handStatistics(filter);
-                handClassFigures(filter);
-                handTotalRanking(cls, term);
-            });
-            row(all ? "statistics, all subjects (vs a query per set)" : "statistics, one subject (vs a query per set)",
-                ours, hand);
-        }
+        // the text and ranking, the class's figures, 总分排名 and, where the window compares with the
+        // exam before (as it does unasked), 进退步; with 对比 set to none, the first three alone.
+        for (bool compared : { true, false })
+            for (bool all : { false, true }) {
+                const QString& filter = all ? allSubjects : oneSubject;
+                const double ours = measure::medianMillis(reps, [&] {
+                    StatisticsWindow w;
+                    setUpStatistics(w, all);
+                    if (!compared) {
+                        emit w.findChild<DataCombo*>(QStringLiteral("学期信息"))->Click(); // as a pick of the term
+                        w.findChild<QComboBox*>(QStringLiteral("对比考试"))->setCurrentIndex(0);
+                    }
+                    w.refreshFigures();
+                });
+                const double hand = measure::medianMillis(reps, [&] {
+                    handStatistics(filter);
+                    handClassFigures(filter);
+                    handTotalRanking(cls, term);
+                    if (compared)
+                        handRankChanges(cls, term);
+                });
+                const QString what = QStringLiteral("statistics, %1, %2")
+                                         .arg(all ? QStringLiteral("all subjects") : QStringLiteral("one subject"),
+                                             compared ? QStringLiteral("进退步 (vs 4 queries)")
+                                                      : QStringLiteral("none compared (vs 3 queries)"));
+                row(what.toUtf8().constData(), ours, hand);
+            }
     }
     g_roundTrip = false;
 

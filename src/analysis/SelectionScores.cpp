@@ -163,6 +163,16 @@ QStringList SelectionScores::classes() const
 
 QList<QMap<QString, SelectionScores::Cell>> SelectionScores::cells(const QString& term, const ExamChoice& choice) const
 {
+    for (const CellsOfChoice& known : std::as_const(m_cellsOfChoice))
+        if (known.term == term && known.choice == choice)
+            return known.cells;
+    m_cellsOfChoice << CellsOfChoice { term, choice, cellsOf(term, choice) };
+    return m_cellsOfChoice.constLast().cells;
+}
+
+QList<QMap<QString, SelectionScores::Cell>> SelectionScores::cellsOf(
+    const QString& term, const ExamChoice& choice) const
+{
     QList<QMap<QString, Cell>> out(m_students.size());
     const std::optional<Exam> main = m_exams.mainOf(term);
     const auto examOf = [&](const Score& row) { return row.exam != 0 ? row.exam : (main ? main->id : 0); };

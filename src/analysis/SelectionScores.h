@@ -83,6 +83,7 @@ public:
     QList<StudentResult> results(
         const QString& term, const QString& subject, const FullMarks& marks, const ExamChoice& choice) const;
     // Every student's cells for the choice: per student (index into students()), subject → cell.
+    // Worked out once per term and choice: a run asks for the same cells for every subject.
     QList<QMap<QString, Cell>> cells(const QString& term, const ExamChoice& choice) const;
 
     const ExamChoice& choice() const { return m_choice; }
@@ -94,10 +95,19 @@ public:
     QStringList classes() const;
 
     // Builds a selection from rows in memory (tests and callers that already hold them).
-    void addStudent(const Student& s) { m_students << s; }
-    void addScore(const Score& s) { m_scores << s; }
+    void addStudent(const Student& s)
+    {
+        m_students << s;
+        m_cellsOfChoice.clear();
+    }
+    void addScore(const Score& s)
+    {
+        m_scores << s;
+        m_cellsOfChoice.clear();
+    }
     void setExams(const ExamCatalog& exams, const ExamWeights& weights, const ExamChoice& choice, bool cheatingAsZero)
     {
+        m_cellsOfChoice.clear();
         m_exams = exams;
         m_weights = weights;
         m_choice = choice;
@@ -105,6 +115,16 @@ public:
     }
 
 private:
+    QList<QMap<QString, Cell>> cellsOf(const QString& term, const ExamChoice& choice) const;
+
+    struct CellsOfChoice
+    {
+        QString term;
+        ExamChoice choice;
+        QList<QMap<QString, Cell>> cells;
+    };
+    // What cells() worked out for the rows as they are; every change of the rows or exams drops it.
+    mutable QList<CellsOfChoice> m_cellsOfChoice;
     QList<Student> m_students;
     QList<Score> m_scores;
     ExamCatalog m_exams;
