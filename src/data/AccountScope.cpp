@@ -229,6 +229,21 @@ QStringList AccountScope::assignedSubjects(const QString& className, const QStri
     return out;
 }
 
+QStringList AccountScope::readSubjects(const QStringList& subjects, const QString& className, const QString& term) const
+{
+    if (className.isEmpty() ? readsEverything() || !m_readClasses.isEmpty() : readsWholeClass(className))
+        return subjects;
+    QSet<QString> assigned;
+    for (const TeachingAssignment& a : m_assignments)
+        if ((className.isEmpty() || a.className == className) && (term.isEmpty() || a.term == term))
+            assigned.insert(a.subject);
+    QStringList out;
+    for (const QString& s : subjects)
+        if (assigned.contains(s))
+            out << s;
+    return out;
+}
+
 bool AccountScope::mayWrite(const QString& className, const QString& subject, const QString& term) const
 {
     if (isAdministrator())

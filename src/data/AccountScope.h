@@ -86,6 +86,9 @@ public:
     // The subjects the account reads of the class in the term, in the order of its assignments:
     // empty where it reads the whole class (readsWholeClass) or nothing of it.
     QStringList assignedSubjects(const QString& className, const QString& term) const;
+    // Of the subjects, in their order, those the account reads of the class in the term (every
+    // subject of a class it reads whole); an empty class or term stands for any.
+    QStringList readSubjects(const QStringList& subjects, const QString& className, const QString& term) const;
     bool mayWrite(const QString& className, const QString& subject, const QString& term) const;
     // Why a change of the class's subject in the term is refused ("" where it is allowed):
     // "您（王老师，任课教师）没有 计算机2401班 语文（2024-2025学年第一学期）的任课安排，不能修改其成绩。"

@@ -109,6 +109,9 @@ ScoreEntryWindow::ScoreEntryWindow(QWidget* parent)
     connect(cmdFullMarks, &QPushButton::clicked, this, [this] { guarded([this] { editFullMarks(); }); });
     connect(cmdWeights, &QPushButton::clicked, this, [this] { editWeights(); });
     connect(cboTerm, &DataCombo::Change, this, &ScoreEntryWindow::followTerm);
+    // A teacher's subjects differ from class to class and term to term.
+    connect(cboClass, &DataCombo::Change, this, &ScoreEntryWindow::fillSubjects);
+    connect(cboTerm, &DataCombo::Change, this, &ScoreEntryWindow::fillSubjects);
     connect(cboShown, &QComboBox::currentIndexChanged, this, [this](int shown) {
         m_model->setShown(static_cast<ScoreShown>(shown));
         fitScoreColumns();
@@ -123,6 +126,8 @@ void ScoreEntryWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     guarded([this] {
+        m_schoolSubjects = SubjectOrder::read(gCurrentDb.get()).subjects();
+        m_boxScope = currentScope();
         fillSubjects();
         m_exams = ExamCatalog::read(gCurrentDb.get());
         cboExam->setTerm(cboTerm->Text().trimmed(), m_exams);
@@ -139,7 +144,8 @@ void ScoreEntryWindow::followTerm()
 void ScoreEntryWindow::fillSubjects()
 {
     const QString current = cboSubject->currentText();
-    const QStringList subjects = SubjectOrder::read(gCurrentDb.get()).subjects();
+    const QStringList subjects
+        = m_boxScope.readSubjects(m_schoolSubjects, cboClass->Text().trimmed(), cboTerm->Text().trimmed());
     cboSubject->clear();
     cboSubject->addItem(kAllSubjects);
     cboSubject->addItems(subjects);
@@ -154,11 +160,13 @@ void ScoreEntryWindow::loadScores()
     }
     if (!settleUnsavedChanges())
         return;
+    BusyCursor busy;
+    const AccountScope scope = currentScope();
+    m_boxScope = scope; // a subject no longer the account's falls back to every subject it reads
+    fillSubjects();
     const QString subject = cboSubject->currentIndex() > 0 ? cboSubject->currentText() : QString();
     const QString term = cboTerm->Text().trimmed();
     followTerm();
-    BusyCursor busy;
-    const AccountScope scope = currentScope();
     m_model->setScope(scope);
     m_model->setContent(
         loadScoreGrid(gCurrentDb.get(), cboClass->Text().trimmed(), term, cboExam->choice(), subject, &scope));

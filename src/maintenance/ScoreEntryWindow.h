@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/AccountScope.h"
 #include "data/Exams.h"
 
 #include <QWidget>
@@ -45,6 +46,7 @@ private:
     bool confirmOutOfRange();
     // Asks whether to save unsaved changes; false when they could not be saved.
     bool settleUnsavedChanges();
+    // The subject box: of the school's subjects those the account reads of the chosen class and term.
     void fillSubjects();
     // The exam box follows the term typed or picked, from the exams read when the window showed.
     void followTerm();
@@ -68,4 +70,6 @@ private:
     ScoreGridModel* m_model;
     ScoreGridView* m_grid;
     ExamCatalog m_exams;
+    QStringList m_schoolSubjects; // in the school's order, read when the window shows
+    AccountScope m_boxScope; // the scope the subject box follows, read when the window shows and at 载入
 };

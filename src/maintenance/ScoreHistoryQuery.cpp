@@ -47,3 +47,13 @@ QString scoreHistoryStatement(const ScoreHistoryFilter& f, const QString& within
         sql += QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
     return sql + QStringLiteral(" order by r.ID desc");
 }
+
+QString scoreHistoryAccountsStatement(const QString& within, const QString& account)
+{
+    // Deleted accounts among them: their batches stay.
+    if (within.isEmpty())
+        return QStringLiteral("select distinct 账号 from 成绩修改批次");
+    return QStringLiteral("select 管理员名称 as 账号 from 管理员信息 where 管理员名称 = %1 union select 账号 from "
+                          "成绩修改批次 where ID in (select r.批次编号 from 成绩修改记录 r where %2)")
+        .arg(SqlText(account), within);
+}

@@ -25,5 +25,9 @@ struct ScoreHistoryFilter
 // record (AccountScope::readCondition("r")): a record of a score it does not read is not listed.
 QString scoreHistoryStatement(const ScoreHistoryFilter& filter, const QString& within);
 
+// The accounts of the account box: those of the batches with a record the account reads (`within`,
+// as above over 成绩修改记录 r; empty: every batch's), and always the account itself.
+QString scoreHistoryAccountsStatement(const QString& within, const QString& account);
+
 // The UTC bound a local day starts at, as the records keep their times (yyyy-MM-ddTHH:mm:ssZ).
 QString utcStartOfLocalDay(const QDate& day);

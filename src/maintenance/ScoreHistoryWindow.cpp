@@ -75,8 +75,9 @@ ScoreHistoryWindow::ScoreHistoryWindow(QWidget* parent)
     cboExam->setObjectName(QStringLiteral("cboExam"));
     cboAccount = new DataCombo(this);
     cboAccount->setObjectName(QStringLiteral("cboAccount"));
-    // The accounts that changed scores, those deleted since among them.
-    cboAccount->setDataSource(QStringLiteral("select distinct 账号 from 成绩修改批次"));
+    // The accounts that changed scores the account reads, those deleted since among them.
+    cboAccount->setDataSource(
+        scoreHistoryAccountsStatement(currentScope().readCondition(QStringLiteral("r")), gUserName));
     chkDates = new QCheckBox(QStringLiteral("日期"), this);
     chkDates->setObjectName(QStringLiteral("chkDates"));
     dtFrom = new QDateEdit(QDate::currentDate(), this);

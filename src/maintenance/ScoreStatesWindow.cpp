@@ -1,9 +1,6 @@
 #include "maintenance/ScoreStatesWindow.h"
 
 #include "data/Database.h"
-#include "data/Recordset.h"
-#include "data/ScoreStateRecords.h"
-#include "data/SubjectOrder.h"
 #include "data/Value.h"
 #include "maintenance/DataCombo.h"
 #include "maintenance/ExamBox.h"
@@ -175,13 +172,9 @@ void ScoreStatesWindow::refresh()
 {
     BusyCursor busy;
     Database& db = gCurrentDb.get();
-    const RecordsetPtr classes = db.OpenRecordset(QStringLiteral(
-        "select 班级名称 from 班级信息 where 班级名称 in (select 所属班级 from 学生信息) order by 班级名称"));
-    m_classes.clear();
-    for (int i = 0; i < classes->RecordCount(); ++i)
-        if (const QString name = Value::text(classes->valueAt(i, 0)); !m_classes.contains(name))
-            m_classes << name;
-    m_subjects = SubjectOrder::read(db).subjects();
+    m_visible = VisibleStates::read(db, currentScope(), cboExam->term());
+    m_classes = m_visible.classes();
+    m_subjects = m_visible.subjects();
     const std::optional<Exam> exam = cboExam->exams().chosen(cboExam->term(), cboExam->choice());
     m_exam = exam ? exam->id : 0;
     m_read = m_exam ? ScoreStates::read(db, { m_exam }) : ScoreStates();
@@ -200,6 +193,15 @@ void ScoreStatesWindow::showStates()
     int counts[3] = { 0, 0, 0 };
     for (int r = 0; r < m_classes.size(); ++r)
         for (int c = 0; c < m_subjects.size(); ++c) {
+            if (!m_visible.shows(m_classes[r], m_subjects[c])) {
+                // Another teacher's class and subject: neither shown nor picked with its row or column.
+                auto* item = new QTableWidgetItem;
+                item->setFlags(Qt::NoItemFlags);
+                item->setBackground(QBrush(kLocked, Qt::BDiagPattern)); // hatched: not a state of entry
+                item->setToolTip(QStringLiteral("不在您的任课范围内"));
+                m_states->setItem(r, c, item);
+                continue;
+            }
             const EntryStateRow* row = m_read.row(m_exam, m_classes[r], m_subjects[c]);
             const EntryState state = row ? row->state : EntryState::Entering;
             QTableWidgetItem* item = cellItem(EntryStates::word(state));
@@ -231,7 +233,7 @@ void ScoreStatesWindow::showStates()
 void ScoreStatesWindow::showRecords(qint64 exam)
 {
     const QList<ScoreStateRecord> records
-        = exam ? readScoreStateRecords(gCurrentDb.get(), exam) : QList<ScoreStateRecord> {};
+        = exam ? m_visible.records(gCurrentDb.get(), exam) : QList<ScoreStateRecord> {};
     m_records->setRowCount(int(records.size()));
     for (int i = 0; i < records.size(); ++i) {
         const ScoreStateRecord& r = records[i];

@@ -2,6 +2,7 @@
 
 #include "data/Exams.h"
 #include "data/ScoreStates.h"
+#include "data/VisibleStates.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -16,8 +17,9 @@ class QTabWidget;
 class QTableWidget;
 
 // The states of entry of one exam: a table of the classes that have students × the subjects in the
-// school's order, each cell 录入中, 已提交 or 已锁定. The selected cells (a row header picks a
-// class, a column header a subject, the corner the whole exam) are submitted, locked or reopened,
+// school's order, each cell 录入中, 已提交 or 已锁定, of those the account sees (a teacher: the classes
+// and subjects of its assignments in the term; a cell outside them is blank and cannot be picked). The selected cells
+// (a row header picks a class, a column header a subject, the corner the whole exam) are submitted, locked or reopened,
 // each action in one transaction; the second tab lists the exam's changes of state with reasons.
 class ScoreStatesWindow : public QWidget
 {
@@ -67,6 +69,7 @@ private:
     QTableWidget* m_states;
     QTableWidget* m_records;
     QStringList m_classes, m_subjects;
+    VisibleStates m_visible;
     ScoreStates m_read;
     qint64 m_exam = 0; // the exam shown; 0 for a term without exams yet
 };

@@ -27,9 +27,11 @@
 #include "support/XlsxReader.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -536,6 +538,191 @@ private slots:
             after);
         if (account == QStringLiteral("李老师"))
             QCOMPARE(ui->prompts().value(0), refusalOf(account, QStringLiteral("数学")));
+    }
+
+    // The grid's subject box lists the subjects the account reads of the chosen class and term: a
+    // teacher's assignments there (王老师 has 一班 数学 in 第一学期 and 一班 语文 in 第二学期), every
+    // subject for whoever reads the class whole; with no class or term yet, those of any.
+    void gridSubjectBox_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QString>("term");
+        QTest::addColumn<QStringList>("subjects");
+        const QStringList both = { "数学", "语文" };
+        for (const char* backend : { "embedded", "odbc" }) {
+            const QString b = QString::fromUtf8(backend);
+            QTest::addRow("%s administrator", backend) << b << "admin"
+                                                       << "一班"
+                                                       << "第一学期" << both;
+            QTest::addRow("%s class teacher", backend) << b << "李老师"
+                                                       << "一班"
+                                                       << "第一学期" << both;
+            QTest::addRow("%s subject teacher", backend) << b << "王老师"
+                                                         << "一班"
+                                                         << "第一学期" << QStringList { "数学" };
+            QTest::addRow("%s subject teacher, next term", backend) << b << "王老师"
+                                                                    << "一班"
+                                                                    << "第二学期" << QStringList { "语文" };
+            QTest::addRow("%s subject teacher, nothing chosen", backend) << b << "王老师"
+                                                                         << ""
+                                                                         << "" << both;
+        }
+    }
+    void gridSubjectBox()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, account);
+        QFETCH(QString, className);
+        QFETCH(QString, term);
+        QFETCH(QStringList, subjects);
+        start(backend, account);
+        env->exec({ QStringLiteral("Insert into 学期信息 (学期名称) values ('第二学期')") });
+        TestAccounts::add(gCurrentDb.get(), QStringLiteral("王老师"), AccountRole::SubjectTeacher,
+            { { {}, "一班", "语文", "第二学期" } });
+        auto* w = new ScoreEntryWindow;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        child<DataCombo>(w, "cboClass")->setText(className);
+        child<DataCombo>(w, "cboTerm")->setText(term);
+        auto* box = child<QComboBox>(w, "cboSubject");
+        QStringList listed;
+        for (int i = 0; i < box->count(); ++i)
+            listed << box->itemText(i);
+        QCOMPARE(listed, QStringList { QStringLiteral("（全部科目）") } + subjects);
+        w->close();
+    }
+
+    // The states window shows the classes and subjects the account reads in the exam's term; a cell
+    // of another teacher's is blank and not picked with its row, and the records of the changes of
+    // state are those of the cells shown. 王老师 has 一班 数学 and 二班 语文; admin locked 一班 数学 and
+    // 二班 数学 before.
+    void statesWindow_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QStringList>("table"); // a row a class: its cells, "-" for blank
+        QTest::addColumn<QStringList>("records"); // class and subject
+        const QString l = QStringLiteral("已锁定"), e = QStringLiteral("录入中");
+        const QStringList all = { "一班 " + l + ' ' + e, "三班 " + e + ' ' + e, "二班 " + l + ' ' + e };
+        for (const char* backend : { "embedded", "odbc" }) {
+            const QString b = QString::fromUtf8(backend);
+            QTest::addRow("%s administrator", backend)
+                << b << "admin" << all << QStringList { "二班 数学", "一班 数学" };
+            QTest::addRow("%s academic office", backend)
+                << b << "教务处" << all << QStringList { "二班 数学", "一班 数学" };
+            QTest::addRow("%s grade leader", backend)
+                << b << "孙组长" << QStringList { all[0], all[2] } << QStringList { "二班 数学", "一班 数学" };
+            QTest::addRow("%s class teacher", backend)
+                << b << "李老师" << QStringList { all[0] } << QStringList { "一班 数学" };
+            QTest::addRow("%s subject teacher", backend)
+                << b << "王老师" << QStringList { "一班 " + l + " -", "二班 - " + e } << QStringList { "一班 数学" };
+        }
+    }
+    void statesWindow()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, account);
+        QFETCH(QStringList, table);
+        QFETCH(QStringList, records);
+        start(backend, account);
+        TestAccounts::add(gCurrentDb.get(), QStringLiteral("王老师"), AccountRole::SubjectTeacher,
+            { { {}, "二班", "语文", "第一学期" } });
+        const qint64 exam = ExamCatalog::ensureMainExam(gCurrentDb.get(), kTerm);
+        {
+            DbTransaction tx(gCurrentDb.get());
+            QString why;
+            QCOMPARE(ScoreStateChanges::lock(gCurrentDb.get(), exam,
+                         { { QStringLiteral("一班"), QStringLiteral("数学") },
+                             { QStringLiteral("二班"), QStringLiteral("数学") } },
+                         { QStringLiteral("admin") }, &why),
+                2);
+            tx.commit();
+        }
+        ScoreStatesWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTableWidget* states = w.states();
+        QStringList shown;
+        for (int r = 0; r < states->rowCount(); ++r) {
+            QStringList cells = { states->verticalHeaderItem(r)->text() };
+            for (int c = 0; c < states->columnCount(); ++c) {
+                QCOMPARE(
+                    states->horizontalHeaderItem(c)->text(), c == 0 ? QStringLiteral("数学") : QStringLiteral("语文"));
+                const QString text = states->item(r, c)->text();
+                cells << (text.isEmpty() ? QStringLiteral("-") : text);
+            }
+            shown << cells.join(u' ');
+        }
+        QCOMPARE(shown, table);
+        auto* log = child<QTableWidget>(&w, "gridStateRecords");
+        QStringList logged;
+        for (int r = 0; r < log->rowCount(); ++r)
+            logged << log->item(r, 1)->text() + u' ' + log->item(r, 2)->text();
+        QCOMPARE(logged, records);
+
+        if (account != QStringLiteral("王老师"))
+            return;
+        // The second row, 二班, picked by its header: only 语文 is submitted.
+        states->selectRow(1);
+        ui->answerMessages({ 6 });
+        press(&w, "cmdSubmit");
+        QVERIFY2(ui->prompts().value(0).contains(QStringLiteral("二班 语文（第一学期 期末）")),
+            qPrintable(ui->prompts().join(u'|')));
+        const ScoreStates now = ScoreStates::read(gCurrentDb.get(), { exam });
+        QCOMPARE(now.of(exam, QStringLiteral("二班"), QStringLiteral("语文")), EntryState::Submitted);
+        QCOMPARE(now.of(exam, QStringLiteral("二班"), QStringLiteral("数学")), EntryState::Locked);
+    }
+
+    // The history's account box: a non-administrator sees the accounts of the batches it sees a
+    // record of, and itself. admin changed 102 语文 (一班), 赵老师 201 数学 (二班), 王老师 101 数学.
+    void historyAccountBox_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QStringList>("accounts");
+        for (const char* backend : { "embedded", "odbc" }) {
+            const QString b = QString::fromUtf8(backend);
+            QTest::addRow("%s administrator", backend) << b << "admin" << QStringList { "admin", "王老师", "赵老师" };
+            QTest::addRow("%s academic office", backend)
+                << b << "教务处" << QStringList { "admin", "王老师", "赵老师" };
+            QTest::addRow("%s grade leader", backend)
+                << b << "孙组长" << QStringList { "admin", "孙组长", "王老师", "赵老师" };
+            QTest::addRow("%s class teacher", backend) << b << "李老师" << QStringList { "admin", "李老师", "王老师" };
+            QTest::addRow("%s subject teacher", backend) << b << "王老师" << QStringList { "王老师" };
+        }
+    }
+    void historyAccountBox()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, account);
+        QFETCH(QStringList, accounts);
+        start(backend, account);
+        TestAccounts::add(gCurrentDb.get(), QStringLiteral("赵老师"), AccountRole::SubjectTeacher,
+            { { {}, "二班", "数学", "第一学期" } });
+        const qint64 exam = ExamCatalog::ensureMainExam(gCurrentDb.get(), kTerm);
+        for (const auto& [who, number, subject, before] : { std::tuple { "admin", "102", "语文", "60" },
+                 std::tuple { "赵老师", "201", "数学", "95" }, std::tuple { "王老师", "101", "数学", "85" } }) {
+            ScoreBatch batch;
+            batch.changes << ScoreChange { rowOf(QString::fromUtf8(number), QString::fromUtf8(subject)),
+                { QString::fromUtf8(number), QString::fromUtf8(subject), kTerm, exam }, QString::fromUtf8(before),
+                QStringLiteral("99") };
+            DbTransaction tx(gCurrentDb.get());
+            QVERIFY(ScoreChanges::write(gCurrentDb.get(), batch, { QString::fromUtf8(who) }).batch != 0);
+            tx.commit();
+        }
+        auto* w = new ScoreHistoryWindow;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        w->waitForLoad();
+        QStringList listed = child<DataCombo>(w, "cboAccount")->items();
+        listed.sort();
+        accounts.sort();
+        QCOMPARE(listed, accounts);
+        w->close();
     }
 
     // Locks and reopenings are 管理员's and 教务's: the states window offers them to no one else, and
