@@ -15,7 +15,9 @@ const QList<BenchCase>& benchCases()
         { "slips", "成绩条 of 600 students: one PDF of them all and one a student, beside QPdfWriter directly" },
         { "yearend", "学年结转 of 10,000 students: the preview, the commit and its undo, with progress" },
         { "readers", "the import's readers on their worst files, time and memory (needs no school)" },
-        { "startup", "the program to its login window beside a minimal Qt window, on Xvfb (needs no school)" },
+        { "startup",
+            "the program to its login window mapped and painted beside a minimal Qt window, on Xvfb (needs no "
+            "school)" },
         { "server",
             "the score list, class sheet, statistics and grid save on a live PostgreSQL server beside libpq (needs "
             "--pg)" },

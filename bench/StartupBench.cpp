@@ -18,6 +18,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -41,9 +42,11 @@ public:
         const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         if (xvfb.isEmpty())
             return false;
+        // A black root: a window mapped but not yet painted shows it, so its first paint can be seen.
         m_server.start(xvfb,
             { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp") });
+                QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                QStringLiteral("-br") });
         if (!m_server.waitForStarted(5000))
             return false;
         QByteArray number;
@@ -70,24 +73,51 @@ public:
     }
     const std::string& name() const { return m_name; }
 
-    // Waits for a top-level window to be mapped; false after the timeout.
-    bool waitForMap(int timeoutMs)
+    // Waits for a top-level window to be mapped; the window, or none after the timeout.
+    xcb_window_t waitForMap(int timeoutMs)
     {
         QElapsedTimer waited;
         waited.start();
         for (;;) {
             while (xcb_generic_event_t* e = xcb_poll_for_event(m_x)) {
-                const bool mapped = (e->response_type & 0x7f) == XCB_MAP_NOTIFY;
+                xcb_window_t mapped = XCB_NONE;
+                if ((e->response_type & 0x7f) == XCB_MAP_NOTIFY)
+                    mapped = reinterpret_cast<xcb_map_notify_event_t*>(e)->window;
                 std::free(e);
-                if (mapped)
-                    return true;
+                if (mapped != XCB_NONE)
+                    return mapped;
             }
             const int left = timeoutMs - int(waited.elapsed());
             if (left <= 0 || xcb_connection_has_error(m_x))
-                return false;
+                return XCB_NONE;
             pollfd fd { xcb_get_file_descriptor(m_x), POLLIN, 0 };
             poll(&fd, 1, left);
         }
+    }
+    // Waits until the window's middle is no longer the black root showing through (the program has
+    // drawn it); false after the timeout. Asked every fifth of a millisecond.
+    bool waitForPaint(xcb_window_t window, int timeoutMs)
+    {
+        xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(m_x, xcb_get_geometry(m_x, window), nullptr);
+        if (!geometry)
+            return false;
+        const int16_t x = int16_t(geometry->width / 2), y = int16_t(geometry->height / 2);
+        std::free(geometry);
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < timeoutMs) {
+            xcb_get_image_reply_t* image = xcb_get_image_reply(
+                m_x, xcb_get_image(m_x, XCB_IMAGE_FORMAT_Z_PIXMAP, window, x, y, 1, 1, ~0u), nullptr);
+            if (!image)
+                return false; // the window is gone
+            const uint8_t* pixel = xcb_get_image_data(image);
+            const bool drawn = xcb_get_image_data_length(image) >= 3 && (pixel[0] | pixel[1] | pixel[2]) != 0;
+            std::free(image);
+            if (drawn)
+                return true;
+            usleep(200);
+        }
+        return false;
     }
     // Drops what the last program's windows left (their unmaps and destroys).
     void drain()
@@ -119,7 +149,8 @@ qint64 residentKiB(pid_t pid)
 
 struct Start
 {
-    double ms = -1;
+    double ms = -1; // to the map
+    double paintMs = -1; // to the first paint
     qint64 residentKiB = -1;
 };
 
@@ -158,9 +189,11 @@ Start startOnce(PrivateDisplay& display, const Program& program, const std::stri
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0)
         return start;
-    if (display.waitForMap(kMapTimeoutMs)) {
+    if (const xcb_window_t window = display.waitForMap(kMapTimeoutMs)) {
         start.ms = double(t.nsecsElapsed()) / 1e6;
         start.residentKiB = residentKiB(pid);
+        if (display.waitForPaint(window, kMapTimeoutMs))
+            start.paintMs = double(t.nsecsElapsed()) / 1e6;
     }
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
@@ -193,16 +226,17 @@ void benchStartup(const QString& folder, int reps)
         std::printf("startup: skipped (cannot copy %s)\n", SCOREBOOK_PROGRAM);
         return;
     }
-    // The limit is the least program that shows the same window: the login window's controls and
-    // texts (a box with a text lays it out, so the fonts are loaded before the map); an empty window
-    // beside them shows what the fonts cost any program.
+    // The limit is the least Qt Widgets program that shows a window: an empty one of the login
+    // window's size and title. Beside it the least that shows the login's controls and texts (a box
+    // with a text lays it out, so the fonts are loaded before the map), which shows what the fonts
+    // cost any program.
     const std::vector<Program> programs = {
-        { "login window (vs minimal window, same controls)", { copy.toStdString() } },
+        { "login window", { copy.toStdString() } },
         { "minimal window, the login's controls", { SCOREBOOK_MINIMAL_WINDOW, "controls" } },
         { "minimal window, empty", { SCOREBOOK_MINIMAL_WINDOW } },
     };
     const std::string where = appFolder.toStdString();
-    std::vector<std::vector<double>> times(programs.size());
+    std::vector<std::vector<double>> times(programs.size()), paints(programs.size());
     std::vector<qint64> peak(programs.size(), -1);
     for (const Program& p : programs) // the first start of each fills the caches (fonts, libraries)
         startOnce(display, p, where);
@@ -210,11 +244,13 @@ void benchStartup(const QString& folder, int reps)
         for (std::size_t k = 0; k < programs.size(); ++k) { // in turns, so that all see the same machine
             const std::size_t p = (k + std::size_t(i)) % programs.size();
             const Start s = startOnce(display, programs[p], where);
-            if (s.ms < 0) {
-                std::printf("startup: %s mapped no window within %d s\n", programs[p].what, kMapTimeoutMs / 1000);
+            if (s.ms < 0 || s.paintMs < 0) {
+                std::printf(
+                    "startup: %s mapped or painted no window within %d s\n", programs[p].what, kMapTimeoutMs / 1000);
                 return;
             }
             times[p].push_back(s.ms);
+            paints[p].push_back(s.paintMs);
             peak[p] = std::max(peak[p], s.residentKiB);
         }
     const auto resident = [&](std::size_t p) {
@@ -222,9 +258,11 @@ void benchStartup(const QString& folder, int reps)
         std::snprintf(note, sizeof note, "%.1f MiB resident at its map", double(peak[p]) / 1024.0);
         return std::string(note);
     };
-    const double controls = median(times[1]), empty = median(times[2]);
-    row(programs[0].what, median(times[0]), controls, resident(0).c_str());
-    row("  the same (vs an empty minimal window)", median(times[0]), empty);
-    row("  minimal window, same controls (vs empty)", controls, empty, resident(1).c_str());
+    const double ours = median(times[0]), controls = median(times[1]), empty = median(times[2]);
+    row("login window mapped (vs an empty minimal window)", ours, empty, resident(0).c_str());
+    row("  the same (vs a minimal window of its controls)", ours, controls);
+    row("  minimal window of its controls (vs empty)", controls, empty, resident(1).c_str());
+    row("login window painted (vs the empty window's)", median(paints[0]), median(paints[2]));
+    row("  the same (vs the minimal controls' paint)", median(paints[0]), median(paints[1]));
     std::printf("  an empty minimal Qt window: %s\n", resident(2).c_str());
 }

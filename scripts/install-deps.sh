@@ -24,6 +24,8 @@ $SUDO apt-get install -y -qq --no-install-recommends \
 # The benchmark's reference reader and the embedded result set read through libsqlite3 itself;
 # the benchmark's start-up case waits for a window's map on the X server through xcb.
 $SUDO apt-get install -y -qq --no-install-recommends libsqlite3-dev libxcb1-dev >/dev/null
+# The program starts fontconfig's set-up on a thread of its own while it connects to the display.
+$SUDO apt-get install -y -qq --no-install-recommends libfontconfig-dev >/dev/null
 # The ODBC drivers must be registered with unixODBC: SQL Server goes through [FreeTDS], the ODBC
 # tests through [SQLite3]. Debian registers both on install unless its debconf answer said no.
 odbcinst -q -d -n FreeTDS >/dev/null 2>&1 || $SUDO odbcinst -i -d -f /usr/share/tdsodbc/odbcinst.ini >/dev/null

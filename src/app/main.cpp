@@ -1,24 +1,24 @@
-#include "analysis/AnalysisWindows.h"
-#include "maintenance/MaintenanceWindows.h"
-#include "shell/AppIcon.h"
-#include "shell/Globals.h"
-#include "shell/LoginWindow.h"
-#include "shell/QtTranslations.h"
+#include "app/FontConfigWarmUp.h"
+#include "app/LibraryLoader.h"
+#include "shell/LoginForm.h"
 
 #include <QApplication>
 #include <QTimer>
 
+#include <cstdio>
+
 namespace {
 
 // Runs once after the window's first paint: what the login window does not need to show waits
-// until it is on the screen (the icon's seven sizes, decoded at once for the window manager, and
-// Qt's own Chinese, first wanted by a box's context menu or the first message).
+// until it is on the screen. The program's library (the database, the other windows, the icon's
+// seven sizes, Qt's own Chinese and the libraries they link) loads then: before the form, its
+// libraries alone took longer than the rest of the start-up.
 class AfterFirstPaint : public QObject
 {
 public:
-    AfterFirstPaint(QWidget* window, void (*later)())
+    AfterFirstPaint(QWidget* window, std::function<void()> later)
         : QObject(window)
-        , m_later(later)
+        , m_later(std::move(later))
     {
         window->installEventFilter(this);
     }
@@ -28,34 +28,36 @@ protected:
     {
         if (event->type() == QEvent::Paint) {
             watched->removeEventFilter(this);
-            QTimer::singleShot(0, m_later);
+            QTimer::singleShot(0, watched, m_later);
             deleteLater();
         }
         return false;
     }
 
 private:
-    void (*m_later)();
+    std::function<void()> m_later;
 };
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    FontConfigWarmUp fonts;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Scorebook"));
     QApplication::setOrganizationName(QStringLiteral("Scorebook"));
-    registerMaintenanceWindows();
-    registerAnalysisWindows();
-    auto* login = new LoginWindow;
-    new AfterFirstPaint(login, [] {
-        QApplication::setWindowIcon(appIcon());
-        installQtTranslations();
+    fonts.wait();
+    auto* login = new LoginForm;
+    new AfterFirstPaint(login, [login] {
+        QString problem;
+        if (!attachProgramLibrary(login, &problem)) {
+            // Without its library the program has no message routine either.
+            std::fprintf(stderr, "scorebook: %s\n", qPrintable(problem));
+            QCoreApplication::exit(1);
+        }
     });
     login->show();
     const int code = app.exec();
-    // The connection closes while Qt's database layer still exists (the program may also end
-    // through the frame's close box, which runs no clean-up of its own).
-    gCurrentDb.release();
+    quitProgramLibrary();
     return code;
 }

@@ -5,8 +5,6 @@
 
 #include <QWidget>
 
-QString GetAppTitle() { return QStringLiteral("成绩管理系统 Scorebook 1.0"); }
-
 void MarkFormCaptions()
 {
     const QString banner = GetAppTitle();

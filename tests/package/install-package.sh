@@ -21,6 +21,8 @@ for f in usr/bin/scorebook usr/bin/scorebook-db \
   usr/share/icons/hicolor/48x48/apps/scorebook.png; do
   [ -e "$root/$f" ] || fail "$f is not in the package"
 done
+# The program's library, which the executable loads once its login window shows.
+[ -n "$(find "$root/usr/lib" -name libscorebook-app.so 2>/dev/null)" ] || fail "libscorebook-app.so is not in the package"
 depends=$(dpkg-deb -f "$deb" Depends)
 # dpkg-shlibdeps found the shared libraries; the plugins are named by hand.
 for p in libqt6widgets6 libqt6sql6 libsodium23 libxlsxwriter4 libqt6sql6-sqlite qt6-qpa-plugins qt6-translations-l10n; do
@@ -43,13 +45,21 @@ inMetainfo=$(sed -n 's:.*<category>\(.*\)</category>.*:\1:p' "$metainfo" | grep 
 # The unpacked tool works on its own.
 "$root/usr/bin/scorebook-db" create "$scratch/check.db" >/dev/null || fail "scorebook-db create failed"
 
-# The unpacked program reaches its login window ("用户登陆") with a home of its own.
+# The unpacked program reaches its login window ("用户登陆") with a home of its own, and then loads
+# its library from the package (not from the build folder).
 export HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/run" XDG_CONFIG_HOME="$scratch/home/.config" XDG_DATA_HOME="$scratch/home/.local/share"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   "$1" & app=$!
   if timeout 30 xdotool search --sync --onlyvisible --name "^用户登陆" >/dev/null; then ok=0; else ok=1; fi
+  if [ $ok = 0 ]; then
+    ok=2
+    for i in $(seq 100); do
+      if grep -q "$2/.*libscorebook-app.so" /proc/$app/maps 2>/dev/null; then ok=0; break; fi
+      sleep 0.1
+    done
+  fi
   kill $app 2>/dev/null; wait $app 2>/dev/null
-  exit $ok' _ "$root/usr/bin/scorebook" || fail "the installed program showed no login window"
+  exit $ok' _ "$root/usr/bin/scorebook" "$root/usr" || fail "the installed program showed no login window, or did not load its library (exit $?)"
 echo "package $(basename "$deb") installs and starts"
