@@ -8,7 +8,7 @@
 class Database;
 
 // Which of a term's classes and subjects an account sees the states of entry of: the classes that
-// have students, each with the subjects the account reads of it in the term (AccountScope::mayRead).
+// have students, each with the subjects the account reads of it in the term (AccountScope::readSubjects).
 class VisibleStates
 {
 public:
