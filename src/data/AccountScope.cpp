@@ -1,5 +1,6 @@
 #include "data/AccountScope.h"
 
+#include "data/ClassHistory.h"
 #include "data/Database.h"
 #include "data/DbError.h"
 #include "data/Recordset.h"
@@ -68,11 +69,14 @@ QString literals(const QStringList& values)
     return out.join(u',');
 }
 
-// The students of the classes (a condition on a student number column). The one place that says
-// which students a class's scores are.
-QString inClasses(const QString& numberColumn, const QString& classesCondition)
+// The students in the classes in the term (a condition on a student number column): the one place
+// that says which students' scores of a term are a class's, by the class history, so that a
+// student who changed class is read with their old class in its terms and with the new one from
+// the change on. One uncorrelated set a term serves every row.
+QString inClasses(const QString& numberColumn, const QString& term, const ClassHistory::Classes& classes)
 {
-    return QStringLiteral("%1 IN (SELECT 学号 FROM 学生信息 WHERE %2)").arg(numberColumn, classesCondition);
+    return QStringLiteral("%1 IN (SELECT k.学号 FROM (%2) k)")
+        .arg(numberColumn, ClassHistory::studentsInTerm(term, classes));
 }
 
 QList<TeachingAssignment> assignmentsOf(const RecordsetPtr& rs)
@@ -126,6 +130,8 @@ AccountScope AccountScope::read(Database& db, const QString& account)
         for (int i = 0; i < rs->RecordCount(); ++i)
             s.m_readClasses.insert(Value::text(rs->valueAt(i, 0)));
     }
+    if (s.readsClasses())
+        s.m_termRuns = ClassHistory::TermRuns::read(db, s.roleClasses()); // the students in them then
     return s;
 }
 
@@ -184,28 +190,43 @@ QString AccountScope::readCondition(const QString& alias) const
         return QString();
     const QString number = column(alias, "学号");
     QStringList parts;
-    // Every subject of the role's classes, in every term.
-    QStringList classParts;
-    if (!m_classes.isEmpty())
-        classParts << QStringLiteral("所属班级 IN (%1)").arg(literals(m_classes));
-    if (!m_majors.isEmpty() || !m_grades.isEmpty())
-        classParts
-            << QStringLiteral("所属班级 IN (SELECT 班级名称 FROM 班级信息 WHERE %1)").arg(classCondition(QString()));
-    if (!classParts.isEmpty())
-        parts << inClasses(number, classParts.join(QStringLiteral(" OR ")));
+    // Every subject of the role's classes, in every term: their students then.
+    if (readsClasses())
+        parts << m_termRuns.condition(number, column(alias, "学期信息"), roleClasses());
     // The assignments' classes, one condition per subject and term, which the index of the score
     // table's (科目名称, 学期信息, 学号) serves.
     QMap<QPair<QString, QString>, QStringList> bySubjectTerm;
     for (const TeachingAssignment& a : m_assignments)
         bySubjectTerm[{ a.subject, a.term }] << a.className;
-    for (auto it = bySubjectTerm.cbegin(); it != bySubjectTerm.cend(); ++it)
+    for (auto it = bySubjectTerm.cbegin(); it != bySubjectTerm.cend(); ++it) {
+        const QString classes = literals(it.value());
         parts << QStringLiteral("(%1 = %2 AND %3 = %4 AND %5)")
                      .arg(column(alias, "科目名称"), SqlText(it.key().first), column(alias, "学期信息"),
                          SqlText(it.key().second),
-                         inClasses(number, QStringLiteral("所属班级 IN (%1)").arg(literals(it.value()))));
+                         inClasses(number, it.key().second, ClassHistory::Classes::where([classes](const QString& c) {
+                             return QStringLiteral("%1 IN (%2)").arg(c, classes);
+                         })));
+    }
     if (parts.isEmpty())
         return QStringLiteral("1 = 0");
     return parts.size() == 1 ? parts.first() : u'(' + parts.join(QStringLiteral(" OR ")) + u')';
+}
+
+bool AccountScope::readsClasses() const
+{
+    return !readsEverything() && (!m_classes.isEmpty() || !m_majors.isEmpty() || !m_grades.isEmpty());
+}
+
+ClassHistory::Classes AccountScope::roleClasses() const
+{
+    return ClassHistory::Classes::where([this](const QString& c) {
+        QStringList named;
+        if (!m_classes.isEmpty())
+            named << QStringLiteral("%1 IN (%2)").arg(c, literals(m_classes));
+        if (!m_majors.isEmpty() || !m_grades.isEmpty())
+            named << QStringLiteral("%1 IN (SELECT 班级名称 FROM 班级信息 WHERE %2)").arg(c, classCondition(QString()));
+        return named.size() == 1 ? named.first() : u'(' + named.join(QStringLiteral(" OR ")) + u')';
+    });
 }
 
 bool AccountScope::mayRead(const QString& className, const QString& subject, const QString& term) const

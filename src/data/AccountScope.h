@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/ClassHistory.h"
+
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -74,7 +76,8 @@ public:
 
     // The condition a score row meets when the account may read it, over the row's 学号, 科目名称
     // and 学期信息 under the alias ("c" → c.学号; empty: the bare names): empty where the account
-    // reads everything, "1 = 0" where it reads nothing. Every value goes through SqlText.
+    // reads everything, "1 = 0" where it reads nothing. A class's scores of a term are those of the
+    // students in it in that term (ClassHistory). Every value goes through SqlText.
     QString readCondition(const QString& alias) const;
     // The condition on a class name column that holds for the classes the account sees some
     // scores of (the class boxes of the windows): empty where it sees every class.
@@ -102,6 +105,11 @@ private:
     QList<int> m_grades;
     QList<TeachingAssignment> m_assignments;
     QSet<QString> m_readClasses; // the classes of the majors, grades and classes of the role's scope
+    ClassHistory::TermRuns m_termRuns; // where the role's scope names classes
+
+    // Whether the role's own scope names classes (majors, grades, classes), and those classes.
+    bool readsClasses() const;
+    ClassHistory::Classes roleClasses() const;
 };
 
 // The teachers assigned to the class's subject in the term, for the record of a change an

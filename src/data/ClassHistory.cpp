@@ -1,6 +1,9 @@
 #include "data/ClassHistory.h"
 
+#include "data/Database.h"
+#include "data/Recordset.h"
 #include "data/SqlDialect.h"
+#include "data/Value.h"
 
 namespace ClassHistory {
 
@@ -80,12 +83,14 @@ QString studentsAt(const QString& order, const Classes& classes)
 
 } // namespace
 
-QString studentsInTerm(const QString& term, const Classes& classes)
-{
-    return studentsAt(termOrder(SqlText(term)), classes);
-}
+QString studentsInTerm(const QString& term, const Classes& classes) { return studentsInTermOf(SqlText(term), classes); }
 
 QString studentsNow(const Classes& classes) { return studentsAt(kAfterEveryTerm, classes); }
+
+QString studentsInTermOf(const QString& termExpression, const Classes& classes)
+{
+    return studentsAt(termOrder(termExpression), classes);
+}
 
 QString inClassesInTerm(
     const QString& numberColumn, const QString& classColumn, const QString& term, const Classes& classes)
@@ -124,5 +129,59 @@ QString leftStudents()
 }
 
 QString hasLeft(const QString& numberColumn) { return QStringLiteral("%1 IN (%2)").arg(numberColumn, leftStudents()); }
+
+QString leftAs(const QString& student)
+{
+    return QStringLiteral("(SELECT h.原因 FROM 学生班级记录 h WHERE h.学号 = %1.学号 AND h.原因 IN (%2, %3) AND %4)")
+        .arg(student, SqlText(Reasons::left), SqlText(Reasons::graduated), inEffect(kAfterEveryTerm));
+}
+
+QString studentsInTerms(const QStringList& numberLiterals, const QStringList& terms)
+{
+    QStringList termRows;
+    for (const QString& t : terms)
+        termRows << QStringLiteral("SELECT %1 AS 学期信息").arg(SqlText(t));
+    return QStringLiteral("SELECT s.学号, s.姓名, t.学期信息, %1 AS 班级名称, %2 AS 离校 FROM 学生信息 s, (%3) t WHERE "
+                          "s.学号 IN (%4)")
+        .arg(classThen(QStringLiteral("s"), QStringLiteral("t.学期信息")), leftAs(QStringLiteral("s")),
+            termRows.join(QStringLiteral(" UNION ALL ")), numberLiterals.join(u','));
+}
+
+TermRuns TermRuns::read(Database& db, const Classes& classes)
+{
+    TermRuns out;
+    const RecordsetPtr rs = db.OpenRecordset(QStringLiteral(
+        "SELECT t.学期名称, CASE WHEN t.学期名称 IN (SELECT h.起始学期 FROM 学生班级记录 h WHERE h.学号 IN (SELECT "
+        "x.学号 FROM 学生班级记录 x WHERE %1)) THEN 1 ELSE 0 END FROM 学期信息 t ORDER BY t.ID")
+                                                 .arg(classes.on(QStringLiteral("x.班级名称"))));
+    QStringList seen;
+    for (int i = 0; i < rs->RecordCount(); ++i) {
+        const QString term = Value::text(rs->valueAt(i, 0));
+        if (seen.contains(term))
+            continue; // a name listed twice is in its first place
+        seen << term;
+        if (out.m_runs.isEmpty() || rs->valueAt(i, 1).toInt() == 1)
+            out.m_runs.append(QStringList());
+        out.m_runs.last() << term;
+    }
+    return out;
+}
+
+QString TermRuns::condition(const QString& numberColumn, const QString& termColumn, const Classes& classes) const
+{
+    const auto oneIfIn = [&numberColumn](const QString& students) {
+        return QStringLiteral("CASE WHEN %1 IN (SELECT k.学号 FROM (%2) k) THEN 1 ELSE 0 END")
+            .arg(numberColumn, students);
+    };
+    QString out = QStringLiteral("(CASE");
+    for (const QStringList& run : m_runs) {
+        QStringList literals;
+        for (const QString& t : run)
+            literals << SqlText(t);
+        out += QStringLiteral(" WHEN %1 IN (%2) THEN %3")
+                   .arg(termColumn, literals.join(u','), oneIfIn(studentsInTerm(run.first(), classes)));
+    }
+    return out + QStringLiteral(" ELSE %1 END) = 1").arg(oneIfIn(studentsNow(classes)));
+}
 
 } // namespace ClassHistory

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class Database;
+
 // The class of a student in a term, from 学生班级记录. Each row says: from 起始学期 on (terms in the
 // order of 学期信息.ID; a NULL or unlisted 起始学期 is the beginning) the student is in 班级名称,
 // until their next row (rows of the same term in the order they were written, by ID). In a term
@@ -68,6 +70,8 @@ QString studentsInTerm(const QString& term, const Classes& classes);
 
 // The same for now: after the last term, each student's last row.
 QString studentsNow(const Classes& classes);
+// The same for a term given as an expression (a column, a parameter of a server's function).
+QString studentsInTermOf(const QString& termExpression, const Classes& classes);
 
 // The condition on a row of a student's number and current class (学生信息.所属班级, as viw成绩 shows
 // it): the student was in one of the classes in the term. One uncorrelated set serves every row.
@@ -82,11 +86,41 @@ QString classThen(const QString& student, const QString& termColumn);
 // The student was in one of the classes in some term.
 QString everInClasses(const QString& student, const Classes& classes);
 
+// The terms of 学期信息 in their order, cut into runs over which the students in the classes stay
+// the same: a run begins at the first term and at each term where a row of a student ever in one
+// of the classes starts. A score row's reader then needs one set of students a run, not a term.
+class TermRuns
+{
+public:
+    // In one statement. Raises DbError.
+    static TermRuns read(Database& db, const Classes& classes);
+
+    const QList<QStringList>& runs() const { return m_runs; }
+
+    // The condition on a score row's number and term columns: the student was in one of the
+    // classes (the same as given to read) in the row's term; a term 学期信息 does not list comes
+    // after every term. A CASE picks the row's run, so that only the sets of the runs read are
+    // made and the reader's own conditions keep leading the plan.
+    QString condition(const QString& numberColumn, const QString& termColumn, const Classes& classes) const;
+
+private:
+    QList<QStringList> m_runs;
+};
+
 // A SELECT of the numbers (one column, 学号) of the students who have left the school: their
 // row in effect after every term is a 转出 or 毕业. A student without rows has not left. Their
 // records and scores are kept, read-only, and the current lists leave them out by default.
 QString leftStudents();
 // The condition on a number column: that student has left (one uncorrelated set for every row).
 QString hasLeft(const QString& numberColumn);
+// For a student of 学生信息 under an alias: the 原因 of the row by which they left (转出, 毕业),
+// NULL where they are still at the school.
+QString leftAs(const QString& student);
+
+// A SELECT of the students of the numbers (SQL literals) in each of the terms: columns 学号, 姓名,
+// 学期信息, 班级名称 (their class in that term, NULL where they were in none) and 离校 (leftAs), a
+// row per student and term. For a writer that checks a batch's keys against the class each
+// score's term had.
+QString studentsInTerms(const QStringList& numberLiterals, const QStringList& terms);
 
 } // namespace ClassHistory

@@ -1,6 +1,7 @@
 #include "data/PostgresRules.h"
 
 #include "data/AccountScope.h"
+#include "data/ClassHistory.h"
 #include "data/ScoreStates.h"
 #include "data/SqlDialect.h"
 
@@ -73,23 +74,25 @@ $$)sql",
       OR c."年级" IN (SELECT CASE WHEN btrim(v."范围值") ~ '^[+-]?[0-9]{1,9}$' THEN btrim(v."范围值")::integer END
                      FROM "账号范围" v WHERE v."账号" = account AND v."范围类别" = {GRADE}))
 $$)sql",
+    // An assignment is of the class the student was in, in the score's term.
     R"sql(CREATE OR REPLACE FUNCTION scorebook_may_write(account text, p_number text, p_subject text, p_term text)
   RETURNS boolean LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
   SELECT scorebook_is_admin(account) OR EXISTS (
-    SELECT 1 FROM scorebook_assignments(account) a JOIN "学生信息" s ON s."所属班级" = a.class_name
-    WHERE s."学号" = p_number AND a.subject = p_subject AND a.term = p_term)
+    SELECT 1 FROM scorebook_assignments(account) a
+    WHERE a.class_name = scorebook_class_then(p_number, p_term) AND a.subject = p_subject AND a.term = p_term)
 $$)sql",
-    // The students of the classes whose every subject the account reads.
-    R"sql(CREATE OR REPLACE FUNCTION scorebook_readable_numbers(account text) RETURNS text[]
+    // The keys (学期信息, 学号, joined by chr(31)) of the scores of the classes whose every subject
+    // the account reads: each term's students in those classes then.
+    R"sql(CREATE OR REPLACE FUNCTION scorebook_read_keys(account text) RETURNS text[]
   LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
-  SELECT coalesce(array_agg(s."学号"), '{}') FROM "学生信息" s
-  WHERE s."所属班级" IN (SELECT scorebook_read_classes(account))
+  SELECT coalesce(array_agg(t."学期名称" || chr(31) || n.number), '{}')
+  FROM "学期信息" t, LATERAL scorebook_students_in(t."学期名称", ARRAY(SELECT scorebook_read_classes(account))) n(number)
 $$)sql",
     // The keys (科目名称, 学期信息, 学号, joined by chr(31)) of the account's assignments' scores.
     R"sql(CREATE OR REPLACE FUNCTION scorebook_assigned_keys(account text) RETURNS text[]
   LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
-  SELECT coalesce(array_agg(a.subject || chr(31) || a.term || chr(31) || s."学号"), '{}')
-  FROM scorebook_assignments(account) a JOIN "学生信息" s ON s."所属班级" = a.class_name
+  SELECT coalesce(array_agg(a.subject || chr(31) || a.term || chr(31) || n.number), '{}')
+  FROM scorebook_assignments(account) a, LATERAL scorebook_students_in(a.term, ARRAY(SELECT a.class_name)) n(number)
 $$)sql",
     // A row without an exam is its term's main exam's: the one marked 主考试, else the last 期末,
     // else the last in order.
@@ -115,13 +118,15 @@ $$)sql",
     AND o."分数" IS NOT DISTINCT FROM n."分数" AND o."成绩标记" IS NOT DISTINCT FROM n."成绩标记"
     AND (o."考试编号" IS NOT DISTINCT FROM n."考试编号" OR o."考试编号" IS NULL)
 $$)sql",
-    // Why the account may not change the score of the key (its assignments, a locked class and
-    // subject); none where it may. The words are the program's.
+    // Why the account may not change the score of the key (its assignments, a student who has left,
+    // a locked class and subject; the class the student's in the score's term); none where it may.
+    // The words are the program's.
     R"sql(CREATE OR REPLACE FUNCTION scorebook_refusal(account text, number text, subject text, term text, exam integer)
   RETURNS text LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
 DECLARE
   account_role text := scorebook_role_of(account);
-  klass text := (SELECT s."所属班级" FROM "学生信息" s WHERE s."学号" = number ORDER BY s.ID DESC LIMIT 1);
+  klass text := scorebook_class_then(number, term);
+  left_as text := scorebook_left_as(number);
   locked text;
 BEGIN
   IF account IS NOT NULL AND NOT scorebook_may_write(account, number, subject, term) THEN
@@ -132,6 +137,10 @@ BEGIN
     END IF;
     RETURN format('您（%s，%s）没有 %s %s（%s）的任课安排，不能修改其成绩。', account, account_role,
       coalesce(nullif(klass, ''), '（不在任何班级的学生）'), subject, term);
+  END IF;
+  IF account IS NOT NULL AND left_as IS NOT NULL THEN
+    RETURN format('%s（%s）已%s，其成绩只读，不能修改。',
+      (SELECT s."姓名" FROM "学生信息" s WHERE s."学号" = number ORDER BY s.ID DESC LIMIT 1), number, left_as);
   END IF;
   SELECT format('%s %s（%s %s）已锁定，不能修改成绩。如需修改，请管理员先重新开放。',
                 st."班级名称", st."科目名称", e."学期信息", e."考试名称")
@@ -168,11 +177,13 @@ $$)sql",
     // subjects, whoever changed them).
     R"sql(CREATE OR REPLACE FUNCTION scorebook_readable_batches(account text) RETURNS SETOF integer
   LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
-  SELECT r."批次编号" FROM "成绩修改记录" r
-  WHERE r."学号" IN (SELECT unnest(scorebook_readable_numbers(account)))
+  SELECT r."批次编号" FROM "学期信息" t
+    CROSS JOIN LATERAL scorebook_students_in(t."学期名称", ARRAY(SELECT scorebook_read_classes(account))) n(number)
+    JOIN "成绩修改记录" r ON r."学号" = n.number AND r."学期信息" = t."学期名称"
   UNION
-  SELECT r."批次编号" FROM scorebook_assignments(account) a JOIN "学生信息" s ON s."所属班级" = a.class_name
-    JOIN "成绩修改记录" r ON r."学号" = s."学号" AND r."科目名称" = a.subject AND r."学期信息" = a.term
+  SELECT r."批次编号" FROM scorebook_assignments(account) a
+    CROSS JOIN LATERAL scorebook_students_in(a.term, ARRAY(SELECT a.class_name)) n(number)
+    JOIN "成绩修改记录" r ON r."学号" = n.number AND r."科目名称" = a.subject AND r."学期信息" = a.term
 $$)sql",
     // May the account set the class and subject of the exam to the state: 管理员 and 教务 any state,
     // a teacher submits its own assignments.
@@ -185,12 +196,37 @@ $$)sql",
 $$)sql",
 };
 
+// The class history's rule on the server, from the program's own statement texts (ClassHistory),
+// as functions the rules below call; made before them.
+QStringList historyFunctions()
+{
+    const QString head = QStringLiteral("CREATE OR REPLACE FUNCTION %1 LANGUAGE sql STABLE SECURITY DEFINER SET "
+                                        "search_path = public, pg_temp AS $$\n  %2\n$$");
+    const QString student
+        = QStringLiteral("FROM \"学生信息\" s WHERE s.\"学号\" = p_number ORDER BY s.ID DESC LIMIT 1");
+    return {
+        // The student's class in the term; none where they were in no class.
+        head.arg(QStringLiteral("scorebook_class_then(p_number text, p_term text) RETURNS text"),
+            QStringLiteral("SELECT %1 %2")
+                .arg(ClassHistory::classThen(QStringLiteral("s"), QStringLiteral("p_term")), student)),
+        // 转出 or 毕业 where the student has left the school; none where they are still there.
+        head.arg(QStringLiteral("scorebook_left_as(p_number text) RETURNS text"),
+            QStringLiteral("SELECT %1 %2").arg(ClassHistory::leftAs(QStringLiteral("s")), student)),
+        // The numbers of the students in one of the classes in the term.
+        head.arg(QStringLiteral("scorebook_students_in(p_term text, p_classes text[]) RETURNS SETOF text"),
+            QStringLiteral("SELECT k.学号 FROM (%1) k")
+                .arg(ClassHistory::studentsInTermOf(QStringLiteral("p_term"),
+                    ClassHistory::Classes::where(
+                        [](const QString& c) { return c + QStringLiteral(" = ANY (p_classes)"); })))),
+    };
+}
+
 // A score row (or a record of one) the querying account may read, over its 学号, 科目名称 and 学期信息.
 // Each part is worked out once a statement (whether the account reads everything, the students of
-// its classes, the keys of its assignments) and each row only looked up in it: a condition with
+// its classes in each term, the keys of its assignments) and each row only looked up in it: a condition with
 // subqueries would keep the planner from reaching the rows through the class's students.
 const char* const kReadableKey = R"sql((SELECT scorebook_reads_everything(scorebook_account()))
-    OR "学号" = ANY ((SELECT scorebook_readable_numbers(scorebook_account()))::text[])
+    OR ("学期信息" || chr(31) || "学号") = ANY ((SELECT scorebook_read_keys(scorebook_account()))::text[])
     OR ("科目名称" || chr(31) || "学期信息" || chr(31) || "学号")
          = ANY ((SELECT scorebook_assigned_keys(scorebook_account()))::text[]))sql";
 
@@ -480,6 +516,7 @@ $$)sql");
     // The views read as the querying role, so that the policies narrow them too.
     out << QStringLiteral("ALTER VIEW \"viw成绩\" SET (security_invoker = true)");
     out << QStringLiteral("ALTER VIEW \"v班级对应科目\" SET (security_invoker = true)");
+    out << historyFunctions();
     for (const char* f : kFunctions)
         out << withWords(f);
     for (const char* f : { kGuard, kRecordedCheck, kReopenCheck, kAccountGuard })

@@ -2,6 +2,7 @@
 
 #include "data/AccountScope.h"
 #include "data/BatchedStatements.h"
+#include "data/ClassHistory.h"
 #include "data/Database.h"
 #include "data/DbError.h"
 #include "data/Exams.h"
@@ -15,7 +16,6 @@
 #include <QHash>
 #include <QSet>
 #include <QUuid>
-#include <functional>
 #include <optional>
 
 namespace ScoreSources {
@@ -56,19 +56,40 @@ bool changesNothing(const ScoreChange& c)
 QString textOrNull(const QString& value) { return value.isEmpty() ? QStringLiteral("NULL") : SqlText(value); }
 QVariant orNull(const QString& value) { return value.isEmpty() ? QVariant() : QVariant(value); }
 
-// The classes of the students, read in a few statements.
-QHash<QString, QString> classesOf(Database& db, const QSet<QString>& numbers)
+// What the write needs to know of the students a batch names: each one's class in each term of
+// the batch (ClassHistory: the lock, the assignments and the teachers are the class's of the
+// score's term, not 所属班级's now) and whether, and why, they have left the school.
+struct BatchStudents
 {
-    QHash<QString, QString> out;
+    QHash<QPair<QString, QString>, QString> classes; // (学号, 学期) -> class then
+    struct Leaver
+    {
+        QString name, reason;
+    };
+    QHash<QString, Leaver> left;
+
+    QString classOf(const ScoreKey& k) const { return classes.value({ k.number, k.term }); }
+};
+
+// Read in one statement for every 500 students, whatever the number of terms.
+BatchStudents studentsOf(Database& db, const QSet<QString>& numbers, const QStringList& terms)
+{
+    BatchStudents out;
     QStringList literals;
     const auto readSome = [&] {
-        const RecordsetPtr rs = db.OpenRecordset(
-            QStringLiteral("select 学号, 所属班级 from 学生信息 where 学号 in (%1)").arg(literals.join(u',')));
-        for (int i = 0; i < rs->RecordCount(); ++i)
-            out.insert(Value::text(rs->valueAt(i, 0)), Value::text(rs->valueAt(i, 1)));
+        const RecordsetPtr rs = db.OpenRecordset(ClassHistory::studentsInTerms(literals, terms));
+        for (int i = 0; i < rs->RecordCount(); ++i) {
+            const QString number = Value::text(rs->valueAt(i, 0));
+            out.classes.insert({ number, Value::text(rs->valueAt(i, 2)) }, Value::text(rs->valueAt(i, 3)));
+            const QString reason = Value::text(rs->valueAt(i, 4));
+            if (!reason.isEmpty())
+                out.left.insert(number, { Value::text(rs->valueAt(i, 1)), reason });
+        }
         literals.clear();
     };
-    for (const QString& n : numbers) {
+    QStringList sorted(numbers.cbegin(), numbers.cend());
+    sorted.sort(); // the same statements for the same batch
+    for (const QString& n : std::as_const(sorted)) {
         literals << SqlText(n);
         if (literals.size() == 500)
             readSome();
@@ -119,14 +140,44 @@ QSet<QString> numbersOf(const QList<ScoreKey>& keys)
     return numbers;
 }
 
+QStringList termsOf(const QList<ScoreKey>& keys)
+{
+    QStringList terms;
+    for (const ScoreKey& k : keys)
+        if (!terms.contains(k.term))
+            terms << k.term;
+    terms.sort(); // the same statement for the same batch
+    return terms;
+}
+
+// A student who has left the school keeps their scores, read-only, whoever asks.
+QString leaverRefusal(const QList<ScoreKey>& keys, const BatchStudents& students)
+{
+    if (students.left.isEmpty())
+        return QString();
+    QString first;
+    int refused = 0;
+    for (const ScoreKey& k : keys) {
+        const auto it = students.left.constFind(k.number);
+        if (it == students.left.cend())
+            continue;
+        if (first.isEmpty())
+            first = QStringLiteral("%1（%2）已%3，其成绩只读，不能修改。").arg(it->name, k.number, it->reason);
+        ++refused;
+    }
+    if (refused > 1)
+        first += QStringLiteral("\r\n本次共有 %1 项修改因此不能保存，全部未保存。").arg(refused);
+    return first;
+}
+
 // Why the account may not make the changes: a key outside what it may enter (read from the
 // database now, whatever the window showed). Empty when it may.
-QString scopeRefusal(const AccountScope& scope, const QList<ScoreKey>& keys, const QHash<QString, QString>& classes)
+QString scopeRefusal(const AccountScope& scope, const QList<ScoreKey>& keys, const BatchStudents& students)
 {
     QString first;
     int refused = 0;
     for (const ScoreKey& k : keys) {
-        const QString why = scope.writeRefusal(classes.value(k.number), k.subject, k.term);
+        const QString why = scope.writeRefusal(students.classOf(k), k.subject, k.term);
         if (why.isEmpty())
             continue;
         if (first.isEmpty())
@@ -138,8 +189,8 @@ QString scopeRefusal(const AccountScope& scope, const QList<ScoreKey>& keys, con
     return first;
 }
 
-QString stateRefusal(Database& db, const AccountScope& scope, const QList<ScoreKey>& keys,
-    const std::function<QHash<QString, QString>()>& classes)
+QString stateRefusal(
+    Database& db, const AccountScope& scope, const QList<ScoreKey>& keys, const BatchStudents& students)
 {
     QSet<qint64> examSet;
     for (const ScoreKey& k : keys)
@@ -148,12 +199,11 @@ QString stateRefusal(Database& db, const AccountScope& scope, const QList<ScoreK
     std::sort(exams.begin(), exams.end()); // the same statement for the same batch
     const ScoreStates states = ScoreStates::read(db, exams);
     if (states.isEmpty())
-        return QString(); // nothing submitted or locked: no need to know the classes
-    const QHash<QString, QString> classOf = classes();
+        return QString();
     const EntryStateRow* first = nullptr;
     int refused = 0;
     for (const ScoreKey& k : keys) {
-        const EntryStateRow* r = states.row(k.exam, classOf.value(k.number), k.subject);
+        const EntryStateRow* r = states.row(k.exam, students.classOf(k), k.subject);
         if (!r || (r->state == EntryState::Submitted && scope.isAdministrator()))
             continue;
         if (!first)
@@ -168,57 +218,47 @@ QString stateRefusal(Database& db, const AccountScope& scope, const QList<ScoreK
     return text;
 }
 
-// What the checks found: why nothing may be written, else the classes of the students where they
-// were read.
+// What the checks found: why nothing may be written, and the students as they were read.
 struct Checked
 {
     QString refusal;
     AccountScope scope;
-    std::optional<QHash<QString, QString>> classes;
+    QList<ScoreKey> keys;
+    BatchStudents students;
 };
 
 Checked check(Database& db, const ScoreBatch& batch, const ScoreActor& actor)
 {
     Checked out;
-    const QList<ScoreKey> keys = changedKeys(batch);
-    if (keys.isEmpty())
+    out.keys = changedKeys(batch);
+    if (out.keys.isEmpty())
         return out;
     out.scope = AccountScope::read(db, actor.account);
-    const auto classes = [&]() -> const QHash<QString, QString>& {
-        if (!out.classes)
-            out.classes = classesOf(db, numbersOf(keys));
-        return *out.classes;
-    };
-    if (!out.scope.isAdministrator()) {
-        // 教务 and an account gone change nothing whatever the key; any other role is told the class
-        // and subject it has no assignment for.
-        const bool changesNothing = !out.scope.exists() || out.scope.role() == AccountRole::AcademicOffice;
-        out.refusal = changesNothing ? out.scope.writeRefusal(QString(), QString(), QString())
-                                     : scopeRefusal(out.scope, keys, classes());
-        if (!out.refusal.isEmpty())
-            return out;
+    if (!out.scope.isAdministrator() && (!out.scope.exists() || out.scope.role() == AccountRole::AcademicOffice)) {
+        // 教务 and an account gone change nothing whatever the key.
+        out.refusal = out.scope.writeRefusal(QString(), QString(), QString());
+        return out;
     }
-    out.refusal = stateRefusal(db, out.scope, keys, classes);
+    out.students = studentsOf(db, numbersOf(out.keys), termsOf(out.keys));
+    // Any other role is told the class and subject it has no assignment for.
+    if (!out.scope.isAdministrator())
+        out.refusal = scopeRefusal(out.scope, out.keys, out.students);
+    if (out.refusal.isEmpty())
+        out.refusal = leaverRefusal(out.keys, out.students);
+    if (out.refusal.isEmpty())
+        out.refusal = stateRefusal(db, out.scope, out.keys, out.students);
     return out;
 }
 
 // An administrator's batch names the teachers of the classes and subjects it changed.
-void recordTeachers(Database& db, qint64 batchId, const ScoreBatch& batch, Checked& checked)
+void recordTeachers(Database& db, qint64 batchId, const Checked& checked)
 {
-    const QList<ScoreKey> keys = changedKeys(batch);
-    QStringList terms;
-    for (const ScoreKey& k : keys)
-        if (!terms.contains(k.term))
-            terms << k.term;
-    terms.sort(); // the same statement for the same batch
-    const AssignedTeachers assigned = AssignedTeachers::read(db, terms);
+    const AssignedTeachers assigned = AssignedTeachers::read(db, termsOf(checked.keys));
     if (assigned.isEmpty())
         return;
-    if (!checked.classes)
-        checked.classes = classesOf(db, numbersOf(keys));
     QStringList teachers;
-    for (const ScoreKey& k : keys)
-        for (const QString& t : assigned.of(checked.classes->value(k.number), k.subject, k.term))
+    for (const ScoreKey& k : checked.keys)
+        for (const QString& t : assigned.of(checked.students.classOf(k), k.subject, k.term))
             if (t != checked.scope.account() && !teachers.contains(t))
                 teachers << t;
     QList<QVariantList> rows;
@@ -238,7 +278,7 @@ QString refusal(Database& db, const ScoreBatch& batch, const ScoreActor& actor)
 ScoreWriteResult write(Database& db, const ScoreBatch& batch, const ScoreActor& actor)
 {
     ScoreWriteResult result;
-    Checked checked = check(db, batch, actor);
+    const Checked checked = check(db, batch, actor);
     result.refusal = checked.refusal;
     if (!result.written())
         return result;
@@ -326,7 +366,7 @@ ScoreWriteResult write(Database& db, const ScoreBatch& batch, const ScoreActor& 
             QStringLiteral("考试编号"), QStringLiteral("原值"), QStringLiteral("新值") },
         rows);
     if (checked.scope.isAdministrator())
-        recordTeachers(db, result.batch, batch, checked);
+        recordTeachers(db, result.batch, checked);
     return result;
 }
 

@@ -48,15 +48,18 @@ struct ScoreBatch
 struct ScoreWriteResult
 {
     qint64 batch = 0; // 成绩修改批次.ID; 0 where nothing was written
-    QString refusal; // why nothing was written (a lock, a submitted class and subject)
+    QString
+        refusal; // why nothing was written (the scope, a student who has left, a lock, a submitted class and subject)
     bool written() const { return refusal.isEmpty(); }
 };
 
 // The one routine that writes the score table. Inside the caller's transaction it checks each
-// change against the states of entry (a locked class and subject refuses every change, a
-// submitted one every change but an administrator's), then writes the rows and one record per
-// change under one batch, so that both or neither are kept. Nothing is written when a change is
-// refused. Every text value goes through SqlText. Raises DbError.
+// change against the account's scope, the student (one who has left the school keeps their scores
+// read-only) and the states of entry (a locked class and subject refuses every change, a
+// submitted one every change but an administrator's), the class being the student's in the
+// score's term; then it writes the rows and one record per change under one batch, so that both
+// or neither are kept. Nothing is written when a change is refused. Every text value goes
+// through SqlText. Raises DbError.
 namespace ScoreChanges {
 
 ScoreWriteResult write(Database& db, const ScoreBatch& batch, const ScoreActor& actor);

@@ -1,6 +1,7 @@
 #include "maintenance/ScoreGridData.h"
 
 #include "data/AccountScope.h"
+#include "data/ClassHistory.h"
 #include "data/Database.h"
 #include "data/FullMarks.h"
 #include "data/ScoreMark.h"
@@ -28,8 +29,9 @@ StoredScores readStoredScores(Database& db, const QString& className, const QStr
     const RecordsetPtr rs = db.OpenRecordset(
         QStringLiteral(
             "select s.ID, s.学号, s.科目名称, s.分数, s.成绩标记 from 成绩信息 s where s.学期信息 = %1 and %3 "
-            "and s.学号 in (select 学号 from 学生信息 where 所属班级 = %2)%4 order by s.ID")
-            .arg(SqlText(term), SqlText(className), exams.rowsOfChoice(term, exam, QStringLiteral("s")),
+            "and s.学号 in (select k.学号 from (%2) k)%4 order by s.ID")
+            .arg(SqlText(term), ClassHistory::studentsInTerm(term, ClassHistory::Classes::one(className)),
+                exams.rowsOfChoice(term, exam, QStringLiteral("s")),
                 within.isEmpty() ? QString() : QStringLiteral(" and ") + within));
     StoredScores out;
     out.reserve(rs->RecordCount());
@@ -51,11 +53,14 @@ ScoreGridContent loadScoreGrid(Database& db, const QString& className, const QSt
     c.term = term;
     c.exams = ExamCatalog::read(db);
     c.exam = exam;
-    const QString classes = scope ? scope->classCondition(QStringLiteral("所属班级")) : QString();
+    // The students in the class in the term (a past term's as they were then).
+    const QString classes = scope ? scope->classCondition(QStringLiteral("k.班级名称")) : QString();
     const QString within = scope ? scope->readCondition(QStringLiteral("s")) : QString();
     const RecordsetPtr students = db.OpenRecordset(
-        QStringLiteral("select 学号, 姓名 from 学生信息 where 所属班级 = %1%2 order by 学号, ID")
-            .arg(SqlText(className), classes.isEmpty() ? QString() : QStringLiteral(" and ") + classes));
+        QStringLiteral("select s.学号, s.姓名 from (%1) k inner join 学生信息 s on s.学号 = k.学号 and (k.学生 is null "
+                       "or k.学生 = s.ID)%2 order by s.学号, s.ID")
+            .arg(ClassHistory::studentsInTerm(term, ClassHistory::Classes::one(className)),
+                classes.isEmpty() ? QString() : QStringLiteral(" where ") + classes));
     QSet<QString> seen;
     for (int i = 0; i < students->RecordCount(); ++i) {
         const QString number = Value::text(students->valueAt(i, 0));

@@ -1,5 +1,6 @@
 #include "maintenance/ScoreGridOverall.h"
 
+#include "data/ClassHistory.h"
 #include "data/Database.h"
 #include "data/Exams.h"
 #include "data/SchoolSettings.h"
@@ -19,13 +20,13 @@ GridOverall readGridOverall(
         return out;
     out.shown = true;
     const bool cheatingAsZero = SchoolSettings::cheatingCountsAsZero(db);
-    const RecordsetPtr rs
-        = db.OpenRecordset(QStringLiteral(
+    const RecordsetPtr rs = db.OpenRecordset(
+        QStringLiteral(
             "select s.学号, s.科目名称, s.考试编号, s.分数, s.成绩标记 from 成绩信息 s where s.学期信息 = %1 "
-            "and %3 and s.学号 in (select 学号 from 学生信息 where 所属班级 = %2)%4")
-                               .arg(SqlText(term), SqlText(className),
-                                   exams.rowsOfChoice(term, ExamChoice::overall(), QStringLiteral("s")),
-                                   within.isEmpty() ? QString() : QStringLiteral(" and ") + within));
+            "and %3 and s.学号 in (select k.学号 from (%2) k)%4")
+            .arg(SqlText(term), ClassHistory::studentsInTerm(term, ClassHistory::Classes::one(className)),
+                exams.rowsOfChoice(term, ExamChoice::overall(), QStringLiteral("s")),
+                within.isEmpty() ? QString() : QStringLiteral(" and ") + within));
     QHash<QPair<QString, QString>, QList<ExamWeights::Sitting>> sittings;
     for (int i = 0; i < rs->RecordCount(); ++i) {
         ExamWeights::Sitting s;

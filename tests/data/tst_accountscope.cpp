@@ -150,6 +150,57 @@ private slots:
         }
     }
 
+    // 101 moved from 一班 to 二班 in 第二学期: a class's scores of a term are those of the students
+    // in it then, for the roles of classes and for the assignments alike.
+    void aMovedStudentIsReadWithTheClassOfEachTerm_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<ScopeRows>("scope");
+        QTest::addColumn<Assignments>("assignments");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList first101 = { "101|数学|第一学期", "101|语文|第一学期" };
+        const QStringList all201 = { "201|数学|第一学期", "201|语文|第一学期", "201|数学|第二学期" };
+        const QStringList all301 = { "301|数学|第一学期", "301|语文|第一学期", "301|数学|第二学期" };
+        QTest::newRow("班主任 of the old class")
+            << "班主任" << ScopeRows { { "班级", "一班" } } << Assignments {} << first101;
+        QTest::newRow("班主任 of the new class") << "班主任" << ScopeRows { { "班级", "二班" } } << Assignments {}
+                                                 << QStringList { "101|数学|第二学期" } + all201;
+        QTest::newRow("年级组长 of the old class's grade")
+            << "年级组长/专业负责人" << ScopeRows { { "年级", "2024" } } << Assignments {} << first101 + all301;
+        QTest::newRow("年级组长 of the new class's grade")
+            << "年级组长/专业负责人" << ScopeRows { { "年级", "2023" } } << Assignments {}
+            << QStringList { "101|数学|第二学期" } + all201;
+        QTest::newRow("年级组长 of both classes' major")
+            << "年级组长/专业负责人" << ScopeRows { { "专业", "计算机" } } << Assignments {}
+            << first101 + QStringList { "101|数学|第二学期" } + all201;
+        QTest::newRow("任课教师 of the old class then")
+            << "任课教师" << ScopeRows {}
+            << Assignments { { {}, "一班", "数学", "第一学期" }, { {}, "一班", "数学", "第二学期" } }
+            << QStringList { "101|数学|第一学期" };
+        QTest::newRow("任课教师 of the new class")
+            << "任课教师" << ScopeRows {}
+            << Assignments { { {}, "二班", "数学", "第一学期" }, { {}, "二班", "数学", "第二学期" } }
+            << QStringList { "101|数学|第二学期", "201|数学|第一学期", "201|数学|第二学期" };
+    }
+    void aMovedStudentIsReadWithTheClassOfEachTerm()
+    {
+        QFETCH(QString, role);
+        QFETCH(ScopeRows, scope);
+        QFETCH(Assignments, assignments);
+        QFETCH(QStringList, expected);
+        Database& db = gCurrentDb.get();
+        env->exec({ "update 学生信息 set 所属班级 = '二班' where 学号 = '101'", "delete from 学生班级记录",
+            "insert into 学生班级记录 (学号, 班级名称, 起始学期, 原因) values ('101', '一班', '第一学期', '入学'), "
+            "('101', '二班', '第二学期', '调班'), ('201', '二班', '第一学期', '入学'), ('301', '三班', NULL, "
+            "'入学')" });
+        TestAccounts::add(db, QStringLiteral("某老师"), AccountRole::SubjectTeacher, assignments, scope);
+        db.ExeSql(QStringLiteral("update 管理员信息 set 角色 = '%1' where 管理员名称 = '某老师'").arg(role));
+        QStringList rows = visible(AccountScope::read(db, QStringLiteral("某老师")));
+        rows.sort();
+        expected.sort();
+        QCOMPARE(rows, expected);
+    }
+
     // An account that is not there (deleted meanwhile) reads nothing.
     void anUnknownAccountReadsNothing()
     {

@@ -1,4 +1,6 @@
 #include "data/Database.h"
+#include "data/Exams.h"
+#include "data/ScoreChanges.h"
 #include "data/YearEnd.h"
 #include "data/YearEndUndo.h"
 #include "shell/Globals.h"
@@ -275,6 +277,33 @@ private slots:
         QVERIFY(YearEnd::commit(db, p, QStringLiteral("admin"), &refusal) > 0);
         QCOMPARE(queryRows(QStringLiteral("select 学号 from 学生信息 where 所属班级 = '初二(1)班' order by 学号")),
             QStringLiteral("101|103|111|202"));
+    }
+
+    // A graduate's scores are read-only; the undo that brings them back to school makes them
+    // writable again.
+    void aGraduateIsWritableAgainAfterTheUndo()
+    {
+        Database& db = gCurrentDb.get();
+        const qint64 exam = ExamCatalog::ensureMainExam(db, QStringLiteral("2024-2025学年第二学期"));
+        const qint64 id = YearEnd::commit(db, plan(), QStringLiteral("admin"), nullptr);
+        QVERIFY(id > 0);
+        const auto change301 = [&db, exam](const QString& after) {
+            ScoreBatch batch;
+            batch.source = ScoreSource::Grid;
+            batch.changes = { { queryRows(QStringLiteral("select ID from 成绩信息 where 学号 = '301'")).toLongLong(),
+                { QStringLiteral("301"), QStringLiteral("数学"), QStringLiteral("2024-2025学年第二学期"), exam },
+                QStringLiteral("80"), after } };
+            DbTransaction tx(db);
+            const ScoreWriteResult r = ScoreChanges::write(db, batch, { QStringLiteral("admin") });
+            tx.commit();
+            return r.refusal;
+        };
+        QCOMPARE(change301(QStringLiteral("85")), QStringLiteral("庚（301）已毕业，其成绩只读，不能修改。"));
+        QCOMPARE(queryRows(QStringLiteral("select 分数 from 成绩信息 where 学号 = '301'")), QStringLiteral("80"));
+        const YearEndUndo::Result r = YearEndUndo::undo(db, id, QStringLiteral("admin"));
+        QVERIFY2(r.undone, qPrintable(r.refusal));
+        QCOMPARE(change301(QStringLiteral("85")), QString());
+        QCOMPARE(queryRows(QStringLiteral("select 分数 from 成绩信息 where 学号 = '301'")), QStringLiteral("85"));
     }
 
     void refusesUndoAfterTheNewYearBegan()

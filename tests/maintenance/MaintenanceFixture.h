@@ -3,6 +3,8 @@
 // Shared by the maintenance suites: a small school in the embedded database, and driving
 // the fields of an edit window as a user does.
 
+#include "data/ClassHistory.h"
+#include "data/SqlDialect.h"
 #include "maintenance/DataCombo.h"
 #include "maintenance/RecordEditWindow.h"
 #include "maintenance/RecordKinds.h"
@@ -166,6 +168,17 @@ inline QStringList withoutBatchKeys(QStringList statements)
     for (QString& s : statements)
         s.replace(key, QStringLiteral("'<batch>'")).replace(time, QStringLiteral("'<now>'"));
     return statements;
+}
+
+// What the one write path reads of a batch's students before it checks the changes (after the
+// account's role, before the states of entry): each one's class in each of the batch's terms (in
+// their sorted order) and whether they have left the school.
+inline QString batchStudents(const QStringList& numbers, const QStringList& terms)
+{
+    QStringList literals;
+    for (const QString& n : numbers)
+        literals << SqlText(n);
+    return ClassHistory::studentsInTerms(literals, terms);
 }
 
 // What the one write path sends after a batch's rows: the batch (as withoutBatchKeys shows it) by

@@ -163,20 +163,21 @@ private slots:
                                 "='第二学期' "
                                 "and 学号 ='101' and (成绩信息.考试编号 IN (1) OR (成绩信息.考试编号 IS NULL AND "
                                 "成绩信息.学期信息 IN ('第二学期'))) order by ID",
-                    roleRead(), statesOf("1"),
+                    roleRead(), batchStudents({ "101" }, { "第二学期" }), statesOf("1"),
                     "Insert into 成绩信息 (学号,科目名称,学期信息,考试编号,分数,成绩标记) values "
                     "('101','数学','第二学期',1,'90',NULL)" }
                 + batchStatements("admin", "录入", { "('101','数学','第二学期',1,NULL,'90')" }),
             { "101", "数学", "第二学期", "88" },
             QStringList { readExams } + mainExamMade("第二学期") + mainExamMade("第一学期")
-                + QStringList { roleRead(), statesOf("1,2"),
+                + QStringList { roleRead(), batchStudents({ "101" }, { "第一学期", "第二学期" }), statesOf("1,2"),
                     "Update 成绩信息 set 学号 = '101', 科目名称 = '数学', 学期信息 = '第二学期', 考试编号 = 1, 分数 = "
                     "'88', 成绩标记 = NULL where ID = 1" }
                 + batchStatements("admin", "更正",
                     { "('101','数学','第一学期',2,'85',NULL)", "('101','数学','第二学期',1,NULL,'88')" }),
             "成绩信息", {},
             QStringList { "select * from  成绩信息 where  ID=1" } + mainExamMade("第一学期")
-                + QStringList { roleRead(), statesOf("1"), "Delete from 成绩信息 where ID in (1)" }
+                + QStringList { roleRead(), batchStudents({ "101" }, { "第一学期" }), statesOf("1"),
+                    "Delete from 成绩信息 where ID in (1)" }
                 + batchStatements("admin", "更正", { "('101','数学','第一学期',1,'85',NULL)" }));
         // A subject's full mark is counted for a rename, not for a delete: it goes with the subject.
         const QStringList subjectNamed = named("科目信息", "科目名称", "数学",

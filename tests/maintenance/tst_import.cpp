@@ -286,11 +286,12 @@ private slots:
         QVERIFY2(fx.env->statements.size() <= 10, qPrintable(fx.env->statements.join(u'\n').left(2000)));
         fx.env->recordStatements();
         writeImport(gCurrentDb.get(), *plan, currentActor());
-        // 38: both terms' main exams made (three each: 第二学期 has no exam, nor have 第一学期's stored
-        // rows), the rows read again (three), the account's role and the states (two), 1,200 rows
-        // added and 1,028 changed (six and six), the batch (two), its 2,228 records (twelve) and the
-        // terms' teaching assignments (one).
-        QVERIFY2(fx.env->statements.size() <= 38, qPrintable(QString::number(fx.env->statements.size())));
+        // 41: both terms' main exams made (three each: 第二学期 has no exam, nor have 第一学期's stored
+        // rows), the rows read again (three), the account's role and the states (two), the 1,200
+        // students' classes in both terms and whether they have left (three: one for every 500),
+        // 1,200 rows added and 1,028 changed (six and six), the batch (two), its 2,228 records
+        // (twelve) and the terms' teaching assignments (one).
+        QVERIFY2(fx.env->statements.size() <= 41, qPrintable(QString::number(fx.env->statements.size())));
         for (int i = 0; i < kStudents; i += 97)
             QCOMPARE(scoresOf(QString::number(5000 + i)),
                 (QStringList { QStringLiteral("数学 第一学期 %1").arg(i % 7 == 0 ? i % 100 : i % 100 + 1),

@@ -30,6 +30,11 @@ class TestScoreEntry : public QObject
         = QStringLiteral("select ID, 分数, 成绩标记 from  成绩信息 where 科目名称 ='数学'and  "
                          "学期信息 ='第二学期' and 学号 ='101' and (成绩信息.考试编号 IN (2) "
                          "OR (成绩信息.考试编号 IS NULL AND 成绩信息.学期信息 IN ('第二学期'))) order by ID");
+    // What the write path reads of student 101 in the terms a write touches.
+    static QString students(const QString& term, const QString& other = QString())
+    {
+        return batchStudents({ "101" }, other.isEmpty() ? QStringList { term } : QStringList { term, other });
+    }
     // The states of entry of the exams a write touches, read before it writes.
     static QString statesOf(const char* exams)
     {
@@ -121,7 +126,7 @@ private slots:
         const QStringList statements = click(w, "cmdAddNew");
         if (refusal.isEmpty()) {
             QCOMPARE(statements,
-                (QStringList { readExams, lookupSecondTerm, roleRead(), statesOf("2"),
+                (QStringList { readExams, lookupSecondTerm, roleRead(), students("第二学期"), statesOf("2"),
                      QStringLiteral("Insert into 成绩信息 (学号,科目名称,学期信息,考试编号,分数,成绩标记) values "
                                     "('101','数学','第二学期',2,'%1',NULL)")
                          .arg(written) }
@@ -181,12 +186,13 @@ private slots:
             if (secondStoredRow)
                 records << "('101','数学','第一学期',1,'60','90')";
             QCOMPARE(statements,
-                (QStringList { readExams, lookupFirstTerm, roleRead(), statesOf("1"), readExams, lookupFirstTerm,
-                     roleRead(), statesOf("1"), update }
+                (QStringList { readExams, lookupFirstTerm, roleRead(), students("第一学期"), statesOf("1"), readExams,
+                     lookupFirstTerm, roleRead(), students("第一学期"), statesOf("1"), update }
                     + batchStatements("admin", "更正", records)));
             QVERIFY(!w);
         } else {
-            QCOMPARE(statements, (QStringList { readExams, lookupFirstTerm, roleRead(), statesOf("1") }));
+            QCOMPARE(statements,
+                (QStringList { readExams, lookupFirstTerm, roleRead(), students("第一学期"), statesOf("1") }));
             QVERIFY(w && w->isVisible());
             QCOMPARE(fieldText(w, 3), QStringLiteral("90"));
             QCOMPARE(fieldText(w, 0), QStringLiteral("101"));
@@ -264,7 +270,8 @@ private slots:
         QPointer<RecordEditWindow> w = showEditWindow(QStringLiteral("cjxx"), QStringLiteral(" ID=1"));
         typeFields(w, { QString(), QString(), QString(), "99" });
         fx.ui->answerMessages({ 7 });
-        QCOMPARE(click(w, "cmdAddNew"), (QStringList { readExams, lookupFirstTerm, roleRead(), statesOf("1") }));
+        QCOMPARE(click(w, "cmdAddNew"),
+            (QStringList { readExams, lookupFirstTerm, roleRead(), students("第一学期"), statesOf("1") }));
         QCOMPARE(fx.ui->prompts(), QStringList { "101第一学期 数学 成绩已经存在为 85是否覆盖!" });
 
         fx.env->exec({ QStringLiteral(
@@ -272,7 +279,8 @@ private slots:
         typeFields(w, { QString(), QString(), "第二学期", QString() });
         // The row moves from 第一学期's 期末 (stored without an exam) to 第二学期's: recorded under both keys.
         QCOMPARE(click(w, "cmdSave"),
-            (QStringList { "select * from  成绩信息 where  ID=1", readExams, readExams, roleRead(), statesOf("1,2"),
+            (QStringList { "select * from  成绩信息 where  ID=1", readExams, readExams, roleRead(),
+                 students("第一学期", "第二学期"), statesOf("1,2"),
                  "Update 成绩信息 set 学号 = '101', 科目名称 = '数学', 学期信息 = '第二学期', 考试编号 = 2, 分数 = "
                  "'99', "
                  "成绩标记 = NULL where ID = 1" }

@@ -277,6 +277,52 @@ private slots:
         QCOMPARE(school.score("201", "数学"), QStringLiteral("60"));
     }
 
+    // 101 moved to 二班 in T2 and 102 left in T2: each term's scores are the class's of that term,
+    // for reads and for writes, and a leaver's scores are read-only to every account.
+    void theClassOfTheScoresTermOnTheServer()
+    {
+        School school;
+        school.env.exec({ QStringLiteral("insert into 学期信息 (学期名称) values ('T2')"),
+            QStringLiteral("insert into 考试信息 (考试名称, 学期信息, 考试类别, 考试顺序, 主考试) values ('期末', "
+                           "'T2', '期末', 1, '是')"),
+            QStringLiteral("insert into 成绩信息 (学号, 科目名称, 学期信息, 考试编号, 分数) values ('101', '数学', "
+                           "'T2', 2, 75)"),
+            QStringLiteral("update 学生信息 set 所属班级 = '二班' where 学号 = '101'"),
+            QStringLiteral("insert into 学生班级记录 (学号, 班级名称, 起始学期, 原因) values ('101', '一班', 'T1', "
+                           "'入学'), ('101', '二班', 'T2', '调班'), ('102', '一班', 'T1', '入学'), ('102', '一班', "
+                           "'T2', '转出')") });
+        const QString scores = QStringLiteral("select 学号, 科目名称, 学期信息 from 成绩信息 order by 1, 3, 2");
+        const auto oldHead = school.as(
+            school.account(QStringLiteral("一班班主任"), AccountRole::ClassTeacher, {}, { { "班级", "一班" } }));
+        QCOMPARE(oldHead->lines(scores), (QStringList { "101 数学 T1", "101 语文 T1", "102 数学 T1" }));
+        const auto newHead = school.as(
+            school.account(QStringLiteral("二班班主任"), AccountRole::ClassTeacher, {}, { { "班级", "二班" } }));
+        QCOMPARE(newHead->lines(scores), (QStringList { "101 数学 T2", "201 数学 T1" }));
+
+        const auto oldTeacher = school.as(
+            school.account(QStringLiteral("王老师"), AccountRole::SubjectTeacher, { assigned("一班", "数学") }));
+        const QString change101
+            = QStringLiteral("update 成绩信息 set 分数 = 88 where 学号 = '101' and 科目名称 = '数学'");
+        Result r = oldTeacher->exec(change101);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.affected, 1); // T1's, not T2's
+        QCOMPARE(school.score("101", "数学"), QStringLiteral("88,75"));
+        const auto newTeacher = school.as(
+            school.account(QStringLiteral("李老师"), AccountRole::SubjectTeacher, { assigned("二班", "数学") }));
+        r = newTeacher->exec(change101);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.affected, 0);
+        r = newTeacher->exec(QStringLiteral(
+            "insert into 成绩信息 (学号, 科目名称, 学期信息, 考试编号, 分数) values ('101', '英语', 'T1', 1, 50)"));
+        QVERIFY(!r.ok);
+        QVERIFY2(r.error.contains(QStringLiteral("没有 一班 英语（T1）的任课安排")), qPrintable(r.error));
+
+        r = oldTeacher->exec(QStringLiteral("update 成绩信息 set 分数 = 1 where 学号 = '102'"));
+        QVERIFY(!r.ok);
+        QVERIFY2(r.error.contains(QStringLiteral("乙（102）已转出，其成绩只读，不能修改。")), qPrintable(r.error));
+        QCOMPARE(school.score("102", "数学"), QStringLiteral("90"));
+    }
+
     void markedChangeNeedsItsRecord_data()
     {
         QTest::addColumn<QString>("recorded"); // the hand-written record's 新值; empty: no record
