@@ -190,6 +190,9 @@ YearEndPreview check(Database& db, const SchoolState& s, const YearEndPlan& plan
             mv.toClass = e->repeatClass.trimmed().isEmpty()
                 ? YearEndProposal::repeatClass(st.className, s.school.classes, plan.classes)
                 : e->repeatClass.trimmed();
+            if (!m.graduates && mv.toClass == m.to.trimmed())
+                out.repeatsWithClassmates
+                    << QStringLiteral("%1 留级到 %2，与原班同学同升一级").arg(displayed(st), mv.toClass);
         } else if (m.graduates) {
             mv.reason = ClassHistory::Reasons::graduated;
         } else {

@@ -54,6 +54,9 @@ struct YearEndPreview
     QHash<QString, int> counts; // per reason
     // "初二(1)班：初一(1)班、初二(1)班 的学生合在一班": classes whose students the plan puts together
     QStringList merges;
+    // "2420101 陈华 留级到 会计2401班，与原班同学同升一级": a student kept back into the class their own
+    // classmates move into, who is then not kept back at all (a school of one intake has no younger class)
+    QStringList repeatsWithClassmates;
     QString refusal; // empty: it can be committed (after the merges were confirmed)
 };
 

@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -57,8 +58,6 @@ ClassHistoryWindow::ClassHistoryWindow(qint64 studentId, QWidget* parent)
     for (QPushButton* b : { cmdPreview, cmdPdf, cmdClose })
         row->addWidget(b);
     layout->addLayout(row);
-    const int em = fontMetrics().horizontalAdvance(QLatin1Char('M'));
-    resize(em * 52, em * 26);
 
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdTakeBack, &QPushButton::clicked, this, &ClassHistoryWindow::takeBackLastTransfer);
@@ -70,6 +69,22 @@ ClassHistoryWindow::ClassHistoryWindow(qint64 studentId, QWidget* parent)
         });
     registerForm(this);
     guarded([this] { refresh(); });
+    const int em = fontMetrics().horizontalAdvance(QLatin1Char('M'));
+    resize(em * 52, em * 26);
+}
+
+void ClassHistoryWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    // Wide enough for every column as filled, the long term names whole.
+    QHeaderView* header = m_table->horizontalHeader();
+    header->setStretchLastSection(false);
+    m_table->resizeColumnsToContents();
+    if (const int shortBy = header->length() - m_table->viewport()->width(); shortBy > 0)
+        resize(width() + shortBy, height());
+    header->setStretchLastSection(true);
 }
 
 void ClassHistoryWindow::refresh()
@@ -89,6 +104,7 @@ void ClassHistoryWindow::refresh()
     for (const ClassHistoryLine& l : lines)
         rows << QStringList { l.record.className, l.from, l.to, l.record.reason, l.record.startDate, l.source };
     m_table->setContents(kHeaders, rows);
+    m_table->horizontalHeader()->setStretchLastSection(false); // stretched again over the new widths
     m_table->horizontalHeader()->setStretchLastSection(true);
 
     // Offered for the last row where it is a 调班; whether scores were entered since is checked on the click.

@@ -24,6 +24,9 @@ public slots:
     void refresh();
     void takeBackLastTransfer();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     qint64 m_studentId;
     QString m_number;

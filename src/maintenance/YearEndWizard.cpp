@@ -93,18 +93,23 @@ YearEndWizard::YearEndWizard(QWidget* parent)
     resize(900, 620);
     guarded([this] {
         readYearEnds();
-        Database& db = gCurrentDb.get();
-        const RecordsetPtr terms = db.OpenRecordset(QStringLiteral("select 学期名称 from 学期信息 order by ID"));
-        for (int i = 0; i < terms->RecordCount(); ++i)
-            cboNewTerm->addItem(Value::text(terms->valueAt(i, 0)));
-        const QString proposed = YearEndProposal::nextYearTerm(
-            cboNewTerm->count() ? cboNewTerm->itemText(cboNewTerm->count() - 1) : QString());
-        if (!proposed.isEmpty() && cboNewTerm->findText(proposed) < 0)
-            cboNewTerm->addItem(proposed);
-        cboNewTerm->setCurrentIndex(
-            cboNewTerm->findText(proposed) >= 0 ? cboNewTerm->findText(proposed) : cboNewTerm->count() - 1);
+        proposeNewTerm();
     });
     showPage(Start);
+}
+
+void YearEndWizard::proposeNewTerm()
+{
+    cboNewTerm->clear();
+    const RecordsetPtr terms = gCurrentDb->OpenRecordset(QStringLiteral("select 学期名称 from 学期信息 order by ID"));
+    for (int i = 0; i < terms->RecordCount(); ++i)
+        cboNewTerm->addItem(Value::text(terms->valueAt(i, 0)));
+    const QString proposed = YearEndProposal::nextYearTerm(
+        cboNewTerm->count() ? cboNewTerm->itemText(cboNewTerm->count() - 1) : QString());
+    if (!proposed.isEmpty() && cboNewTerm->findText(proposed) < 0)
+        cboNewTerm->addItem(proposed);
+    cboNewTerm->setCurrentIndex(
+        cboNewTerm->findText(proposed) >= 0 ? cboNewTerm->findText(proposed) : cboNewTerm->count() - 1);
 }
 
 YearEndWizard::~YearEndWizard() = default;
@@ -217,6 +222,7 @@ void YearEndWizard::readYearEnds()
             m_yearEnds->item(r, c)->setToolTip(texts[c]);
         }
     }
+    m_yearEnds->resizeRowsToContents(); // a long backup path wraps whole
     if (!records.isEmpty())
         m_yearEnds->selectRow(0);
     cmdUndoYearEnd->setEnabled(!records.isEmpty());
@@ -344,6 +350,10 @@ bool YearEndWizard::buildPreview()
                      .arg(m_preview.newClasses.join(QStringLiteral("、")));
     if (!m_preview.merges.isEmpty())
         lines << QStringLiteral("注意，") + m_preview.merges.join(QStringLiteral("；")) + QStringLiteral("。");
+    if (!m_preview.repeatsWithClassmates.isEmpty())
+        lines << QStringLiteral(
+            "注意，%1：并未留级。要留级，请在上一步的“留级到”填写低一级的班级（不存在的班级结转时新建）。")
+                     .arg(m_preview.repeatsWithClassmates.join(QStringLiteral("；")));
     m_summary->setText(lines.join(u'\n'));
     return true;
 }
@@ -388,6 +398,7 @@ void YearEndWizard::commitYearEnd()
     m_backupFile.clear();
     m_backupNote->setText(backupNotice());
     readYearEnds();
+    proposeNewTerm();
     showPage(Start);
 }
 
@@ -421,6 +432,7 @@ void YearEndWizard::undoChosenYearEnd()
         ShowMsg(r.refusal, MsgStyle::Information);
         return;
     }
+    proposeNewTerm();
     QString done = QStringLiteral("已撤销新学期“%1”的学年结转。").arg(term);
     if (!r.kept.isEmpty())
         done += QStringLiteral("\r\n以下为结转新建、但已被使用的，保留：%1").arg(r.kept.join(QStringLiteral("、")));

@@ -39,6 +39,9 @@ private:
     QWidget* buildPreviewPage();
     void showPage(int page);
     void readYearEnds();
+    // The terms in the box and the new year's first term proposed from the last: again after a
+    // commit or an undo, which make or remove a term.
+    void proposeNewTerm();
     // The backup the year-end starts from; false where none was taken and the user did not go on.
     bool takeBackup();
     bool buildPreview();

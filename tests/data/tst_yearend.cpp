@@ -155,6 +155,23 @@ private slots:
         QCOMPARE(p.newClasses, QStringList { "初二(2)班" });
         QVERIFY(p.newTerm);
         QVERIFY(p.merges.isEmpty());
+        QVERIFY(p.repeatsWithClassmates.isEmpty()); // 102's classmates move on to 初二(1)班
+    }
+
+    // Kept back into the class the classmates move into (计算机2401班 stays itself and the school has
+    // no younger class; or typed so): the preview says the student is not kept back at all. Into a
+    // younger class, typed, it says nothing.
+    void tellsOfAStudentKeptBackWithTheClassmates()
+    {
+        YearEndPlan p = plan();
+        p.exceptions << StudentException { "401", StudentFate::Repeat, QString() }
+                     << StudentException { "201", StudentFate::Repeat, QStringLiteral("初三(1)班") }
+                     << StudentException { "402", StudentFate::Repeat, QStringLiteral("计算机2501班") };
+        const YearEndPreview preview = YearEnd::preview(gCurrentDb.get(), p, QStringLiteral("admin"));
+        QCOMPARE(preview.refusal, QString());
+        QCOMPARE(preview.repeatsWithClassmates,
+            QStringList(
+                { "201 戊 留级到 初三(1)班，与原班同学同升一级", "401 壬 留级到 计算机2401班，与原班同学同升一级" }));
     }
 
     void commitsAndUndoesToTheDatabaseAsBefore_data()

@@ -126,6 +126,8 @@ private slots:
         auto* list = child<QTableWidget>("tblYearEnds");
         QCOMPARE(list->rowCount(), 1);
         QCOMPARE(list->item(0, 4)->text(), QStringLiteral("已结转"));
+        // The term just made is not offered again: the year after it is.
+        QCOMPARE(child<QComboBox>("cboNewTerm")->currentText(), QStringLiteral("2026-2027学年第一学期"));
 
         gateway->answerMessages({ 6 });
         altKey('U');
@@ -133,6 +135,7 @@ private slots:
         QCOMPARE(queryRows(QStringLiteral("select 所属班级 from 学生信息 where 学号 in ('101', '102') order by 学号")),
             QStringLiteral("初一(1)班|初一(1)班"));
         QVERIFY(list->item(0, 4)->text().startsWith(QStringLiteral("已撤销")));
+        QCOMPARE(child<QComboBox>("cboNewTerm")->currentText(), QStringLiteral("2025-2026学年第一学期"));
     }
 
     void staysOnThePageOfARefusal()
