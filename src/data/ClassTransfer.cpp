@@ -3,6 +3,7 @@
 #include "data/ClassHistory.h"
 #include "data/Database.h"
 #include "data/SqlDialect.h"
+#include "data/StudentClassRecords.h"
 #include "data/Value.h"
 
 namespace ClassTransfers {
@@ -29,26 +30,14 @@ struct LastRow
 LastRow lastRowOf(Database& db, const QString& number)
 {
     LastRow last;
-    qint64 lastId = 0;
-    const RecordsetPtr rs = db.OpenRecordset(QStringLiteral(
-        "select h.ID, h.班级名称, h.起始学期, h.起始日期, h.原因, coalesce((select min(o.ID) from 学期信息 o "
-        "where o.学期名称 = h.起始学期), 0) from 学生班级记录 h where h.学号 = %1")
-                                                 .arg(SqlText(number)));
-    for (int i = 0; i < rs->RecordCount(); ++i) {
-        const qint64 id = rs->valueAt(i, 0).toLongLong(), order = rs->valueAt(i, 5).toLongLong();
-        const QString date = Value::text(rs->valueAt(i, 3));
-        if (date > last.latestDate)
-            last.latestDate = date;
-        if (last.any && (order < last.order || (order == last.order && id < lastId)))
-            continue;
-        last.any = true;
-        lastId = id;
-        last.order = order;
-        last.className = Value::text(rs->valueAt(i, 1));
-        last.term = Value::text(rs->valueAt(i, 2));
-        last.reason = Value::text(rs->valueAt(i, 4));
+    const QList<StudentClassRecord> records = StudentClassRecords::read(db, number);
+    for (const StudentClassRecord& r : records)
+        if (r.startDate > last.latestDate)
+            last.latestDate = r.startDate;
+    if (!records.isEmpty()) {
+        const StudentClassRecord& r = records.last();
+        last = { true, r.className, r.startTerm, r.reason, r.termOrder, last.latestDate };
     }
-    rs->Close();
     return last;
 }
 
