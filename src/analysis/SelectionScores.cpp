@@ -212,12 +212,19 @@ QList<StudentResult> SelectionScores::results(
     const QString& term, const QString& subject, const FullMarks& marks, const ExamChoice& choice) const
 {
     const QList<QMap<QString, Cell>> byStudent = cells(term, choice);
-    // Per class: the subjects with score rows in the term.
-    QHash<QString, QSet<QString>> classSubjects;
+    // Per class: the subjects with score rows in the term, by name, so that every total adds its
+    // subjects in the same order whatever the run.
+    QHash<QString, QSet<QString>> subjectSets;
     for (int i = 0; i < byStudent.size(); ++i)
         for (auto it = byStudent[i].cbegin(); it != byStudent[i].cend(); ++it)
             if (subject.isEmpty() || it.key() == subject)
-                classSubjects[m_students[i].className].insert(it.key());
+                subjectSets[m_students[i].className].insert(it.key());
+    QHash<QString, QStringList> classSubjects;
+    for (auto it = subjectSets.cbegin(); it != subjectSets.cend(); ++it) {
+        QStringList names(it.value().cbegin(), it.value().cend());
+        names.sort();
+        classSubjects.insert(it.key(), names);
+    }
     const auto scoreOfCell = [&](const Cell& c) -> std::optional<double> {
         if (c.score)
             return c.score;

@@ -19,11 +19,20 @@ Q_DECLARE_METATYPE(QList<std::optional<double>>)
 
 namespace {
 
+// Scores as "85,-,90" ("-" absent); "0.1+0.2+0.3" is that sum, added from the left.
 QList<std::optional<double>> scoresOf(const QString& text)
 {
     QList<std::optional<double>> out;
-    for (const QString& s : text.split(u',', Qt::SkipEmptyParts))
-        out << (s == u'-' ? std::nullopt : std::optional<double>(s.toDouble()));
+    for (const QString& s : text.split(u',', Qt::SkipEmptyParts)) {
+        if (s == u'-') {
+            out << std::nullopt;
+            continue;
+        }
+        double sum = 0;
+        for (const QString& term : s.split(u'+'))
+            sum += term.toDouble();
+        out << sum;
+    }
     return out;
 }
 
@@ -134,6 +143,12 @@ private slots:
                                    << "1,1,1";
         QTest::newRow("halves") << "85.5,85,85.5"
                                 << "1,3,1";
+        // 0.1 + 0.2 + 0.3 is 0.6000000000000001, 0.3 + 0.2 + 0.1 is 0.6; 80.1 + 70.3 + 90.2 is
+        // 240.59999999999997, 80.2 + 70.3 + 90.1 is 240.6: the same totals as a school adds them.
+        QTest::newRow("sums equal but for their rounding") << "0.1+0.2+0.3,0.5,0.3+0.2+0.1"
+                                                           << "1,3,1";
+        QTest::newRow("totals of decimals") << "80.1+70.3+90.2,240.5,80.2+70.3+90.1,240.61"
+                                            << "2,4,2,1";
         QTest::newRow("missing take no rank") << "60,-,60,59"
                                               << "1,-,1,3";
         QTest::newRow("one") << "50"
