@@ -388,10 +388,15 @@ void YearEndWizard::commitYearEnd()
         return;
     }
     YearEndProposal::writeSettings(db, m_classPage->patterns(), m_classPage->studyYears());
-    ShowMsg(
-        QStringLiteral("学年结转已完成：%1 名学生进入新学年“%2”。\r\n在新学年录入成绩之前，可以在本窗口撤销这次结转。")
-            .arg(m_preview.moves.size())
-            .arg(plan.newTerm),
+    // Those who left or graduated do not go into the new year.
+    const int staying = m_preview.counts.value(ClassHistory::Reasons::promotion)
+        + m_preview.counts.value(ClassHistory::Reasons::heldBack);
+    const int leaving = int(m_preview.moves.size()) - staying;
+    ShowMsg(QStringLiteral(
+                "学年结转已完成：%1 名学生进入新学年“%2”%3。\r\n在新学年录入成绩之前，可以在本窗口撤销这次结转。")
+                .arg(staying)
+                .arg(plan.newTerm)
+                .arg(leaving > 0 ? QStringLiteral("，%1 名转出或毕业").arg(leaving) : QString()),
         MsgStyle::Information);
     m_preview = YearEndPreview();
     m_backupTaken = false; // the next year-end starts from a backup of its own

@@ -117,7 +117,9 @@ private slots:
         // Enter commits: the question, then the message that it is done.
         gateway->answerMessages({ 6 });
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QVERIFY2(lastMessage().contains("学年结转已完成"), qPrintable(lastMessage()));
+        QVERIFY2(
+            lastMessage().startsWith("学年结转已完成：8 名学生进入新学年“2025-2026学年第一学期”，2 名转出或毕业。"),
+            qPrintable(lastMessage()));
         QCOMPARE(wizard->page(), int(YearEndWizard::Start));
         QVERIFY(!child<QLabel>("lblBackup")->text().contains(backups.first())); // the next one backs up anew
         QCOMPARE(queryRows(QStringLiteral("select 所属班级 from 学生信息 where 学号 in ('101', '102') order by 学号")),
