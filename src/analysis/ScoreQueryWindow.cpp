@@ -5,6 +5,7 @@
 #include "analysis/LastSelection.h"
 #include "analysis/ReportListView.h"
 #include "analysis/StudentPrintoutCommands.h"
+#include "data/ClassHistory.h"
 #include "data/Exams.h"
 #include "data/SqlDialect.h"
 #include "export/PrintOutput.h"
@@ -22,6 +23,7 @@
 #include "shell/Messages.h"
 #include "shell/WindowGrowth.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QPushButton>
@@ -34,24 +36,30 @@ namespace {
 const QString kUp = QStringLiteral("▲");
 const QString kDown = QStringLiteral("▼");
 constexpr int kExamRow = 240; // twips the result area moves down for the exam row
+constexpr int kLeaversRow = 300; // and for the row of "含已毕业/离校"
+constexpr int kResultTop = 1200 + kExamRow + kLeaversRow;
 } // namespace
 
 ScoreQueryWindow::ScoreQueryWindow(QWidget* parent)
     : QDialog(parent)
 {
     // Taller than designed by the row of the exam and 显示 boxes above the result area.
-    setUpDialog(this, QStringLiteral("frmFind"), QStringLiteral("查询分析"), 9060, 6210 + kExamRow);
+    // Taller again by the row of the choice of students who have left.
+    setUpDialog(this, QStringLiteral("frmFind"), QStringLiteral("查询分析"), 9060, 6210 + kExamRow + kLeaversRow);
 
     // Created in tab-index order, which is also the focus chain; the sheet, created last,
     // lies in front of the grid, a little larger, so either fills the result area.
     m_term = placeCombo(
         this, QStringLiteral("Text4"), QStringLiteral("Select 学期名称 from 学期信息"), 4440, 120, 1935, 300);
     m_studentNumber = placeCombo(this, QStringLiteral("Text2"), ScopedLists::studentNumbers(), 1440, 120, 1575, 300);
+    // Unticked, the students who have left the school are neither offered nor queried.
+    m_withLeavers = placeCaptioned<QCheckBox>(
+        this, QStringLiteral("chkWithLeavers"), QStringLiteral("含已毕业/离校"), 1440, 1440, 1935, 255);
     m_numberLabel = placeLabel(this, QStringLiteral("Label2"), QStringLiteral("学号(*)"), 0, 240);
     m_termLabel = placeLabel(this, QStringLiteral("Label4"), QStringLiteral("学期信息(*)"), 3480, 240);
     m_studentQuery
         = placeButton(this, QStringLiteral("Command1"), QStringLiteral("学号成绩查询"), 6480, 120, 1230, 360);
-    m_studentGrid = place<QTableView>(this, QStringLiteral("DG"), 240, 1200 + kExamRow, 8415, 4695);
+    m_studentGrid = place<QTableView>(this, QStringLiteral("DG"), 240, kResultTop, 8415, 4695);
     m_studentGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_studentGrid->setTabKeyNavigation(false); // Tab moves on to the next control
     m_gridModel = new RecordsetModel(this);
@@ -72,7 +80,7 @@ ScoreQueryWindow::ScoreQueryWindow(QWidget* parent)
     m_shown->addItems(scoreShownChoices());
     m_shownLabel = placeLabel(this, QStringLiteral("Label6"), QStringLiteral("显示"), 3120, 1110);
     m_sheetQuery = placeButton(this, QStringLiteral("Command2"), QStringLiteral("全部成绩查询"), 6480, 600, 1230, 360);
-    m_sheet = place<ReportListView>(this, QStringLiteral("ListView1"), 240, 1200 + kExamRow, 8655, 4935);
+    m_sheet = place<ReportListView>(this, QStringLiteral("ListView1"), 240, kResultTop, 8655, 4935);
     // Beside the result area, so it may come last in the focus chain.
     cmdPreview = placeButton(this, QStringLiteral("cmdPreview"), QStringLiteral("打印预览(&V)"), 7800, 600, 990, 360);
     // The class's printouts for students and parents, in the row of the exam and 显示 boxes.
@@ -94,6 +102,7 @@ ScoreQueryWindow::ScoreQueryWindow(QWidget* parent)
     // The exams were read when the window showed; a new term lists its own from them.
     connect(m_term, &DataCombo::Change, this, [this] { m_exam->setTerm(m_term->Text(), m_exam->exams()); });
     connect(m_shown, &QComboBox::currentIndexChanged, this, &ScoreQueryWindow::reshowClassSheet);
+    connect(m_withLeavers, &QCheckBox::toggled, this, &ScoreQueryWindow::offerStudents);
 
     registerForm(this);
 }
@@ -105,6 +114,14 @@ void ScoreQueryWindow::showEvent(QShowEvent* event)
         return;
     guarded([&] { m_exam->setTerm(m_term->Text()); });
     LastSelection::offerClassAndTerm(m_class, m_term);
+}
+
+void ScoreQueryWindow::offerStudents()
+{
+    guarded([&] {
+        m_studentNumber->setDataSource(ScopedLists::studentNumbers(m_withLeavers->isChecked()));
+        m_studentNumber->DataShow();
+    });
 }
 
 RecordsetPtr ScoreQueryWindow::gridRecordset() const { return m_gridModel->recordset(); }
@@ -125,7 +142,10 @@ void ScoreQueryWindow::queryStudentScores()
             return QStringLiteral(" where %1学号=").arg(qualifier) + SqlText(m_studentNumber->Text())
                 + QStringLiteral(" and %1学期信息=").arg(qualifier) + SqlText(term) + QStringLiteral(" and ")
                 + exams.rowsOfChoice(term, m_exam->choice(), QStringLiteral("c"))
-                + (scope.isEmpty() ? QString() : QStringLiteral(" and ") + scope);
+                + (scope.isEmpty() ? QString() : QStringLiteral(" and ") + scope)
+                + (m_withLeavers->isChecked()
+                        ? QString()
+                        : QStringLiteral(" and ") + ClassHistory::hasNotLeft(QStringLiteral("c.学号")));
         };
         if (m_exam->choice().kind == ExamChoice::Overall) {
             const std::optional<Exam> main = exams.mainOf(term);

@@ -8,6 +8,7 @@
 
 class ExamBox;
 struct ClassPrintoutChoice;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -18,8 +19,9 @@ class DataCombo;
 
 // The score query window: one student's scores in a term's exam in the grid, or a class's score
 // sheet for a term's exam or 总评 (scores, levels or both) in the list view in front of it; either
-// result goes to a workbook. The chosen class's score slips and one file a student go to students
-// and parents.
+// result goes to a workbook. The students who have left the school are offered and queried only
+// with "含已毕业/离校" ticked; a class's sheet of a term shows whoever was in the class then. The chosen class's score
+// slips and one file a student go to students and parents.
 class ScoreQueryWindow : public QDialog
 {
     Q_OBJECT
@@ -40,6 +42,8 @@ public:
     // The shown sheet again with its cells as the 显示 box now says.
     void reshowClassSheet();
     void sortSheetByColumn(int column);
+    // The 学号 box's list again, with or without the students who have left as the choice says.
+    void offerStudents();
 
     // The result set the grid shows: the last student query's.
     RecordsetPtr gridRecordset() const;
@@ -53,6 +57,7 @@ private:
 
     QLabel* m_numberLabel;
     DataCombo* m_studentNumber;
+    QCheckBox* m_withLeavers; // the 学号 box and the student's scores include those who have left
     QLabel* m_termLabel;
     DataCombo* m_term;
     QPushButton* m_studentQuery;

@@ -130,6 +130,11 @@ QString leftStudents()
 
 QString hasLeft(const QString& numberColumn) { return QStringLiteral("%1 IN (%2)").arg(numberColumn, leftStudents()); }
 
+QString hasNotLeft(const QString& numberColumn)
+{
+    return QStringLiteral("(%1 IS NULL OR NOT (%2))").arg(numberColumn, hasLeft(numberColumn));
+}
+
 QString leftAs(const QString& student)
 {
     return QStringLiteral("(SELECT h.原因 FROM 学生班级记录 h WHERE h.学号 = %1.学号 AND h.原因 IN (%2, %3) AND %4)")

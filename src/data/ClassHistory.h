@@ -113,6 +113,8 @@ private:
 QString leftStudents();
 // The condition on a number column: that student has left (one uncorrelated set for every row).
 QString hasLeft(const QString& numberColumn);
+// Its opposite, for the lists that leave those students out: a NULL number has not left either.
+QString hasNotLeft(const QString& numberColumn);
 // For a student of 学生信息 under an alias: the 原因 of the row by which they left (转出, 毕业),
 // NULL where they are still at the school.
 QString leftAs(const QString& student);

@@ -1,6 +1,7 @@
 #include "maintenance/RecordKinds.h"
 
 #include "data/AccountScope.h"
+#include "data/ClassHistory.h"
 #include "data/DbError.h"
 #include "data/Exams.h"
 #include "data/SqlDialect.h"
@@ -16,10 +17,15 @@ using F = RecordField;
 // numbers (a number without a student shows no name; two students with one number never double a
 // row). A lookup per row took three times as long on a million scores. After the described columns
 // come the row's exam (a row without one: its term's main exam) and its mark. An account that does
-// not read every score gets only the rows of its scope (read again at each refresh).
-QString scoreListQuery()
+// not read every score gets only the rows of its scope (read again at each refresh), and only the
+// scores of students still at the school unless those who have left are asked for.
+QString scoreListQuery(bool withLeavers)
 {
-    const QString scope = currentScope().readCondition(QStringLiteral("c"));
+    QStringList conditions;
+    if (const QString scope = currentScope().readCondition(QStringLiteral("c")); !scope.isEmpty())
+        conditions << scope;
+    if (!withLeavers)
+        conditions << ClassHistory::hasNotLeft(QStringLiteral("c.学号"));
     return QStringLiteral(
                "select c.ID as ID, c.学号 as 学号, coalesce(s.姓名, '') as 姓名, c.科目名称 as 科目名称, c.学期信息 as "
                "学期信息, c.分数 as 分数, coalesce(e.考试名称, %1, '') as 考试, coalesce(c.成绩标记, '') as 成绩标记 "
@@ -27,7 +33,14 @@ QString scoreListQuery()
                "c.学号 left join 考试信息 e on e.ID = c.考试编号")
                .arg(QStringLiteral("CASE WHEN c.考试编号 IS NULL THEN %1 END")
                         .arg(ExamCatalog::read(gCurrentDb.get()).mainExamNameOfTerm(QStringLiteral("c"))))
-        + (scope.isEmpty() ? QString() : QStringLiteral(" where ") + scope);
+        + (conditions.isEmpty() ? QString() : QStringLiteral(" where ") + conditions.join(QStringLiteral(" and ")));
+}
+
+// The students' list as the table holds it, without those who have left unless asked for.
+QString studentListQuery(bool withLeavers)
+{
+    return QStringLiteral("select * from [学生信息]")
+        + (withLeavers ? QString() : QStringLiteral(" where ") + ClassHistory::hasNotLeft(QStringLiteral("学号")));
 }
 
 QStringList yesNo() { return { QStringLiteral("是"), QStringLiteral("否") }; }
@@ -50,7 +63,7 @@ const QList<RecordKind>& recordKinds()
                 { "Text4", F::Combo, 1320, 840, 1935, "学期信息", "学期信息(*)", true,
                     "Select 学期名称 from 学期信息" },
                 { "Text5", F::TextBox, 4680, 840, 2175, "分数", "分数(*)", true, nullptr, F::Number } },
-            -1, nullptr, true, nullptr, &scoreListQuery },
+            -1, nullptr, true, nullptr, &scoreListQuery, {}, true },
         { "kmxx", "科目信息管理", "科目信息", "科目信息编辑", 5565, 1335, false, RecordKind::Common,
             { { "Text2", F::TextBox, 1200, 120, 2175, "科目名称", "科目名称(*)", true } }, 0 },
         { "xqxx", "学期信息管理", "学期信息", "学期信息编辑", 4980, 870, false, RecordKind::Common,
@@ -60,7 +73,7 @@ const QList<RecordKind>& recordKinds()
                 { "Text3", F::TextBox, 2880, 240, 2175, "姓名", "姓名(*)", true },
                 { "Text4", F::Combo, 6240, 240, 1575, "所属班级", "所属班级(*)", false,
                     "Select 班级名称 from 班级信息" } },
-            0 },
+            0, nullptr, true, nullptr, &studentListQuery, {}, true },
         { "zyxx", "专业信息管理", "专业信息", "专业信息编辑", 5265, 1110, false, RecordKind::Common,
             { { "Text2", F::TextBox, 1440, 120, 2175, "专业名称", "专业名称(*)", true } }, 0 },
         // The role and, below it, the role's scope (AccountEditPart); the account's rows are written by Accounts.
@@ -125,10 +138,10 @@ QString RecordKind::addMenuItem() const
 {
     return QStringLiteral("mnu") + QString::fromUtf8(code) + QStringLiteral("Edit");
 }
-QString RecordKind::defaultQuery() const
+QString RecordKind::defaultQuery(bool withLeavers) const
 {
     if (listQueryOf)
-        return listQueryOf();
+        return listQueryOf(withLeavers || !leaversChoice);
     if (listQuery)
         return QString::fromUtf8(listQuery);
     return QStringLiteral("select * from [") + QString::fromUtf8(table) + u']';

@@ -65,16 +65,20 @@ struct RecordKind
     const char* listMenu = nullptr; // the menu item opening the list when not mnu<code>Manage
     bool hasAddMenu = true; // mnu<code>Edit opens the edit window to add a record
     const char* listQuery = nullptr; // the list's query when not every column of the table as it is
-    // The list's query where it depends on what the database holds (made again at each refresh).
-    QString (*listQueryOf)() = nullptr;
+    // The list's query where it depends on what the database holds (made again at each refresh);
+    // withLeavers: the students who have left the school and their rows too.
+    QString (*listQueryOf)(bool withLeavers) = nullptr;
     QList<ListCommand> listCommands = {};
+    // The list offers "含已毕业/离校": unticked, its query leaves the students who have left out.
+    bool leaversChoice = false;
 
     QString listName() const; // frm<code>Manage
     QString editName() const; // frm<code>Edit
     QString listMenuItem() const;
     QString addMenuItem() const; // mnu<code>Edit
-    // The list's query: listQueryOf's, else listQuery, else "select * from [table]".
-    QString defaultQuery() const;
+    // The list's query: listQueryOf's, else listQuery, else "select * from [table]". Without
+    // withLeavers a kind with leaversChoice leaves the students who have left out.
+    QString defaultQuery(bool withLeavers = false) const;
     QStringList columns() const;
 };
 

@@ -18,6 +18,7 @@
 #include "shell/Twips.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -95,9 +96,19 @@ RecordListWindow::RecordListWindow(const RecordKind& kind, QWidget* parent)
         });
         m_commands << button;
     }
+    if (kind.leaversChoice) {
+        // The students who have left are kept but left out of the current list until asked for.
+        m_withLeavers = new QCheckBox(QStringLiteral("含已毕业/离校"), this);
+        m_withLeavers->setObjectName(QStringLiteral("chkWithLeavers"));
+        m_withLeavers->move(tw(commandLeft), tw(kCommandRowTop + 60));
+        m_withLeavers->adjustSize();
+        connect(m_withLeavers, &QCheckBox::toggled, this, &RecordListWindow::reloadRows);
+    }
     QList<QWidget*> tabOrder = { m_filterField, m_filterValue, cmdFilter, cmdBack, cmdPrint, cmdClose, cmdPreview };
     for (QPushButton* button : std::as_const(m_commands))
         tabOrder << button;
+    if (m_withLeavers)
+        tabOrder << m_withLeavers;
     tabOrder << m_grid;
     for (int i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
@@ -156,7 +167,7 @@ QString RecordListWindow::selectedText(const QString& columnCaption) const
 void RecordListWindow::DataRefresh()
 {
     if (strSql.isEmpty() || m_kind.listQueryOf)
-        strSql = m_kind.defaultQuery();
+        strSql = m_kind.defaultQuery(m_withLeavers && m_withLeavers->isChecked());
     m_rows->load(strSql);
 }
 
@@ -306,9 +317,14 @@ void RecordListWindow::resizeEvent(QResizeEvent* event)
     // The grid fills the window below the tool row with the same narrow margin left and right. A
     // window too small to hold any of it hides the grid rather than letting it hang out of the window.
     const int margin = tw(5);
-    // Below the kind's commands where it has some, the grid as much shorter.
+    // Below the kind's commands and its choice where it has some, the grid as much shorter.
     const int designedTop = m_fieldLabel->y() + tw(300);
-    const int top = m_commands.isEmpty() ? designedTop : m_commands.first()->geometry().bottom() + tw(60);
+    int rowBottom = -1;
+    if (!m_commands.isEmpty())
+        rowBottom = m_commands.first()->geometry().bottom();
+    if (m_withLeavers)
+        rowBottom = std::max(rowBottom, m_withLeavers->geometry().bottom());
+    const int top = rowBottom < 0 ? designedTop : rowBottom + tw(60);
     const QRect room(margin, top, width() - 2 * margin, height() - tw(530) - (top - designedTop));
     m_grid->setVisible(room.width() > 0 && room.height() > 0);
     if (m_grid->isVisibleTo(this))

@@ -6,6 +6,7 @@
 
 class DataGrid;
 class GridRowsLoader;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -14,7 +15,8 @@ struct RecordKind;
 
 // The list window of one record kind: every row of its table in a grid, a one-field filter,
 // a sort by column heading, refresh, export, and a double-click that opens the row in the
-// kind's edit window. It never writes to the database itself.
+// kind's edit window. It never writes to the database itself. The students' and the scores' lists
+// show the students still at the school until "含已毕业/离校" is ticked.
 class RecordListWindow : public QWidget
 {
     Q_OBJECT
@@ -71,6 +73,7 @@ private:
     QPushButton* cmdPreview;
     QPushButton* cmdFilter;
     QList<QPushButton*> m_commands; // the kind's own, on a row under the tool row
+    QCheckBox* m_withLeavers = nullptr; // "含已毕业/离校", on that row, for the kinds that offer it
 
     GridRowsLoader* m_rows; // the list's rows: the first screen, the rest read meanwhile
     QString strSql;

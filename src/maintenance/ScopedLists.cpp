@@ -1,5 +1,6 @@
 #include "maintenance/ScopedLists.h"
 
+#include "data/ClassHistory.h"
 #include "data/SqlDialect.h"
 #include "shell/Globals.h"
 
@@ -46,9 +47,15 @@ QString classes()
     return ofVisibleClasses(QStringLiteral("Select 班级名称 from 班级信息"), QStringLiteral("班级名称"));
 }
 
-QString studentNumbers()
+QString ofStudentsAtSchool(const QString& statement, const QString& numberColumn)
 {
-    return ofVisibleClasses(QStringLiteral("Select 学号 from 学生信息"), QStringLiteral("所属班级"));
+    return narrowed(statement, ClassHistory::hasNotLeft(numberColumn));
+}
+
+QString studentNumbers(bool withLeavers)
+{
+    const QString visible = ofVisibleClasses(QStringLiteral("Select 学号 from 学生信息"), QStringLiteral("所属班级"));
+    return withLeavers ? visible : ofStudentsAtSchool(visible, QStringLiteral("学号"));
 }
 
 } // namespace ScopedLists

@@ -17,7 +17,12 @@ QString ofVisibleSubjects(const QString& statement, const QString& subjectColumn
 
 // "Select 班级名称 from 班级信息" of the visible classes.
 QString classes();
-// "Select 学号 from 学生信息" of the visible classes' students.
-QString studentNumbers();
+// A statement that lists students or their rows by a number column: " where " or " and " the
+// condition that the student has not left the school appended.
+QString ofStudentsAtSchool(const QString& statement, const QString& numberColumn);
+
+// "Select 学号 from 学生信息" of the visible classes' students, those who have left the school only
+// with withLeavers.
+QString studentNumbers(bool withLeavers = false);
 
 } // namespace ScopedLists

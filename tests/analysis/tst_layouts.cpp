@@ -306,7 +306,8 @@ private slots:
         QTest::addColumn<QString>("window");
         QTest::addColumn<QSize>("size");
         QTest::newRow("statistics") << "statistics" << QSize(832, 776); // 12480 x 11640 twips
-        QTest::newRow("query") << "query" << QSize(604, 430); // 9060 x 6450: 6210 and the row of the exam
+        // 9060 x 6750: 6210, the row of the exam and that of the students who have left
+        QTest::newRow("query") << "query" << QSize(604, 450);
         QTest::newRow("compare") << "compare" << QSize(832, 610); // 12480 x 9150
         QTest::newRow("trend") << "trend" << QSize(832, 610);
         QTest::newRow("login") << "login" << QSize(239, 79); // 3585 x 1185, a part of a pixel dropped

@@ -6,6 +6,7 @@
 #include "data/SubjectOrder.h"
 #include "shell/Globals.h"
 #include "support/LayoutChecks.h"
+#include "support/LeaversFixture.h"
 
 #include "analysis/ReportListView.h"
 #include "analysis/ScoreQueryWindow.h"
@@ -17,6 +18,7 @@
 #include "support/XlsxReader.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -85,8 +87,8 @@ private slots:
     {
         ScoreQueryWindow* w = open();
         QCOMPARE(w->windowTitle(), QStringLiteral("查询分析"));
-        // The designed 6210 twips and the row of the exam and 显示 boxes.
-        QCOMPARE(w->size(), QSize(designedPx(9060), designedPx(6450)));
+        // The designed 6210 twips, the row of the exam and 显示 boxes and that of "含已毕业/离校".
+        QCOMPARE(w->size(), QSize(designedPx(9060), designedPx(6750)));
         const QString wrong = misplaced(w,
             {
                 { "Label2", 120, 240, 0, 0 }, // designed at the window's edge: moved in to the margin
@@ -104,15 +106,17 @@ private slots:
                 { "考试", 1440, 1050, 1575, 300 },
                 { "Label6", 3120, 1110, 0, 0 },
                 { "显示", 4440, 1050, 1935, 300 },
-                { "DG", 240, 1440, 8415, 4695 },
-                { "ListView1", 240, 1440, 8655, 4935 },
+                { "chkWithLeavers", 1440, 1440, 1935, 255 },
+                { "DG", 240, 1740, 8415, 4695 },
+                { "ListView1", 240, 1740, 8655, 4935 },
             });
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         QCOMPARE(controlsOutsideTheirParent(w), QStringList {});
         QCOMPARE(cutCaptions(w), QStringList {});
         QCOMPARE(control<QLabel>("Label3")->text(), QStringLiteral("所属专业(*)"));
         QCOMPARE(control<QPushButton>("Command2")->text(), QStringLiteral("全部成绩查询"));
-        QCOMPARE(box("Text2")->DataSource(), QStringLiteral("Select 学号 from 学生信息"));
+        QCOMPARE(box("Text2")->DataSource(),
+            QStringLiteral("Select 学号 from 学生信息 where ") + ClassHistory::hasNotLeft(QStringLiteral("学号")));
         QCOMPARE(box("班级")->items(), QStringList({ "计算机1班", "计算机2班", "数学1班" }));
 
         // At opening both results are visible, the empty sheet without columns in front.
@@ -122,8 +126,8 @@ private slots:
         QVERIFY(children.indexOf(sheet()) > children.indexOf(grid()));
 
         // Tab walks the controls in their designed order, starting in the term box.
-        const QStringList order = { "Text4", "Text2", "Command1", "DG", "cmdPrint", "专业", "班级", "考试", "显示",
-            "Command2", "ListView1", "cmdPreview" };
+        const QStringList order = { "Text4", "Text2", "chkWithLeavers", "Command1", "DG", "cmdPrint", "专业", "班级",
+            "考试", "显示", "Command2", "ListView1", "cmdPreview" };
         auto owner = [&](QWidget* focus) {
             for (QWidget* x = focus; x && x != w; x = x->parentWidget())
                 if (order.contains(x->objectName()))
@@ -160,7 +164,8 @@ private slots:
         QCOMPARE(env->statements[1], roleRead());
         QCOMPARE(env->statements[2],
             QStringLiteral("select ID, 学号, 科目名称, 学期信息, 分数 from [成绩信息] c where 学号='001' and "
-                           "学期信息='2023上' and (c.考试编号 IS NULL)"));
+                           "学期信息='2023上' and (c.考试编号 IS NULL) and ")
+                + ClassHistory::hasNotLeft(QStringLiteral("c.学号")));
         QCOMPARE(gridHeaders(grid()), QStringList({ "ID", "学号", "科目名称", "学期信息", "分数" }));
         QCOMPARE(gridColumn(grid(), 2), QStringList({ "数学", "语文", "A|B", "A" }));
         QCOMPARE(gridColumn(grid(), 4), QStringList({ "85.5", "84.5", "50", "77" }));
@@ -178,6 +183,48 @@ private slots:
         runSheet(QStringLiteral("计算机1班"), QStringLiteral("2023上"));
         QVERIFY(!sheet()->isHidden());
         QCOMPARE(gridColumn(grid(), 4), QStringList { "100" });
+    }
+
+    // The 学号 box offers and the student query finds the students who have left and their scores only
+    // with "含已毕业/离校" ticked; the class's sheet of a term shows whoever was in the class then, so
+    // that a past term's sheet stays as it was.
+    void leaversOnlyWhenTicked()
+    {
+        env->exec(LeaversFixture::statements(QStringLiteral("2023上"), QStringLiteral("2023下")));
+        open();
+        auto* choice = control<QCheckBox>("chkWithLeavers");
+        QCOMPARE(choice->text(), QStringLiteral("含已毕业/离校"));
+        QVERIFY(!choice->isChecked());
+        const auto offered = [this] {
+            QStringList out = box("Text2")->items();
+            out.sort();
+            return out;
+        };
+        const QStringList atSchool = { "001", "002", "003", "004", "004", "005", "203", "204" };
+        QCOMPARE(offered(), atSchool);
+        box("Text4")->setText(QStringLiteral("2023上"));
+        const auto queried = [this](const QString& number) {
+            box("Text2")->setText(number);
+            click("Command1");
+            return gridColumn(grid(), 4);
+        };
+        QCOMPARE(queried(QStringLiteral("201")), QStringList {});
+        QCOMPARE(queried(QStringLiteral("204")), QStringList { "64" });
+
+        QTest::mouseClick(choice, Qt::LeftButton);
+        QStringList everyone = atSchool + LeaversFixture::leftNumbers;
+        everyone.sort();
+        QCOMPARE(offered(), everyone);
+        QCOMPARE(queried(QStringLiteral("201")), QStringList { "61" });
+        QCOMPARE(queried(QStringLiteral("202")), QStringList { "62" });
+        QCOMPARE(queried(QStringLiteral("203")), QStringList { "63" });
+
+        QTest::mouseClick(choice, Qt::LeftButton);
+        QCOMPARE(offered(), atSchool);
+        QCOMPARE(queried(QStringLiteral("202")), QStringList {});
+        runSheet(QStringLiteral("一班"), QStringLiteral("2023上"));
+        QCOMPARE(column(sheet(), 0), QStringList({ "201", "202", "203", "204" }));
+        QVERIFY(gw->messages.isEmpty());
     }
 
     void majorCascadeNarrowsClassList()

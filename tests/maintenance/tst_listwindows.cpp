@@ -2,6 +2,7 @@
 #include "support/LayoutChecks.h"
 
 #include "data/AdoType.h"
+#include "data/ClassHistory.h"
 #include "data/DbError.h"
 #include "maintenance/DataGrid.h"
 #include "maintenance/ListFilter.h"
@@ -10,11 +11,13 @@
 #include "shell/Globals.h"
 #include "shell/MainWindow.h"
 #include "support/EventLoop.h"
+#include "support/LeaversFixture.h"
 #include "support/PdfReader.h"
 #include "support/XlsxReader.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -42,6 +45,12 @@ class TestListWindows : public QObject
             QStringLiteral("Insert into 学生信息 (学号,姓名,所属班级) values ('103','O''Brien',NULL)"),
             QStringLiteral("Insert into 学生信息 (学号,姓名,所属班级) values ('104','王五','一班')"),
         });
+    }
+
+    // The students' list as it opens: the students still at the school.
+    static QString studentList()
+    {
+        return QStringLiteral("select * from [学生信息] where ") + ClassHistory::hasNotLeft(QStringLiteral("学号"));
     }
 
     static RecordListWindow* showList(const QString& code)
@@ -154,7 +163,7 @@ private slots:
     {
         fx.env->recordStatements();
         RecordListWindow* w = showList(QStringLiteral("xsxx"));
-        QCOMPARE(fx.env->statements, QStringList { "select * from [学生信息]" });
+        QCOMPARE(fx.env->statements, QStringList { studentList() });
         QCOMPARE(w->objectName(), QStringLiteral("frmxsxxManage"));
         QCOMPARE(w->windowTitle(), QStringLiteral("学生信息管理"));
         QCOMPARE(w->findChild<DataGrid*>(QStringLiteral("DG"))->caption(), QStringLiteral("双击编辑数据"));
@@ -287,7 +296,7 @@ private slots:
         fx.env->exec({ QStringLiteral("Insert into 学生信息 (学号,姓名,所属班级) values ('105','赵六','二班')") });
         fx.env->recordStatements();
         QTest::mouseClick(button(w, "cmdBack"), Qt::LeftButton);
-        QCOMPARE(fx.env->statements, QStringList { "select * from [学生信息]" });
+        QCOMPARE(fx.env->statements, QStringList { studentList() });
         QCOMPARE(w->recordset()->Filter(), QString());
         QCOMPARE(w->recordset()->Sort(), QString());
         QCOMPARE(column(w, 0), (QStringList { "1", "2", "3", "4", "5" }));
@@ -450,8 +459,7 @@ private slots:
         QVERIFY(modal);
         QCOMPARE(fx.env->statements,
             (QStringList { "select * from  学生信息 where  ID=2", roleRead(),
-                "Update 学生信息 set 学号 ='102' ,姓名 ='李小四' ,所属班级 ='二班'  where  ID=2",
-                "select * from [学生信息]" }));
+                "Update 学生信息 set 学号 ='102' ,姓名 ='李小四' ,所属班级 ='二班'  where  ID=2", studentList() }));
         QCOMPARE(column(w, 2), (QStringList { "张三", "李小四", "O'Brien", "王五" }));
         QCOMPARE(w->recordset()->Filter(), QString());
         QCOMPARE(fieldBox(w)->currentText(), QStringLiteral("姓名"));
@@ -539,10 +547,12 @@ private slots:
         RecordListWindow* list = showList(code);
         QCOMPARE(focused(list), QStringLiteral("Text1"));
         fieldBox(list)->setFocus(Qt::OtherFocusReason);
-        // A kind's own commands (the assignments' copy) follow the tool row.
+        // A kind's own commands (the assignments' copy) and its choice of students follow the tool row.
         QStringList listOrder { "Combo1", "Text1", "cmdFilter", "cmdBack", "cmdPrint", "cmdClose", "cmdPreview" };
         for (const ListCommand& command : recordKind(code).listCommands)
             listOrder << QString::fromLatin1(command.name);
+        if (recordKind(code).leaversChoice)
+            listOrder << "chkWithLeavers";
         listOrder << "DG";
         QCOMPARE(walk(list, int(listOrder.size())), listOrder + QStringList { "Combo1" });
         QCOMPARE(tabOrder(list), listOrder);
@@ -646,6 +656,53 @@ private slots:
         for (const char* expected :
             { "ID 学号 姓名 科目名称 学期信息 分数 考试 成绩标记", "3 999 数学 第一学期 60 1 101 张三 数学" })
             QVERIFY2(text.contains(QString::fromUtf8(expected)), qPrintable(text));
+    }
+
+    // The students' and the scores' lists leave out the students who have left and their scores until
+    // "含已毕业/离校" is ticked; ticking it reads the rows again, unticking leaves them out again. 101 … 104
+    // have no class history, so they never left.
+    void leaversOnlyWhenTicked_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QStringList>("present");
+        QTest::newRow("students") << "xsxx" << QStringList { "101", "102", "103", "104", "203", "204" };
+        QTest::newRow("scores") << "cjxx" << QStringList { "101", "203", "204" };
+    }
+    void leaversOnlyWhenTicked()
+    {
+        QFETCH(QString, code);
+        QFETCH(QStringList, present);
+        fx.env->exec(LeaversFixture::statements(QStringLiteral("第一学期"), QStringLiteral("第二学期")));
+        RecordListWindow* w = showList(code);
+        auto* choice = w->findChild<QCheckBox*>(QStringLiteral("chkWithLeavers"));
+        QVERIFY(choice);
+        QCOMPARE(choice->text(), QStringLiteral("含已毕业/离校"));
+        QVERIFY(!choice->isChecked());
+        const auto numbers = [w] {
+            QStringList out = column(w, 1);
+            out.sort();
+            return out;
+        };
+        QCOMPARE(numbers(), present);
+        QTest::mouseClick(choice, Qt::LeftButton);
+        w->waitForLoad();
+        QStringList all = present + LeaversFixture::leftNumbers;
+        all.sort();
+        QCOMPARE(numbers(), all);
+        QTest::mouseClick(choice, Qt::LeftButton);
+        w->waitForLoad();
+        QCOMPARE(numbers(), present);
+        QCOMPARE(controlsOutsideTheirParent(w), QStringList {});
+        QCOMPARE(cutCaptions(w), QStringList {});
+        QVERIFY(choice->geometry().bottom() < w->findChild<DataGrid*>(QStringLiteral("DG"))->geometry().top());
+    }
+
+    // Lists of records that are not a student's offer no such choice.
+    void otherListsOfferNoLeaversChoice()
+    {
+        for (const char* code : { "kmxx", "bjxx", "rkap" })
+            QVERIFY2(
+                !showList(QString::fromLatin1(code))->findChild<QCheckBox*>(QStringLiteral("chkWithLeavers")), code);
     }
 
     // After the described columns the score list shows each row's exam, a row without one under its
@@ -884,7 +941,8 @@ private slots:
                "c.学期信息 as 学期信息, c.分数 as 分数, coalesce(e.考试名称, CASE WHEN c.考试编号 IS NULL THEN NULL "
                "END, '') as 考试, coalesce(c.成绩标记, '') as 成绩标记 from [成绩信息] c left join (select 学号, "
                "min(姓名) as 姓名 from 学生信息 group by 学号) s on s.学号 = c.学号 left join 考试信息 e on e.ID = "
-               "c.考试编号"
+               "c.考试编号 where "
+                + ClassHistory::hasNotLeft(QStringLiteral("c.学号"))
             << QStringList { roleRead(),
                    "SELECT ID, 考试名称, 学期信息, 考试类别, 考试日期, 考试顺序, 主考试 FROM 考试信息 ORDER BY ID" };
         QTest::newRow("kmxx") << "mnukmxxManage"
@@ -897,8 +955,7 @@ private slots:
                               << "select * from [学期信息]" << QStringList {};
         QTest::newRow("xsxx") << "mnuxsxxManage"
                               << "frmxsxxManage"
-                              << "学生信息管理"
-                              << "select * from [学生信息]" << QStringList {};
+                              << "学生信息管理" << studentList() << QStringList {};
         QTest::newRow("zyxx") << "mnuzyxxManage"
                               << "frmzyxxManage"
                               << "专业信息管理"
