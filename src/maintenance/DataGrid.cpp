@@ -44,6 +44,7 @@ DataGrid::DataGrid(QWidget* parent)
     connect(m_view, &QTableView::doubleClicked, this, [this] { emit DblClick(); });
     connect(m_view->horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::HeadClick);
     connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { emit RowColChange(); });
+    connect(m_model, &RecordsetModel::grown, this, &DataGrid::grown);
 }
 
 bool DataGrid::eventFilter(QObject* watched, QEvent* event)
@@ -69,7 +70,9 @@ void DataGrid::setRecordset(RecordsetPtr rs)
     const int designed = m_view->horizontalHeader()->defaultSectionSize();
     fitColumnsToContents(m_view, m_view->horizontalHeader(), [designed](int) { return designed; });
 }
-void DataGrid::replaceRecordset(RecordsetPtr rs) { m_model->setRecordset(std::move(rs)); }
+void DataGrid::replaceRecordset(RecordsetPtr rs) { m_model->growInto(std::move(rs)); }
+bool DataGrid::isGrowing() const { return m_model->isGrowing(); }
+void DataGrid::finishGrowing() { m_model->finishGrowing(); }
 RecordsetPtr DataGrid::recordset() const { return m_model->recordset(); }
 
 int DataGrid::currentRow() const

@@ -19,8 +19,11 @@ public:
     void setCaption(const QString& caption);
     QString caption() const;
     void setRecordset(RecordsetPtr rs);
-    // The same, the columns keeping their widths (the rows shown so far are the new ones' first).
+    // The same, the columns keeping their widths (the rows shown so far are the new ones' first),
+    // and the rows beyond added in steps (RecordsetModel::growInto); grown() once all are shown.
     void replaceRecordset(RecordsetPtr rs);
+    bool isGrowing() const;
+    void finishGrowing();
     RecordsetPtr recordset() const;
 
     QTableView* view() const { return m_view; }
@@ -39,6 +42,7 @@ signals:
     void DblClick();
     void HeadClick(int column);
     void RowColChange();
+    void grown();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -31,7 +31,15 @@ GridRowsLoader::GridRowsLoader(DataGrid* grid, const QString& caption, QObject* 
 {
     m_progress->setInterval(kProgressMs);
     connect(m_progress, &QTimer::timeout, this, &GridRowsLoader::showProgress);
+    connect(m_grid, &DataGrid::grown, this, [this] {
+        if (m_growing) {
+            m_growing = false;
+            emit loaded();
+        }
+    });
 }
+
+bool GridRowsLoader::isLoading() const { return m_loading != nullptr || m_growing; }
 
 GridRowsLoader::~GridRowsLoader()
 {
@@ -82,6 +90,8 @@ void GridRowsLoader::stop()
 {
     m_progress->stop();
     m_loading.reset();
+    // Rows the grid still adds go on being added, unless a new result takes their place.
+    m_growing = false;
 }
 
 void GridRowsLoader::clear()
@@ -122,18 +132,20 @@ void GridRowsLoader::finishLoad()
     QTableView* view = m_grid->view();
     const QModelIndex current = view->currentIndex();
     const int scrolled = view->verticalScrollBar()->value();
-    // The rows shown so far are the first of these: the columns keep the widths fitted to them.
+    // The rows shown so far are the first of these: the columns keep the widths fitted to them,
+    // and the grid adds the others in steps.
+    m_growing = true;
     show(std::move(all), KeepColumnWidths::Yes);
     if (current.isValid())
         view->setCurrentIndex(view->model()->index(current.row(), current.column()));
     view->verticalScrollBar()->setValue(scrolled);
-    emit loaded();
 }
 
 void GridRowsLoader::waitForLoad()
 {
-    if (!m_loading)
+    if (!isLoading())
         return;
     const BusyCursor wait;
     finishLoad();
+    m_grid->finishGrowing();
 }

@@ -29,8 +29,8 @@ public:
     // Runs the query and shows its first rows; the shown result goes once the database has accepted
     // it, so a refresh never holds two results and one that fails keeps the rows. Raises DbError.
     void load(const QString& statement);
-    // True while the rows past the first screen are still being read.
-    bool isLoading() const { return m_loading != nullptr; }
+    // True while the rows past the first screen are still being read or added to the grid.
+    bool isLoading() const;
     // Waits for the rest of the rows (with the busy cursor) and shows them. Raises DbError.
     void waitForLoad();
     // Stops a read still running; the rows read so far stay shown.
@@ -42,7 +42,7 @@ public:
     QString statement() const { return m_statement; }
 
 signals:
-    // The whole result is shown (at once, or after the rest was read).
+    // The whole result is shown (at once, or after the rest was read and added to the grid).
     void loaded();
 
 private:
@@ -58,4 +58,5 @@ private:
     std::function<void(Recordset&)> m_prepare;
     std::unique_ptr<BackgroundQuery> m_loading; // the rest of a long result, read meanwhile
     QTimer* m_progress; // shows in the grid's caption how far that read is
+    bool m_growing = false; // the whole result is shown, its rows still being added to the grid
 };

@@ -8,6 +8,7 @@
 #include "maintenance/ListFilter.h"
 #include "maintenance/MaintenanceWindows.h"
 #include "maintenance/RecordListWindow.h"
+#include "maintenance/RecordsetModel.h"
 #include "shell/Globals.h"
 #include "shell/MainWindow.h"
 #include "support/EventLoop.h"
@@ -24,6 +25,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -406,6 +408,56 @@ private slots:
         w->show();
         button(w, "cmdClose")->click();
         QCOMPARE(backgroundConnections(), 0);
+    }
+
+    // The whole result takes the first screen's place without a reset, and its other rows come in
+    // steps, one a turn of the event loop; the list counts as loading until the last is shown. A
+    // filter asked for meanwhile covers every row; waitForLoad shows the rest at once.
+    void restOfALongListShownInSteps()
+    {
+        constexpr int kRows = 3000;
+        seedLongScoreList(kRows);
+        const int all = kRows + 1; // the seeded school's row comes first
+        auto* w = new RecordListWindow(recordKind(QStringLiteral("cjxx")));
+        auto* model = qobject_cast<RecordsetModel*>(grid(w)->model());
+        QVERIFY(model);
+        model->setGrowthStep(1000);
+        QCOMPARE(model->rowCount(), 500);
+        int resets = 0;
+        QList<std::pair<int, int>> inserted;
+        connect(model, &QAbstractItemModel::modelReset, this, [&] { ++resets; });
+        connect(model, &QAbstractItemModel::rowsInserted, this, [&](const QModelIndex&, int first, int last) {
+            inserted << std::pair { first, last };
+        });
+        QTRY_VERIFY(!w->isLoading());
+        QCOMPARE(resets, 0);
+        const QList<std::pair<int, int>> steps = { { 500, 1499 }, { 1500, 2499 }, { 2500, 3000 } };
+        QCOMPARE(inserted, steps);
+        QCOMPARE(model->rowCount(), all);
+        for (const int row : { 1, 499, 500, 1500, 3000 })
+            QCOMPARE(model->index(row, 1).data().toString(), QString::number(500000 + row - 1));
+
+        // A refresh, the rest read, and a filter while the rows are still being added.
+        QSignalSpy firstStep(model, &QAbstractItemModel::rowsInserted);
+        w->DataRefresh();
+        QVERIFY(firstStep.wait());
+        QVERIFY(model->isGrowing());
+        QVERIFY(w->isLoading());
+        setFilterInputs(w, QStringLiteral("学号"), QStringLiteral("50299"));
+        button(w, "cmdFilter")->click();
+        QVERIFY(!model->isGrowing());
+        QCOMPARE(column(w, 1),
+            (QStringList {
+                "502990", "502991", "502992", "502993", "502994", "502995", "502996", "502997", "502998", "502999" }));
+        QTRY_VERIFY(!w->isLoading());
+
+        // A refresh and waitForLoad: every row at once.
+        button(w, "cmdBack")->click();
+        QVERIFY(w->isLoading());
+        w->waitForLoad();
+        QVERIFY(!w->isLoading());
+        QCOMPARE(model->rowCount(), all);
+        delete w;
     }
 
     // A list that fits its first screen is read in one go.
