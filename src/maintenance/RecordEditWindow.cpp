@@ -8,6 +8,7 @@
 #include "data/PasswordHash.h"
 #include "data/ScoreChanges.h"
 #include "data/ScoreMark.h"
+#include "data/SqlDialect.h"
 #include "data/TeachingAssignments.h"
 #include "data/Value.h"
 #include "maintenance/AccountEditPart.h"
@@ -558,6 +559,10 @@ QString RecordEditWindow::ruleRefusal(const QStringList& stored, QWidget** focus
         *focus = m_controls.value(part);
         return refusal;
     }
+    if (m_kind.rule == RecordKind::Student) {
+        *focus = m_controls[StudentClass];
+        return stored.isEmpty() ? QString() : studentClassRefusal(stored);
+    }
     if (m_kind.rule != RecordKind::Exam)
         return QString();
     Database& db = gCurrentDb.get();
@@ -575,6 +580,21 @@ QString RecordEditWindow::ruleRefusal(const QStringList& stored, QWidget** focus
         *focus = m_controls[ExamTerm];
     }
     return refusal;
+}
+
+QString RecordEditWindow::studentClassRefusal(const QStringList& stored) const
+{
+    if (m_values.value(StudentClass) == stored.value(StudentClass))
+        return QString();
+    // The history says from which term on a student is in which class; 所属班级 alone would leave it
+    // behind. A student without rows keeps the plain correction of their one class.
+    const RecordsetPtr rs = gCurrentDb->OpenRecordset(
+        QStringLiteral("select count(1) from 学生班级记录 where 学号 = %1").arg(SqlText(stored.value(StudentNumber))));
+    const bool hasRows = rs->RecordCount() > 0 && rs->valueAt(0, 0).toInt() > 0;
+    rs->Close();
+    if (!hasRows)
+        return QString();
+    return QStringLiteral("该生已有班级记录，所属班级不能在这里直接修改：请用“调班…”选择调入的班级和起始学期。");
 }
 
 QStringList RecordEditWindow::ruleStatements(bool adding) const

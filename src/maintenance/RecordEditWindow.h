@@ -99,6 +99,8 @@ private:
     QString writeScores(ScoreSource source, const QList<ScoreChange>& changes, bool checkOnly = false) const;
     // Deletes the selected score as it is stored now; the refusal, empty when deleted or already gone.
     QString deleteStoredScore() const;
+    // Why a student's class may not change by 保存 (they have history rows: 调班 records it); "" where it may.
+    QString studentClassRefusal(const QStringList& stored) const;
     // What the kind's rule writes beside the record (the term's other main exam unmarked).
     QStringList ruleStatements(bool adding) const;
     // Why the kind's rule keeps the record from being deleted (an exam's scores).

@@ -209,7 +209,10 @@ private slots:
         rows("xsxx", { "102", "李四", "一班" },
             { lookFor("学生信息", "学号", "102", false),
                 "Insert into  学生信息 (学号,姓名,所属班级)values('102','李四','一班')" },
-            { "101", "张三丰", "" }, { "Update 学生信息 set 学号 ='101' ,姓名 ='张三丰' ,所属班级 =''  where  ID=1" },
+            // A changed class asks first whether the history holds the student (then 调班 must record it).
+            { "101", "张三丰", "" },
+            { "select count(1) from 学生班级记录 where 学号 = '101'",
+                "Update 学生信息 set 学号 ='101' ,姓名 ='张三丰' ,所属班级 =''  where  ID=1" },
             "学生信息", named("学生信息", "学号", "101", { count("成绩信息", "学号", "101") }));
         const QStringList majorNamed = named("专业信息", "专业名称", "计算机",
             { count("班级信息", "所属专业", "计算机"), scopeCount("计算机", "专业") });

@@ -81,6 +81,33 @@ private slots:
         delete w;
     }
 
+    // Once the history holds the student, 保存 does not change their class behind it: the refusal names
+    // 调班…, nothing is written and what was typed stays.
+    void saveKeepsTheClassOfAStudentWithHistory()
+    {
+        QCOMPARE(ClassTransfers::write(gCurrentDb.get(), { "101", "二班", "第二学期", QDate(2025, 3, 10) }), QString());
+        const QString before = queryRows(QStringLiteral("select * from 学生信息 order by ID"))
+            + queryRows(QStringLiteral("select * from 学生班级记录 order by ID"));
+        RecordEditWindow* w = showEditWindow(QStringLiteral("xsxx"), QStringLiteral(" ID=1"));
+        typeInto(field(w, QStringLiteral("Text4")), QStringLiteral("一班"));
+        QTest::mouseClick(button(w, "cmdSave"), Qt::LeftButton);
+        QCOMPARE(fx.ui->messages.size(), 1);
+        QCOMPARE(fx.ui->messages[0].prompt,
+            QStringLiteral("该生已有班级记录，所属班级不能在这里直接修改：请用“调班…”选择调入的班级和起始学期。"));
+        QCOMPARE(queryRows(QStringLiteral("select * from 学生信息 order by ID"))
+                + queryRows(QStringLiteral("select * from 学生班级记录 order by ID")),
+            before);
+        QCOMPARE(controlText(field(w, QStringLiteral("Text4"))), QStringLiteral("一班"));
+        // The name alone may still change.
+        typeInto(field(w, QStringLiteral("Text4")), QStringLiteral("二班"));
+        typeInto(field(w, QStringLiteral("Text3")), QStringLiteral("张三丰"));
+        QTest::mouseClick(button(w, "cmdSave"), Qt::LeftButton);
+        QCOMPARE(fx.ui->messages.size(), 1);
+        QCOMPARE(queryRows(QStringLiteral("select 姓名, 所属班级 from 学生信息 where ID = 1")),
+            QStringLiteral("张三丰,二班"));
+        delete w;
+    }
+
     // 调班… only for a stored student and an administrator; 班级记录… for any stored student.
     void offeredWhereItMay_data()
     {
