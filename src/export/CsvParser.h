@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 enum class TextEncoding { Auto, Utf8, Gb18030 };
 
 // A file's bytes as text, and what was found on the way.
@@ -25,6 +27,15 @@ struct DecodedText
 // encoding given.
 DecodedText decodeText(const QByteArray& bytes, TextEncoding encoding = TextEncoding::Auto);
 
+// A text's bytes handed over a piece at a time: each call hands every piece in order to the sink
+// until the sink returns false.
+using BytePieces = std::function<void(const std::function<bool(QByteArrayView)>& sink)>;
+
+// What decodeText finds of the bytes, with the text left empty, found a piece at a time (the
+// pieces are gone through once, twice where the text must be decoded to find its faults), so
+// that a large file is never held whole. markBytes: the byte-order mark the decoding skips.
+DecodedText findTextEncoding(const BytePieces& pieces, TextEncoding encoding, qsizetype* markBytes = nullptr);
+
 // decodeText's text; encoding, when given, receives the name of the encoding found.
 QString decodeSpreadsheetText(const QByteArray& bytes, QString* encoding = nullptr);
 
@@ -35,6 +46,11 @@ class CsvParser
 {
 public:
     CsvParser(const QString& text, QChar separator);
+    // A text given a piece at a time with feed(); next() returns false with needsMore() where the
+    // pieces given so far end within a row.
+    explicit CsvParser(QChar separator);
+    void feed(QStringView piece, bool last);
+    bool needsMore() const { return m_needsMore; }
 
     enum class Overflow { None, Fields, FieldLength };
     // Rows of more fields, or fields of more characters, stop the parser (no limit by default):
@@ -45,9 +61,9 @@ public:
 
     // The next row into fields; false when the text is used up or a row passes the limits.
     bool next(QStringList* fields);
-    // How far the parser has come, in characters of the text.
-    qsizetype position() const { return m_pos; }
-    qsizetype size() const { return m_text.size(); }
+    // How far the parser has come, in characters of the text (of the pieces given so far).
+    qsizetype position() const { return m_dropped + m_pos; }
+    qsizetype size() const { return m_dropped + m_text.size(); }
 
     // The separator of the first line: tab, then ";" or "," whichever occurs more (outside
     // quotes); "," when the line has none of them.
@@ -57,6 +73,9 @@ private:
     QString m_text;
     QChar m_separator;
     qsizetype m_pos = 0;
+    qsizetype m_dropped = 0; // the characters of earlier pieces already parsed and let go
+    bool m_last = true; // the text ends where m_text ends
+    bool m_needsMore = false;
     qsizetype m_maxFields = -1, m_maxFieldLength = -1;
     Overflow m_overflow = Overflow::None;
 };

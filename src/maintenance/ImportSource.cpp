@@ -5,16 +5,19 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
+
+#include <optional>
 
 namespace {
 
-// What one import reads at most: a text file's size, and the cells of all its rows (a school's
-// import is far below either; beyond them the preview would hold more than memory should).
-constexpr qint64 kMaxTextFileBytes = 64 * 1024 * 1024;
-constexpr qint64 kMaxCells = 2000000;
-// A workbook's own bounds (column XFD, Excel's longest cell) hold for text as well.
+// A workbook's own bounds (column XFD, Excel's longest cell) hold for text as well; a workbook's
+// rows are bounded by the sheet's own (1,048,576), a text file's by nothing: both are read a piece
+// at a time, never whole.
 constexpr int kMaxColumns = 16384;
 constexpr int kMaxCellText = 32767;
+// The bytes of a text file read at a time.
+constexpr qint64 kPieceBytes = 1 << 20;
 
 bool isBlank(const QStringList& cells)
 {
@@ -121,18 +124,7 @@ bool ImportSource::readRows(QStringList* headers, const std::function<bool(const
     const std::function<bool(double)>& progress, QString* error, ImportRows* found) const
 {
     headers->clear();
-    qint64 cellsRead = 0;
-    const std::function<bool(const QStringList&, int)> counted = [&](const QStringList& cells, int line) {
-        cellsRead += cells.size();
-        return cellsRead <= kMaxCells && row(cells, line);
-    };
-    const auto tooManyCells = [&] {
-        if (cellsRead <= kMaxCells)
-            return false;
-        *error = QStringLiteral("要导入的数据超过 %1 个单元格，请分成几次导入。").arg(kMaxCells);
-        return true;
-    };
-    RowSplitter split(headers, counted);
+    RowSplitter split(headers, row);
     QString refusal;
     const auto deliver = [&](const QStringList& cells, int line) {
         refusal = controlCharacterRefusal(cells, line);
@@ -157,8 +149,6 @@ bool ImportSource::readRows(QStringList* headers, const std::function<bool(const
                     stopped = true;
                 return !stopped;
             });
-        if (tooManyCells())
-            return false;
         if (!refusal.isEmpty()) {
             *error = refusal;
             return false;
@@ -167,19 +157,48 @@ bool ImportSource::readRows(QStringList* headers, const std::function<bool(const
             *error = reader.errorString();
         return ok;
     }
-    QString text = m_text;
-    if (!m_path.isEmpty()) {
+    std::optional<CsvParser> parser;
+    double fedShare = 1; // of a file, the share of its bytes given to the parser so far
+    int line = 0;
+    bool done = false; // the rows were stopped (by the caller or a refusal)
+    // Parses what the pieces so far hold; false when the reading is to stop.
+    const auto drain = [&] {
+        QStringList cells;
+        while (parser->next(&cells)) {
+            ++line;
+            if (!deliver(cells, line)) {
+                done = true;
+                return false;
+            }
+            if (progress && line % 1000 == 0
+                && !progress(fedShare * double(parser->position()) / double(std::max<qsizetype>(1, parser->size())))) {
+                done = true;
+                return false;
+            }
+        }
+        return parser->needsMore();
+    };
+    const auto start = [&](const QString& firstText) {
+        parser.emplace(CsvParser::detectSeparator(firstText));
+        parser->setLimits(kMaxColumns, kMaxCellText);
+    };
+    if (m_path.isEmpty()) {
+        start(m_text);
+        parser->feed(m_text, true);
+        drain();
+    } else {
         QFile f(m_path);
         if (!f.open(QIODevice::ReadOnly)) {
             *error = QStringLiteral("无法打开文件“%1”：%2").arg(m_path, f.errorString());
             return false;
         }
-        if (f.size() > kMaxTextFileBytes) {
-            *error = QStringLiteral("文件“%1”超过 %2 MB，无法导入，请分成几个文件。")
-                         .arg(m_path, QString::number(kMaxTextFileBytes / (1024 * 1024)));
-            return false;
-        }
-        const DecodedText decoded = decodeText(f.readAll(), m_encoding);
+        const BytePieces pieces = [&f](const std::function<bool(QByteArrayView)>& sink) {
+            f.seek(0);
+            for (QByteArray piece = f.read(kPieceBytes); !piece.isEmpty() && sink(piece); piece = f.read(kPieceBytes)) {
+            }
+        };
+        qsizetype mark = 0;
+        const DecodedText decoded = findTextEncoding(pieces, m_encoding, &mark);
         if (decoded.binary) {
             *error = QStringLiteral("文件“%1”不是文本文件，无法导入。请选择 Excel 工作簿（.xlsx）或 CSV 文件。")
                          .arg(m_path);
@@ -194,29 +213,45 @@ bool ImportSource::readRows(QStringList* headers, const std::function<bool(const
                       .arg(m_path, QString::number(decoded.badLine), decoded.encoding);
             return false;
         }
-        text = decoded.text;
         if (found) {
             found->encoding = decoded.encoding;
             found->strayLine = decoded.strayLine;
         }
-    }
-    CsvParser parser(text, CsvParser::detectSeparator(text));
-    parser.setLimits(kMaxColumns, kMaxCellText);
-    QStringList cells;
-    int line = 0;
-    while (parser.next(&cells)) {
-        ++line;
-        if (!deliver(cells, line)) {
-            if (refusal.isEmpty())
-                return !tooManyCells();
-            *error = refusal;
-            return false;
+        QStringDecoder decoder = decoded.encoding == QLatin1String("UTF-8") ? QStringDecoder(QStringDecoder::Utf8)
+            : decoded.encoding == QLatin1String("UTF-16")                   ? QStringDecoder(QStringDecoder::Utf16)
+                                                                            : QStringDecoder("GB18030");
+        const double size = std::max<double>(1, f.size());
+        QString first; // the text up to the first line break, for the separator
+        qsizetype skip = mark;
+        pieces([&](QByteArrayView piece) {
+            const qsizetype dropped = std::min(skip, piece.size());
+            skip -= dropped;
+            const QString text = decoder(piece.sliced(dropped));
+            fedShare = double(f.pos()) / size;
+            if (!parser) {
+                first += text;
+                if (!first.contains(u'\n') && !first.contains(u'\r'))
+                    return true;
+                start(first);
+                parser->feed(first, false);
+                first.clear();
+            } else {
+                parser->feed(text, false);
+            }
+            return drain();
+        });
+        if (!done) {
+            if (!parser)
+                start(first);
+            fedShare = 1;
+            parser->feed(first, true);
+            drain();
         }
-        if (progress && line % 1000 == 0 && !progress(double(parser.position()) / double(parser.size())))
-            return true;
     }
-    if (parser.overflow() != CsvParser::Overflow::None) {
-        *error = parser.overflow() == CsvParser::Overflow::Fields
+    if (done)
+        return refusal.isEmpty() ? true : (*error = refusal, false);
+    if (parser->overflow() != CsvParser::Overflow::None) {
+        *error = parser->overflow() == CsvParser::Overflow::Fields
             ? QStringLiteral("第 %1 行超过 %2 列，无法导入。").arg(line + 1).arg(kMaxColumns)
             : QStringLiteral("第 %1 行有单元格超过 %2 个字符，无法导入。").arg(line + 1).arg(kMaxCellText);
         return false;

@@ -390,54 +390,122 @@ private slots:
 
     // A text file beyond 64 MB is refused before it is read; more than two million cells, from
     // any source, are refused when the count passes it, with a message that says so.
-    void boundsOfAnImport_data()
+    // No bound below a workbook's own on the rows or cells of an import: 2001 rows of 1000 cells
+    // come back whole from pasted text and from a workbook (the sheet's rows stay bounded by the
+    // sheet, in the reader's own tests).
+    void noBoundBelowTheSheets_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("refusal");
-        QTest::newRow("text file of 64 MB and a byte") << "large"
-                                                       << "超过 64 MB，无法导入";
-        QTest::newRow("pasted text of 2001000 cells") << "text"
-                                                      << "超过 2000000 个单元格";
-        QTest::newRow("workbook of 2001000 cells") << "xlsx"
-                                                   << "超过 2000000 个单元格";
+        QTest::newRow("pasted text of 2001000 cells") << "text";
+        QTest::newRow("workbook of 2001000 cells") << "xlsx";
     }
 
-    void boundsOfAnImport()
+    void noBoundBelowTheSheets()
     {
         QFETCH(QString, kind);
-        QFETCH(QString, refusal);
         ImportSource source = ImportSource::fromText(QString());
-        if (kind == QStringLiteral("large")) {
-            const QString path = file(QStringLiteral("large.csv"), "学号,科目名称,学期信息,分数\n");
-            QFile f(path);
-            QVERIFY(f.resize(64 * 1024 * 1024 + 1));
-            source = ImportSource::fromFile(path);
-        } else {
-            // 2001 rows of 1000 cells after the header; in a workbook, rows that reach column ALL.
-            const QString row = QStringList(1000, QStringLiteral("1")).join(u'\t');
-            QStringList lines = { QStringLiteral("学号\t分数") };
+        const QString row = QStringList(1000, QStringLiteral("1")).join(u'\t');
+        QStringList lines = { QStringLiteral("学号\t分数") };
+        for (int i = 0; i < 2001; ++i)
+            lines << row;
+        source = ImportSource::fromText(lines.join(u'\n'));
+        if (kind == QStringLiteral("xlsx")) {
+            QList<QStringList> rows = { { QStringLiteral("学号") } };
             for (int i = 0; i < 2001; ++i)
-                lines << row;
-            source = ImportSource::fromText(lines.join(u'\n'));
-            if (kind == QStringLiteral("xlsx")) {
-                QList<QStringList> rows = { { QStringLiteral("学号") } };
-                for (int i = 0; i < 2001; ++i)
-                    rows << (QStringList(999, QString()) << QStringLiteral("1"));
-                source = ImportSource::fromFile(workbook(QStringLiteral("wide.xlsx"), rows));
-            }
+                rows << (QStringList(999, QString()) << QStringLiteral("1"));
+            source = ImportSource::fromFile(workbook(QStringLiteral("wide.xlsx"), rows));
         }
         QStringList headers;
         QString error;
+        int rows = 0, cells = 0;
+        QVERIFY2(source.read(
+                     &headers,
+                     [&](const QStringList& c, int) {
+                         ++rows;
+                         cells += int(c.size());
+                         return true;
+                     },
+                     {}, &error),
+            qPrintable(error));
+        QCOMPARE(rows, 2001);
+        QCOMPARE(cells, 2001000);
+    }
+
+    // A text file is read a piece (1 MiB) at a time: a row, a character of three bytes, a quoted
+    // line break and a CRLF cut where a piece ends all come back as they were written, in UTF-8
+    // and in GB18030 alike.
+    void rowsAcrossThePiecesOfAFile_data()
+    {
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<int>("cut"); // what stands at the first piece's last byte
+        QTest::newRow("utf-8, a character cut") << "UTF-8" << 0;
+        QTest::newRow("utf-8, CR|LF cut") << "UTF-8" << 1;
+        QTest::newRow("utf-8, in a quoted cell") << "UTF-8" << 2;
+        QTest::newRow("gb18030, a character cut") << "GB18030" << 0;
+    }
+
+    void rowsAcrossThePiecesOfAFile()
+    {
+        QFETCH(QString, encoding);
+        QFETCH(int, cut);
+        const auto encode = [&](const QString& text) {
+            return encoding == QStringLiteral("UTF-8") ? text.toUtf8() : QStringEncoder("GB18030")(text);
+        };
+        const QByteArray header = encode(QStringLiteral("学号,科目名称,学期信息,分数\r\n"));
+        QByteArray filler; // rows of plain text up to just before the cut
         int rows = 0;
-        QVERIFY(!source.read(
-            &headers,
-            [&](const QStringList&, int) {
-                ++rows;
-                return true;
-            },
-            {}, &error));
-        QVERIFY2(error.contains(refusal), qPrintable(error));
-        QCOMPARE(rows, kind == QStringLiteral("large") ? 0 : 2000);
+        const QByteArray plain = encode(QStringLiteral("101,数学,第一学期,85\r\n"));
+        const qsizetype piece = 1 << 20;
+        while (header.size() + filler.size() + plain.size() < piece - 64) {
+            filler += plain;
+            ++rows;
+        }
+        // The special row: its cut at byte piece - 1 | piece.
+        QByteArray special;
+        QString specialText;
+        const qsizetype before = header.size() + filler.size();
+        // Padding in the first cell until the cut's first byte is the first piece's last.
+        QString padText;
+        while (true) {
+            const QString row = cut == 2 ? QStringLiteral("1%1,\"语\n文\",第一学期,60\r\n").arg(padText)
+                                         : QStringLiteral("1%1,语文,第一学期,60\r\n").arg(padText);
+            const QByteArray bytes = encode(row);
+            const qsizetype at = cut == 0 ? bytes.indexOf(encode(QStringLiteral("语")))
+                : cut == 1                ? bytes.indexOf('\r')
+                                          : bytes.indexOf('"') + 1;
+            if (before + at >= piece - 1) {
+                special = bytes;
+                specialText = row;
+                break;
+            }
+            padText += u'0';
+        }
+        const QByteArray tail = encode(QStringLiteral("102,英语,第二学期,缺考\r\n"));
+        const QString path = file(QStringLiteral("pieces.csv"), header + filler + special + tail);
+        ImportSource source = ImportSource::fromFile(path);
+        QStringList headers;
+        QString error;
+        QList<QStringList> read;
+        int lastLine = 0;
+        QVERIFY2(source.read(
+                     &headers,
+                     [&](const QStringList& c, int line) {
+                         read << c;
+                         lastLine = line;
+                         return true;
+                     },
+                     {}, &error),
+            qPrintable(error));
+        QCOMPARE(headers, QStringList({ "学号", "科目名称", "学期信息", "分数" }));
+        QCOMPARE(lastLine, rows + 3); // the header, the rows, the cut one, the last
+        QCOMPARE(read.size(), rows + 2);
+        QCOMPARE(read[rows - 1], QStringList({ "101", "数学", "第一学期", "85" }));
+        QStringList expected = specialText.trimmed().split(u',');
+        if (cut == 2)
+            expected = { QStringLiteral("1") + QString(padText), QStringLiteral("语\n文"), QStringLiteral("第一学期"),
+                QStringLiteral("60") };
+        QCOMPARE(read[rows], expected);
+        QCOMPARE(read[rows + 1], QStringList({ "102", "英语", "第二学期", "缺考" }));
     }
 
     void classSheetPrintedByTheProgramComesBack()
