@@ -173,6 +173,59 @@ Database::Database(const ConnectionSettings& settings, ForReads)
     m_serverConnected = true;
 }
 
+Database::Database(const Likeness& like)
+    : m_connectionName(nextConnectionName())
+    , m_dialect(like.dialect)
+    , m_settings(like.settings)
+{
+    try {
+        if (!like.file.isEmpty()) {
+            m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+            m_db.setDatabaseName(like.file);
+            m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(g_busyTimeoutMs));
+            if (!m_db.open())
+                throw DbError(m_db.lastError().nativeErrorCode().toInt(),
+                    QStringLiteral("无法打开数据库文件“%1”：%2").arg(like.file, m_db.lastError().text()));
+            return;
+        }
+        if (like.dialect == SqlDialect::Postgres) {
+            openPostgres(like.settings);
+        } else {
+            m_db = QSqlDatabase::cloneDatabase(like.cloneOf, m_connectionName);
+            if (!m_db.open()) {
+                const QSqlError e = m_db.lastError();
+                throw DbError(e.nativeErrorCode().toInt(), e.databaseText().isEmpty() ? e.text() : e.databaseText());
+            }
+        }
+        m_serverConnected = true;
+        if (!like.role.isEmpty())
+            setServerRole(like.role);
+    } catch (const DbError&) {
+        m_db = QSqlDatabase(); // the destructor does not run: the named connection goes here
+        QSqlDatabase::removeDatabase(m_connectionName);
+        throw;
+    }
+}
+
+std::function<std::unique_ptr<Database>()> Database::anotherConnection() const
+{
+    if (!isOpen() || m_readsOnly)
+        return {};
+    Likeness like { m_settings, QString(), m_dialect, m_serverRole, QString() };
+    if (!m_serverConnected) {
+        // A second connection sees the same rows only in the same file, and beside the first only
+        // where the file is not one computer's alone.
+        const QString file = embeddedFile();
+        if (m_withoutWal || file.isEmpty() || file == QLatin1String(":memory:")
+            || file.startsWith(QLatin1String("file:")))
+            return {};
+        like.file = file;
+    } else if (m_dialect != SqlDialect::Postgres) {
+        like.cloneOf = m_connectionName;
+    }
+    return [like] { return std::unique_ptr<Database>(new Database(like)); };
+}
+
 std::unique_ptr<Database> Database::openForReads(const ConnectionSettings& settings)
 {
     return std::unique_ptr<Database>(new Database(settings, ForReads {}));

@@ -66,6 +66,13 @@ public:
     // cannot be done (a database held in memory).
     std::unique_ptr<class BackgroundQuery> readInBackground(const QString& statement);
 
+    // A connection of its own to the same database, as the same account, for work on a thread of
+    // its own (an import that reads and writes while its window stays responsive): the maker is
+    // called on that thread, and what it makes is used and dropped there; it raises DbError when it
+    // cannot connect. Empty where no second connection can be made (a database held in memory, an
+    // embedded file on a network folder, opened for this computer alone).
+    std::function<std::unique_ptr<Database>()> anotherConnection() const;
+
     // Runs a statement without result (INSERT, UPDATE, DELETE) exactly as given.
     void ExeSql(const QString& statement);
     // A server's own command, sent as written (no dialect rewrites: a quoted role name stays as it
@@ -118,6 +125,16 @@ private:
     {
     };
     Database(const ConnectionSettings& settings, ForReads);
+    // What anotherConnection's connection is made like.
+    struct Likeness
+    {
+        ConnectionSettings settings;
+        QString cloneOf; // the server connection copied (ODBC); empty: made anew
+        SqlDialect dialect;
+        QString role;
+        QString file; // the embedded file
+    };
+    explicit Database(const Likeness& like);
     RecordsetPtr openReplacingHere(const QString& statement, const std::function<void()>& releaseOld);
     void connect(const ConnectionSettings& settings);
     void closeConnection();

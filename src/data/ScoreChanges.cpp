@@ -250,22 +250,16 @@ Checked check(Database& db, const ScoreBatch& batch, const ScoreActor& actor)
     return out;
 }
 
-// An administrator's batch names the teachers of the classes and subjects it changed.
-void recordTeachers(Database& db, qint64 batchId, const Checked& checked)
+// The teachers of the classes and subjects an administrator's changes touched, added to teachers.
+void gatherTeachers(Database& db, const Checked& checked, QStringList& teachers)
 {
     const AssignedTeachers assigned = AssignedTeachers::read(db, termsOf(checked.keys));
     if (assigned.isEmpty())
         return;
-    QStringList teachers;
     for (const ScoreKey& k : checked.keys)
         for (const QString& t : assigned.of(checked.students.classOf(k), k.subject, k.term))
             if (t != checked.scope.account() && !teachers.contains(t))
                 teachers << t;
-    QList<QVariantList> rows;
-    for (const QString& t : std::as_const(teachers))
-        rows.append({ batchId, t });
-    if (!rows.isEmpty())
-        db.InsertRows(QStringLiteral("成绩修改代录"), { QStringLiteral("批次编号"), QStringLiteral("任课教师") }, rows);
 }
 
 } // namespace
@@ -275,13 +269,36 @@ QString refusal(Database& db, const ScoreBatch& batch, const ScoreActor& actor)
     return check(db, batch, actor).refusal;
 }
 
-ScoreWriteResult write(Database& db, const ScoreBatch& batch, const ScoreActor& actor)
+struct BatchWriter::State
 {
-    ScoreWriteResult result;
-    const Checked checked = check(db, batch, actor);
-    result.refusal = checked.refusal;
-    if (!result.written())
-        return result;
+    Database& db;
+    ScoreSource source;
+    ScoreActor actor;
+    QString reason;
+    qint64 undoes = 0;
+    QString token; // the batch's own key, made at its first change
+    qint64 batch = 0;
+    int firstCount = 0, changed = 0; // the 记录数 written with the batch's row, and all of them
+    bool administrator = false;
+    QStringList teachers;
+};
+
+BatchWriter::BatchWriter(
+    Database& db, ScoreSource source, const ScoreActor& actor, const QString& reason, qint64 undoes)
+    : d(new State { db, source, actor, reason, undoes, QString(), 0, 0, 0, false, QStringList() })
+{
+}
+
+BatchWriter::~BatchWriter() = default;
+
+QString BatchWriter::add(const QList<ScoreChange>& changes)
+{
+    Database& db = d->db;
+    ScoreBatch batch;
+    batch.changes = changes;
+    const Checked checked = check(db, batch, d->actor);
+    if (!checked.refusal.isEmpty())
+        return checked.refusal;
     QStringList inserts, statements;
     struct Record
     {
@@ -298,7 +315,7 @@ ScoreWriteResult write(Database& db, const ScoreBatch& batch, const ScoreActor& 
             return; // the benchmark's rows alone: not even the record's texts are made
         records.append({ k, before, after });
     };
-    for (const ScoreChange& c : batch.changes) {
+    for (const ScoreChange& c : changes) {
         if (changesNothing(c))
             continue;
         const ScoreKey& k = c.key;
@@ -328,7 +345,7 @@ ScoreWriteResult write(Database& db, const ScoreBatch& batch, const ScoreActor& 
         }
     }
     if (changed == 0)
-        return result;
+        return QString();
     statements += BatchedStatements::inserts(
         QStringLiteral("Insert into 成绩信息 (学号,科目名称,学期信息,考试编号,分数,成绩标记) values "), inserts,
         kRowsPerStatement);
@@ -338,36 +355,70 @@ ScoreWriteResult write(Database& db, const ScoreBatch& batch, const ScoreActor& 
     // The batch, found again by a key of its own (no engine-specific "last inserted ID"). On a
     // PostgreSQL server the transaction names it first, so that the server's own record of
     // changes leaves these to this one (and checks at commit that they have it).
-    const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    if (recording && db.dialect() == SqlDialect::Postgres)
-        db.OpenRecordset(PostgresRules::markBatchStatement(token));
+    const bool first = d->token.isEmpty();
+    if (first)
+        d->token = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (first && recording && db.dialect() == SqlDialect::Postgres)
+        db.OpenRecordset(PostgresRules::markBatchStatement(d->token));
     for (const QString& s : std::as_const(statements))
         db.ExeSql(s);
+    d->changed += changed;
     if (!recording)
-        return result;
-    db.ExeSql(QStringLiteral("Insert into 成绩修改批次 (标识,修改时间,账号,来源,原因,撤销批次,记录数) values "
-                             "(%1,%2,%3,%4,%5,%6,%7)")
-                  .arg(SqlText(token), SqlText(recordTimeNow()), SqlText(actor.account),
-                      SqlText(ScoreSources::word(batch.source)), textOrNull(batch.reason.trimmed()),
-                      batch.undoes ? QString::number(batch.undoes) : QStringLiteral("NULL"))
-                  .arg(changed));
-    const RecordsetPtr rs
-        = db.OpenRecordset(QStringLiteral("select ID from 成绩修改批次 where 标识 = %1").arg(SqlText(token)));
-    if (rs->RecordCount() != 1)
-        throw DbError(-1, QStringLiteral("无法写入成绩修改记录（找不到本批次）。"));
-    result.batch = rs->valueAt(0, 0).toLongLong();
+        return QString();
+    if (first) {
+        db.ExeSql(QStringLiteral("Insert into 成绩修改批次 (标识,修改时间,账号,来源,原因,撤销批次,记录数) values "
+                                 "(%1,%2,%3,%4,%5,%6,%7)")
+                      .arg(SqlText(d->token), SqlText(recordTimeNow()), SqlText(d->actor.account),
+                          SqlText(ScoreSources::word(d->source)), textOrNull(d->reason.trimmed()),
+                          d->undoes ? QString::number(d->undoes) : QStringLiteral("NULL"))
+                      .arg(changed));
+        const RecordsetPtr rs
+            = db.OpenRecordset(QStringLiteral("select ID from 成绩修改批次 where 标识 = %1").arg(SqlText(d->token)));
+        if (rs->RecordCount() != 1)
+            throw DbError(-1, QStringLiteral("无法写入成绩修改记录（找不到本批次）。"));
+        d->batch = rs->valueAt(0, 0).toLongLong();
+        d->firstCount = changed;
+    }
     QList<QVariantList> rows;
     rows.reserve(records.size());
     for (const Record& r : std::as_const(records))
         rows.append(
-            { result.batch, r.key.number, r.key.subject, r.key.term, r.key.exam, orNull(r.before), orNull(r.after) });
+            { d->batch, r.key.number, r.key.subject, r.key.term, r.key.exam, orNull(r.before), orNull(r.after) });
     db.InsertRows(QStringLiteral("成绩修改记录"),
         { QStringLiteral("批次编号"), QStringLiteral("学号"), QStringLiteral("科目名称"), QStringLiteral("学期信息"),
             QStringLiteral("考试编号"), QStringLiteral("原值"), QStringLiteral("新值") },
         rows);
-    if (checked.scope.isAdministrator())
-        recordTeachers(db, result.batch, checked);
+    d->administrator = checked.scope.isAdministrator();
+    if (d->administrator)
+        gatherTeachers(db, checked, d->teachers);
+    return QString();
+}
+
+ScoreWriteResult BatchWriter::finish()
+{
+    ScoreWriteResult result;
+    result.batch = d->batch;
+    if (d->batch == 0)
+        return result;
+    Database& db = d->db;
+    if (d->changed != d->firstCount)
+        db.ExeSql(QStringLiteral("Update 成绩修改批次 set 记录数 = %1 where ID = %2").arg(d->changed).arg(d->batch));
+    QList<QVariantList> rows;
+    for (const QString& t : std::as_const(d->teachers))
+        rows.append({ d->batch, t });
+    if (!rows.isEmpty())
+        db.InsertRows(QStringLiteral("成绩修改代录"), { QStringLiteral("批次编号"), QStringLiteral("任课教师") }, rows);
     return result;
+}
+
+ScoreWriteResult write(Database& db, const ScoreBatch& batch, const ScoreActor& actor)
+{
+    BatchWriter writer(db, batch.source, actor, batch.reason, batch.undoes);
+    ScoreWriteResult result;
+    result.refusal = writer.add(batch.changes);
+    if (!result.written())
+        return result;
+    return writer.finish();
 }
 
 void setRecording(bool on) { recording = on; }

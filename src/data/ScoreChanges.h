@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 class Database;
 
 // Where a batch of score changes came from, as the record says it.
@@ -63,6 +65,29 @@ struct ScoreWriteResult
 namespace ScoreChanges {
 
 ScoreWriteResult write(Database& db, const ScoreBatch& batch, const ScoreActor& actor);
+
+// One batch written in parts, inside the caller's transaction, for a batch too large to hold at
+// once (an import of a million rows): each part is checked and written as write() checks and
+// writes a batch, all of them under one 成绩修改批次 row whose 记录数 counts them all. A part that
+// is refused writes nothing and leaves the parts before it to the caller's rollback. write() is
+// one part and finish().
+class BatchWriter
+{
+public:
+    BatchWriter(
+        Database& db, ScoreSource source, const ScoreActor& actor, const QString& reason = {}, qint64 undoes = 0);
+    ~BatchWriter();
+    BatchWriter(const BatchWriter&) = delete;
+    BatchWriter& operator=(const BatchWriter&) = delete;
+    // The part's refusal; empty when it was written.
+    QString add(const QList<ScoreChange>& changes);
+    // The batch made complete; batch 0 where no part changed anything.
+    ScoreWriteResult finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> d;
+};
 
 // Why the batch would be refused, read in the caller's transaction; empty when it may be written.
 QString refusal(Database& db, const ScoreBatch& batch, const ScoreActor& actor);

@@ -136,7 +136,7 @@ QString insertName(const QString& table, const QString& column, const QString& n
 } // namespace
 
 ImportPlan::ImportPlan(Database& db, ImportKind kind, const QString& term, bool createMissing, const ExamChoice& exam)
-    : m_db(db)
+    : m_db(&db)
     , m_kind(kind)
     , m_term(term.trimmed())
     , m_createMissing(createMissing)
@@ -165,11 +165,88 @@ ImportPlan::ImportPlan(Database& db, ImportKind kind, const QString& term, bool 
 
 void ImportPlan::readStoredScores(const QSet<QString>& numbers, const QSet<QString>& terms)
 {
-    m_scores = storedScores(m_db, numbers, terms, m_exams, {});
+    m_scores = storedScores(*m_db, numbers, terms, m_exams, {});
 }
 
-void ImportPlan::addRows(const QList<QPair<QStringList, int>>& rows)
+bool ImportPlan::read(const ImportSource& source, const std::function<bool(double)>& progress, QString* error)
 {
+    m_source = source;
+    if (!readPass(progress, error))
+        return false;
+    // A subject is chosen only where it is offered (a class sheet's column of remarks never is): the
+    // rows are classified again without the others.
+    QSet<QString> offered;
+    for (const NewSubject& offer : std::as_const(m_newSubjectOffers))
+        if (m_chosenSubjects.contains(offer.name))
+            offered.insert(offer.name);
+    if (offered == m_chosenSubjects)
+        return true;
+    m_chosenSubjects = offered;
+    return readPass(progress, error);
+}
+
+bool ImportPlan::readPass(const std::function<bool(double)>& progress, QString* error)
+{
+    begin();
+    QList<QPair<QStringList, int>> chunk;
+    QStringList headers;
+    bool first = true, changed = false, stopped = false;
+    const auto told = [&](double share) { return !progress || progress(share) || (stopped = true, false); };
+    const bool read = m_source->read(
+        &headers,
+        [&](const QStringList& cells, int line) {
+            // The file may have been changed since its header was read for the columns.
+            if (std::exchange(first, false) && !m_headers.isEmpty() && headers != m_headers) {
+                changed = true;
+                return false;
+            }
+            chunk.append({ cells, line });
+            if (chunk.size() >= m_chunkRows) {
+                addChunk(chunk);
+                chunk.clear();
+            }
+            return true;
+        },
+        told, error);
+    if (stopped)
+        return false; // cancelled: error stays empty
+    if (changed || (read && !headers.isEmpty() && !m_headers.isEmpty() && headers != m_headers)) {
+        *error = QStringLiteral("文件“%1”的标题行与选择列时不同（文件已改变），请重新选择文件。").arg(m_source->path());
+        return false;
+    }
+    if (!read)
+        return false;
+    addChunk(chunk);
+    finish();
+    return true;
+}
+
+void ImportPlan::begin()
+{
+    m_items.clear();
+    std::fill(std::begin(m_counts), std::end(m_counts), 0);
+    m_refused.clear();
+    m_firstLine.clear();
+    m_newClasses.clear();
+    m_newSubjects.clear();
+    m_newTerms.clear();
+    m_marks.clear();
+    m_termsWithoutExams.clear();
+    m_newSubjectOffers.clear();
+    m_offerAt.clear();
+    m_columnCells.clear();
+    m_subjectColumns.clear();
+    for (int column : std::as_const(m_candidateColumns)) {
+        const QString subject = m_headers[column].trimmed();
+        if (m_subjects.contains(subject) || m_chosenSubjects.contains(subject))
+            m_subjectColumns << column;
+    }
+}
+
+void ImportPlan::addChunk(const QList<QPair<QStringList, int>>& rows)
+{
+    if (rows.isEmpty())
+        return;
     if (m_kind != ImportKind::Students && m_kind != ImportKind::Assignments) {
         QSet<QString> numbers, terms;
         if (m_kind == ImportKind::ClassSheet)
@@ -182,28 +259,35 @@ void ImportPlan::addRows(const QList<QPair<QStringList, int>>& rows)
             }
         readStoredScores(numbers, terms);
     }
-    m_rows = rows;
-    findNewSubjects();
-    classify();
+    for (const auto& [cells, line] : rows) {
+        if (m_kind == ImportKind::ScoresLong) {
+            // A subject the school has not got yet is offered with the count of its rows.
+            const QString subject = cell(cells, m_columns.value(1, -1));
+            if (!subject.isEmpty() && !m_subjects.contains(subject) && !isNotASubject(subject)) {
+                auto at = m_offerAt.constFind(subject);
+                if (at == m_offerAt.cend()) {
+                    at = m_offerAt.insert(subject, int(m_newSubjectOffers.size()));
+                    m_newSubjectOffers.append({ subject, 0 });
+                }
+                ++m_newSubjectOffers[*at].scores;
+            }
+        } else if (m_kind == ImportKind::ClassSheet) {
+            for (int column : std::as_const(m_candidateColumns)) {
+                if (m_subjects.contains(m_headers[column].trimmed()))
+                    continue;
+                const QString c = cell(cells, column);
+                auto& [filled, scores] = m_columnCells[column];
+                filled += !c.isEmpty();
+                scores += looksLikeScore(c) || markOf(c);
+            }
+        }
+        addRow(cells, line);
+    }
+    m_scores.clear();
 }
 
-void ImportPlan::findNewSubjects()
+void ImportPlan::finish()
 {
-    m_newSubjectOffers.clear();
-    if (m_kind == ImportKind::ScoresLong) {
-        QHash<QString, int> at;
-        for (const auto& [cells, line] : std::as_const(m_rows)) {
-            const QString subject = cell(cells, m_columns.value(1, -1));
-            if (subject.isEmpty() || m_subjects.contains(subject) || isNotASubject(subject))
-                continue;
-            if (!at.contains(subject)) {
-                at.insert(subject, int(m_newSubjectOffers.size()));
-                m_newSubjectOffers.append({ subject, 0 });
-            }
-            ++m_newSubjectOffers[at.value(subject)].scores;
-        }
-        return;
-    }
     if (m_kind != ImportKind::ClassSheet)
         return;
     // A column of a subject not stored yet is offered when most of its filled cells are scores:
@@ -212,12 +296,7 @@ void ImportPlan::findNewSubjects()
         const QString subject = m_headers[column].trimmed();
         if (m_subjects.contains(subject))
             continue;
-        int filled = 0, scores = 0;
-        for (const auto& [cells, line] : std::as_const(m_rows)) {
-            const QString c = cell(cells, column);
-            filled += !c.isEmpty();
-            scores += looksLikeScore(c) || markOf(c);
-        }
+        const auto [filled, scores] = m_columnCells.value(column);
         if (filled == 0)
             m_leftOut.insert(column, QStringLiteral("没有内容"));
         else if (scores * 2 <= filled)
@@ -237,31 +316,12 @@ QList<QPair<QString, QString>> ImportPlan::leftOutColumns() const
 
 void ImportPlan::chooseNewSubjects(const QSet<QString>& names)
 {
-    m_chosenSubjects.clear();
-    for (const NewSubject& offer : std::as_const(m_newSubjectOffers))
-        if (names.contains(offer.name))
-            m_chosenSubjects.insert(offer.name);
-    classify();
-}
-
-void ImportPlan::classify()
-{
-    m_items.clear();
-    std::fill(std::begin(m_counts), std::end(m_counts), 0);
-    m_refused.clear();
-    m_refusedIndex.clear();
-    m_firstLine.clear();
-    m_newClasses.clear();
-    m_newSubjects.clear();
-    m_newTerms.clear();
-    m_subjectColumns.clear();
-    for (int column : std::as_const(m_candidateColumns)) {
-        const QString subject = m_headers[column].trimmed();
-        if (m_subjects.contains(subject) || m_chosenSubjects.contains(subject))
-            m_subjectColumns << column;
-    }
-    for (const auto& [cells, line] : std::as_const(m_rows))
-        addRow(cells, line);
+    m_chosenSubjects = names;
+    if (!m_source)
+        return;
+    QString error;
+    if (!read(*m_source, {}, &error))
+        throw DbError(-1, error);
 }
 
 void ImportPlan::setColumns(const QStringList& headers, const QList<int>& columns)
@@ -381,6 +441,7 @@ void ImportPlan::addScore(const QStringList& cells, int line, const QString& num
     item.newValue = score;
     const QString examRefusal = term.isEmpty() ? QString() : examOf(cells, term, item);
     const QString key = scoreKey(number, subject, term, item.examId);
+    const RowKey rowKey = keyOf(number, subject, term, QString(), item.examId);
     const std::optional<ScoreMark> mark = markOf(score);
     const ScoreCellCheck value = mark ? ScoreCellCheck() : checkScoreText(score, m_fullMarks.of(subject));
     const QList<QPair<qint64, QString>> stored = m_scores.value(key);
@@ -395,8 +456,8 @@ void ImportPlan::addScore(const QStringList& cells, int line, const QString& num
         item.reason = r;
     } else if (!value.storable()) { // a word that is no mark, or a mark's first character alone
         item.reason = QStringLiteral("分数不是数字：%1").arg(score);
-    } else if (m_firstLine.contains(key)) {
-        item.reason = QStringLiteral("文件中重复（同第 %1 行）").arg(m_firstLine.value(key));
+    } else if (const auto met = m_firstLine.constFind(rowKey); met != m_firstLine.cend()) {
+        item.reason = QStringLiteral("文件中重复（同第 %1 行）").arg(*met);
     } else if (isNotASubject(subject)) {
         item.reason = QStringLiteral("不是科目：%1").arg(subject);
     } else if (!m_subjects.contains(subject) && !m_chosenSubjects.contains(subject)) {
@@ -408,7 +469,7 @@ void ImportPlan::addScore(const QStringList& cells, int line, const QString& num
     } else if (stored.size() > 1) {
         item.reason = QStringLiteral("库中已有 %1 条此成绩，不合并").arg(stored.size());
     } else {
-        m_firstLine.insert(key, line);
+        m_firstLine.insert(rowKey, line);
         item.newValue = mark ? ScoreMarks::word(*mark) : scoreText(value.value);
         item.status = stored.isEmpty()                        ? ImportItem::New
             : sameScore(stored.first().second, item.newValue) ? ImportItem::Unchanged
@@ -445,14 +506,14 @@ void ImportPlan::addStudent(
         item.reason = QStringLiteral("缺少%1").arg(number.isEmpty() ? QStringLiteral("学号")
                 : name.isEmpty()                                    ? QStringLiteral("姓名")
                                                                     : QStringLiteral("所属班级"));
-    } else if (m_firstLine.contains(number)) {
-        item.reason = QStringLiteral("文件中重复（同第 %1 行）").arg(m_firstLine.value(number));
+    } else if (const auto met = m_firstLine.constFind(keyOf(number)); met != m_firstLine.cend()) {
+        item.reason = QStringLiteral("文件中重复（同第 %1 行）").arg(*met);
     } else if (stored.size() > 1) {
         item.reason = QStringLiteral("库中已有 %1 个学号为 %2 的学生，不合并").arg(stored.size()).arg(number);
     } else if (const QString r = refusal(m_classes, className, QStringLiteral("班级")); !r.isEmpty()) {
         item.reason = r;
     } else {
-        m_firstLine.insert(number, line);
+        m_firstLine.insert(keyOf(number), line);
         item.reason = creation(m_classes, m_newClasses, className, QStringLiteral("班级"));
         if (stored.isEmpty()) {
             item.status = ImportItem::New;
@@ -475,6 +536,7 @@ void ImportPlan::addAssignment(const QStringList& cells, int line, const Teachin
     item.third = a.subject;
     item.fourth = a.term;
     const QString key = TeachingAssignments::key(a);
+    const RowKey rowKey = keyOf(a.teacher, a.className, a.subject, a.term);
     if (a.teacher.isEmpty() || a.className.isEmpty() || a.subject.isEmpty() || a.term.isEmpty()) {
         item.reason = QStringLiteral("缺少%1").arg(a.teacher.isEmpty() ? QStringLiteral("教师")
                 : a.className.isEmpty()                                ? QStringLiteral("班级")
@@ -488,11 +550,11 @@ void ImportPlan::addAssignment(const QStringList& cells, int line, const Teachin
         item.reason = r;
     } else if (const QString r = refusal(m_terms, a.term, QStringLiteral("学期")); !r.isEmpty()) {
         item.reason = r;
-    } else if (m_firstLine.contains(key)) {
+    } else if (const auto met = m_firstLine.constFind(rowKey); met != m_firstLine.cend()) {
         item.status = ImportItem::Unchanged;
-        item.reason = QStringLiteral("文件中重复（同第 %1 行），只保存一次").arg(m_firstLine.value(key));
+        item.reason = QStringLiteral("文件中重复（同第 %1 行），只保存一次").arg(*met);
     } else {
-        m_firstLine.insert(key, line);
+        m_firstLine.insert(rowKey, line);
         if (m_storedAssignments.contains(key)) {
             item.status = ImportItem::Unchanged;
             item.reason = QStringLiteral("已有此任课安排");
@@ -512,15 +574,28 @@ void ImportPlan::push(ImportItem item, const QStringList& cells)
 {
     ++m_counts[item.status];
     if (item.status == ImportItem::Refused) {
-        const auto at = m_refusedIndex.constFind(item.line);
-        if (at == m_refusedIndex.cend()) {
-            m_refusedIndex.insert(item.line, int(m_refused.size()));
-            m_refused.append({ cells, item.reason });
-        } else {
-            m_refused[*at].second += QStringLiteral("；") + item.second + u'：' + item.reason;
-        }
+        // A class sheet's row is refused once, with the reason of each of its subjects.
+        if (m_refused.size() > 0 && m_refused.lineAt(m_refused.size() - 1) == item.line)
+            m_refused.addToLastReason(QStringLiteral("；") + item.second + u'：' + item.reason);
+        else
+            m_refused.append(cells, item.reason, item.line);
     }
-    m_items.append(std::move(item));
+    if (item.status == ImportItem::New || item.status == ImportItem::Change) {
+        if (ScoreMarks::words().contains(item.newValue) && m_kind != ImportKind::Students
+            && m_kind != ImportKind::Assignments)
+            ++m_marks[item.newValue];
+        if (item.examId == 0 && m_kind != ImportKind::Students && m_kind != ImportKind::Assignments
+            && !m_termsWithoutExams.contains(item.third))
+            m_termsWithoutExams << item.third;
+    }
+    m_items.append(item);
+}
+
+ImportPlan::RowKey ImportPlan::keyOf(
+    const QString& a, const QString& b, const QString& c, const QString& d, qint64 exam)
+{
+    TextPool& pool = m_items.pool();
+    return { pool.id(a), pool.id(b), pool.id(c), pool.id(d), exam };
 }
 
 QString ImportPlan::examOf(const QStringList& cells, const QString& term, ImportItem& item) const
@@ -548,45 +623,43 @@ QString ImportPlan::examOf(const QStringList& cells, const QString& term, Import
 QList<QPair<QString, int>> ImportPlan::markCounts() const
 {
     QList<QPair<QString, int>> out;
-    for (const QString& word : ScoreMarks::words()) {
-        int n = 0;
-        for (const ImportItem& i : m_items)
-            n += (i.status == ImportItem::New || i.status == ImportItem::Change) && i.newValue == word;
-        if (n > 0)
+    for (const QString& word : ScoreMarks::words())
+        if (const int n = m_marks.value(word); n > 0)
             out.append({ word, n });
-    }
     return out;
 }
 
-QStringList ImportPlan::termsWithoutExams() const
+QStringList ImportPlan::termsWithoutExams() const { return m_termsWithoutExams; }
+
+QList<QPair<QStringList, QString>> ImportPlan::refusedRows() const
 {
-    QStringList out;
-    if (m_kind == ImportKind::Students || m_kind == ImportKind::Assignments)
-        return out;
-    for (const ImportItem& i : m_items)
-        if ((i.status == ImportItem::New || i.status == ImportItem::Change) && i.examId == 0 && !out.contains(i.third))
-            out << i.third;
+    QList<QPair<QStringList, QString>> out;
+    out.reserve(m_refused.size());
+    for (qsizetype i = 0; i < m_refused.size(); ++i)
+        out.append({ m_refused.cellsAt(i), m_refused.reasonAt(i) });
     return out;
 }
 
-QList<QPair<QStringList, QString>> ImportPlan::refusedRows() const { return m_refused; }
-
-StoredRows ImportPlan::readNow(Database& db, const QHash<QString, qint64>& madeExams) const
+StoredRows ImportPlan::readNow(
+    Database& db, const QHash<QString, qint64>& madeExams, qsizetype from, qsizetype to) const
 {
+    if (m_kind == ImportKind::Assignments)
+        return {}; // stored once however often they are added: nothing to compare
     QSet<QString> numbers, terms;
-    for (const ImportItem& i : m_items)
-        if (i.status == ImportItem::New || i.status == ImportItem::Change) {
+    for (qsizetype at = from, end = to < 0 ? m_items.size() : to; at < end; ++at)
+        if (const ImportItem::Status status = m_items.statusAt(at);
+            status == ImportItem::New || status == ImportItem::Change) {
+            const ImportItem i = m_items.at(at);
             numbers.insert(i.number);
             terms.insert(i.third);
         }
-    if (m_kind == ImportKind::Assignments)
-        return {}; // stored once however often they are added: nothing to compare
     if (m_kind == ImportKind::Students)
         return storedStudents(db, numbers);
     return storedScores(db, numbers, terms, m_exams, madeExams);
 }
 
-ImportWrite ImportPlan::planWrite(const StoredRows& now, const QHash<QString, qint64>& madeExams) const
+ImportWrite ImportPlan::planWrite(
+    const StoredRows& now, const QHash<QString, qint64>& madeExams, qsizetype from, qsizetype to) const
 {
     ImportWrite out;
     out.scores.source = ScoreSource::Import;
@@ -596,9 +669,10 @@ ImportWrite ImportPlan::planWrite(const StoredRows& now, const QHash<QString, qi
     const auto shown = [students](const QString& stored) {
         return students ? QString(stored).replace(u'\x1f', QStringLiteral(" / ")) : stored;
     };
-    for (const ImportItem& i : m_items) {
-        if (i.status != ImportItem::New && i.status != ImportItem::Change)
+    for (qsizetype at = from, end = to < 0 ? m_items.size() : to; at < end; ++at) {
+        if (m_items.statusAt(at) != ImportItem::New && m_items.statusAt(at) != ImportItem::Change)
             continue;
+        const ImportItem i = m_items.at(at);
         if (m_kind == ImportKind::Assignments) {
             out.assignments.append({ i.number, i.second, i.third, i.fourth });
             continue;
@@ -610,8 +684,10 @@ ImportWrite ImportPlan::planWrite(const StoredRows& now, const QHash<QString, qi
             : students                                       ? rows.first().second == i.stored
                                                              : sameScore(rows.first().second, i.stored);
         if (!asPreviewed) {
-            out.conflicts.append({ i.line, i.number, i.second, i.third, i.exam, i.oldValue, int(rows.size()),
-                shown(rows.value(0).second) });
+            if (out.conflicts.size() < kMaxConflictsKept)
+                out.conflicts.append({ i.line, i.number, i.second, i.third, i.exam, i.oldValue, int(rows.size()),
+                    shown(rows.value(0).second) });
+            ++out.conflictCount;
         } else if (!students) {
             // A row of a term without exams is its main exam's, made before the rows are written.
             const ScoreKey key { i.number, i.second, i.third, i.examId != 0 ? i.examId : madeExams.value(i.third) };
@@ -629,18 +705,6 @@ ImportWrite ImportPlan::planWrite(const StoredRows& now, const QHash<QString, qi
         out.scores.changes.clear();
         return out;
     }
-    for (const QString& c : m_newClasses) {
-        out.statements << insertName(QStringLiteral("班级信息"), QStringLiteral("班级名称"), c);
-        // A new class's grade as its name proposes it, as the class window would.
-        if (const std::optional<int> grade = proposedGrade(c))
-            out.statements << QStringLiteral("Update 班级信息 set 年级 = %1 where 班级名称 = %2 and 年级 is null")
-                                  .arg(*grade)
-                                  .arg(SqlText(c));
-    }
-    for (const QString& s : m_newSubjects)
-        out.statements << insertName(QStringLiteral("科目信息"), QStringLiteral("科目名称"), s);
-    for (const QString& t : m_newTerms)
-        out.statements << insertName(QStringLiteral("学期信息"), QStringLiteral("学期名称"), t);
     if (students) {
         out.statements += BatchedStatements::updates(
             QStringLiteral("学生信息"), { QStringLiteral("姓名"), QStringLiteral("所属班级") }, updates);
@@ -650,23 +714,82 @@ ImportWrite ImportPlan::planWrite(const StoredRows& now, const QHash<QString, qi
     return out;
 }
 
-bool readInto(ImportPlan& plan, const ImportSource& source, const std::function<bool(double)>& progress, QString* error)
+QStringList ImportPlan::creationStatements() const
 {
-    QStringList headers;
-    QList<QPair<QStringList, int>> rows;
-    if (!source.read(
-            &headers,
-            [&rows](const QStringList& cells, int line) {
-                rows.append({ cells, line });
-                return true;
-            },
-            progress, error))
-        return false;
-    plan.addRows(rows);
-    return true;
+    QStringList out;
+    for (const QString& c : m_newClasses) {
+        out << insertName(QStringLiteral("班级信息"), QStringLiteral("班级名称"), c);
+        // A new class's grade as its name proposes it, as the class window would.
+        if (const std::optional<int> grade = proposedGrade(c))
+            out << QStringLiteral("Update 班级信息 set 年级 = %1 where 班级名称 = %2 and 年级 is null")
+                       .arg(*grade)
+                       .arg(SqlText(c));
+    }
+    for (const QString& s : m_newSubjects)
+        out << insertName(QStringLiteral("科目信息"), QStringLiteral("科目名称"), s);
+    for (const QString& t : m_newTerms)
+        out << insertName(QStringLiteral("学期信息"), QStringLiteral("学期名称"), t);
+    return out;
 }
 
-ImportWrite writeImport(Database& db, const ImportPlan& plan, const ScoreActor& actor)
+bool readInto(ImportPlan& plan, const ImportSource& source, const std::function<bool(double)>& progress, QString* error)
+{
+    return plan.read(source, progress, error);
+}
+
+namespace {
+
+// Students and new classes, subjects and terms are the school's records: an administrator's.
+QString schoolRecordRefusal(const ImportPlan& plan)
+{
+    return plan.kind() == ImportKind::Students
+        ? QStringLiteral("只有管理员可以导入学生!")
+        : QStringLiteral("只有管理员可以新建班级、科目或学期:请管理员先添加它们,或者不要勾选新建。");
+}
+
+// The scores of an import, a chunk at a time: each chunk's rows read again and compared with the
+// preview, then written as a part of the one batch. After a conflict nothing more is written (the
+// rest only compared, so that all of them are told); a refusal ends it.
+void writeScores(Database& db, const ImportPlan& plan, const ScoreActor& actor, const QHash<QString, qint64>& madeExams,
+    bool mayCreate, const std::function<bool(double)>& progress, int chunkRows, ImportWrite& write)
+{
+    ScoreChanges::BatchWriter writer(db, ScoreSource::Import, actor);
+    const qsizetype count = plan.items().size();
+    bool wrote = false;
+    for (qsizetype from = 0; from < count; from += chunkRows) {
+        const qsizetype to = std::min(count, from + chunkRows);
+        const ImportWrite part = plan.planWrite(plan.readNow(db, madeExams, from, to), madeExams, from, to);
+        for (const ImportConflict& c : part.conflicts)
+            if (write.conflicts.size() < kMaxConflictsKept)
+                write.conflicts.append(c);
+        write.conflictCount += part.conflictCount;
+        if (progress && !progress(double(to) / double(count))) {
+            write.cancelled = true;
+            return;
+        }
+        if (write.conflictCount > 0 || part.scores.changes.isEmpty())
+            continue;
+        if (!mayCreate) {
+            // The scores' own refusal (a lock, a class outside the scope) says more than the right to
+            // create names: the first is told. Nothing is written.
+            if (write.refusal.isEmpty())
+                write.refusal = ScoreChanges::refusal(db, part.scores, actor);
+            continue;
+        }
+        if (const QString refused = writer.add(part.scores.changes); !refused.isEmpty()) {
+            write.refusal = refused;
+            return;
+        }
+        wrote = true;
+    }
+    if (wrote && write.conflictCount == 0)
+        writer.finish();
+}
+
+} // namespace
+
+ImportWrite writeImport(Database& db, const ImportPlan& plan, const ScoreActor& actor,
+    const std::function<bool(double)>& progress, int chunkRows)
 {
     db.BeginTrans();
     try {
@@ -677,25 +800,25 @@ ImportWrite writeImport(Database& db, const ImportPlan& plan, const ScoreActor& 
         QHash<QString, qint64> madeExams;
         for (const QString& term : plan.termsWithoutExams())
             madeExams.insert(term, ExamCatalog::ensureMainExam(db, term));
-        ImportWrite write = plan.planWrite(plan.readNow(db, madeExams), madeExams);
-        if (!write.conflicts.isEmpty()) {
+        const bool scores = plan.kind() == ImportKind::ScoresLong || plan.kind() == ImportKind::ClassSheet;
+        ImportWrite write;
+        if (!scores) {
+            write = plan.planWrite(plan.readNow(db, madeExams), madeExams);
+            if (!write.conflicts.isEmpty()) {
+                db.RollbackTrans();
+                return write;
+            }
+        }
+        write.statements = plan.creationStatements() + write.statements;
+        const bool mayCreate = write.statements.isEmpty() || AccountScope::read(db, actor.account).managesSchool();
+        if (!mayCreate && !scores) {
+            write.refusal = schoolRecordRefusal(plan);
             db.RollbackTrans();
             return write;
         }
-        // Students and new classes, subjects and terms are the school's records: an administrator's.
-        // A refusal of the scores themselves (a lock, a class outside the scope) says more: told first.
-        if (!write.statements.isEmpty() && !AccountScope::read(db, actor.account).managesSchool()) {
-            if (!write.scores.changes.isEmpty())
-                write.refusal = ScoreChanges::refusal(db, write.scores, actor);
-            if (write.refusal.isEmpty())
-                write.refusal = plan.kind() == ImportKind::Students
-                    ? QStringLiteral("只有管理员可以导入学生!")
-                    : QStringLiteral("只有管理员可以新建班级、科目或学期:请管理员先添加它们,或者不要勾选新建。");
-            db.RollbackTrans();
-            return write;
-        }
-        for (const QString& s : std::as_const(write.statements))
-            db.ExeSql(s);
+        if (mayCreate)
+            for (const QString& s : std::as_const(write.statements))
+                db.ExeSql(s);
         if (plan.kind() == ImportKind::Assignments) {
             // Checked again against the names as they are now, the ones just created among them.
             write.assignmentsWritten = TeachingAssignments::add(db, actor.account, write.assignments);
@@ -705,10 +828,14 @@ ImportWrite writeImport(Database& db, const ImportPlan& plan, const ScoreActor& 
                 return write;
             }
         }
-        if (!write.scores.changes.isEmpty()) {
+        if (scores) {
             // A refusal writes no score; the names created and the exams made go with it.
-            write.refusal = ScoreChanges::write(db, write.scores, actor).refusal;
-            if (!write.refusal.isEmpty()) {
+            writeScores(db, plan, actor, madeExams, mayCreate, progress, chunkRows, write);
+            if (!mayCreate && write.conflictCount == 0 && write.refusal.isEmpty() && !write.cancelled)
+                write.refusal = schoolRecordRefusal(plan);
+            if (write.conflictCount > 0 || !write.refusal.isEmpty() || write.cancelled) {
+                if (write.conflictCount > 0)
+                    write.refusal.clear(); // the conflicts are told, and the preview made again
                 db.RollbackTrans();
                 return write;
             }

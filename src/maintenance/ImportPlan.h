@@ -6,6 +6,8 @@
 #include "data/ScoreChanges.h"
 #include "data/TeachingAssignments.h"
 #include "maintenance/ImportColumns.h"
+#include "maintenance/ImportItems.h"
+#include "maintenance/ImportSource.h"
 
 #include <QHash>
 #include <QList>
@@ -18,25 +20,6 @@
 #include <optional>
 
 class Database;
-class ImportSource;
-
-// One imported value and what importing it does. For scores: 学号, subject, term, the exam and the
-// score or mark (缺考, 免考, 缓考, 作弊 as the word); for students: 学号, 姓名 and class, the values as
-// "姓名 / 班级"; for teaching assignments: the teacher, class, subject and term, Unchanged where the
-// assignment is stored already (or met before in the source: it is kept once).
-struct ImportItem
-{
-    enum Status { New, Change, Unchanged, Refused };
-    int line = 0;
-    Status status = Refused;
-    QString number, second, third;
-    QString exam; // the exam's name
-    QString fourth; // an assignment's term
-    qint64 examId = 0; // 0: the main exam of a term without exams, made when the import writes
-    QString oldValue, newValue;
-    QString reason; // why refused, or a note (a class, subject or term to be created, above full mark)
-    QString stored; // the stored value the preview read (the score; 姓名 and 班级 joined by \x1f)
-};
 
 // The stored rows by key (学号 \x1f 科目名称 \x1f 学期信息 \x1f the exam's ID, or 学号 for students),
 // lowest ID first, each with its value as ImportItem::stored holds it (a score's mark as the word).
@@ -57,15 +40,22 @@ struct ImportWrite
 {
     QStringList statements; // the classes, subjects and terms to create; for students, their rows
     ScoreBatch scores; // the score rows added and changed, written and recorded as one batch (导入)
-    QList<ImportConflict> conflicts;
+    QList<ImportConflict> conflicts; // the first kMaxConflictsKept of them
+    qsizetype conflictCount = 0; // all of them
+    bool cancelled = false; // stopped before its commit: nothing written
     QString refusal; // why nothing was written: a class and subject among the rows is locked or submitted
     QList<TeachingAssignment> assignments; // the teaching assignments to add
     TeachingAssignments::Added assignmentsWritten; // what adding them did
 };
 
+// The conflicts an import lists; more are counted.
+constexpr qsizetype kMaxConflictsKept = 1000;
+
 // The preview of an import: every row of the source classified against the database as it was
 // read when the plan was made, and the statements that write the new and changed rows. Nothing
-// is written while the plan is made.
+// is written while the plan is made. The rows are read and classified a chunk at a time and only
+// their classification is kept, compactly (ImportItems), so that a million rows take a few tens of
+// megabytes.
 class ImportPlan
 {
 public:
@@ -88,9 +78,18 @@ public:
     // path's message, its stored value not shown. Without one, every score may be imported.
     void setScope(const AccountScope& scope) { m_scope = scope; }
 
-    // Classifies the source's rows (cells, line number) after reading the stored scores of the
-    // students they name. Raises DbError.
-    void addRows(const QList<QPair<QStringList, int>>& rows);
+    // Reads every row of the source after its header, a chunk at a time: the chunk's stored scores
+    // (of the students it names), then its rows classified, the chunk let go. progress as
+    // ImportSource::read takes it; false with error when the source cannot be read or its header is
+    // not the one the columns were set for, false with error empty when progress stopped it.
+    // Raises DbError.
+    bool read(const ImportSource& source, const std::function<bool(double)>& progress, QString* error);
+    // Rows classified at a time (5000 by default).
+    void setChunkRows(int rows) { m_chunkRows = std::max(1, rows); }
+    // The subjects to create and import, chosen before the rows are read (as chooseNewSubjects).
+    void setChosenSubjects(const QSet<QString>& names) { m_chosenSubjects = names; }
+    // The plan's reads go through db from now on (a plan made on one connection, chosen again on another).
+    void setDatabase(Database& db) { m_db = &db; }
 
     // A subject the source names that is not stored yet: a class sheet's column whose cells are
     // scores, or a name in the long layout's 科目名称. Imported only when chosen by name.
@@ -100,7 +99,8 @@ public:
         int scores = 0;
     };
     const QList<NewSubject>& newSubjects() const { return m_newSubjectOffers; }
-    // Classifies the rows again with the given new subjects created and their scores imported.
+    // Classifies the rows again (the source read once more) with the given new subjects created and
+    // their scores imported. Raises DbError.
     void chooseNewSubjects(const QSet<QString>& names);
     const QSet<QString>& chosenSubjects() const { return m_chosenSubjects; }
 
@@ -108,7 +108,7 @@ public:
     // cells that are not scores, or no cells at all.
     QList<QPair<QString, QString>> leftOutColumns() const;
 
-    const QList<ImportItem>& items() const { return m_items; }
+    const ImportItems& items() const { return m_items; }
     int count(ImportItem::Status status) const { return m_counts[status]; }
     // The marks among the rows written (new or changed), by word in their usual order; none counted 0.
     QList<QPair<QString, int>> markCounts() const;
@@ -119,20 +119,35 @@ public:
     // The refused rows as they were read, each with its reasons, in the order of the source.
     QList<QPair<QStringList, QString>> refusedRows() const;
 
-    // The stored rows of every key the import adds or changes, as they are now; madeExams holds
-    // the main exams made for termsWithoutExams(). Raises DbError.
-    StoredRows readNow(Database& db, const QHash<QString, qint64>& madeExams = {}) const;
-    // Everything the import writes against the rows stored now: the classes, subjects and terms to
-    // create, then the rows, each found by its key and written with its exam (the scores as one
-    // batch of changes, each with the value stored now as its old one); or, where a row is no
-    // longer what the preview read, the conflicts and nothing to write. madeExams holds the main
-    // exam of every term of termsWithoutExams(). Every text value goes through SqlText.
-    ImportWrite planWrite(const StoredRows& now, const QHash<QString, qint64>& madeExams = {}) const;
+    // The stored rows of every key the items from..to (to -1: the last) add or change, as they are
+    // now; madeExams holds the main exams made for termsWithoutExams(). Raises DbError.
+    StoredRows readNow(
+        Database& db, const QHash<QString, qint64>& madeExams = {}, qsizetype from = 0, qsizetype to = -1) const;
+    // What the items from..to write against the rows stored now: the rows, each found by its key
+    // and written with its exam (the scores as a batch of changes, each with the value stored now as
+    // its old one; the students as statements); or, where a row is no longer what the preview read,
+    // the conflicts and nothing to write. madeExams holds the main exam of every term of
+    // termsWithoutExams(). Every text value goes through SqlText.
+    ImportWrite planWrite(const StoredRows& now, const QHash<QString, qint64>& madeExams = {}, qsizetype from = 0,
+        qsizetype to = -1) const;
+    // The statements that create the classes, subjects and terms the rows need.
+    QStringList creationStatements() const;
 
 private:
+    // A row's key compared by the numbers of its texts in the items' pool.
+    struct RowKey
+    {
+        quint32 a = 0, b = 0, c = 0, d = 0;
+        qint64 exam = 0;
+        bool operator==(const RowKey&) const = default;
+        friend size_t qHash(const RowKey& k, size_t seed = 0) { return qHashMulti(seed, k.a, k.b, k.c, k.d, k.exam); }
+    };
+    // One pass over the source; read() makes a second where a chosen subject was not offered.
+    bool readPass(const std::function<bool(double)>& progress, QString* error);
+    void begin();
+    void addChunk(const QList<QPair<QStringList, int>>& rows);
+    void finish();
     void readStoredScores(const QSet<QString>& numbers, const QSet<QString>& terms);
-    void findNewSubjects();
-    void classify();
     void addRow(const QStringList& cells, int line);
     void addScore(const QStringList& cells, int line, const QString& number, const QString& subject,
         const QString& term, const QString& score);
@@ -140,6 +155,8 @@ private:
         const QStringList& cells, int line, const QString& number, const QString& name, const QString& className);
     void addAssignment(const QStringList& cells, int line, const TeachingAssignment& assignment);
     void push(ImportItem item, const QStringList& cells);
+    RowKey keyOf(
+        const QString& a, const QString& b = {}, const QString& c = {}, const QString& d = {}, qint64 exam = 0);
     // Sets the item's exam: the class sheet's, or the one the row names in its term, or the
     // term's main exam. Why the row is refused when there is none; empty when there is.
     QString examOf(const QStringList& cells, const QString& term, ImportItem& item) const;
@@ -154,7 +171,7 @@ private:
     // Notes a name to be created; the note for the row, empty when the name is known.
     QString creation(const QSet<QString>& names, QStringList& toCreate, const QString& name, const QString& what);
 
-    Database& m_db;
+    Database* m_db;
     ImportKind m_kind;
     QString m_term;
     bool m_createMissing;
@@ -165,26 +182,30 @@ private:
     QList<int> m_subjectColumns; // a class sheet's columns of stored or chosen subjects
     QList<int> m_candidateColumns; // … and those that may be subjects, by their headers
     int m_nameColumn = -1;
+    int m_chunkRows = 5000;
+    std::optional<ImportSource> m_source;
 
     std::optional<AccountScope> m_scope;
     QHash<QString, QList<QPair<qint64, QPair<QString, QString>>>> m_students; // 学号 -> (ID, (姓名, 班级))
     QSet<QString> m_classes, m_subjects, m_terms;
     QSet<QString> m_teachers, m_storedAssignments; // the accounts; the assignments stored, by their key
     ExamCatalog m_exams;
-    StoredRows m_scores;
+    StoredRows m_scores; // the stored scores of the chunk being classified
     FullMarks m_fullMarks;
 
-    QList<QPair<QStringList, int>> m_rows;
     QList<NewSubject> m_newSubjectOffers;
+    QHash<QString, int> m_offerAt; // a long layout's new subject -> its offer
+    QHash<int, QPair<int, int>> m_columnCells; // a class sheet's new subject column -> (filled, scores)
     QSet<QString> m_chosenSubjects;
     QMap<int, QString> m_leftOut; // column -> why
 
-    QHash<QString, int> m_firstLine; // key -> the line it was first met on
+    QHash<RowKey, int> m_firstLine; // key -> the line it was first met on
     QStringList m_newClasses, m_newSubjects, m_newTerms;
-    QList<ImportItem> m_items;
+    ImportItems m_items;
     int m_counts[4] = {};
-    QList<QPair<QStringList, QString>> m_refused;
-    QHash<int, int> m_refusedIndex; // line -> index in m_refused
+    QHash<QString, int> m_marks; // the marks among the rows written, by word
+    QStringList m_termsWithoutExams;
+    CellRows m_refused;
 };
 
 // Reads every row of the source after its header into the plan (whose columns are set);
@@ -193,11 +214,14 @@ bool readInto(
     ImportPlan& plan, const ImportSource& source, const std::function<bool(double)>& progress, QString* error);
 
 // Writes the plan in one transaction, reading the rows it changes again inside it, the scores
-// through the one write path as the actor's, teaching assignments through TeachingAssignments::add:
-// all of it; nothing when a row changed since the preview (the conflicts returned), when the states
-// of entry refuse a score or the assignments' rules refuse the actor or a name (the refusal
-// returned); or, on an error, which is raised, nothing.
-ImportWrite writeImport(Database& db, const ImportPlan& plan, const ScoreActor& actor);
+// through the one write path as the actor's (a chunk of rows at a time, all as one batch), teaching
+// assignments through TeachingAssignments::add: all of it; nothing when a row changed since the
+// preview (the conflicts returned), when the states of entry refuse a score or the assignments'
+// rules refuse the actor or a name (the refusal returned), when progress (the share written, 0..1)
+// returns false (cancelled); or, on an error, which is raised, nothing. chunkRows: the rows read
+// again and written at a time.
+ImportWrite writeImport(Database& db, const ImportPlan& plan, const ScoreActor& actor,
+    const std::function<bool(double)>& progress = {}, int chunkRows = 20000);
 
 // "第 3 行 102 数学 第一学期：预览时为 40，现在为 50" for the message that lists the conflicts.
 QString conflictText(const ImportConflict& conflict);

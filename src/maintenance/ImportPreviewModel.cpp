@@ -50,7 +50,7 @@ QVariant ImportPreviewModel::data(const QModelIndex& index, int role) const
 {
     if (!m_plan || !index.isValid() || index.row() >= rowCount())
         return {};
-    const ImportItem& i = m_plan->items()[index.row()];
+    const ImportItem i = m_plan->items().at(index.row());
     if (role == Qt::BackgroundRole) {
         switch (i.status) {
         case ImportItem::Refused:

@@ -100,10 +100,10 @@ bool ImportSource::readAll(ImportRows* out, const std::function<bool(double)>& p
         progress, error, out);
 }
 
-bool ImportSource::readHeader(QStringList* headers, QString* error) const
+bool ImportSource::readHeader(QStringList* headers, QString* error, ImportRows* found) const
 {
-    return read(
-        headers, [](const QStringList&, int) { return false; }, {}, error);
+    return readRows(
+        headers, [](const QStringList&, int) { return false; }, {}, error, found);
 }
 
 QStringList ImportSource::sheetNames() const

@@ -48,8 +48,9 @@ public:
     // The header and every row at once, as read() hands them; rows read before a stop stay.
     bool readAll(ImportRows* out, const std::function<bool(double)>& progress, QString* error) const;
 
-    // The header alone.
-    bool readHeader(QStringList* headers, QString* error) const;
+    // The header alone; found, when given, receives a text file's encoding and stray line (the
+    // whole file is gone through for them).
+    bool readHeader(QStringList* headers, QString* error, ImportRows* found = nullptr) const;
 
 private:
     bool readRows(QStringList* headers, const std::function<bool(const QStringList& cells, int line)>& row,

@@ -1,5 +1,6 @@
 #include "maintenance/ImportWizard.h"
 
+#include "data/DbError.h"
 #include "export/WorkbookExport.h"
 #include "maintenance/DataCombo.h"
 #include "maintenance/ExamBox.h"
@@ -15,7 +16,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -44,6 +45,12 @@ ImportWizard::ImportWizard(ImportTarget target, QWidget* parent)
     setObjectName(QString::fromLatin1(kWindowNames[int(target)]));
     setWindowTitle(QString::fromUtf8(kCaptions[int(target)]));
     m_previewModel = new ImportPreviewModel(this);
+    m_progressTimer = new QTimer(this);
+    m_progressTimer->setInterval(50);
+    connect(m_progressTimer, &QTimer::timeout, this, [this] {
+        if (m_run)
+            m_progress->setValue(int(m_run->share() * 1000));
+    });
     m_pages = new QStackedWidget(this);
     m_pages->addWidget(buildSourcePage());
     m_pages->addWidget(buildMappingPage());
@@ -53,8 +60,13 @@ ImportWizard::ImportWizard(ImportTarget target, QWidget* parent)
     resize(900, 600);
 }
 
-// The pages go first: their views ask the preview model, which reads the plan, while they are torn down.
-ImportWizard::~ImportWizard() { delete m_pages; }
+// A step still running is cancelled and waited for (a write then writes nothing); the pages go
+// next: their views ask the preview model, which reads the plan, while they are torn down.
+ImportWizard::~ImportWizard()
+{
+    m_run.reset();
+    delete m_pages;
+}
 
 QWidget* ImportWizard::buildSourcePage()
 {
@@ -283,9 +295,35 @@ void ImportWizard::goToNextPage()
     }
     if (cboSheet->count() == 0 && source().isWorkbook())
         cboSheet->addItems(source().sheetNames());
-    if (!readSource())
+    m_pages->setCurrentIndex(2);
+    m_previewModel->setPlan(nullptr);
+    m_plan.reset();
+    lblEncoding->clear();
+    auto read = std::make_shared<ImportRows>();
+    auto error = std::make_shared<QString>();
+    const ImportSource from = source();
+    start(
+        nullptr,
+        [from, read, error](Database*, const auto&) { from.readHeader(&read->headers, error.get(), read.get()); },
+        [this, read, error] { headerRead(*read, *error); });
+}
+
+void ImportWizard::headerRead(const ImportRows& read, const QString& error)
+{
+    if (stepFailed(error))
         return;
-    m_headers = m_rows.headers;
+    lblCounts->clear();
+    const bool found = cboEncoding->currentIndex() == 0;
+    lblEncoding->setText(read.encoding.isEmpty()
+            ? QString()
+            : QStringLiteral("文本文件按 %1 编码读取%2。")
+                  .arg(read.encoding, found ? QStringLiteral("（自动识别）") : QString()));
+    if (read.strayLine > 0)
+        ShowMsg(QStringLiteral("文件“%1”看来是 UTF-8 编码，但第 %2 行有不是 UTF-8 的字节，因此按 GB18030 编码读取，"
+                               "其中的汉字可能不对。请改正这一行，或者在第一页的“文本文件的编码”中选择文件的编码。")
+                    .arg(source().path(), QString::number(read.strayLine)),
+            MsgStyle::Information);
+    m_headers = read.headers;
     if (m_headers.isEmpty()) {
         m_pages->setCurrentIndex(0);
         ShowMsg(QStringLiteral("没有可以导入的内容（找不到标题行）!"), MsgStyle::Information);
@@ -348,53 +386,59 @@ void ImportWizard::setRunning(bool running)
         m_cancelled = false;
         cmdImport->setEnabled(false);
         cmdSaveRefused->setEnabled(false);
+        lstNewSubjects->setEnabled(false);
         m_progress->setValue(0);
         lblCounts->setText(QStringLiteral("正在读取……"));
+        m_progressTimer->start();
+    } else {
+        m_progressTimer->stop();
+        lstNewSubjects->setEnabled(true);
     }
 }
 
-bool ImportWizard::readSource()
+void ImportWizard::cancel()
 {
-    m_pages->setCurrentIndex(2);
-    m_previewModel->setPlan(nullptr);
-    m_plan.reset();
-    m_rows = ImportRows();
-    lblEncoding->clear();
+    m_cancelled = true;
+    if (m_run)
+        m_run->cancel();
+}
+
+void ImportWizard::start(Database* db, ImportRun::Step step, std::function<void()> done)
+{
     setRunning(true);
-    QElapsedTimer sinceEvents;
-    sinceEvents.start();
-    QString error;
-    const bool read = source().readAll(
-        &m_rows,
-        [&](double share) {
-            m_progress->setValue(int(share * 1000));
-            if (sinceEvents.elapsed() > 50) { // the window stays live and the cancel button works
-                QApplication::processEvents();
-                sinceEvents.restart();
-            }
-            return !m_cancelled;
-        },
-        &error);
-    setRunning(false);
-    if (m_cancelled || !read) {
-        m_rows = ImportRows();
-        lblCounts->setText(m_cancelled ? QStringLiteral("已取消，没有导入任何内容。") : error);
-        if (!read)
-            ShowMsg(error, MsgStyle::Information);
-        return false;
+    m_run = std::make_unique<ImportRun>(db, std::move(step));
+    connect(m_run.get(), &ImportRun::finished, this, [this, done = std::move(done)] {
+        if (!m_run || m_run->isRunning())
+            return;
+        const std::unique_ptr<ImportRun> run = std::move(m_run);
+        setRunning(false);
+        m_cancelled = m_cancelled || run->cancelled();
+        if (run->error()) {
+            // The database could not be read or written: the step's error as every handler shows one;
+            // a preview stays, to import again.
+            if (m_plan)
+                showCounts();
+            else
+                lblCounts->setText(QStringLiteral("读取失败，没有导入任何内容。"));
+            const DbError e = *run->error();
+            guarded([&e] { throw e; });
+            return;
+        }
+        m_progress->setValue(int(run->share() * 1000));
+        done();
+    });
+}
+
+bool ImportWizard::stepFailed(const QString& error)
+{
+    if (m_cancelled) {
+        lblCounts->setText(QStringLiteral("已取消，没有导入任何内容。"));
+        return true;
     }
-    m_progress->setValue(1000);
-    lblCounts->setText(QStringLiteral("已读取 %1 行。").arg(m_rows.rows.size()));
-    const bool found = cboEncoding->currentIndex() == 0;
-    lblEncoding->setText(m_rows.encoding.isEmpty()
-            ? QString()
-            : QStringLiteral("文本文件按 %1 编码读取%2。")
-                  .arg(m_rows.encoding, found ? QStringLiteral("（自动识别）") : QString()));
-    if (m_rows.strayLine > 0)
-        ShowMsg(QStringLiteral("文件“%1”看来是 UTF-8 编码，但第 %2 行有不是 UTF-8 的字节，因此按 GB18030 编码读取，"
-                               "其中的汉字可能不对。请改正这一行，或者在第一页的“文本文件的编码”中选择文件的编码。")
-                    .arg(source().path(), QString::number(m_rows.strayLine)),
-            MsgStyle::Information);
+    if (error.isEmpty())
+        return false;
+    lblCounts->setText(error);
+    ShowMsg(error, MsgStyle::Information);
     return true;
 }
 
@@ -404,26 +448,43 @@ void ImportWizard::buildPreview()
     m_previewModel->setPlan(nullptr);
     m_plan.reset();
     showColumns();
-    setRunning(true);
-    try {
-        BusyCursor busy;
-        auto plan = std::make_unique<ImportPlan>(gCurrentDb.get(), kind(), cboTerm->Text(), chkCreate->isChecked(),
-            kind() == ImportKind::ClassSheet ? cboExam->choice() : ExamChoice::main());
-        plan->setColumns(m_headers, m_columns);
-        plan->setScope(currentScope());
-        if (kind() == ImportKind::ScoresLong)
-            plan->setExamColumn(m_examColumn);
-        plan->addRows(m_rows.rows);
-        if (!m_chosenSubjects.isEmpty())
-            plan->chooseNewSubjects(m_chosenSubjects);
-        m_plan = std::move(plan);
-    } catch (...) {
-        // The stored scores could not be read: the caller shows why; 上一步 and 关闭 work again.
-        setRunning(false);
-        lblCounts->setText(QStringLiteral("读取失败，没有导入任何内容。"));
-        throw;
-    }
-    setRunning(false);
+    // What the step needs of the window, read here.
+    const ImportKind kind = this->kind();
+    const QString term = cboTerm->Text();
+    const bool create = chkCreate->isChecked();
+    const ExamChoice exam = kind == ImportKind::ClassSheet ? cboExam->choice() : ExamChoice::main();
+    const QStringList headers = m_headers;
+    const QList<int> columns = m_columns;
+    const int examColumn = m_examColumn;
+    const AccountScope scope = currentScope();
+    const QSet<QString> chosen = m_chosenSubjects;
+    const ImportSource from = source();
+    const int chunkRows = m_chunkRows;
+    auto made = std::make_shared<std::unique_ptr<ImportPlan>>();
+    auto error = std::make_shared<QString>();
+    start(
+        &gCurrentDb.get(),
+        [=](Database* db, const std::function<bool(double)>& progress) {
+            auto plan = std::make_unique<ImportPlan>(*db, kind, term, create, exam);
+            plan->setColumns(headers, columns);
+            plan->setScope(scope);
+            if (kind == ImportKind::ScoresLong)
+                plan->setExamColumn(examColumn);
+            plan->setChosenSubjects(chosen);
+            if (chunkRows > 0)
+                plan->setChunkRows(chunkRows);
+            if (plan->read(from, progress, error.get()))
+                *made = std::move(plan);
+        },
+        [this, made, error] { previewBuilt(std::move(*made), *error); });
+}
+
+void ImportWizard::previewBuilt(std::unique_ptr<ImportPlan> plan, const QString& error)
+{
+    if (stepFailed(error) || !plan)
+        return;
+    plan->setDatabase(gCurrentDb.get()); // the step's connection is gone
+    m_plan = std::move(plan);
     m_progress->setValue(1000);
     m_previewModel->setPlan(m_plan.get());
     m_preview->resizeColumnsToContents();
@@ -462,12 +523,8 @@ void ImportWizard::newSubjectsChosen()
     for (int i = 0; i < lstNewSubjects->count(); ++i)
         if (lstNewSubjects->item(i)->checkState() == Qt::Checked)
             chosen.insert(lstNewSubjects->item(i)->data(Qt::UserRole).toString());
-    BusyCursor busy;
     m_chosenSubjects = chosen;
-    m_previewModel->setPlan(nullptr);
-    m_plan->chooseNewSubjects(chosen);
-    m_previewModel->setPlan(m_plan.get());
-    showCounts();
+    buildPreview(); // the rows read and classified again, with the ticks
 }
 
 namespace {
@@ -505,30 +562,49 @@ void ImportWizard::showCounts()
 
 void ImportWizard::importRows()
 {
-    if (!m_plan)
+    if (!m_plan || m_running)
         return;
-    ImportWrite written;
-    {
-        BusyCursor busy;
-        written = writeImport(gCurrentDb.get(), *m_plan, currentActor());
+    const ImportPlan* plan = m_plan.get();
+    const ScoreActor actor = currentActor();
+    const int chunkRows = m_chunkRows;
+    auto written = std::make_shared<ImportWrite>();
+    start(
+        &gCurrentDb.get(),
+        [plan, actor, chunkRows, written](Database* db, const std::function<bool(double)>& progress) {
+            *written = chunkRows > 0 ? writeImport(*db, *plan, actor, progress, chunkRows)
+                                     : writeImport(*db, *plan, actor, progress);
+        },
+        [this, written] { imported(*written); });
+    lblCounts->setText(QStringLiteral("正在导入……"));
+}
+
+void ImportWizard::imported(const ImportWrite& written)
+{
+    if (written.cancelled) {
+        // Rolled back: the preview stays, to import later.
+        showCounts();
+        lblCounts->setText(lblCounts->text() + QStringLiteral("\n已取消，没有导入任何内容。"));
+        return;
     }
     if (!written.refusal.isEmpty()) {
         // The preview stays as it is, to import once the lock is lifted.
+        showCounts();
         ShowMsg(written.refusal + QStringLiteral("\r\n没有导入任何内容。"), MsgStyle::ExclamationIcon);
         return;
     }
-    if (!written.conflicts.isEmpty()) {
+    if (written.conflictCount > 0) {
         QStringList lines;
         for (const ImportConflict& c : std::as_const(written.conflicts))
             lines << conflictText(c);
         ShowMsg(QStringLiteral("有 %1 条在预览之后已被别人修改或添加，没有导入任何内容：\n%2\n"
                                "已按现在的数据重新预览，核对后再按“导入”。")
-                    .arg(written.conflicts.size())
+                    .arg(written.conflictCount)
                     .arg(listedLines(lines)),
             MsgStyle::Information);
         buildPreview();
         return;
     }
+    showCounts();
     // Written: a second press, or another choice of new subjects, would add the new rows twice.
     cmdImport->setEnabled(false);
     lstNewSubjects->setEnabled(false);

@@ -2,6 +2,8 @@
 
 #include "data/Exams.h"
 #include "maintenance/ImportColumns.h"
+#include "maintenance/ImportPlan.h"
+#include "maintenance/ImportRun.h"
 #include "maintenance/ImportSource.h"
 
 #include <QDialog>
@@ -12,7 +14,6 @@
 
 class DataCombo;
 class ExamBox;
-class ImportPlan;
 class ImportPreviewModel;
 class QCheckBox;
 class QComboBox;
@@ -25,6 +26,7 @@ class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 class QTableView;
+class QTimer;
 
 // What a wizard imports: students (学号, 姓名, 所属班级), scores in either layout, or teaching
 // assignments (教师, 班级, 科目, 学期).
@@ -45,25 +47,35 @@ public:
     const ImportPlan* plan() const { return m_plan.get(); }
 
     void chooseFile();
-    // From the source page: reads the source once (progress shown, cancellable), then the
-    // mapping page or straight to the preview.
+    // From the source page: reads the source's header (a text file's encoding found on the way),
+    // then the mapping page or straight to the preview.
     void goToNextPage();
-    // Classifies every row read; nothing is written.
+    // Reads and classifies every row; nothing is written.
     void buildPreview();
     void importRows();
     void saveRefusedRows();
     // The ticks of the new subjects changed: the rows are classified again.
     void newSubjectsChosen();
-    void cancel() { m_cancelled = true; }
+    // Stops the step running (reading, classifying or writing: a write then writes nothing).
+    void cancel();
+    // A step runs on a thread of its own (the window stays live); what it finds is shown once it ends.
+    bool isRunning() const { return m_running; }
+    // The rows classified and written at a time (tests make it small).
+    void setChunkRows(int rows) { m_chunkRows = rows; }
 
 private:
     QWidget* buildSourcePage();
     QWidget* buildMappingPage();
     QWidget* buildPreviewPage();
     ImportSource source() const;
-    // Reads the whole source into m_rows on the preview page; false (and said) when it was
-    // cancelled or could not be read.
-    bool readSource();
+    // Runs a step on a thread of its own (with a connection of its own where it uses the database),
+    // the progress bar following it; done runs on this thread once it ended.
+    void start(Database* db, ImportRun::Step step, std::function<void()> done);
+    void headerRead(const ImportRows& read, const QString& error);
+    void previewBuilt(std::unique_ptr<ImportPlan> plan, const QString& error);
+    void imported(const ImportWrite& written);
+    // A step ended cancelled or failed: what the preview page says, the steps' error shown.
+    bool stepFailed(const QString& error);
     void setRunning(bool running);
     void showCounts();
     // The columns left out and the new subjects offered, with their ticks.
@@ -98,7 +110,9 @@ private:
 
     ImportPreviewModel* m_previewModel;
     std::unique_ptr<ImportPlan> m_plan;
-    ImportRows m_rows;
+    std::unique_ptr<ImportRun> m_run;
+    QTimer* m_progressTimer;
+    int m_chunkRows = 0; // 0: the plan's own
     QStringList m_headers;
     QList<int> m_columns;
     // The columns the user chose on the mapping page, for the fields and headers they were chosen

@@ -24,6 +24,7 @@
 #include "maintenance/UndoPreviewModel.h"
 #include "shell/Globals.h"
 #include "support/TestAccounts.h"
+#include "support/WizardSteps.h"
 #include "support/XlsxReader.h"
 
 #include <QAbstractButton>
@@ -454,6 +455,7 @@ private slots:
         child<QPlainTextEdit>(&wizard, "txtPaste")
             ->setPlainText(QStringLiteral("学号,科目名称,学期信息,分数\n101,数学,第一学期,88\n101,语文,第一学期,77\n"));
         press(&wizard, "cmdNext");
+        QVERIFY(stepsDone(wizard));
         QVERIFY(wizard.plan());
         QStringList items;
         for (const ImportItem& i : wizard.plan()->items())
@@ -463,6 +465,7 @@ private slots:
             : QStringLiteral("语文 %1  %2").arg(ImportItem::Refused).arg(refusalOf(account, QStringLiteral("语文")));
         QCOMPARE(items, (QStringList { QStringLiteral("数学 %1 85").arg(ImportItem::Change), chinese }));
         press(&wizard, "cmdImport");
+        QVERIFY(stepsDone(wizard));
         QCOMPARE(storedScore(QStringLiteral("101"), QStringLiteral("数学")) + u' '
                 + storedScore(QStringLiteral("101"), QStringLiteral("语文")),
             stored);

@@ -9,6 +9,7 @@
 #include "shell/QueryValue.h"
 #include "support/QueryRows.h"
 #include "support/TestAccounts.h"
+#include "support/WizardSteps.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -81,6 +82,8 @@ class TestAssignmentImport : public QObject
         wizard->findChild<QPlainTextEdit*>(QStringLiteral("txtPaste"))->setPlainText(text);
         wizard->findChild<QCheckBox*>(QStringLiteral("chkCreate"))->setChecked(create);
         QTest::mouseClick(wizard->findChild<QPushButton*>(QStringLiteral("cmdNext")), Qt::LeftButton);
+        if (!stepsDone(*wizard))
+            qWarning("the preview did not end");
         return wizard;
     }
 
@@ -171,6 +174,7 @@ private slots:
             "Insert into 任课安排 (教师,班级名称,科目名称,学期信息) values ('李老师','一班','物理','第二学期')") });
         env->exec({ QStringLiteral("Insert into 科目信息 (科目名称) values ('物理')") });
         QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdImport")), Qt::LeftButton);
+        QVERIFY(stepsDone(*w));
         QCOMPARE(
             ui->prompts(), QStringList { "导入完成：新增 3 条任课安排；3 条已有，不重复添加；2 条被拒绝，没有导入。" });
         QCOMPARE(stored(),
@@ -209,6 +213,7 @@ private slots:
         QPointer<ImportWizard> w = pasteAndPreview(source(), create);
         env->exec(meanwhile);
         QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdImport")), Qt::LeftButton);
+        QVERIFY(stepsDone(*w));
         QCOMPARE(ui->prompts(), QStringList { refusal + "\r\n没有导入任何内容。" });
         QCOMPARE(stored(), QStringList { "王老师|一班|数学|第一学期" });
         QCOMPARE(QueryValue(QStringLiteral("select count(*) from 班级信息 where 班级名称 = '2025级三班'")).toInt(), 0);

@@ -10,6 +10,7 @@
 #include "maintenance/ImportWizard.h"
 #include "shell/Globals.h"
 #include "support/TestAccounts.h"
+#include "support/WizardSteps.h"
 #include "support/XlsxReader.h"
 
 #include <QCheckBox>
@@ -83,6 +84,7 @@ class TestImport : public QObject
     {
         wizard.findChild<QPlainTextEdit*>(QStringLiteral("txtPaste"))->setPlainText(text);
         QTest::mouseClick(wizard.findChild<QPushButton*>(QStringLiteral("cmdNext")), Qt::LeftButton);
+        QVERIFY(stepsDone(wizard));
     }
 
     static QStringList described(const ImportPlan& plan)
@@ -640,6 +642,7 @@ private slots:
             QStringLiteral("序号\t学号\t姓名\t性别\t数学\t物理\t总分\t平均分\t名次\n"
                            "1\t101\t张三\t男\t90\t80\t170\t85\t1\n"
                            "2\t102\t李四\t女\t60\t70\t130\t65\t2\n"));
+        QVERIFY(stepsDone(wizard));
         QVERIFY(wizard.plan());
         QCOMPARE(wizard.findChild<QLabel*>(QStringLiteral("lblColumns"))->text(),
             QStringLiteral("不导入的列：序号（不是科目）、性别（不是科目）、总分（不是科目）、平均分（不是科目）、"
@@ -652,18 +655,23 @@ private slots:
         QCOMPARE(offers->item(0)->checkState(), Qt::Unchecked);
 
         offers->item(0)->setCheckState(Qt::Checked);
+        QVERIFY(stepsDone(wizard));
         QCOMPARE(counts->text(), QStringLiteral("新增 2，修改 2，不变 0，拒绝 0"));
         offers->item(0)->setCheckState(Qt::Unchecked);
+        QVERIFY(stepsDone(wizard));
         QCOMPARE(counts->text(), QStringLiteral("新增 0，修改 2，不变 0，拒绝 0"));
         offers->item(0)->setCheckState(Qt::Checked);
+        QVERIFY(stepsDone(wizard));
         // Back to the source and on again: the tick stays.
         QTest::mouseClick(wizard.findChild<QPushButton*>(QStringLiteral("cmdPreviewBack")), Qt::LeftButton);
         wizard.findChild<DataCombo*>(QStringLiteral("cboTerm"))->setText(QStringLiteral("第一学期"));
         QTest::mouseClick(wizard.findChild<QPushButton*>(QStringLiteral("cmdNext")), Qt::LeftButton);
+        QVERIFY(stepsDone(wizard));
         QCOMPARE(offers->count(), 1);
         QCOMPARE(offers->item(0)->checkState(), Qt::Checked);
         QCOMPARE(counts->text(), QStringLiteral("新增 2，修改 2，不变 0，拒绝 0"));
         QTest::mouseClick(wizard.findChild<QPushButton*>(QStringLiteral("cmdImport")), Qt::LeftButton);
+        QVERIFY(stepsDone(wizard));
         QCOMPARE(scoresOf("102"), (QStringList { "数学 第一学期 60", "物理 第一学期 70" }));
         QVERIFY(!offers->isEnabled()); // written: another choice would import twice
         QCOMPARE(gCurrentDb
@@ -887,12 +895,14 @@ private slots:
         ImportWizard wizard(ImportTarget::Scores);
         wizard.show();
         pasteAndPreview(wizard, QStringLiteral("学号,科目名称,学期信息,分数\n101,数学,第一学期,88\n"));
+        QVERIFY(stepsDone(wizard));
         QVERIFY(wizard.plan());
         fx.env->exec({ "Insert into 成绩状态 (考试编号,班级名称,科目名称,状态,设置人,设置时间) select ID, '一班', "
                        "'数学', '已锁定', '教务处', '2026-12-20T02:00:00Z' from 考试信息 where 考试名称 = '期末'" });
         fx.ui->clear();
         auto* import = wizard.findChild<QPushButton*>(QStringLiteral("cmdImport"));
         QTest::mouseClick(import, Qt::LeftButton);
+        QVERIFY(stepsDone(wizard));
         QCOMPARE(fx.ui->prompts().size(), 1);
         const QString prompt = fx.ui->prompts().first();
         QVERIFY2(prompt.startsWith(QStringLiteral("一班 数学（第一学期 期末）已于 ")), qPrintable(prompt));
@@ -905,6 +915,7 @@ private slots:
         fx.env->exec({ "Delete from 成绩状态" });
         fx.ui->clear();
         QTest::mouseClick(import, Qt::LeftButton);
+        QVERIFY(stepsDone(wizard));
         QCOMPARE(fx.ui->prompts(),
             QStringList { QStringLiteral("导入完成：新增 0 条、修改 1 条；0 条不变，0 条被拒绝，没有导入。") });
         QCOMPARE(scoresOf("101"), QStringList { "数学 第一学期 88" });
@@ -923,6 +934,7 @@ private slots:
         fx.ui->clear();
         auto* import = wizard.findChild<QPushButton*>(QStringLiteral("cmdImport"));
         QTest::mouseClick(import, Qt::LeftButton);
+        QVERIFY(stepsDone(wizard));
         QCOMPARE(fx.ui->prompts(),
             QStringList { QStringLiteral("有 1 条在预览之后已被别人修改或添加，没有导入任何内容：\n"
                                          "第 3 行 102 数学 第一学期 期末：预览时为 40，现在为 50\n"
@@ -933,6 +945,7 @@ private slots:
             (QStringList { "2 new 101|数学|第二学期 >90", "3 change 102|数学|第一学期 50>45" }));
         fx.ui->clear();
         QTest::mouseClick(import, Qt::LeftButton);
+        QVERIFY(stepsDone(wizard));
         QCOMPARE(fx.ui->prompts(),
             QStringList { QStringLiteral("导入完成：新增 1 条、修改 1 条；0 条不变，0 条被拒绝，没有导入。") });
         QCOMPARE(scoresOf("102"), QStringList { "数学 第一学期 45" });
@@ -1027,10 +1040,12 @@ private slots:
         ImportWizard wizard(ImportTarget::Scores);
         wizard.show();
         pasteAndPreview(wizard, longCsv);
+        QVERIFY(stepsDone(wizard));
         QVERIFY(wizard.plan());
         fx.ui->clear();
         auto* import = wizard.findChild<QPushButton*>(QStringLiteral("cmdImport"));
         QTest::mouseClick(import, Qt::LeftButton);
+        QVERIFY(stepsDone(wizard));
         QCOMPARE(fx.ui->prompts().size(), 1);
         QVERIFY2(fx.ui->prompts().first().contains(QStringLiteral("不许写 103")), qPrintable(fx.ui->prompts().first()));
         QCOMPARE(scoresOf("101"), QStringList { "数学 第一学期 85" });
@@ -1046,6 +1061,7 @@ private slots:
         ImportWizard wizard(ImportTarget::Scores);
         wizard.show();
         pasteAndPreview(wizard, longCsv);
+        QVERIFY(stepsDone(wizard));
         QCOMPARE(fx.ui->prompts().size(), 1);
         QVERIFY2(fx.ui->prompts().first().startsWith(QStringLiteral("数据库操作失败")),
             qPrintable(fx.ui->prompts().first()));
@@ -1061,6 +1077,7 @@ private slots:
         fx.env->exec({ "ALTER TABLE 成绩信息旧 RENAME TO 成绩信息" });
         fx.ui->clear();
         QTest::mouseClick(wizard.findChild<QPushButton*>(QStringLiteral("cmdNext")), Qt::LeftButton);
+        QVERIFY(stepsDone(wizard));
         QVERIFY2(fx.ui->prompts().isEmpty(), qPrintable(fx.ui->prompts().join(u'|')));
         QVERIFY(wizard.plan());
         QTest::mouseClick(wizard.findChild<QPushButton*>(QStringLiteral("cmdClose")), Qt::LeftButton);
@@ -1077,10 +1094,12 @@ private slots:
         layout->setCurrentIndex(1);
         QVERIFY(term->Enabled());
         pasteAndPreview(wizard, QStringLiteral("学号\t姓名\t数学\n101\t张三\t91\n"));
+        QVERIFY(stepsDone(wizard));
         QCOMPARE(fx.ui->prompts(), QStringList { QStringLiteral("请选择班级成绩表的学期!") });
         QVERIFY(!wizard.plan());
         term->setText(QStringLiteral("第二学期"));
         QTest::mouseClick(wizard.findChild<QPushButton*>(QStringLiteral("cmdNext")), Qt::LeftButton);
+        QVERIFY(stepsDone(wizard));
         QVERIFY(wizard.plan());
         QCOMPARE(wizard.findChild<QLabel*>(QStringLiteral("lblCounts"))->text(),
             QStringLiteral("新增 1，修改 0，不变 0，拒绝 0"));
@@ -1088,7 +1107,9 @@ private slots:
         QVERIFY(!term->Enabled());
     }
 
-    void previewOfALargeFileCanBeCancelled()
+    // A cancel while the wizard reads stops it with nothing to import; on again, the whole file
+    // is read and the progress ends full.
+    void previewCanBeCancelled()
     {
         QString csv = QStringLiteral("学号,科目名称,学期信息,分数\n");
         for (int i = 0; i < 5000; ++i)
@@ -1096,19 +1117,117 @@ private slots:
         ImportWizard wizard(ImportTarget::Scores);
         wizard.show();
         wizard.findChild<QLineEdit*>(QStringLiteral("txtFile"))->setText(file(QStringLiteral("big.csv"), csv.toUtf8()));
-        auto* progress = wizard.findChild<QProgressBar*>(QStringLiteral("progress"));
-        QList<int> seen;
-        connect(progress, &QProgressBar::valueChanged, &wizard, [&](int v) {
-            seen << v;
-            if (v > 0)
-                wizard.cancel(); // as the cancel button does, at the first progress
-        });
         wizard.goToNextPage();
+        QVERIFY(wizard.isRunning());
+        wizard.cancel(); // as the cancel button does, while the step runs
+        QVERIFY(stepsDone(wizard));
         QVERIFY(!wizard.plan());
-        QVERIFY(seen.size() >= 2 && seen.last() > 0 && seen.last() < 1000);
         QCOMPARE(wizard.findChild<QLabel*>(QStringLiteral("lblCounts"))->text(),
             QStringLiteral("已取消，没有导入任何内容。"));
         QVERIFY(!wizard.findChild<QPushButton*>(QStringLiteral("cmdImport"))->isEnabled());
+        QVERIFY(!wizard.findChild<QPushButton*>(QStringLiteral("cmdCancel"))->isEnabled());
+
+        wizard.goToNextPage();
+        QVERIFY(stepsDone(wizard));
+        QVERIFY(wizard.plan());
+        QCOMPARE(wizard.plan()->items().size(), 5000);
+        QCOMPARE(wizard.findChild<QProgressBar*>(QStringLiteral("progress"))->value(), 1000);
+    }
+
+    // Read and written a chunk of two rows at a time: the preview is the one worked out by hand for
+    // the whole file (a row repeating one of an earlier chunk is refused as such), and the write is
+    // exactly the previewed rows, one batch of four records in the file's order.
+    void streamedImportWritesWhatThePreviewShowed()
+    {
+        QStringList headers;
+        QString error;
+        const ImportSource source = ImportSource::fromText(longCsv);
+        QVERIFY(source.readHeader(&headers, &error));
+        ImportPlan plan(gCurrentDb.get(), ImportKind::ScoresLong, QString(), false);
+        plan.setColumns(headers, matchColumns(importFields(ImportKind::ScoresLong), headers));
+        plan.setChunkRows(2);
+        QVERIFY2(plan.read(source, {}, &error), qPrintable(error));
+        QCOMPARE(described(plan),
+            (QStringList {
+                "2 same 101|数学|第一学期 85>85",
+                "3 new 101|数学|第二学期 >90",
+                "4 change 102|数学|第一学期 40>45",
+                "5 new 103|语文|第一学期 >70",
+                "6 refused 101|数学|第一学期 >88 文件中重复（同第 2 行）",
+                "7 refused 999|数学|第一学期 >50 学号不存在：999",
+                "8 refused 102|物理|第一学期 >60 科目不存在：物理",
+                "9 refused 102|数学|第三学期 >60 学期不存在：第三学期",
+                "10 refused 103|数学|第一学期 >1.2.3 分数不是数字：1.2.3",
+                "11 refused 103||第一学期 >60 缺少科目名称",
+                "12 refused 103|英语|第一学期 >77 库中已有 2 条此成绩，不合并",
+                "13 new 102|语文|第一学期 >101 超出满分：应在 0 到 100 之间",
+            }));
+        QCOMPARE(plan.refusedRows().size(), 7);
+        QCOMPARE(plan.refusedRows().at(1),
+            qMakePair(QStringList({ "999", "数学", "第一学期", "50" }), QStringLiteral("学号不存在：999")));
+
+        const ImportWrite written = writeImport(gCurrentDb.get(), plan, currentActor(), {}, 2);
+        QVERIFY(written.refusal.isEmpty() && written.conflictCount == 0 && !written.cancelled);
+        QCOMPARE(scoresOf("101"), (QStringList { "数学 第一学期 85", "数学 第二学期 90" }));
+        QCOMPARE(scoresOf("102"), (QStringList { "数学 第一学期 45", "语文 第一学期 101" }));
+        QCOMPARE(scoresOf("103"), (QStringList { "英语 第一学期 60", "英语 第一学期 61", "语文 第一学期 70" }));
+        QCOMPARE(rowsOf(QStringLiteral("select 来源 || ' ' || 记录数 from 成绩修改批次")), QStringList { "导入 4" });
+        QCOMPARE(
+            rowsOf(QStringLiteral("select 学号 || ' ' || 科目名称 || ' ' || 学期信息 || ' ' || coalesce(原值, '-') "
+                                  "|| '>' || 新值 from 成绩修改记录 order by ID")),
+            (QStringList { "101 数学 第二学期 ->90", "102 数学 第一学期 40>45", "103 语文 第一学期 ->70",
+                "102 语文 第一学期 ->101" }));
+    }
+
+    // A row of the last chunk changed after the preview: the chunks before it, written by then, go
+    // with the rest; a cancel after the first chunk writes nothing either, nor the exam it made.
+    void aStreamedImportStoppedOnTheWayWritesNothing_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("a conflict in the last chunk") << false;
+        QTest::newRow("cancelled after the first chunk") << true;
+    }
+
+    void aStreamedImportStoppedOnTheWayWritesNothing()
+    {
+        QFETCH(bool, cancel);
+        const auto plan = preview(ImportSource::fromText(longCsv), ImportKind::ScoresLong);
+        QCOMPARE(plan->termsWithoutExams(), (QStringList { "第二学期", "第一学期" }));
+        if (!cancel)
+            fx.env->exec({ "Insert into 成绩信息 (学号,科目名称,学期信息,分数) values ('102','语文','第一学期',77)" });
+        int calls = 0;
+        const ImportWrite written = writeImport(
+            gCurrentDb.get(), *plan, currentActor(), [&](double) { return !cancel || ++calls < 2; }, 2);
+        QCOMPARE(written.cancelled, cancel);
+        QCOMPARE(written.conflictCount, cancel ? 0 : 1);
+        if (!cancel)
+            QCOMPARE(conflictText(written.conflicts.value(0)),
+                QStringLiteral("第 13 行 102 语文 第一学期 期末：预览时没有，现在为 77"));
+        QCOMPARE(scoresOf("101"), QStringList { "数学 第一学期 85" });
+        QCOMPARE(scoresOf("102"),
+            cancel ? QStringList { "数学 第一学期 40" } : (QStringList { "数学 第一学期 40", "语文 第一学期 77" }));
+        QCOMPARE(rowsOf(QStringLiteral("select count(1) from 成绩修改批次")), QStringList { "0" });
+        QCOMPARE(rowsOf(QStringLiteral("select count(1) from 成绩修改记录")), QStringList { "0" });
+        QCOMPARE(rowsOf(QStringLiteral("select count(1) from 考试信息")), QStringList { "0" });
+    }
+
+    // The preview cancelled mid-way: it ends with nothing and no error to tell.
+    void aPreviewCancelledMidWayEndsEmpty()
+    {
+        QString csv = QStringLiteral("学号,科目名称,学期信息,分数\n");
+        for (int i = 0; i < 3000; ++i)
+            csv += QStringLiteral("101,数学,第一学期,%1\n").arg(i % 100);
+        QStringList headers;
+        QString error;
+        const ImportSource source = ImportSource::fromText(csv);
+        QVERIFY(source.readHeader(&headers, &error));
+        ImportPlan plan(gCurrentDb.get(), ImportKind::ScoresLong, QString(), false);
+        plan.setColumns(headers, matchColumns(importFields(ImportKind::ScoresLong), headers));
+        plan.setChunkRows(500);
+        QVERIFY(!plan.read(
+            source, [](double share) { return share < 0.2; }, &error));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(plan.items().size() < 3000);
     }
 
     // A line of more columns than a workbook has, or a cell longer than a workbook's, is refused
@@ -1221,6 +1340,7 @@ private slots:
         auto* encoding = wizard.findChild<QComboBox*>(QStringLiteral("cboEncoding"));
         auto* used = wizard.findChild<QLabel*>(QStringLiteral("lblEncoding"));
         wizard.goToNextPage();
+        QVERIFY(stepsDone(wizard));
         QCOMPARE(fx.ui->prompts().size(), 1);
         QVERIFY2(
             fx.ui->prompts().first().contains(QStringLiteral("第 3 行有不是 UTF-8 的字节，因此按 GB18030 编码读取")),
@@ -1232,6 +1352,7 @@ private slots:
         fx.ui->clear();
         encoding->setCurrentText(QStringLiteral("UTF-8"));
         wizard.goToNextPage();
+        QVERIFY(stepsDone(wizard));
         QCOMPARE(fx.ui->prompts().size(), 1);
         QVERIFY2(fx.ui->prompts().first().contains(QStringLiteral("第 3 行有不是 UTF-8 编码的字节，无法导入")),
             qPrintable(fx.ui->prompts().first()));
@@ -1240,28 +1361,35 @@ private slots:
         fx.ui->clear();
         encoding->setCurrentText(QStringLiteral("GB18030"));
         wizard.goToNextPage();
+        QVERIFY(stepsDone(wizard));
         QVERIFY2(fx.ui->prompts().isEmpty(), qPrintable(fx.ui->prompts().join(u'|')));
         QCOMPARE(pages->currentIndex(), 1);
         QCOMPARE(used->text(), QStringLiteral("文本文件按 GB18030 编码读取。"));
     }
 
-    // The source is read once, when 下一步 is pressed on the first page: the mapping and the
-    // preview use what was read then, even when the file is gone in between.
-    void wizardReadsTheSourceOnce()
+    // The header is read when 下一步 is pressed on the first page, the rows for the preview: a file
+    // gone in between is told, and the wizard goes back to choose another.
+    void fileGoneBeforeThePreviewIsTold()
     {
         const QString path = file(QStringLiteral("once.csv"), "编号,课程,考期,得分\n101,数学,第二学期,77\n");
         ImportWizard wizard(ImportTarget::Scores);
         wizard.show();
         wizard.findChild<QLineEdit*>(QStringLiteral("txtFile"))->setText(path);
         wizard.goToNextPage();
+        QVERIFY(stepsDone(wizard));
         QCOMPARE(wizard.findChild<QStackedWidget*>()->currentIndex(), 1);
         QVERIFY(QFile::remove(path));
         for (int i = 0; i < 4; ++i)
             wizard.findChild<QComboBox*>(QStringLiteral("cboColumn%1").arg(i))->setCurrentIndex(i + 1);
         QTest::mouseClick(wizard.findChild<QPushButton*>(QStringLiteral("cmdMappingNext")), Qt::LeftButton);
-        QVERIFY2(fx.ui->prompts().isEmpty(), qPrintable(fx.ui->prompts().join(u'|')));
-        QVERIFY(wizard.plan());
-        QCOMPARE(described(*wizard.plan()), QStringList { "2 new 101|数学|第二学期 >77" });
+        QVERIFY(stepsDone(wizard));
+        QCOMPARE(fx.ui->prompts().size(), 1);
+        QVERIFY2(fx.ui->prompts().first().startsWith(QStringLiteral("无法打开文件“%1”").arg(path)),
+            qPrintable(fx.ui->prompts().first()));
+        QVERIFY(!wizard.plan());
+        QVERIFY(!wizard.findChild<QPushButton*>(QStringLiteral("cmdImport"))->isEnabled());
+        QTest::mouseClick(wizard.findChild<QPushButton*>(QStringLiteral("cmdPreviewBack")), Qt::LeftButton);
+        QCOMPARE(wizard.findChild<QStackedWidget*>()->currentIndex(), 1);
     }
 
     // 上一步 goes back to the page the preview came from and keeps what was chosen there; on again
@@ -1284,11 +1412,13 @@ private slots:
         wizard.findChild<QPlainTextEdit*>(QStringLiteral("txtPaste"))
             ->setPlainText(QStringLiteral("得分\t考期\t课程\t编号\n77\t第二学期\t数学\t101\n"));
         wizard.goToNextPage();
+        QVERIFY(stepsDone(wizard));
         QCOMPARE(pages->currentIndex(), 1);
         QCOMPARE(columns(), QList<int>({ 0, 0, 0, 0 }));
         for (int i = 0; i < 4; ++i) // 学号 is the 4th column, 科目名称 the 3rd, …
             wizard.findChild<QComboBox*>(QStringLiteral("cboColumn%1").arg(i))->setCurrentIndex(4 - i);
         click("cmdMappingNext");
+        QVERIFY(stepsDone(wizard));
         QCOMPARE(pages->currentIndex(), 2);
         QCOMPARE(described(*wizard.plan()), QStringList { "2 new 101|数学|第二学期 >77" });
 
@@ -1298,9 +1428,11 @@ private slots:
         click("cmdMappingBack");
         QCOMPARE(pages->currentIndex(), 0);
         click("cmdNext");
+        QVERIFY(stepsDone(wizard));
         QCOMPARE(pages->currentIndex(), 1);
         QCOMPARE(columns(), QList<int>({ 4, 3, 2, 1 }));
         click("cmdMappingNext");
+        QVERIFY(stepsDone(wizard));
         QCOMPARE(described(*wizard.plan()), QStringList { "2 new 101|数学|第二学期 >77" });
         QVERIFY2(fx.ui->prompts().isEmpty(), qPrintable(fx.ui->prompts().join(u'|')));
     }
@@ -1426,6 +1558,7 @@ private slots:
         QCOMPARE(exam->currentText(), QStringLiteral("期末"));
         exam->setCurrentIndex(0);
         pasteAndPreview(wizard, QStringLiteral("学号\t姓名\t数学\t语文\n101\t张三\t作弊\t90\n102\t李四\t缓考\t迟到\n"));
+        QVERIFY(stepsDone(wizard));
         QVERIFY(wizard.plan());
         QCOMPARE(exam->currentText(), QStringLiteral("期中")); // kept when the exams are read again
         QCOMPARE(wizard.findChild<QLabel*>(QStringLiteral("lblCounts"))->text(),
@@ -1443,6 +1576,7 @@ private slots:
                 "修改|102|数学|第一学期|期中|70|缓考|", "拒绝|102|语文|第一学期|期中||迟到|分数不是数字：迟到" }));
         fx.ui->clear();
         QTest::mouseClick(wizard.findChild<QPushButton*>(QStringLiteral("cmdImport")), Qt::LeftButton);
+        QVERIFY(stepsDone(wizard));
         QCOMPARE(fx.ui->prompts(),
             QStringList { QStringLiteral(
                 "导入完成：新增 2 条、修改 1 条（其中缓考 1 条、作弊 1 条）；0 条不变，1 条被拒绝，没有导入。") });
@@ -1463,21 +1597,25 @@ private slots:
         wizard.findChild<QPlainTextEdit*>(QStringLiteral("txtPaste"))
             ->setPlainText(QStringLiteral("编号\t课程\t考期\t场次\t得分\n101\t数学\t第一学期\t期中\t缺考\n"));
         wizard.goToNextPage();
+        QVERIFY(stepsDone(wizard));
         for (int i = 0; i < 4; ++i) // 学号, 科目名称, 学期信息, 分数: the 1st, 2nd, 3rd and 5th columns
             wizard.findChild<QComboBox*>(QStringLiteral("cboColumn%1").arg(i))->setCurrentIndex(i < 3 ? i + 1 : 5);
         auto* exam = wizard.findChild<QComboBox*>(QStringLiteral("cboColumnExam"));
         QCOMPARE(exam->currentIndex(), 0);
         click("cmdMappingNext");
+        QVERIFY(stepsDone(wizard));
         QCOMPARE(withExams(*wizard.plan()), QStringList { "change 101 数学 期末 85>缺考" });
 
         click("cmdPreviewBack");
         exam = wizard.findChild<QComboBox*>(QStringLiteral("cboColumnExam"));
         exam->setCurrentIndex(4);
         click("cmdMappingNext");
+        QVERIFY(stepsDone(wizard));
         QCOMPARE(withExams(*wizard.plan()), QStringList { "new 101 数学 期中 >缺考" });
         click("cmdPreviewBack");
         click("cmdMappingBack");
         click("cmdNext");
+        QVERIFY(stepsDone(wizard));
         QCOMPARE(wizard.findChild<QComboBox*>(QStringLiteral("cboColumnExam"))->currentIndex(), 4);
         QVERIFY2(fx.ui->prompts().isEmpty(), qPrintable(fx.ui->prompts().join(u'|')));
     }
@@ -1490,10 +1628,12 @@ private slots:
         wizard.findChild<QPlainTextEdit*>(QStringLiteral("txtPaste"))
             ->setPlainText(QStringLiteral("编号\t课程\t考期\t得分\n101\t数学\t第二学期\t77\n999\t数学\t第二学期\t5\n"));
         wizard.goToNextPage();
+        QVERIFY(stepsDone(wizard));
         QVERIFY(!wizard.plan());
         for (int i = 0; i < 4; ++i)
             wizard.findChild<QComboBox*>(QStringLiteral("cboColumn%1").arg(i))->setCurrentIndex(i + 1);
         QTest::mouseClick(wizard.findChild<QPushButton*>(QStringLiteral("cmdMappingNext")), Qt::LeftButton);
+        QVERIFY(stepsDone(wizard));
         QVERIFY(wizard.plan());
         QCOMPARE(wizard.findChild<QLabel*>(QStringLiteral("lblCounts"))->text(),
             QStringLiteral("新增 1，修改 0，不变 0，拒绝 1"));
@@ -1523,6 +1663,7 @@ private slots:
 
         fx.ui->clear();
         QTest::mouseClick(wizard.findChild<QPushButton*>(QStringLiteral("cmdImport")), Qt::LeftButton);
+        QVERIFY(stepsDone(wizard));
         QCOMPARE(fx.ui->prompts(),
             QStringList { QStringLiteral("导入完成：新增 1 条、修改 0 条；0 条不变，1 条被拒绝，没有导入。") });
         QCOMPARE(scoresOf("101"), (QStringList { "数学 第一学期 85", "数学 第二学期 77" }));
