@@ -30,7 +30,7 @@ bool allLocked(
     QSet<qint64> exams;
     for (const auto& [exam, _] : shown)
         exams.insert(exam);
-    const ScoreStates states = ScoreStates::read(db, QList<qint64>(exams.cbegin(), exams.cend()));
+    const ScoreStates states = ScoreStates::read(db, QList<qint64>(exams.cbegin(), exams.cend()), className);
     for (const auto& [exam, s] : shown)
         if (states.of(exam, className, s) != EntryState::Locked)
             return false;

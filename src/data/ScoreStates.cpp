@@ -53,11 +53,16 @@ QString idList(const QList<qint64>& ids)
 }
 } // namespace
 
-ScoreStates ScoreStates::read(Database& db, const QList<qint64>& exams)
+ScoreStates ScoreStates::read(Database& db, const QList<qint64>& exams, const QString& className)
 {
     QString sql = QStringLiteral("select 考试编号, 班级名称, 科目名称, 状态, 设置人, 设置时间 from 成绩状态");
+    QStringList conditions;
     if (!exams.isEmpty())
-        sql += QStringLiteral(" where 考试编号 in (%1)").arg(idList(exams));
+        conditions << QStringLiteral("考试编号 in (%1)").arg(idList(exams));
+    if (!className.isEmpty())
+        conditions << QStringLiteral("班级名称 = ") + SqlText(className);
+    if (!conditions.isEmpty())
+        sql += QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "));
     const RecordsetPtr rs = db.OpenRecordset(sql);
     ScoreStates out;
     for (int i = 0; i < rs->RecordCount(); ++i) {

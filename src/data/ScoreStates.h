@@ -33,8 +33,9 @@ struct EntryStateRow
 class ScoreStates
 {
 public:
-    // The states of the given exams (every exam when empty). Raises DbError.
-    static ScoreStates read(Database& db, const QList<qint64>& exams = {});
+    // The states of the given exams (every exam when empty), of one class where one is named.
+    // Raises DbError.
+    static ScoreStates read(Database& db, const QList<qint64>& exams = {}, const QString& className = QString());
 
     EntryState of(qint64 exam, const QString& className, const QString& subject) const;
     const EntryStateRow* row(qint64 exam, const QString& className, const QString& subject) const;
