@@ -163,6 +163,26 @@ private slots:
         QCOMPARE(ranksText(competitionRanks(scoresOf(scores))), ranks);
     }
 
+    // A run asks for the same cells again and again; rows added since come in, and another choice of
+    // exam gives its own cells.
+    void cellsFollowTheRows()
+    {
+        SelectionScores read;
+        read.setExams(ExamCatalog(), ExamWeights(), ExamChoice::main(), false);
+        read.addStudent({ QStringLiteral("001"), QStringLiteral("张三"), QStringLiteral("一班") });
+        read.addScore({ 0, QStringLiteral("2023上"), QStringLiteral("数学"), 90.0 });
+        const QString term = QStringLiteral("2023上");
+        QCOMPARE(read.cells(term, ExamChoice::main()).at(0).keys(), QStringList { QStringLiteral("数学") });
+        read.addScore({ 0, term, QStringLiteral("语文"), 80.0 });
+        const QList<QMap<QString, SelectionScores::Cell>> cells = read.cells(term, ExamChoice::main());
+        QCOMPARE(cells.at(0).keys(), QStringList({ QStringLiteral("数学"), QStringLiteral("语文") }));
+        QCOMPARE(cells.at(0).value(QStringLiteral("语文")).score, std::optional<double>(80.0));
+        QCOMPARE(read.results(term, QString(), FullMarks {}).at(0).score, std::optional<double>(170.0));
+        // No exam of that number: no cells, while the main exam's stay as they were.
+        QVERIFY(read.cells(term, ExamChoice::of(7)).at(0).isEmpty());
+        QCOMPARE(read.cells(term, ExamChoice::main()).at(0).size(), 2);
+    }
+
     void figures_data()
     {
         QTest::addColumn<QString>("scores");
