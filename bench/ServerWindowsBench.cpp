@@ -141,6 +141,15 @@ struct HandQueries
     PGconn* c;
     QString cls, term, subject;
     qint64 mainExam;
+    qint64 comparedExam; // the exam before the main one, which the statistics window compares with; 0: none
+
+    // The classes of the class's grade: its major's classes of the same entry year (年级).
+    QString gradeClasses() const
+    {
+        return QStringLiteral("(SELECT g.\"班级名称\" FROM \"班级信息\" g JOIN \"班级信息\" x ON x.\"所属专业\" = "
+                              "g.\"所属专业\" AND x.\"年级\" = g.\"年级\" WHERE x.\"班级名称\" = %1)")
+            .arg(literal(cls));
+    }
 
     QString where(bool oneSubject) const
     {
@@ -161,7 +170,7 @@ struct HandQueries
                 + QStringLiteral(" GROUP BY \"学号\", \"姓名\""));
     }
     // The statistics: the ranking with every figure of the text, the class's figures over the
-    // students' totals, and 总分排名 in the class and the grade (the classes of its major).
+    // students' totals, 总分排名 in the class and the grade, and 进退步 against the exam before.
     int statistics(bool oneSubject) const
     {
         QString ranking
@@ -183,12 +192,37 @@ struct HandQueries
                 "t, "
                 "rank() OVER (PARTITION BY \"所属班级\" ORDER BY t DESC) class_rank, rank() OVER (ORDER BY t DESC) "
                 "grade_rank FROM (SELECT \"学号\", \"姓名\", \"所属班级\", sum(\"分数\") t FROM \"viw成绩\" WHERE "
-                "\"学期信息\" = %1 AND \"考试编号\" = %3 AND \"所属班级\" IN (SELECT \"班级名称\" FROM \"班级信息\" "
-                "WHERE \"所属专业\" = (SELECT \"所属专业\" FROM \"班级信息\" WHERE \"班级名称\" = %2)) GROUP BY "
+                "\"学期信息\" = %1 AND \"考试编号\" = %3 AND \"所属班级\" IN %4 GROUP BY "
                 "\"学号\", \"姓名\", \"所属班级\") a) b WHERE \"所属班级\" = %2 ORDER BY t DESC")
                 .arg(literal(term), literal(cls))
-                .arg(mainExam));
-        return values;
+                .arg(mainExam)
+                .arg(gradeClasses()));
+        return values + rankChanges();
+    }
+    // 进退步: per subject and for the total, how many of the class's students rank in both exams and
+    // their mean change of rank in the class and in the grade.
+    int rankChanges() const
+    {
+        if (comparedExam == 0)
+            return 0;
+        return readAll(c,
+            QStringLiteral(
+                "WITH g AS (SELECT \"学号\", \"所属班级\", \"科目名称\", \"考试编号\", \"分数\" FROM \"viw成绩\" "
+                "WHERE \"学期信息\" = %1 AND \"考试编号\" IN (%3, %4) AND \"所属班级\" IN %5), "
+                "t AS (SELECT \"学号\", \"所属班级\", \"科目名称\", \"考试编号\", \"分数\" v FROM g WHERE "
+                "\"分数\" IS NOT NULL UNION ALL SELECT \"学号\", \"所属班级\", '', \"考试编号\", sum(\"分数\") "
+                "FROM g GROUP BY \"学号\", \"所属班级\", \"考试编号\"), "
+                "r AS (SELECT \"学号\", \"所属班级\", \"科目名称\", \"考试编号\", rank() OVER (PARTITION BY "
+                "\"科目名称\", \"考试编号\", \"所属班级\" ORDER BY v DESC NULLS LAST) cr, rank() OVER (PARTITION BY "
+                "\"科目名称\", \"考试编号\" ORDER BY v DESC NULLS LAST) gr FROM t), "
+                "d AS (SELECT \"科目名称\", max(CASE WHEN \"考试编号\" = %3 THEN cr END) - max(CASE WHEN "
+                "\"考试编号\" = %4 THEN cr END) dc, max(CASE WHEN \"考试编号\" = %3 THEN gr END) - max(CASE WHEN "
+                "\"考试编号\" = %4 THEN gr END) dg FROM r WHERE \"所属班级\" = %2 GROUP BY \"学号\", \"科目名称\") "
+                "SELECT \"科目名称\", count(dc), avg(dc), avg(dg) FROM d GROUP BY \"科目名称\"")
+                .arg(literal(term), literal(cls))
+                .arg(comparedExam)
+                .arg(mainExam)
+                .arg(gradeClasses()));
     }
 };
 
@@ -267,8 +301,10 @@ bool benchServerWindows(const QString& conninfoFile, const QString& schoolFile, 
 
     const QString term = LargeSchool::termName(0), cls = LargeSchool::className(0);
     const QString subject = LargeSchool::subjectName(1);
-    const std::optional<Exam> main = ExamCatalog::read(gCurrentDb.get()).mainOf(term);
-    const HandQueries handQueries { hand, cls, term, subject, main ? main->id : 0 };
+    const ExamCatalog exams = ExamCatalog::read(gCurrentDb.get());
+    const std::optional<Exam> main = exams.mainOf(term);
+    const std::optional<Exam> before = main ? exams.before(main->id) : std::nullopt;
+    const HandQueries handQueries { hand, cls, term, subject, main ? main->id : 0, before ? before->id : 0 };
 
     header("On PostgreSQL over loopback");
     const double sheetOurs = measure::medianMillis(reps, [&] { queryClassScoreSheet(cls, term); });
@@ -290,7 +326,7 @@ bool benchServerWindows(const QString& conninfoFile, const QString& schoolFile, 
             w.refreshFigures();
         });
         const double handMs = measure::medianMillis(reps, [&] { handQueries.statistics(!all); });
-        row(all ? "statistics, all subjects (vs 3 via libpq)" : "statistics, one subject (vs 3 via libpq)", ours,
+        row(all ? "statistics, all subjects (vs 4 via libpq)" : "statistics, one subject (vs 4 via libpq)", ours,
             handMs);
         if (!all)
             oneSubject = ours;
