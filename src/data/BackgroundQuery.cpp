@@ -41,10 +41,10 @@ RecordsetPtr readOnConnectionOfItsOwn(
 }
 } // namespace
 
-BackgroundQuery::BackgroundQuery(const QString& databaseFile, const QString& statement, QObject* parent)
+BackgroundQuery::BackgroundQuery(const QString& databaseFile, const QString& statement, int firstRows, QObject* parent)
     : QObject(parent)
 {
-    start([this, databaseFile, statement] {
+    start([this, databaseFile, statement, firstRows] {
         return readOnConnectionOfItsOwn(
             [&](const QString& name) {
                 QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -53,7 +53,7 @@ BackgroundQuery::BackgroundQuery(const QString& databaseFile, const QString& sta
                 return db;
             },
             [&](QSqlDatabase& db) {
-                return readSqliteResult(db, statement, {}, { -1, nullptr, &m_stop, &m_rowsRead });
+                return readSqliteResult(db, statement, {}, { firstRows, &m_complete, &m_stop, &m_rowsRead });
             });
     });
 }

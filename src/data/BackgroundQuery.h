@@ -22,8 +22,10 @@ class BackgroundQuery : public QObject
 {
     Q_OBJECT
 public:
-    // statement as the database object sends it (prepared for SQLite).
-    BackgroundQuery(const QString& databaseFile, const QString& statement, QObject* parent = nullptr);
+    // statement as the database object sends it (prepared for SQLite); with firstRows, only that
+    // many rows are read (complete() says whether they were all).
+    BackgroundQuery(
+        const QString& databaseFile, const QString& statement, int firstRows = -1, QObject* parent = nullptr);
     // A server connection made like the named one (QSqlDatabase::cloneDatabase), on the read's thread.
     struct LikeConnection
     {
@@ -39,6 +41,8 @@ public:
     int rowsRead() const { return m_rowsRead.load(std::memory_order_relaxed); }
     // Waits for the read and hands over its result (once); raises the read's DbError.
     RecordsetPtr take();
+    // After take(): whether the rows read are all the statement's.
+    bool complete() const { return m_complete; }
 
 signals:
     void finished();
@@ -51,5 +55,6 @@ private:
     std::atomic<bool> m_stop { false };
     std::atomic<int> m_rowsRead { 0 };
     RecordsetPtr m_result;
+    bool m_complete = true;
     std::optional<DbError> m_error;
 };

@@ -498,6 +498,17 @@ std::unique_ptr<BackgroundQuery> Database::readInBackground(const QString& state
                 m_serverRole.isEmpty() ? QString() : QStringLiteral("SET ROLE ") + m_serverRole },
             sql);
     }
+    return readFileInBackground(statement, -1);
+}
+
+std::unique_ptr<BackgroundQuery> Database::readFirstRowsInBackground(const QString& statement, int rows)
+{
+    ensureOpen();
+    return m_serverConnected ? nullptr : readFileInBackground(statement, rows);
+}
+
+std::unique_ptr<BackgroundQuery> Database::readFileInBackground(const QString& statement, int rows)
+{
     // A second connection sees the same rows only in the same file.
     const QString file = embeddedFile();
     if (m_withoutWal || !canReadSqliteDirectly(m_db) || file.isEmpty() || file == QLatin1String(":memory:")
@@ -506,7 +517,7 @@ std::unique_ptr<BackgroundQuery> Database::readInBackground(const QString& state
     const QString sql = prepare(removeSemicolonsOutsideLiterals(statement.trimmed()));
     if (g_statementLog)
         g_statementLog(sql);
-    return std::make_unique<BackgroundQuery>(file, sql);
+    return std::make_unique<BackgroundQuery>(file, sql, rows);
 }
 
 void Database::ExeSql(const QString& statement)

@@ -65,6 +65,9 @@ public:
     // or to the same server as the same account), for the rest of a long result; nullptr where that
     // cannot be done (a database held in memory).
     std::unique_ptr<class BackgroundQuery> readInBackground(const QString& statement);
+    // Its first rows alone, the same way, for a long result read again while its rows stay shown;
+    // nullptr where that cannot be done (also on a server, whose first rows are read at once).
+    std::unique_ptr<class BackgroundQuery> readFirstRowsInBackground(const QString& statement, int rows);
 
     // A connection of its own to the same database, as the same account, for work on a thread of
     // its own (an import that reads and writes while its window stays responsive): the maker is
@@ -149,6 +152,8 @@ private:
     bool isOdbc() const;
     RecordsetPtr readFromServer(
         const QString& sql, const std::function<void()>& releaseOld, const struct ResultReadLimits& limits);
+    // The embedded file read beside this connection (rows < 0: all); nullptr where it cannot be.
+    std::unique_ptr<class BackgroundQuery> readFileInBackground(const QString& statement, int rows);
 
     QString m_connectionName;
     QSqlDatabase m_db;

@@ -39,7 +39,7 @@ GridRowsLoader::GridRowsLoader(DataGrid* grid, const QString& caption, QObject* 
     });
 }
 
-bool GridRowsLoader::isLoading() const { return m_loading != nullptr || m_growing; }
+bool GridRowsLoader::isLoading() const { return m_refreshing != nullptr || m_loading != nullptr || m_growing; }
 
 GridRowsLoader::~GridRowsLoader()
 {
@@ -52,14 +52,43 @@ GridRowsLoader::~GridRowsLoader()
 
 void GridRowsLoader::load(const QString& statement)
 {
+    // A long result read again (a refresh) is read meanwhile from its first row on: the rows shown
+    // stay until its first screen is there, and the window waits for no statement.
+    const bool longRefresh = statement == m_statement && m_rows && m_rows->isOpen()
+        && (isLoading() || m_rows->RecordCount() > kFirstScreenRows);
     stop(); // a read still running for the previous query stops first
     m_statement = statement;
+    if (longRefresh && (m_refreshing = gCurrentDb->readFirstRowsInBackground(m_statement, kFirstScreenRows))) {
+        connect(m_refreshing.get(), &BackgroundQuery::finished, this, [this] { guarded([this] { showRefreshed(); }); });
+        showProgress();
+        m_progress->start();
+        return;
+    }
     bool complete = true;
     RecordsetPtr first = gCurrentDb->OpenRecordsetFirstRows(m_statement, kFirstScreenRows, &complete, [this] {
         m_grid->setRecordset(nullptr);
         releaseInBackground(std::move(m_rows));
     });
     show(std::move(first));
+    readTheRest(complete);
+}
+
+void GridRowsLoader::showRefreshed()
+{
+    if (!m_refreshing)
+        return;
+    const std::unique_ptr<BackgroundQuery> refreshing = std::move(m_refreshing);
+    m_progress->stop();
+    m_grid->setCaption(m_caption);
+    RecordsetPtr first = refreshing->take(); // a DbError leaves the rows shown as they were
+    m_grid->setRecordset(nullptr);
+    releaseInBackground(std::move(m_rows));
+    show(std::move(first));
+    readTheRest(refreshing->complete());
+}
+
+void GridRowsLoader::readTheRest(bool complete)
+{
     if (complete) {
         m_grid->setCaption(m_caption);
         emit loaded();
@@ -79,16 +108,18 @@ void GridRowsLoader::load(const QString& statement)
 
 void GridRowsLoader::showProgress()
 {
-    if (!m_loading)
+    if (!m_loading && !m_refreshing)
         return;
-    // The read counts from the first row; the first screen is there already.
-    const int read = std::max(m_loading->rowsRead(), m_rows ? m_rows->RecordCount() : 0);
+    // The read counts from the first row; the first screen is there already (but for a refresh's).
+    const int read
+        = m_refreshing ? m_refreshing->rowsRead() : std::max(m_loading->rowsRead(), m_rows ? m_rows->RecordCount() : 0);
     m_grid->setCaption(m_caption + QStringLiteral("（正在载入，已读 %1 行…）").arg(QLocale().toString(read)));
 }
 
 void GridRowsLoader::stop()
 {
     m_progress->stop();
+    m_refreshing.reset();
     m_loading.reset();
     // Rows the grid still adds go on being added, unless a new result takes their place.
     m_growing = false;
@@ -146,6 +177,7 @@ void GridRowsLoader::waitForLoad()
     if (!isLoading())
         return;
     const BusyCursor wait;
+    showRefreshed();
     finishLoad();
     m_grid->finishGrowing();
 }

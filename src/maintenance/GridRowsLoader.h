@@ -15,7 +15,9 @@ class QTimer;
 // The rows of one query in a data grid, as a list window shows a result that may be long: the
 // first screen read at once, the rest read meanwhile on a connection of its own while the grid's
 // caption counts the rows read; then the whole result takes the first screen's place, where the
-// user stood and looked kept. A refresh or stop() ends a read still running.
+// user stood and looked kept. A long result read again (the same statement) reads its first screen
+// meanwhile too, the rows shown staying until it is there. A refresh or stop() ends a read still
+// running.
 class GridRowsLoader : public QObject
 {
     Q_OBJECT
@@ -48,6 +50,10 @@ signals:
 private:
     enum class KeepColumnWidths { No, Yes };
     void show(RecordsetPtr rows, KeepColumnWidths keep = KeepColumnWidths::No);
+    // A refresh's first screen in the place of the rows shown (after it was read meanwhile).
+    void showRefreshed();
+    // After the first screen: the rest read meanwhile, or none when complete.
+    void readTheRest(bool complete);
     void finishLoad();
     void showProgress();
 
@@ -56,6 +62,7 @@ private:
     QString m_statement;
     RecordsetPtr m_rows;
     std::function<void(Recordset&)> m_prepare;
+    std::unique_ptr<BackgroundQuery> m_refreshing; // a long result's first screen read again meanwhile
     std::unique_ptr<BackgroundQuery> m_loading; // the rest of a long result, read meanwhile
     QTimer* m_progress; // shows in the grid's caption how far that read is
     bool m_growing = false; // the whole result is shown, its rows still being added to the grid

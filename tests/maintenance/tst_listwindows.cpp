@@ -460,6 +460,37 @@ private slots:
         delete w;
     }
 
+    // A long list read again reads its first screen meanwhile too: the rows shown stay, the caption
+    // says it is loading, and the new rows take their place once read.
+    void longListRefreshedMeanwhile()
+    {
+        constexpr int kRows = 3000;
+        seedLongScoreList(kRows);
+        auto* w = new RecordListWindow(recordKind(QStringLiteral("cjxx")));
+        QTRY_VERIFY(!w->isLoading());
+        QAbstractItemModel* model = grid(w)->model();
+        QCOMPARE(model->rowCount(), kRows + 1);
+        fx.env->exec(
+            { QStringLiteral("Insert into 成绩信息 (学号,科目名称,学期信息,分数) values ('503000','科目1','T',77)") });
+
+        button(w, "cmdBack")->click();
+        QVERIFY(w->isLoading());
+        QCOMPARE(model->rowCount(), kRows + 1); // not the first screen yet: the old rows
+        QVERIFY2(gridCaption(w).startsWith(QStringLiteral("双击编辑数据（正在载入")), qPrintable(gridCaption(w)));
+        QTRY_VERIFY(!w->isLoading());
+        QCOMPARE(model->rowCount(), kRows + 2);
+        QCOMPARE(model->index(kRows + 1, 1).data().toString(), QStringLiteral("503000"));
+        QCOMPARE(gridCaption(w), QStringLiteral("双击编辑数据"));
+        QCOMPARE(backgroundConnections(), 0);
+
+        // A refresh and at once waitForLoad: the new first screen and the rest, all there.
+        button(w, "cmdBack")->click();
+        w->waitForLoad();
+        QVERIFY(!w->isLoading());
+        QCOMPARE(model->rowCount(), kRows + 2);
+        delete w;
+    }
+
     // A list that fits its first screen is read in one go.
     void shortListReadAtOnce()
     {
