@@ -74,8 +74,10 @@ TrendWindow::TrendWindow(QWidget* parent)
     connect(cmdQuery, &QPushButton::clicked, this, &TrendWindow::showTrend);
     connect(m_class, &DataCombo::Click, this, [this] {
         guarded([&] {
-            narrowList(
-                m_student, QStringLiteral(" Select 学号 from 学生信息 where 所属班级=") + SqlText(m_class->Text()));
+            narrowList(m_student,
+                ScopedLists::ofStudentsAtSchool(
+                    QStringLiteral(" Select 学号 from 学生信息 where 所属班级=") + SqlText(m_class->Text()),
+                    QStringLiteral("学号")));
             narrowList(m_subject,
                 ScopedLists::ofVisibleSubjects(
                     QStringLiteral(" Select 科目名称 from V班级对应科目 where 所属班级=") + SqlText(m_class->Text()),

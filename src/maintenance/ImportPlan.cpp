@@ -3,11 +3,13 @@
 #include "data/AccountScope.h"
 #include "data/BatchedStatements.h"
 #include "data/ClassGrade.h"
+#include "data/ClassHistory.h"
 #include "data/Database.h"
 #include "data/DbError.h"
 #include "data/NameSets.h"
 #include "data/ScoreMark.h"
 #include "data/SqlDialect.h"
+#include "data/StudentRecords.h"
 #include "data/Value.h"
 #include "maintenance/ImportSource.h"
 #include "maintenance/ScoreCellCheck.h"
@@ -19,6 +21,10 @@ namespace {
 
 // Rows per INSERT: one statement for many rows is what makes a large import fast.
 constexpr int kRowsPerInsert = 200;
+
+// The students who have left the school are kept as they were: neither their scores nor their records change.
+const QString kLeftStudentScores = QStringLiteral("已毕业/离校的学生，成绩只读：%1");
+const QString kLeftStudentRecord = QStringLiteral("已毕业/离校的学生，学生信息只读：%1");
 // Student numbers per read of stored scores.
 constexpr int kNumbersPerRead = 500;
 
@@ -143,10 +149,17 @@ ImportPlan::ImportPlan(Database& db, ImportKind kind, const QString& term, bool 
     , m_examChoice(exam)
 {
     if (kind != ImportKind::Assignments) {
-        const RecordsetPtr students = db.OpenRecordset(QStringLiteral("select ID, 学号, 姓名, 所属班级 from 学生信息"));
-        for (int i = 0; i < students->RecordCount(); ++i)
-            m_students[Value::text(students->valueAt(i, 1))].append({ students->valueAt(i, 0).toLongLong(),
+        // Whether each has left the school, in the same statement: their rows are refused.
+        const RecordsetPtr students = db.OpenRecordset(
+            QStringLiteral("select ID, 学号, 姓名, 所属班级, CASE WHEN %1 THEN 1 ELSE 0 END from 学生信息")
+                .arg(ClassHistory::hasLeft(QStringLiteral("学号"))));
+        for (int i = 0; i < students->RecordCount(); ++i) {
+            const QString number = Value::text(students->valueAt(i, 1));
+            m_students[number].append({ students->valueAt(i, 0).toLongLong(),
                 { Value::text(students->valueAt(i, 2)), Value::text(students->valueAt(i, 3)) } });
+            if (students->valueAt(i, 4).toInt() == 1)
+                m_leftStudents.insert(number);
+        }
     }
     m_classes = readNameSet(db, QStringLiteral("select 班级名称 from 班级信息"));
     if (kind == ImportKind::Students)
@@ -363,6 +376,8 @@ QString ImportPlan::studentRefusal(const QStringList& cells, const QString& numb
     const auto stored = m_students.constFind(number);
     if (stored == m_students.cend())
         return QStringLiteral("学号不存在：%1").arg(number);
+    if (m_leftStudents.contains(number))
+        return kLeftStudentScores.arg(number);
     if (m_nameColumn < 0)
         return QString();
     const QString name = cell(cells, m_nameColumn);
@@ -510,6 +525,8 @@ void ImportPlan::addStudent(
         item.reason = QStringLiteral("文件中重复（同第 %1 行）").arg(*met);
     } else if (stored.size() > 1) {
         item.reason = QStringLiteral("库中已有 %1 个学号为 %2 的学生，不合并").arg(stored.size()).arg(number);
+    } else if (m_leftStudents.contains(number) && stored.first().second != qMakePair(name, className)) {
+        item.reason = kLeftStudentRecord.arg(number);
     } else if (const QString r = refusal(m_classes, className, QStringLiteral("班级")); !r.isEmpty()) {
         item.reason = r;
     } else {
@@ -637,6 +654,15 @@ QList<QPair<QStringList, QString>> ImportPlan::refusedRows() const
     out.reserve(m_refused.size());
     for (qsizetype i = 0; i < m_refused.size(); ++i)
         out.append({ m_refused.cellsAt(i), m_refused.reasonAt(i) });
+    return out;
+}
+
+QStringList ImportPlan::changedStudents() const
+{
+    QStringList out;
+    for (qsizetype at = 0; at < m_items.size(); ++at)
+        if (m_items.statusAt(at) == ImportItem::Change)
+            out << m_items.at(at).number;
     return out;
 }
 
@@ -815,6 +841,14 @@ ImportWrite writeImport(Database& db, const ImportPlan& plan, const ScoreActor& 
             write.refusal = schoolRecordRefusal(plan);
             db.RollbackTrans();
             return write;
+        }
+        // A student who has left since the preview keeps their record: nothing is written.
+        if (plan.kind() == ImportKind::Students) {
+            write.refusal = StudentRecords::leftRefusal(db, plan.changedStudents());
+            if (!write.refusal.isEmpty()) {
+                db.RollbackTrans();
+                return write;
+            }
         }
         if (mayCreate)
             for (const QString& s : std::as_const(write.statements))

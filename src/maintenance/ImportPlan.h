@@ -118,6 +118,8 @@ public:
 
     // The refused rows as they were read, each with its reasons, in the order of the source.
     QList<QPair<QStringList, QString>> refusedRows() const;
+    // The numbers of the students whose stored record the import changes.
+    QStringList changedStudents() const;
 
     // The stored rows of every key the items from..to (to -1: the last) add or change, as they are
     // now; madeExams holds the main exams made for termsWithoutExams(). Raises DbError.
@@ -187,6 +189,7 @@ private:
 
     std::optional<AccountScope> m_scope;
     QHash<QString, QList<QPair<qint64, QPair<QString, QString>>>> m_students; // 学号 -> (ID, (姓名, 班级))
+    QSet<QString> m_leftStudents; // the numbers of those who have left the school: kept, read-only
     QSet<QString> m_classes, m_subjects, m_terms;
     QSet<QString> m_teachers, m_storedAssignments; // the accounts; the assignments stored, by their key
     ExamCatalog m_exams;

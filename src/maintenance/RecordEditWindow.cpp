@@ -9,6 +9,7 @@
 #include "data/ScoreChanges.h"
 #include "data/ScoreMark.h"
 #include "data/SqlDialect.h"
+#include "data/StudentRecords.h"
 #include "data/TeachingAssignments.h"
 #include "data/Value.h"
 #include "maintenance/AccountEditPart.h"
@@ -51,6 +52,7 @@ enum AccountField { AccountName, AccountPassword, AccountRoleWord };
 enum StudentField { StudentNumber, StudentName, StudentClass };
 
 constexpr int kButtonWidth = 1095, kButtonHeight = 300, kButtonGap = 90, kBottomMargin = 150;
+constexpr int kReadOnlyNoteHeight = 420; // twips the window grows by for the line saying why it is read-only
 
 void setControlText(QWidget* control, const QString& text)
 {
@@ -65,7 +67,7 @@ QWidget* makeFieldControl(const RecordField& f, QWidget* parent)
     QWidget* control = nullptr;
     if (f.input == RecordField::Combo) {
         auto* combo = new DataCombo(parent);
-        combo->setDataSource(QString::fromUtf8(f.dataSource));
+        combo->setDataSource(f.dataSourceOf ? f.dataSourceOf() : QString::fromUtf8(f.dataSource));
         if (f.fixedItems)
             combo->combo()->addItems(f.fixedItems());
         combo->setGeometry(twRect(f.left, f.top, f.width, 300));
@@ -316,6 +318,41 @@ QString RecordEditWindow::schoolRecordRefusal() const
     return QStringLiteral("只有管理员可以添加、修改或删除%1!").arg(QString::fromUtf8(m_kind.table));
 }
 
+QString RecordEditWindow::recordRefusal(const QStringList& stored) const
+{
+    // A student who has left keeps their record as it was, whoever asks.
+    if (m_student)
+        if (QString refusal = StudentRecords::leftRefusal(gCurrentDb.get(), { stored.value(StudentNumber) });
+            !refusal.isEmpty())
+            return refusal;
+    return schoolRecordRefusal();
+}
+
+void RecordEditWindow::showReadOnly(const QString& reason)
+{
+    // The fields stay readable; what would write the record is not offered, deleting still is.
+    for (QWidget* control : std::as_const(m_controls)) {
+        if (auto* edit = qobject_cast<QLineEdit*>(control))
+            edit->setReadOnly(true);
+        else
+            control->setEnabled(false);
+    }
+    cmdAddNew->setEnabled(false);
+    cmdSave->setEnabled(false);
+    if (auto* transfer = findChild<QPushButton*>(QStringLiteral("cmdTransfer")))
+        transfer->setEnabled(false); // a student who has left changes class no more
+    if (!m_readOnlyNote) {
+        // Below the buttons, on a line the window grows by, so that nothing else moves.
+        m_readOnlyNote = new QLabel(this);
+        m_readOnlyNote->setObjectName(QStringLiteral("lblReadOnly"));
+        m_readOnlyNote->setWordWrap(true);
+        m_readOnlyNote->setGeometry(tw(120), height(), width() - tw(240), tw(kReadOnlyNoteHeight - 60));
+        setFixedSize(width(), height() + tw(kReadOnlyNoteHeight));
+    }
+    m_readOnlyNote->setText(reason);
+    m_readOnlyNote->show();
+}
+
 QString RecordEditWindow::accountDeleteRefusal() const
 {
     if (!m_account || m_tag.isEmpty())
@@ -362,6 +399,9 @@ void RecordEditWindow::loadRecord()
             m_student->clear(); // the record is gone
         else
             m_student->load(selectedId(), values.value(StudentNumber), m_managesSchool);
+        if (const QString left = StudentRecords::leftRefusal(gCurrentDb.get(), { values.value(StudentNumber) });
+            !left.isEmpty())
+            showReadOnly(left);
     }
     m_loaded = values;
 }
@@ -687,7 +727,7 @@ bool RecordEditWindow::saveOverStored()
                         // The account's name, role and scope, and the rows naming it, in one routine.
                         refusal = Accounts::write(gCurrentDb.get(), typedAccount(selectedId()), gUserName);
                         refusalFocus = nullptr;
-                    } else if (refusal = schoolRecordRefusal(); refusal.isEmpty()) {
+                    } else if (refusal = recordRefusal(current); refusal.isEmpty()) {
                         for (const QString& sql : ruleStatements(false))
                             gCurrentDb->ExeSql(sql);
                         gCurrentDb->ExeSql(RecordSql::update(m_kind, storedValues(), m_tag, keptFields()));

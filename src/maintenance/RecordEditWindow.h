@@ -11,6 +11,7 @@
 
 class AccountEditPart;
 class ExamBox;
+class QLabel;
 class QPushButton;
 class StudentEditPart;
 struct NamingRows;
@@ -55,6 +56,10 @@ private:
     void showWritesOfRole();
     // Why the logged-in account may not write a school record of this kind ("" where it may).
     QString schoolRecordRefusal() const;
+    // Why the record as stored may not be rewritten: schoolRecordRefusal's, or a student who has left.
+    QString recordRefusal(const QStringList& stored) const;
+    // The record opens read-only, the reason below the buttons.
+    void showReadOnly(const QString& reason);
     // Why the logged-in account may not delete the selected account (asked before the question).
     QString accountDeleteRefusal() const;
     // The account as typed, for Accounts::write.
@@ -129,6 +134,7 @@ private:
     qint64 m_writeExam = 0; // the score's exam as the write resolved it
     ExamCatalog m_writeExams; // the exams as the write read them
     QWidget* m_firstField = nullptr; // the first field in the layout's reading order
+    QLabel* m_readOnlyNote = nullptr; // why the record is read-only (a student who has left)
     QPushButton* cmdClose;
     QPushButton* cmdAddNew;
     QPushButton* cmdSave;

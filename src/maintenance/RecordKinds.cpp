@@ -6,6 +6,7 @@
 #include "data/Exams.h"
 #include "data/SqlDialect.h"
 #include "maintenance/AssignmentCopyDialog.h"
+#include "maintenance/ScopedLists.h"
 #include "shell/Globals.h"
 
 #include <stdexcept>
@@ -43,6 +44,9 @@ QString studentListQuery(bool withLeavers)
         + (withLeavers ? QString() : QStringLiteral(" where ") + ClassHistory::hasNotLeft(QStringLiteral("学号")));
 }
 
+// A score is entered for a student the account sees who is still at the school.
+QString studentsForEntry() { return ScopedLists::studentNumbers(); }
+
 QStringList yesNo() { return { QStringLiteral("是"), QStringLiteral("否") }; }
 } // namespace
 
@@ -57,7 +61,8 @@ const QList<RecordKind>& recordKinds()
                 { "Text4", F::TextBox, 1080, 840, 1575, "年级", "年级", false, nullptr, F::Year } },
             0 },
         { "cjxx", "成绩信息管理", "成绩信息", "成绩信息编辑", 7200, 2295, true, RecordKind::Score,
-            { { "Text2", F::Combo, 1320, 480, 1935, "学号", "学号(*)", true, "Select 学号 from 学生信息" },
+            { { "Text2", F::Combo, 1320, 480, 1935, "学号", "学号(*)", true, "Select 学号 from 学生信息", F::NoCheck,
+                  false, nullptr, &studentsForEntry },
                 { "Text3", F::Combo, 4680, 480, 2175, "科目名称", "科目名称(*)", true,
                     "Select 科目名称 from 科目信息" },
                 { "Text4", F::Combo, 1320, 840, 1935, "学期信息", "学期信息(*)", true,

@@ -29,10 +29,11 @@ StoredScores readStoredScores(Database& db, const QString& className, const QStr
     const RecordsetPtr rs = db.OpenRecordset(
         QStringLiteral(
             "select s.ID, s.学号, s.科目名称, s.分数, s.成绩标记 from 成绩信息 s where s.学期信息 = %1 and %3 "
-            "and s.学号 in (select k.学号 from (%2) k)%4 order by s.ID")
+            "and s.学号 in (select k.学号 from (%2) k) and %5%4 order by s.ID")
             .arg(SqlText(term), ClassHistory::studentsInTerm(term, ClassHistory::Classes::one(className)),
                 exams.rowsOfChoice(term, exam, QStringLiteral("s")),
-                within.isEmpty() ? QString() : QStringLiteral(" and ") + within));
+                within.isEmpty() ? QString() : QStringLiteral(" and ") + within,
+                ClassHistory::hasNotLeft(QStringLiteral("s.学号"))));
     StoredScores out;
     out.reserve(rs->RecordCount());
     for (int i = 0; i < rs->RecordCount(); ++i) {
@@ -56,11 +57,15 @@ ScoreGridContent loadScoreGrid(Database& db, const QString& className, const QSt
     // The students in the class in the term (a past term's as they were then).
     const QString classes = scope ? scope->classCondition(QStringLiteral("k.班级名称")) : QString();
     const QString within = scope ? scope->readCondition(QStringLiteral("s")) : QString();
+    // Scores are entered for the students still at the school: those who have left are not offered.
+    QStringList conditions { ClassHistory::hasNotLeft(QStringLiteral("s.学号")) };
+    if (!classes.isEmpty())
+        conditions << classes;
     const RecordsetPtr students = db.OpenRecordset(
         QStringLiteral("select s.学号, s.姓名 from (%1) k inner join 学生信息 s on s.学号 = k.学号 and (k.学生 is null "
-                       "or k.学生 = s.ID)%2 order by s.学号, s.ID")
+                       "or k.学生 = s.ID) where %2 order by s.学号, s.ID")
             .arg(ClassHistory::studentsInTerm(term, ClassHistory::Classes::one(className)),
-                classes.isEmpty() ? QString() : QStringLiteral(" where ") + classes));
+                conditions.join(QStringLiteral(" and "))));
     QSet<QString> seen;
     for (int i = 0; i < students->RecordCount(); ++i) {
         const QString number = Value::text(students->valueAt(i, 0));

@@ -53,14 +53,15 @@ struct ScoreGridContent
     qint64 examId() const;
 };
 
-// Reads the class's students in the term (ClassHistory: a past term's as they were then), the subjects (one, or every
-// subject of 科目信息 followed by any other subject the class has scores in that exam), the stored scores of the exam
-// and the term's 总评. With a scope, only what it reads: the students of a class it sees, the scores of its scope and,
-// for every subject, the subjects it reads of the class in the term. Raises DbError.
+// Reads the class's students in the term who are still at the school (ClassHistory: a past term's as they were
+// then, those who have left since not offered), the subjects (one, or every subject of 科目信息 followed by any other
+// subject the class has scores in that exam), the stored scores of the exam and the term's 总评. With a scope, only
+// what it reads: the students of a class it sees, the scores of its scope and, for every subject, the subjects it reads
+// of the class in the term. Raises DbError.
 ScoreGridContent loadScoreGrid(Database& db, const QString& className, const QString& term, const ExamChoice& exam,
     const QString& subject, const AccountScope* scope = nullptr);
 
-// The stored scores of the students in the class in the term, in the exam of the term, as they are now; `within` is
-// a scope's condition over the rows (alias s), empty for all of them.
+// The stored scores of the students in the class in the term who are still at the school, in the exam of the term,
+// as they are now; `within` is a scope's condition over the rows (alias s), empty for all of them.
 StoredScores readStoredScores(Database& db, const QString& className, const QString& term, const ExamCatalog& exams,
     const ExamChoice& exam, const QString& within = QString());

@@ -200,7 +200,7 @@ private slots:
             out.sort();
             return out;
         };
-        const QStringList atSchool = { "001", "002", "003", "004", "004", "005", "203", "204" };
+        const QStringList atSchool = { "001", "002", "003", "004", "004", "005", "903", "904" };
         QCOMPARE(offered(), atSchool);
         box("Text4")->setText(QStringLiteral("2023上"));
         const auto queried = [this](const QString& number) {
@@ -208,22 +208,22 @@ private slots:
             click("Command1");
             return gridColumn(grid(), 4);
         };
-        QCOMPARE(queried(QStringLiteral("201")), QStringList {});
-        QCOMPARE(queried(QStringLiteral("204")), QStringList { "64" });
+        QCOMPARE(queried(QStringLiteral("901")), QStringList {});
+        QCOMPARE(queried(QStringLiteral("904")), QStringList { "64" });
 
         QTest::mouseClick(choice, Qt::LeftButton);
         QStringList everyone = atSchool + LeaversFixture::leftNumbers;
         everyone.sort();
         QCOMPARE(offered(), everyone);
-        QCOMPARE(queried(QStringLiteral("201")), QStringList { "61" });
-        QCOMPARE(queried(QStringLiteral("202")), QStringList { "62" });
-        QCOMPARE(queried(QStringLiteral("203")), QStringList { "63" });
+        QCOMPARE(queried(QStringLiteral("901")), QStringList { "61" });
+        QCOMPARE(queried(QStringLiteral("902")), QStringList { "62" });
+        QCOMPARE(queried(QStringLiteral("903")), QStringList { "63" });
 
         QTest::mouseClick(choice, Qt::LeftButton);
         QCOMPARE(offered(), atSchool);
-        QCOMPARE(queried(QStringLiteral("202")), QStringList {});
+        QCOMPARE(queried(QStringLiteral("902")), QStringList {});
         runSheet(QStringLiteral("一班"), QStringLiteral("2023上"));
-        QCOMPARE(column(sheet(), 0), QStringList({ "201", "202", "203", "204" }));
+        QCOMPARE(column(sheet(), 0), QStringList({ "901", "902", "903", "904" }));
         QVERIFY(gw->messages.isEmpty());
     }
 

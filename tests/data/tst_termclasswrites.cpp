@@ -105,7 +105,9 @@ private slots:
         env.reset();
     }
 
-    // Each term's grid of a class lists the students in it then, with their scores of that term.
+    // Each term's grid of a class lists the students in it then who are still at the school, with their
+    // scores of that term: 301 and 302 have left since, and the grid, where scores are entered, does
+    // not offer them (a past term's sheet still shows them).
     void theGridListsTheClassOfItsTerm_data()
     {
         QTest::addColumn<QString>("className");
@@ -113,7 +115,7 @@ private slots:
         QTest::addColumn<QString>("students"); // number:score of 数学
         QTest::newRow("一班 then") << "一班"
                                    << "T1"
-                                   << "101:80 102:75 302:60";
+                                   << "101:80 102:75";
         QTest::newRow("一班 after") << "一班"
                                     << "T2"
                                     << "102:";
@@ -125,7 +127,7 @@ private slots:
                                     << "101:70";
         QTest::newRow("三班 then") << "三班"
                                    << "T1"
-                                   << "301:90";
+                                   << "";
     }
     void theGridListsTheClassOfItsTerm()
     {

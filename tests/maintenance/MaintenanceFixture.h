@@ -144,6 +144,14 @@ inline QString fieldText(QWidget* form, int index)
     return controlText(field(form, QStringLiteral("Text%1").arg(index + 2)));
 }
 
+// What a student's record write reads first, inside its transaction: whether the student has left.
+inline QString leftStudentCheck(const QString& number)
+{
+    return QStringLiteral(
+        "select s.学号, s.姓名, %1 from 学生信息 s where s.学号 in ('%2') and %3 order by s.学号, s.ID")
+        .arg(ClassHistory::leftAs(QStringLiteral("s")), number, ClassHistory::hasLeft(QStringLiteral("s.学号")));
+}
+
 // A statement with every stored password hash replaced by <hash>.
 inline QString withoutHashes(QString statement)
 {

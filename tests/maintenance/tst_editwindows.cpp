@@ -1,5 +1,7 @@
 #include "MaintenanceFixture.h"
 #include "support/LayoutChecks.h"
+#include "support/LeaversFixture.h"
+#include "support/TestAccounts.h"
 
 #include "data/PasswordHash.h"
 #include "data/Value.h"
@@ -7,7 +9,9 @@
 #include "shell/QueryValue.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include <utility>
 
@@ -209,9 +213,10 @@ private slots:
         rows("xsxx", { "102", "李四", "一班" },
             { lookFor("学生信息", "学号", "102", false),
                 "Insert into  学生信息 (学号,姓名,所属班级)values('102','李四','一班')" },
-            // A changed class asks first whether the history holds the student (then 调班 must record it).
+            // A changed class asks first whether the history holds the student (then 调班 must record it);
+            // a student's record is written only while the student has not left the school.
             { "101", "张三丰", "" },
-            { "select count(1) from 学生班级记录 where 学号 = '101'",
+            { "select count(1) from 学生班级记录 where 学号 = '101'", leftStudentCheck("101"),
                 "Update 学生信息 set 学号 ='101' ,姓名 ='张三丰' ,所属班级 =''  where  ID=1" },
             "学生信息", named("学生信息", "学号", "101", { count("成绩信息", "学号", "101") }));
         const QStringList majorNamed = named("专业信息", "专业名称", "计算机",
@@ -291,8 +296,11 @@ private slots:
                               << QStringList { "一班", "计算机" };
         QTest::newRow("cjxx")
             << "cjxx"
-            << QStringList { "Select 学号 from 学生信息", "Select 科目名称 from 科目信息",
-                   "Select 学期名称 from 学期信息",
+            // The 学号 box lists the students still at the school of the classes the account sees.
+            << QStringList { roleRead(),
+                   QStringLiteral("Select 学号 from 学生信息 where ")
+                       + ClassHistory::hasNotLeft(QStringLiteral("学号")),
+                   "Select 科目名称 from 科目信息", "Select 学期名称 from 学期信息",
                    "SELECT ID, 考试名称, 学期信息, 考试类别, 考试日期, 考试顺序, 主考试 FROM 考试信息 "
                    "ORDER BY ID",
                    roleRead(), "select * from  成绩信息 where  ID=1" }
@@ -303,7 +311,7 @@ private slots:
                               << QStringList { "第一学期" };
         QTest::newRow("xsxx") << "xsxx"
                               << QStringList { "Select 班级名称 from 班级信息", roleRead(),
-                                     "select * from  学生信息 where  ID=1" }
+                                     "select * from  学生信息 where  ID=1", leftStudentCheck("101") }
                               << QStringList { "101", "张 三", "一班" };
         QTest::newRow("zyxx") << "zyxx" << QStringList { roleRead(), "select * from  专业信息 where  ID=1" }
                               << QStringList { "计算机" };
@@ -1010,7 +1018,8 @@ private slots:
 
         w = showEditWindow(QStringLiteral("xsxx"), QStringLiteral(" ID=") + Value::text(id));
         QCOMPARE(fieldText(w, 1), value);
-        QCOMPARE(clickRecorded(w, "cmdSave").size(), 3); // the record read again, the role read, then rewritten
+        // The record read again, whether the student has left, the role read, then rewritten.
+        QCOMPARE(clickRecorded(w, "cmdSave").size(), 4);
         QCOMPARE(
             Value::text(QueryValue(QStringLiteral("select 姓名 from 学生信息 where ID=") + Value::text(id))), value);
     }
@@ -1092,6 +1101,91 @@ private slots:
         QCOMPARE(!w.isNull() && w->isVisible(), !shown.isNull());
         if (!shown.isNull())
             QCOMPARE(fieldText(w, 0), shown);
+    }
+
+    // A student who has left opens read-only and says why: the fields as stored, 添加 and 保存 not
+    // offered, 删除 still (an administrator's); a student at the school, or back at it, opens as always.
+    void leftStudentOpensReadOnly_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("note"); // empty: not read-only
+        QTest::newRow("graduated") << "901"
+                                   << "毕业生（901）已毕业，其学生信息只读，不能修改。";
+        QTest::newRow("left") << "902"
+                              << "转出生（902）已转出，其学生信息只读，不能修改。";
+        QTest::newRow("came back") << "903"
+                                   << "";
+        QTest::newRow("present") << "904"
+                                 << "";
+    }
+    void leftStudentOpensReadOnly()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, note);
+        fx.env->exec(LeaversFixture::statements(QStringLiteral("第一学期"), QStringLiteral("第二学期")));
+        const QString id
+            = Value::text(QueryValue(QStringLiteral("select ID from 学生信息 where 学号 = '%1'").arg(number)));
+        RecordEditWindow* w = showEditWindow(QStringLiteral("xsxx"), QStringLiteral(" ID=") + id);
+        QCOMPARE(fieldText(w, 0), number);
+        const bool readOnly = !note.isEmpty();
+        auto* label = w->findChild<QLabel*>(QStringLiteral("lblReadOnly"));
+        QCOMPARE(label && label->isVisible(), readOnly);
+        if (readOnly)
+            QCOMPARE(label->text(), note);
+        QCOMPARE(w->findChild<QPushButton*>(QStringLiteral("cmdSave"))->isEnabled(), !readOnly);
+        QCOMPARE(w->findChild<QPushButton*>(QStringLiteral("cmdAddNew"))->isEnabled(), !readOnly);
+        QVERIFY(w->findChild<QPushButton*>(QStringLiteral("cmdDelData"))->isEnabled());
+        QCOMPARE(qobject_cast<QLineEdit*>(field(w, QStringLiteral("Text3")))->isReadOnly(), readOnly);
+        QCOMPARE(field(w, QStringLiteral("Text4"))->isEnabled(), !readOnly);
+        QCOMPARE(controlsOutsideTheirParent(w), QStringList {});
+        QCOMPARE(cutCaptions(w), QStringList {});
+        QCOMPARE(overlappingControls(w), QStringList {});
+    }
+
+    // A student who leaves while their record is open: 保存 is refused inside the write with the
+    // record routine's reason, nothing is written and the window keeps what was typed.
+    void saveOfAStudentWhoLeftMeanwhileRefused()
+    {
+        fx.env->exec(LeaversFixture::statements(QStringLiteral("第一学期"), QStringLiteral("第二学期")));
+        const QString id = Value::text(QueryValue(QStringLiteral("select ID from 学生信息 where 学号 = '904'")));
+        QPointer<RecordEditWindow> w = showEditWindow(QStringLiteral("xsxx"), QStringLiteral(" ID=") + id);
+        typeFields(w, { QString(), QStringLiteral("新名") });
+        fx.env->exec(
+            { QStringLiteral("insert into 学生班级记录 (学号, 班级名称, 起始学期, 原因) values ('904', '一班', "
+                             "'第二学期', '转出')") });
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdSave")), Qt::LeftButton);
+        QCOMPARE(fx.ui->prompts(), QStringList { "在校生（904）已转出，其学生信息只读，不能修改。" });
+        QCOMPARE(Value::text(QueryValue(QStringLiteral("select 姓名 from 学生信息 where 学号 = '904'"))),
+            QStringLiteral("在校生"));
+        QVERIFY(!w.isNull() && w->isVisible());
+        QCOMPARE(fieldText(w, 1), QStringLiteral("新名"));
+    }
+
+    // The score window's 学号 box offers the students still at the school of the classes the account
+    // sees: 101 and 904 in 一班, 903 back in 二班; never 901 and 902, who have left.
+    void scoreWindowOffersTheStudentsAtSchoolItSees_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QStringList>("offered");
+        QTest::newRow("administrator") << "admin" << QStringList { "101", "903", "904" };
+        QTest::newRow("一班's teacher") << "李老师" << QStringList { "101", "904" };
+        QTest::newRow("二班's 班主任") << "王老师" << QStringList { "903" };
+    }
+    void scoreWindowOffersTheStudentsAtSchoolItSees()
+    {
+        QFETCH(QString, account);
+        QFETCH(QStringList, offered);
+        fx.env->exec(LeaversFixture::statements(QStringLiteral("第一学期"), QStringLiteral("第二学期")));
+        TestAccounts::add(gCurrentDb.get(), QStringLiteral("李老师"), AccountRole::SubjectTeacher,
+            { { {}, "一班", "数学", "第一学期" } });
+        TestAccounts::add(gCurrentDb.get(), QStringLiteral("王老师"), AccountRole::ClassTeacher, {},
+            { { QStringLiteral("班级"), QStringLiteral("二班") } });
+        gUserName = account;
+        const auto asBefore = qScopeGuard([] { gUserName.clear(); });
+        RecordEditWindow* w = showEditWindow(QStringLiteral("cjxx"), QString());
+        QStringList items = qobject_cast<DataCombo*>(field(w, QStringLiteral("Text2")))->items();
+        items.sort();
+        QCOMPARE(items, offered);
     }
 
     // A failing statement is reported with the provider's description; the window keeps the typed values.

@@ -9,6 +9,7 @@
 #include "maintenance/ImportSource.h"
 #include "maintenance/ImportWizard.h"
 #include "shell/Globals.h"
+#include "support/LeaversFixture.h"
 #include "support/TestAccounts.h"
 #include "support/WizardSteps.h"
 #include "support/XlsxReader.h"
@@ -739,6 +740,34 @@ private slots:
         QCOMPARE(conflictText(written.conflicts.first()), conflict);
         QCOMPARE(rowsOf(query), stored);
         QCOMPARE(rowsOf(untouched), QStringList()); // nothing else is written either
+    }
+
+    // The students who have left are not looked up: a score row of theirs and a changed record of
+    // theirs are refused in the preview, an unchanged record is 已有. One who leaves between the
+    // preview and the write stops the write with the record routine's refusal, and nothing is written.
+    void leftStudentsRowsRefused()
+    {
+        fx.env->exec(LeaversFixture::statements(QStringLiteral("第一学期"), QStringLiteral("第二学期")));
+        const auto scores = preview(ImportSource::fromText(QStringLiteral(
+                                        "学号,科目名称,学期信息,分数\n901,数学,第二学期,70\n904,数学,第二学期,71\n")),
+            ImportKind::ScoresLong);
+        QCOMPARE(described(*scores),
+            (QStringList {
+                "2 refused 901|数学|第二学期 >70 已毕业/离校的学生，成绩只读：901", "3 new 904|数学|第二学期 >71" }));
+        const auto students = preview(ImportSource::fromText(QStringLiteral(
+                                          "学号,姓名,所属班级\n901,毕业生,一班\n902,改名,一班\n904,在校生改,一班\n")),
+            ImportKind::Students);
+        QCOMPARE(described(*students),
+            (QStringList { "2 same 901|毕业生|一班 毕业生 / 一班>毕业生 / 一班",
+                "3 refused 902|改名|一班 >改名 / 一班 已毕业/离校的学生，学生信息只读：902",
+                "4 change 904|在校生改|一班 在校生 / 一班>在校生改 / 一班" }));
+        fx.env->exec(
+            { QStringLiteral("insert into 学生班级记录 (学号, 班级名称, 起始学期, 原因) values ('904', '一班', "
+                             "'第二学期', '转出')") });
+        const ImportWrite written = writeImport(gCurrentDb.get(), *students, currentActor());
+        QCOMPARE(written.refusal, QStringLiteral("在校生（904）已转出，其学生信息只读，不能修改。"));
+        QCOMPARE(rowsOf(QStringLiteral("select 姓名 from 学生信息 where 学号 in ('901', '902', '904') order by 学号")),
+            (QStringList { "毕业生", "转出生", "在校生" }));
     }
 
     // Another program restored the database after the preview: the same scores under other row IDs.

@@ -541,7 +541,7 @@ private slots:
         QCOMPARE(seenText, QStringLiteral("李四"));
         QVERIFY(modal);
         QCOMPARE(fx.env->statements,
-            (QStringList { "select * from  学生信息 where  ID=2", roleRead(),
+            (QStringList { "select * from  学生信息 where  ID=2", leftStudentCheck("102"), roleRead(),
                 "Update 学生信息 set 学号 ='102' ,姓名 ='李小四' ,所属班级 ='二班'  where  ID=2", studentList() }));
         QCOMPARE(column(w, 2), (QStringList { "张三", "李小四", "O'Brien", "王五" }));
         QCOMPARE(w->recordset()->Filter(), QString());
@@ -748,8 +748,8 @@ private slots:
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QStringList>("present");
-        QTest::newRow("students") << "xsxx" << QStringList { "101", "102", "103", "104", "203", "204" };
-        QTest::newRow("scores") << "cjxx" << QStringList { "101", "203", "204" };
+        QTest::newRow("students") << "xsxx" << QStringList { "101", "102", "103", "104", "903", "904" };
+        QTest::newRow("scores") << "cjxx" << QStringList { "101", "903", "904" };
     }
     void leaversOnlyWhenTicked()
     {

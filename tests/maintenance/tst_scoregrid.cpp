@@ -1,5 +1,6 @@
 #include "MaintenanceFixture.h"
 #include "support/LayoutChecks.h"
+#include "support/LeaversFixture.h"
 
 #include "data/FullMarks.h"
 #include "data/Value.h"
@@ -86,6 +87,19 @@ class TestScoreGrid : public QObject
     }
 
 private slots:
+    // The grid offers the class's students still at the school: of 一班 in the first term, when all four
+    // were in it, 101 … 103, 903 and 904; never 901 and 902, who have left since.
+    void gridOffersTheStudentsAtSchool()
+    {
+        fx.env->exec(LeaversFixture::statements(QStringLiteral("第一学期"), QStringLiteral("第二学期")));
+        const ScoreGridContent c = loadScoreGrid(
+            gCurrentDb.get(), QStringLiteral("一班"), QStringLiteral("第一学期"), ExamChoice::main(), QString());
+        QStringList numbers;
+        for (const GridStudent& s : c.students)
+            numbers << s.number;
+        QCOMPARE(numbers, (QStringList { "101", "102", "103", "903", "904" }));
+    }
+
     void init()
     {
         fx.setUp();

@@ -18,18 +18,18 @@ QStringList statements(const QString& firstTerm, const QString& secondTerm)
             "insert into 学生班级记录 (学号, 班级名称, 起始学期, 原因) values ('%1', '%2', '%3', '%4')")
                    .arg(number, className, term, reason);
     };
-    student(QStringLiteral("201"), QStringLiteral("毕业生"), QStringLiteral("一班"), 61);
-    row(QStringLiteral("201"), QStringLiteral("一班"), firstTerm, QStringLiteral("入学"));
-    row(QStringLiteral("201"), QStringLiteral("一班"), secondTerm, QStringLiteral("毕业"));
-    student(QStringLiteral("202"), QStringLiteral("转出生"), QStringLiteral("一班"), 62);
-    row(QStringLiteral("202"), QStringLiteral("一班"), firstTerm, QStringLiteral("入学"));
-    row(QStringLiteral("202"), QStringLiteral("一班"), secondTerm, QStringLiteral("转出"));
-    student(QStringLiteral("203"), QStringLiteral("回校生"), QStringLiteral("二班"), 63);
-    row(QStringLiteral("203"), QStringLiteral("一班"), firstTerm, QStringLiteral("入学"));
-    row(QStringLiteral("203"), QStringLiteral("一班"), secondTerm, QStringLiteral("转出"));
-    row(QStringLiteral("203"), QStringLiteral("二班"), secondTerm, QStringLiteral("转入"));
-    student(QStringLiteral("204"), QStringLiteral("在校生"), QStringLiteral("一班"), 64);
-    row(QStringLiteral("204"), QStringLiteral("一班"), firstTerm, QStringLiteral("入学"));
+    student(QStringLiteral("901"), QStringLiteral("毕业生"), QStringLiteral("一班"), 61);
+    row(QStringLiteral("901"), QStringLiteral("一班"), firstTerm, QStringLiteral("入学"));
+    row(QStringLiteral("901"), QStringLiteral("一班"), secondTerm, QStringLiteral("毕业"));
+    student(QStringLiteral("902"), QStringLiteral("转出生"), QStringLiteral("一班"), 62);
+    row(QStringLiteral("902"), QStringLiteral("一班"), firstTerm, QStringLiteral("入学"));
+    row(QStringLiteral("902"), QStringLiteral("一班"), secondTerm, QStringLiteral("转出"));
+    student(QStringLiteral("903"), QStringLiteral("回校生"), QStringLiteral("二班"), 63);
+    row(QStringLiteral("903"), QStringLiteral("一班"), firstTerm, QStringLiteral("入学"));
+    row(QStringLiteral("903"), QStringLiteral("一班"), secondTerm, QStringLiteral("转出"));
+    row(QStringLiteral("903"), QStringLiteral("二班"), secondTerm, QStringLiteral("转入"));
+    student(QStringLiteral("904"), QStringLiteral("在校生"), QStringLiteral("一班"), 64);
+    row(QStringLiteral("904"), QStringLiteral("一班"), firstTerm, QStringLiteral("入学"));
     return out;
 }
 
