@@ -80,6 +80,8 @@ QStringList DataCombo::items() const
 
 void DataCombo::DataShow(Database* db)
 {
+    if (m_dataSourceOf)
+        m_dataSource = m_dataSourceOf();
     if (m_dataSource.isEmpty())
         return;
     Database& source = db ? *db : gCurrentDb.get();
@@ -102,6 +104,8 @@ void DataCombo::DataShow(Database* db)
 
 void DataCombo::TextDataShow()
 {
+    if (m_dataSourceOf)
+        m_dataSource = m_dataSourceOf();
     if (m_dataSource.isEmpty())
         return;
     RecordsetPtr rs = gCurrentDb->OpenRecordset(m_dataSource, CursorType::Keyset, LockType::Optimistic);

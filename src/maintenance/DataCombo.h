@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QWidget>
 
+#include <functional>
+
 class Database;
 class QHelpEvent;
 
@@ -35,6 +37,9 @@ public:
     void setText(const QString& text);
     QString DataSource() const { return m_dataSource; }
     void setDataSource(const QString& sql) { m_dataSource = sql; }
+    // A list query made again at each fill (one that depends on the account, read from the database),
+    // in place of DataSource; DataSource then holds the last one made.
+    void setDataSourceOf(std::function<QString()> make) { m_dataSourceOf = std::move(make); }
     bool Enabled() const;
     void setEnabledState(bool enabled);
 
@@ -74,5 +79,6 @@ private:
 
     DropDownCombo* m_combo;
     QString m_dataSource = QStringLiteral("Select 别名 from DataString");
+    std::function<QString()> m_dataSourceOf;
     bool m_swallowKey = false; // the key of a refused Alt-letter, held back from the text field
 };

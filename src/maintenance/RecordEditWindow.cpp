@@ -67,7 +67,9 @@ QWidget* makeFieldControl(const RecordField& f, QWidget* parent)
     QWidget* control = nullptr;
     if (f.input == RecordField::Combo) {
         auto* combo = new DataCombo(parent);
-        combo->setDataSource(f.dataSourceOf ? f.dataSourceOf() : QString::fromUtf8(f.dataSource));
+        combo->setDataSource(QString::fromUtf8(f.dataSource));
+        if (f.dataSourceOf) // made as the box fills, where a failing read is reported
+            combo->setDataSourceOf(f.dataSourceOf);
         if (f.fixedItems)
             combo->combo()->addItems(f.fixedItems());
         combo->setGeometry(twRect(f.left, f.top, f.width, 300));

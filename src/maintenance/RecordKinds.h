@@ -28,7 +28,7 @@ struct RecordField
     bool secret = false; // never shown, in the list masked; stored as a hash
     // A combo's fixed list in place of a query; no other text is taken, an empty box stores NULL.
     QStringList (*fixedItems)() = nullptr;
-    // The combo's list query where it depends on the account (made when the window is made), in
+    // The combo's list query where it depends on the account (made at each fill of its list), in
     // place of dataSource.
     QString (*dataSourceOf)() = nullptr;
 };
