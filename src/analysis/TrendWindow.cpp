@@ -20,6 +20,7 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineSeries>
 #include <QPushButton>
@@ -49,6 +50,10 @@ TrendWindow::TrendWindow(QWidget* parent)
     m_class = placeCombo(this, QStringLiteral("班级"), ScopedLists::classes(), 1200, 240, 1575, 300);
     placeLabel(this, QStringLiteral("Label2"), QStringLiteral("学号"), 3000, 300);
     m_student = placeCombo(this, QStringLiteral("学号"), ScopedLists::studentNumbers(), 3720, 240, 1575, 300);
+    // Unticked, the students who have left the school are not offered; ticked, a graduate's trend
+    // can still be shown.
+    m_withLeavers = placeCaptioned<QCheckBox>(
+        this, QStringLiteral("chkWithLeavers"), QStringLiteral("含已毕业/离校"), 6960, 300, 1935, 255);
     placeLabel(this, QStringLiteral("Label3"), QStringLiteral("科目名称"), 120, 780);
     m_subject = placeCombo(
         this, QStringLiteral("科目名称"), QStringLiteral("Select 科目名称 from 科目信息"), 1200, 720, 1575, 300);
@@ -72,12 +77,10 @@ TrendWindow::TrendWindow(QWidget* parent)
     letWindowGrow(this, { { m_table, 0, 0, kTableShare, 1 }, { m_chart, kTableShare, 0, 1 - kTableShare, 1 } });
 
     connect(cmdQuery, &QPushButton::clicked, this, &TrendWindow::showTrend);
+    connect(m_withLeavers, &QCheckBox::toggled, this, [this] { guarded([&] { fillStudents(); }); });
     connect(m_class, &DataCombo::Click, this, [this] {
         guarded([&] {
-            narrowList(m_student,
-                ScopedLists::ofStudentsAtSchool(
-                    QStringLiteral(" Select 学号 from 学生信息 where 所属班级=") + SqlText(m_class->Text()),
-                    QStringLiteral("学号")));
+            fillStudents();
             narrowList(m_subject,
                 ScopedLists::ofVisibleSubjects(
                     QStringLiteral(" Select 科目名称 from V班级对应科目 where 所属班级=") + SqlText(m_class->Text()),
@@ -85,6 +88,17 @@ TrendWindow::TrendWindow(QWidget* parent)
         });
     });
     registerForm(this);
+}
+
+void TrendWindow::fillStudents()
+{
+    const bool withLeavers = m_withLeavers->isChecked();
+    if (m_class->Text().isEmpty()) {
+        narrowList(m_student, ScopedLists::studentNumbers(withLeavers));
+        return;
+    }
+    const QString ofClass = QStringLiteral(" Select 学号 from 学生信息 where 所属班级=") + SqlText(m_class->Text());
+    narrowList(m_student, withLeavers ? ofClass : ScopedLists::ofStudentsAtSchool(ofClass, QStringLiteral("学号")));
 }
 
 QList<QLineSeries*> TrendWindow::chartSeries() const

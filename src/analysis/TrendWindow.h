@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class CopyableTable;
+class QCheckBox;
 class DataCombo;
 class QChartView;
 class QComboBox;
@@ -24,9 +25,13 @@ public:
 
 private:
     void query();
+    // The student box's list: the chosen class's students (every class's without one), with or
+    // without those who have left.
+    void fillStudents();
 
     DataCombo* m_class;
     DataCombo* m_student;
+    QCheckBox* m_withLeavers;
     DataCombo* m_subject;
     QRadioButton* m_oneSubject;
     QRadioButton* m_allSubjects;

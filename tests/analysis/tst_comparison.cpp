@@ -9,12 +9,14 @@
 #include "maintenance/ExamBox.h"
 #include "shell/Globals.h"
 #include "support/EventLoop.h"
+#include "support/LeaversFixture.h"
 #include "support/PdfReader.h"
 #include "support/XlsxReader.h"
 
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChartView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGraphicsTextItem>
 #include <QHeaderView>
@@ -382,6 +384,38 @@ private slots:
 
         query(QString(), QString(), QString());
         QCOMPARE(gw->prompts(), QStringList { "成绩趋势必须选择班级!" });
+    }
+
+    // A graduate's trend is there once 含已毕业/离校 is ticked; unticked, only those at the school
+    // are offered. 901 (毕业) and 902 (转出) were in 一班 in 秋学期, 903 too before moving to 二班.
+    void leaversOfferedWhenTicked()
+    {
+        env->exec(LeaversFixture::statements(QStringLiteral("秋学期"), QStringLiteral("春学期")));
+        open();
+        auto* choice = control<QCheckBox>("chkWithLeavers");
+        QCOMPARE(choice->text(), QStringLiteral("含已毕业/离校"));
+        QVERIFY(!choice->isChecked());
+        const auto offered = [this] {
+            QStringList out = box("学号")->items();
+            out.sort();
+            return out;
+        };
+        QVERIFY(!offered().contains(QStringLiteral("901")));
+        QVERIFY(offered().contains(QStringLiteral("904")));
+        QVERIFY(pick(box("班级"), QStringLiteral("一班")));
+        QCOMPARE(offered(), QStringList({ "904", "A1", "A2", "A3" }));
+        QTest::mouseClick(choice, Qt::LeftButton);
+        QCOMPARE(offered(), QStringList({ "901", "902", "904", "A1", "A2", "A3" }));
+
+        query(QStringLiteral("一班"), QStringLiteral("901"), QStringLiteral("数学"));
+        QVERIFY2(gw->messages.isEmpty(), qPrintable(gw->prompts().join(u'|')));
+        // 秋学期's 一班: 80, 90, 61, 62, 63, 64 and one absent: 61 is 6th, the mean 420 / 6 = 70.
+        const QList<QStringList> rows = control<CopyableTable>("TrendTable")->rows();
+        QVERIFY(!rows.isEmpty());
+        QCOMPARE(rows.first(), QStringList({ "秋学期", "61", "6", "70" }));
+
+        QTest::mouseClick(choice, Qt::LeftButton);
+        QCOMPARE(offered(), QStringList({ "904", "A1", "A2", "A3" }));
     }
 
     // "全部考试": every exam of every term in order, labelled 学期·考试; a mark is never a point,
