@@ -1,6 +1,7 @@
 #include "EntryImportBench.h"
 
 #include "BenchTiming.h"
+#include "Measure.h"
 #include "data/Database.h"
 #include "data/LargeSchool.h"
 #include "data/Recordset.h"
@@ -9,6 +10,7 @@
 #include "maintenance/DataCombo.h"
 #include "maintenance/ImportPlan.h"
 #include "maintenance/ImportSource.h"
+#include "maintenance/ImportWizard.h"
 #include "maintenance/ScoreEntryWindow.h"
 #include "maintenance/ScoreGridModel.h"
 #include "maintenance/ScoreGridView.h"
@@ -18,7 +20,10 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QProcess>
 
 #include <algorithm>
@@ -26,18 +31,6 @@
 namespace {
 
 constexpr int kImportRows = 50000;
-
-// Peak resident memory of the process so far, in MB (Linux; 0 elsewhere).
-double peakMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
-}
 
 // A class of the large school in a term it has scores in: the paste overwrites them.
 void benchGrid()
@@ -80,21 +73,24 @@ std::unique_ptr<ImportPlan> preview(const ImportSource& source)
     return plan;
 }
 
-// The terms the imports add, each stored in 学期信息 (the school's own run from 0 to kTerms - 1).
-QStringList addTerms(int first, int count)
+// The terms the imports add, each stored in 学期信息 (the school's own run from 0 to kTerms - 1),
+// each import's its own.
+QStringList addTerms(int count)
 {
+    static int next = LargeSchool::kTerms;
     QStringList out;
-    for (int i = first; i < first + count; ++i) {
+    for (int i = next; i < next + count; ++i) {
         out << LargeSchool::termName(i);
         gCurrentDb->ExeSql(QStringLiteral("Insert into 学期信息 (学期名称) values (%1)").arg(SqlText(out.last())));
     }
+    next += count;
     return out;
 }
 
-// The first students' numbers, enough for kImportRows scores of terms of their own.
-QStringList importedStudents()
+// The first students' numbers, enough for rows scores of terms of their own.
+QStringList importedStudents(int rows)
 {
-    const int students = (kImportRows + LargeSchool::kSubjects - 1) / LargeSchool::kSubjects;
+    const int students = (rows + LargeSchool::kSubjects - 1) / LargeSchool::kSubjects;
     const RecordsetPtr numbers
         = gCurrentDb->OpenRecordset(QStringLiteral("select 学号 from 学生信息 order by 学号 limit %1").arg(students));
     QStringList out;
@@ -103,35 +99,41 @@ QStringList importedStudents()
     return out;
 }
 
-// The new terms that 50,000 scores of the given students need: one where they are enough, else more.
-int termsForImport(const QStringList& students)
+// The new terms that rows scores of the given students need: one where they are enough, else more.
+int termsForImport(const QStringList& students, int rows)
 {
     const qsizetype perTerm = students.size() * LargeSchool::kSubjects;
-    return perTerm == 0 ? 1 : int((kImportRows + perTerm - 1) / perTerm);
+    return perTerm == 0 ? 1 : int((rows + perTerm - 1) / perTerm);
 }
 
-// 50,000 score rows of new terms for the given students, written as CSV in folder: every subject of
+// rows score rows of new terms for the given students, written as CSV in folder: every subject of
 // each student in the first term, then in the next where the school has too few students.
-QString writeImportFile(const QString& folder, const QStringList& students, const QStringList& terms)
+QString writeImportFile(const QString& folder, const QStringList& students, const QStringList& terms, int rows)
 {
     const QString path = QDir(folder).filePath(QStringLiteral("import.csv"));
     QFile f(path);
     f.open(QIODevice::WriteOnly);
     QByteArray csv = "学号,科目名称,学期信息,分数\r\n";
     const qsizetype perTerm = students.size() * LargeSchool::kSubjects;
-    for (int i = 0; i < kImportRows && perTerm > 0 && i / perTerm < terms.size(); ++i)
+    for (int i = 0; i < rows && perTerm > 0 && i / perTerm < terms.size(); ++i) {
         csv += QStringLiteral("%1,%2,%3,%4\r\n")
                    .arg(students[(i % perTerm) / LargeSchool::kSubjects],
                        LargeSchool::subjectName(i % LargeSchool::kSubjects), terms[i / perTerm])
                    .arg((i * 37) % 101)
                    .toUtf8();
+        if (csv.size() > (1 << 22)) {
+            f.write(csv);
+            csv.clear();
+        }
+    }
     f.write(csv);
     return path;
 }
 
 // The limit of an import: the sqlite3 shell's .import of the same file into a table of the same
-// columns in the same database file, the process's start included. -1 without the shell.
-double shellImportMillis(const QString& databaseFile, const QString& csv)
+// columns in the same database file, the process's start included; indexed, with the two indexes
+// of 成绩信息 over those columns (what the rows alone cost an indexed table). -1 without the shell.
+double shellImportMillis(const QString& databaseFile, const QString& csv, bool indexed = false)
 {
     const auto runShell = [&](const QByteArray& commands) {
         QProcess shell;
@@ -146,8 +148,11 @@ double shellImportMillis(const QString& databaseFile, const QString& csv)
     double ms = -1;
     const bool ok = runShell("DROP TABLE IF EXISTS " + table + ";\n");
     if (ok) {
+        const QByteArray indexes = indexed ? "CREATE INDEX 导入参照_1 ON " + table + " (科目名称, 学期信息, 学号);\n"
+                + "CREATE INDEX 导入参照_2 ON " + table + " (学号, 学期信息);\n"
+                                           : QByteArray();
         const QByteArray commands = "CREATE TABLE " + table + " (学号 TEXT, 科目名称 TEXT, 学期信息 TEXT, 分数 REAL);\n"
-            + ".import --csv --skip 1 '" + QFile::encodeName(csv) + "' " + table + "\n";
+            + indexes + ".import --csv --skip 1 '" + QFile::encodeName(csv) + "' " + table + "\n";
         bool imported = false;
         ms = millis([&] { imported = runShell(commands); });
         if (!imported)
@@ -157,30 +162,60 @@ double shellImportMillis(const QString& databaseFile, const QString& csv)
     return ms;
 }
 
-// The import runs on the large school: every row is looked up among its million scores.
-void benchImport(const QString& folder, const QString& databaseFile)
+// The import runs on the large school, through the wizard as a user runs it: every row is looked
+// up among its million scores, read, classified and written on the import's own thread, while a
+// probe sees how long the window's event loop is held. Beside it sqlite3's .import of the same file,
+// plain and into a table with the indexes of 成绩信息 over the file's columns.
+void benchImport(const QString& folder, const QString& databaseFile, int rows)
 {
-    const QStringList students = importedStudents();
-    const QString path = writeImportFile(
-        folder, students, addTerms(LargeSchool::kTerms, termsForImport(students))); // past the school's own
-    const int rows = kImportRows;
-    const ImportSource source = ImportSource::fromFile(path);
-    std::unique_ptr<ImportPlan> plan;
-    const double previewMs = millis([&] { plan = preview(source); });
-    report("import: read and classify 50,000 CSV rows", previewMs, rows, "rows");
-    const double writeMs = millis([&] { writeImport(gCurrentDb.get(), *plan, currentActor()); });
-    report("import: write 50,000 new scores", writeMs, plan->count(ImportItem::New), "rows");
+    const QStringList students = importedStudents(rows);
+    const QString path = writeImportFile(folder, students, addTerms(termsForImport(students, rows)), rows);
+    const double fileMib = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
+    measure::resetPeak();
+    const qint64 before = measure::residentBytes();
+    ImportWizard wizard(ImportTarget::Scores);
+    wizard.show();
+    wizard.findChild<QLineEdit*>(QStringLiteral("txtFile"))->setText(path);
+    const auto step = [&wizard](const std::function<void()>& start, double* pause) {
+        QElapsedTimer t;
+        t.start();
+        start();
+        *pause = double(t.nsecsElapsed()) / 1e6; // the press itself holds the loop too
+        *pause = std::max(*pause, measure::longestPauseWhile([&wizard] { return wizard.isRunning(); }));
+        return double(t.nsecsElapsed()) / 1e6;
+    };
+    double previewPause = 0, writePause = 0;
+    const double previewMs = step([&] { wizard.goToNextPage(); }, &previewPause);
+    if (!wizard.plan() || wizard.plan()->count(ImportItem::New) != rows) {
+        std::printf("import: the preview of %d rows did not find them all new\n", rows);
+        return;
+    }
+    const double writeMs = step([&] { wizard.importRows(); }, &writePause);
+    const double peakMib = double(measure::peakBytes() - before) / (1024.0 * 1024.0);
+    const QString what = QStringLiteral("%L1 rows").arg(rows);
+    report(qPrintable(QStringLiteral("import: read and classify %1 (wizard)").arg(what)), previewMs, rows, "rows");
+    report(qPrintable(QStringLiteral("import: write %1 new scores (wizard)").arg(what)), writeMs, rows, "rows");
+    std::printf("import %s: longest event-loop pause %.1f ms in the preview, %.1f ms in the write\n", qPrintable(what),
+        previewPause, writePause);
+    std::printf("import %s: peak memory %.0f MiB beyond the start, the file %.0f MiB: %.2fx\n", qPrintable(what),
+        peakMib, fileMib, peakMib / fileMib);
     const double shellMs = shellImportMillis(databaseFile, path);
+    const double indexedMs = shellImportMillis(databaseFile, path, true);
     if (shellMs < 0)
         std::printf("import: no sqlite3 shell to compare with\n");
     else
-        std::printf("import: preview + write %.1f ms, sqlite3 .import of the same file %.1f ms: %.2fx\n",
-            previewMs + writeMs, shellMs, (previewMs + writeMs) / shellMs);
-    // The same file again: every row is found unchanged against 50,000 stored scores.
-    std::unique_ptr<ImportPlan> again;
-    const double againMs = millis([&] { again = preview(source); });
-    report("import: classify again, all unchanged", againMs, again->count(ImportItem::Unchanged), "rows");
-    std::printf("peak memory after the import: %.0f MB\n", peakMegabytes());
+        std::printf("import %s: preview + write %.1f ms, sqlite3 .import of the same file %.1f ms: %.2fx; "
+                    "into an indexed table %.1f ms: %.2fx\n",
+            qPrintable(what), previewMs + writeMs, shellMs, (previewMs + writeMs) / shellMs, indexedMs,
+            (previewMs + writeMs) / indexedMs);
+    if (rows <= kImportRows) {
+        // The same file again: every row is found unchanged against the scores just written.
+        const ImportSource source = ImportSource::fromFile(path);
+        std::unique_ptr<ImportPlan> again;
+        const double againMs = millis([&] { again = preview(source); });
+        report("import: classify again, all unchanged", againMs, again->count(ImportItem::Unchanged), "rows");
+    }
+    wizard.close();
     QFile::remove(path);
 }
 
@@ -271,12 +306,12 @@ void benchRecordCost(const QString& folder, int reps)
     }
     save.print(qPrintable(QStringLiteral("grid: save of %1 changed cells").arg(cells)));
     int written = 0;
-    const QStringList students = importedStudents();
-    const int terms = termsForImport(students);
+    const QStringList students = importedStudents(kImportRows);
+    const int terms = termsForImport(students, kImportRows);
     for (int i = 1; i <= 2 * reps; ++i) {
         const bool recording = i % 2 == 1;
         // Terms of its own for each import, beyond benchImport's.
-        const QString path = writeImportFile(folder, students, addTerms(LargeSchool::kTerms + i * terms, terms));
+        const QString path = writeImportFile(folder, students, addTerms(terms), kImportRows);
         const ImportSource source = ImportSource::fromFile(path);
         std::unique_ptr<ImportPlan> plan;
         previewAndWrite.measure(recording, [&] {
@@ -307,6 +342,7 @@ void putScoreBlockOnClipboard(int rows, int columns, int shift)
 void benchEntryAndImport(const QString& folder, const QString& databaseFile, int reps)
 {
     benchGrid();
-    benchImport(folder, databaseFile);
+    benchImport(folder, databaseFile, kImportRows);
+    benchImport(folder, databaseFile, 1000000);
     benchRecordCost(folder, reps);
 }

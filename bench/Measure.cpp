@@ -1,7 +1,9 @@
 #include "Measure.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QTimer>
 
 #include <algorithm>
 #include <vector>
@@ -45,6 +47,27 @@ void resetPeak()
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly))
         f.write("5");
+}
+
+double longestPauseWhile(const std::function<bool()>& busy)
+{
+    if (!busy())
+        return 0;
+    QEventLoop loop;
+    QTimer probe;
+    probe.setInterval(1);
+    QElapsedTimer sinceLast;
+    double longest = 0;
+    QObject::connect(&probe, &QTimer::timeout, &loop, [&] {
+        longest = std::max(longest, double(sinceLast.nsecsElapsed()) / 1e6);
+        sinceLast.restart();
+        if (!busy())
+            loop.quit();
+    });
+    sinceLast.start();
+    probe.start();
+    loop.exec();
+    return longest;
 }
 
 void roundTrip()

@@ -16,6 +16,11 @@ qint64 residentBytes();
 qint64 peakBytes();
 void resetPeak();
 
+// Runs the event loop while busy() holds; the longest the loop was held meanwhile, in
+// milliseconds, as a probe every millisecond sees it (the loop waits for events as the program's
+// does, no spinning).
+double longestPauseWhile(const std::function<bool()>& busy);
+
 // Holds the calling thread for about a millisecond of wall time: a server's round trip.
 void roundTrip();
 

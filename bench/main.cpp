@@ -264,27 +264,10 @@ double median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// Runs the event loop until the window has every row; the longest the loop was held meanwhile, as
-// a probe every millisecond sees it (the loop waits for events as the program's does, no spinning).
+// Runs the event loop until the window has every row; the longest the loop was held meanwhile.
 double longestPauseWhileLoading(RecordListWindow& list)
 {
-    if (!list.isLoading())
-        return 0;
-    QEventLoop loop;
-    QTimer probe;
-    probe.setInterval(1);
-    QElapsedTimer sinceLast;
-    double longest = 0;
-    QObject::connect(&probe, &QTimer::timeout, &loop, [&] {
-        longest = std::max(longest, double(sinceLast.nsecsElapsed()) / 1e6);
-        sinceLast.restart();
-        if (!list.isLoading())
-            loop.quit();
-    });
-    sinceLast.start();
-    probe.start();
-    loop.exec();
-    return longest;
+    return measure::longestPauseWhile([&list] { return list.isLoading(); });
 }
 
 // The score list window beside the lean C reader running the statements it sends: from its
