@@ -80,6 +80,19 @@ class TestImport : public QObject
         return plan;
     }
 
+    // A plan of the long layout for the source's header, classifying chunkRows rows at a time.
+    std::unique_ptr<ImportPlan> longLayoutPlan(const ImportSource& source, int chunkRows)
+    {
+        QStringList headers;
+        QString error;
+        if (!source.readHeader(&headers, &error))
+            qWarning("%s", qPrintable(error));
+        auto plan = std::make_unique<ImportPlan>(gCurrentDb.get(), ImportKind::ScoresLong, QString(), false);
+        plan->setColumns(headers, matchColumns(importFields(ImportKind::ScoresLong), headers));
+        plan->setChunkRows(chunkRows);
+        return plan;
+    }
+
     // Pastes text into the wizard's first page and goes on to the preview, as a user does.
     static void pasteAndPreview(ImportWizard& wizard, const QString& text)
     {
@@ -221,6 +234,22 @@ class TestImport : public QObject
                                            "103,英语,第一学期,77\n"
                                            "102,语文,第一学期,101\n");
 
+    // longCsv's rows classified against the school of init(), worked out by hand.
+    const QStringList longCsvPreview = {
+        "2 same 101|数学|第一学期 85>85",
+        "3 new 101|数学|第二学期 >90",
+        "4 change 102|数学|第一学期 40>45",
+        "5 new 103|语文|第一学期 >70",
+        "6 refused 101|数学|第一学期 >88 文件中重复（同第 2 行）",
+        "7 refused 999|数学|第一学期 >50 学号不存在：999",
+        "8 refused 102|物理|第一学期 >60 科目不存在：物理",
+        "9 refused 102|数学|第三学期 >60 学期不存在：第三学期",
+        "10 refused 103|数学|第一学期 >1.2.3 分数不是数字：1.2.3",
+        "11 refused 103||第一学期 >60 缺少科目名称",
+        "12 refused 103|英语|第一学期 >77 库中已有 2 条此成绩，不合并",
+        "13 new 102|语文|第一学期 >101 超出满分：应在 0 到 100 之间",
+    };
+
 private slots:
     // What the wizard writes (refused rows, the printed sheet) goes to the temporary folder: this one.
     void initTestCase() { qputenv("TMPDIR", QFile::encodeName(dir.path())); }
@@ -234,21 +263,7 @@ private slots:
     void everyRowClassifiedThenWrittenAtOnce()
     {
         const auto plan = preview(ImportSource::fromText(longCsv), ImportKind::ScoresLong);
-        QCOMPARE(described(*plan),
-            (QStringList {
-                "2 same 101|数学|第一学期 85>85",
-                "3 new 101|数学|第二学期 >90",
-                "4 change 102|数学|第一学期 40>45",
-                "5 new 103|语文|第一学期 >70",
-                "6 refused 101|数学|第一学期 >88 文件中重复（同第 2 行）",
-                "7 refused 999|数学|第一学期 >50 学号不存在：999",
-                "8 refused 102|物理|第一学期 >60 科目不存在：物理",
-                "9 refused 102|数学|第三学期 >60 学期不存在：第三学期",
-                "10 refused 103|数学|第一学期 >1.2.3 分数不是数字：1.2.3",
-                "11 refused 103||第一学期 >60 缺少科目名称",
-                "12 refused 103|英语|第一学期 >77 库中已有 2 条此成绩，不合并",
-                "13 new 102|语文|第一学期 >101 超出满分：应在 0 到 100 之间",
-            }));
+        QCOMPARE(described(*plan), longCsvPreview);
         QCOMPARE(plan->count(ImportItem::New), 3);
         QCOMPARE(plan->count(ImportItem::Refused), 7);
         QCOMPARE(scoresOf("101"), QStringList { "数学 第一学期 85" }); // nothing written by the preview
@@ -1168,29 +1183,12 @@ private slots:
     // exactly the previewed rows, one batch of four records in the file's order.
     void streamedImportWritesWhatThePreviewShowed()
     {
-        QStringList headers;
         QString error;
         const ImportSource source = ImportSource::fromText(longCsv);
-        QVERIFY(source.readHeader(&headers, &error));
-        ImportPlan plan(gCurrentDb.get(), ImportKind::ScoresLong, QString(), false);
-        plan.setColumns(headers, matchColumns(importFields(ImportKind::ScoresLong), headers));
-        plan.setChunkRows(2);
+        const auto made = longLayoutPlan(source, 2);
+        ImportPlan& plan = *made;
         QVERIFY2(plan.read(source, {}, &error), qPrintable(error));
-        QCOMPARE(described(plan),
-            (QStringList {
-                "2 same 101|数学|第一学期 85>85",
-                "3 new 101|数学|第二学期 >90",
-                "4 change 102|数学|第一学期 40>45",
-                "5 new 103|语文|第一学期 >70",
-                "6 refused 101|数学|第一学期 >88 文件中重复（同第 2 行）",
-                "7 refused 999|数学|第一学期 >50 学号不存在：999",
-                "8 refused 102|物理|第一学期 >60 科目不存在：物理",
-                "9 refused 102|数学|第三学期 >60 学期不存在：第三学期",
-                "10 refused 103|数学|第一学期 >1.2.3 分数不是数字：1.2.3",
-                "11 refused 103||第一学期 >60 缺少科目名称",
-                "12 refused 103|英语|第一学期 >77 库中已有 2 条此成绩，不合并",
-                "13 new 102|语文|第一学期 >101 超出满分：应在 0 到 100 之间",
-            }));
+        QCOMPARE(described(plan), longCsvPreview);
         QCOMPARE(plan.refusedRows().size(), 7);
         QCOMPARE(plan.refusedRows().at(1),
             qMakePair(QStringList({ "999", "数学", "第一学期", "50" }), QStringLiteral("学号不存在：999")));
@@ -1246,13 +1244,10 @@ private slots:
         QString csv = QStringLiteral("学号,科目名称,学期信息,分数\n");
         for (int i = 0; i < 3000; ++i)
             csv += QStringLiteral("101,数学,第一学期,%1\n").arg(i % 100);
-        QStringList headers;
         QString error;
         const ImportSource source = ImportSource::fromText(csv);
-        QVERIFY(source.readHeader(&headers, &error));
-        ImportPlan plan(gCurrentDb.get(), ImportKind::ScoresLong, QString(), false);
-        plan.setColumns(headers, matchColumns(importFields(ImportKind::ScoresLong), headers));
-        plan.setChunkRows(500);
+        const auto made = longLayoutPlan(source, 500);
+        ImportPlan& plan = *made;
         QVERIFY(!plan.read(
             source, [](double share) { return share < 0.2; }, &error));
         QVERIFY2(error.isEmpty(), qPrintable(error));
