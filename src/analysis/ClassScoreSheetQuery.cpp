@@ -240,8 +240,8 @@ ClassScoreSheetData queryClassScoreSheet(
     const QString& className, const QString& term, const ExamChoice& exam, SheetGroupOrder order)
 {
     if (order == SheetGroupOrder::Automatic)
-        order = reportDb().dialect() == SqlDialect::Sqlite ? SheetGroupOrder::FromScoreRows
-                                                            : SheetGroupOrder::FromServer;
+        order
+            = reportDb().dialect() == SqlDialect::Sqlite ? SheetGroupOrder::FromScoreRows : SheetGroupOrder::FromServer;
     const ExamCatalog exams = ExamCatalog::read(reportDb());
     std::optional<OverallRule> overall;
     if (exam.kind == ExamChoice::Overall) {
@@ -250,7 +250,7 @@ ClassScoreSheetData queryClassScoreSheet(
             SchoolSettings::cheatingCountsAsZero(reportDb()) };
     }
     const QString where = classTermFilter(className, term, exams.rowsOfChoice(term, exam, QStringLiteral("c")),
-        currentScope().readCondition(QStringLiteral("c")));
+        currentScope().readConditionInClass(QStringLiteral("c"), className));
     RecordsetPtr rows = reportDb().OpenRecordset(
         QStringLiteral("SELECT 学号, 姓名, 科目名称, 分数, 成绩标记, 考试编号 From dbo.viw成绩 c") + where);
     const ColumnStore& values = rows->storedValues();

@@ -15,6 +15,7 @@
 #include "analysis/SelectionScores.h"
 #include "analysis/StudentPrintoutCommands.h"
 #include "analysis/TotalRanking.h"
+#include "data/ClassHistory.h"
 #include "data/FullMarks.h"
 #include "data/SqlDialect.h"
 #include "data/SubjectOrder.h"
@@ -221,8 +222,7 @@ void StatisticsWindow::narrowSubjectsToClass()
     guarded([&] {
         narrowList(m_subject,
             ScopedLists::ofVisibleSubjects(
-                QStringLiteral(" Select 科目名称 from V班级对应科目 where 所属班级=") + SqlText(m_class->Text()),
-                QStringLiteral("科目名称"), m_class->Text()));
+                ClassHistory::subjectsOfClass(m_class->Text()), QStringLiteral("科目名称"), m_class->Text()));
     });
 }
 

@@ -6,6 +6,7 @@
 #include "analysis/ScoreTrend.h"
 #include "analysis/SelectionScores.h"
 #include "analysis/TotalRanking.h"
+#include "data/ClassHistory.h"
 #include "data/SqlDialect.h"
 #include "data/Value.h"
 #include "maintenance/CopyableTable.h"
@@ -83,8 +84,7 @@ TrendWindow::TrendWindow(QWidget* parent)
             fillStudents();
             narrowList(m_subject,
                 ScopedLists::ofVisibleSubjects(
-                    QStringLiteral(" Select 科目名称 from V班级对应科目 where 所属班级=") + SqlText(m_class->Text()),
-                    QStringLiteral("科目名称"), m_class->Text()));
+                    ClassHistory::subjectsOfClass(m_class->Text()), QStringLiteral("科目名称"), m_class->Text()));
         });
     });
     registerForm(this);

@@ -212,6 +212,11 @@ QString AccountScope::readCondition(const QString& alias) const
     return parts.size() == 1 ? parts.first() : u'(' + parts.join(QStringLiteral(" OR ")) + u')';
 }
 
+QString AccountScope::readConditionInClass(const QString& alias, const QString& className) const
+{
+    return readsWholeClass(className) ? QString() : readCondition(alias);
+}
+
 bool AccountScope::readsClasses() const
 {
     return !readsEverything() && (!m_classes.isEmpty() || !m_majors.isEmpty() || !m_grades.isEmpty());

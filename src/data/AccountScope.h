@@ -79,6 +79,9 @@ public:
     // reads everything, "1 = 0" where it reads nothing. A class's scores of a term are those of the
     // students in it in that term (ClassHistory). Every value goes through SqlText.
     QString readCondition(const QString& alias) const;
+    // The same for rows a reader has already narrowed to the students in the class in each row's
+    // term (a class sheet): empty where the account reads the whole class, whose students those are.
+    QString readConditionInClass(const QString& alias, const QString& className) const;
     // The condition on a class name column that holds for the classes the account sees some
     // scores of (the class boxes of the windows): empty where it sees every class.
     QString classCondition(const QString& classColumn) const;

@@ -152,6 +152,16 @@ QString studentsInTerms(const QStringList& numberLiterals, const QStringList& te
             termRows.join(QStringLiteral(" UNION ALL ")), numberLiterals.join(u','));
 }
 
+QString subjectsOfClass(const QString& className)
+{
+    const Classes one = Classes::one(className);
+    return QStringLiteral(
+        "SELECT k.科目名称 FROM 科目信息 k WHERE EXISTS (SELECT 1 FROM 学生信息 s INNER JOIN 成绩信息 c "
+        "ON c.学号 = s.学号 WHERE c.科目名称 = k.科目名称 AND %1 AND %2)")
+        .arg(everInClasses(QStringLiteral("s"), one),
+            inClassesThen(QStringLiteral("s"), QStringLiteral("c.学期信息"), one));
+}
+
 TermRuns TermRuns::read(Database& db, const Classes& classes)
 {
     TermRuns out;

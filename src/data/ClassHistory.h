@@ -86,6 +86,10 @@ QString classThen(const QString& student, const QString& termColumn);
 // The student was in one of the classes in some term.
 QString everInClasses(const QString& student, const Classes& classes);
 
+// A SELECT of the subjects (科目名称, of 科目信息) the class has scores in: scores of students in
+// the class in the score's term. Each subject stops at its first such score.
+QString subjectsOfClass(const QString& className);
+
 // The terms of 学期信息 in their order, cut into runs over which the students in the classes stay
 // the same: a run begins at the first term and at each term where a row of a student ever in one
 // of the classes starts. A score row's reader then needs one set of students a run, not a term.

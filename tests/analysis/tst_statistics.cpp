@@ -6,6 +6,7 @@
 #include "analysis/ReportListView.h"
 #include "analysis/ReportSettings.h"
 #include "analysis/StatisticsWindow.h"
+#include "data/ClassHistory.h"
 #include "data/SettingsFile.h"
 #include "data/SubjectOrder.h"
 #include "maintenance/CopyableTable.h"
@@ -453,11 +454,10 @@ private slots:
         QCOMPARE(box("科目名称")->items(), QStringList { "英语" });
         QCOMPARE(box("科目名称")->Text(), QString());
         QCOMPARE(box("班级")->DataSource(), QStringLiteral(" Select 班级名称 from 班级信息 where 所属专业='计算机'"));
-        QCOMPARE(box("科目名称")->DataSource(),
-            QStringLiteral(" Select 科目名称 from V班级对应科目 where 所属班级='计算机2班'"));
+        QCOMPARE(box("科目名称")->DataSource(), ClassHistory::subjectsOfClass(QStringLiteral("计算机2班")));
         QCOMPARE(env->statements,
             QStringList({ roleRead(), "Select 班级名称 from 班级信息 where 所属专业='计算机'", roleRead(),
-                "Select 科目名称 from V班级对应科目 where 所属班级='计算机2班'" }));
+                ClassHistory::subjectsOfClass(QStringLiteral("计算机2班")) }));
         QVERIFY(gw->messages.isEmpty());
     }
 
@@ -683,7 +683,8 @@ private slots:
         QCOMPARE(box("班级")->Text(), QStringLiteral("计算机1班"));
         QCOMPARE(box("学期信息")->Text(), QStringLiteral("2023上"));
         QCOMPARE(box("科目名称")->Text(), QStringLiteral("语文"));
-        QVERIFY(box("科目名称")->DataSource().contains(QStringLiteral("V班级对应科目"))); // narrowed to the class
+        QCOMPARE(box("科目名称")->DataSource(),
+            ClassHistory::subjectsOfClass(QStringLiteral("计算机1班"))); // narrowed to the class
         QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
         QCOMPARE(control<CopyableTable>("FiguresTable")->rows().at(0), QStringList({ "参考人数", "2" }));
 

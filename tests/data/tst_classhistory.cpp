@@ -86,7 +86,8 @@ private slots:
             << "一班";
     }
 
-    // studentsInTerm, inClassesInTerm, classThen and inClassesThen agree on every case.
+    // studentsInTerm, inClassesInTerm, classThen, inClassesThen, the batch's studentsInTerms and a
+    // score row's condition over the term runs agree on every case.
     void classInTerm()
     {
         QFETCH(QString, current);
@@ -125,6 +126,61 @@ private slots:
                 queryRows(QStringLiteral("select count(*) from 学生信息 s where s.学号 = 'S' and %1")
                               .arg(ClassHistory::inClassesThen(QStringLiteral("s"), rowTerm, Classes::one(className)))),
                 className == expected ? QStringLiteral("1") : QStringLiteral("0"));
+        QCOMPARE(queryRows(QStringLiteral("select coalesce(班级名称, '') from (%1) k")
+                               .arg(ClassHistory::studentsInTerms({ QStringLiteral("'S'") }, { term }))),
+            expected);
+        for (const QString& className : QStringList { "一班", "二班", "三班" }) {
+            const ClassHistory::TermRuns runs = ClassHistory::TermRuns::read(gCurrentDb.get(), Classes::one(className));
+            QCOMPARE(queryRows(QStringLiteral("select count(*) from (select 'S' as 学号, %1 as 学期信息) c where %2")
+                                   .arg(rowTerm,
+                                       runs.condition(QStringLiteral("c.学号"), QStringLiteral("c.学期信息"),
+                                           Classes::one(className)))),
+                className == expected ? QStringLiteral("1") : QStringLiteral("0"));
+        }
+    }
+
+    // The runs begin at the first term and where a row of a student ever in the classes starts.
+    void termRunsCutWhereTheClassesStudentsMove()
+    {
+        TestEnv env;
+        ScriptedGateway gw;
+        prepareSchool(env);
+        addStudent(env, QStringLiteral("二班"), { "一班 秋季2024 入学", "二班 秋季2025 调班" });
+        env.exec({ QStringLiteral("insert into 学生信息 (学号, 姓名, 所属班级) values ('T', '乙', '三班')"),
+            QStringLiteral("insert into 学生班级记录 (学号, 班级名称, 起始学期, 原因) values ('T', '三班', '春季2025', "
+                           "'转入')") });
+        const auto runsOf = [](const QString& className) {
+            const ClassHistory::TermRuns runs
+                = ClassHistory::TermRuns::read(gCurrentDb.get(), ClassHistory::Classes::one(className));
+            QStringList out;
+            for (const QStringList& run : runs.runs())
+                out << run.join(u' ');
+            return out.join(QStringLiteral(" | "));
+        };
+        QCOMPARE(runsOf(QStringLiteral("一班")), QStringLiteral("秋季2024 春季2025 | 秋季2025 春季2026"));
+        QCOMPARE(runsOf(QStringLiteral("三班")), QStringLiteral("秋季2024 | 春季2025 秋季2025 春季2026"));
+        QCOMPARE(runsOf(QStringLiteral("四班")), QStringLiteral("秋季2024 春季2025 秋季2025 春季2026"));
+    }
+
+    // A class's subjects are those of the scores of its students in each score's term.
+    void subjectsOfAClassFollowTheHistory()
+    {
+        TestEnv env;
+        ScriptedGateway gw;
+        prepareSchool(env);
+        addStudent(env, QStringLiteral("二班"), { "一班 秋季2024 入学", "二班 春季2025 调班" });
+        env.exec({ QStringLiteral("insert into 学生信息 (学号, 姓名, 所属班级) values ('T', '乙', '二班')"),
+            QStringLiteral("insert into 科目信息 (科目名称) values ('数学'), ('语文'), ('英语'), ('物理')"),
+            QStringLiteral(
+                "insert into 成绩信息 (学号, 科目名称, 学期信息, 分数) values ('S', '数学', '秋季2024', 80), "
+                "('S', '语文', '春季2025', 70), ('T', '英语', '秋季2024', 60)") });
+        const auto subjectsOf = [](const QString& className) {
+            return queryRows(QStringLiteral("select 科目名称 from (%1) k order by 科目名称")
+                                 .arg(ClassHistory::subjectsOfClass(className)));
+        };
+        QCOMPARE(subjectsOf(QStringLiteral("一班")), QStringLiteral("数学"));
+        QCOMPARE(subjectsOf(QStringLiteral("二班")), QStringLiteral("英语|语文"));
+        QCOMPARE(subjectsOf(QStringLiteral("三班")), QString());
     }
 
     // Two students without rows who share a number are each in their own class, row by row.
