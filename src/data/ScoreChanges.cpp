@@ -39,6 +39,36 @@ QString word(ScoreSource source)
 
 } // namespace ScoreSources
 
+ScoreStudents ScoreStudents::read(Database& db, const QSet<QString>& numbers, const QStringList& terms)
+{
+    ScoreStudents out;
+    if (terms.isEmpty())
+        return out;
+    QStringList literals;
+    const auto readSome = [&] {
+        const RecordsetPtr rs = db.OpenRecordset(ClassHistory::studentsInTerms(literals, terms));
+        for (int i = 0; i < rs->RecordCount(); ++i) {
+            const QString number = Value::text(rs->valueAt(i, 0));
+            out.m_classes.insert({ number, Value::text(rs->valueAt(i, 2)) }, Value::text(rs->valueAt(i, 3)));
+            if (const QString reason = Value::text(rs->valueAt(i, 4)); !reason.isEmpty())
+                out.m_left.insert(number,
+                    QStringLiteral("%1（%2）已%3，其成绩只读，不能修改。")
+                        .arg(Value::text(rs->valueAt(i, 1)), number, reason));
+        }
+        literals.clear();
+    };
+    QStringList sorted(numbers.cbegin(), numbers.cend());
+    sorted.sort(); // the same statements for the same batch
+    for (const QString& n : std::as_const(sorted)) {
+        literals << SqlText(n);
+        if (literals.size() == 500)
+            readSome();
+    }
+    if (!literals.isEmpty())
+        readSome();
+    return out;
+}
+
 namespace ScoreChanges {
 
 namespace {
@@ -55,49 +85,6 @@ bool changesNothing(const ScoreChange& c)
 
 QString textOrNull(const QString& value) { return value.isEmpty() ? QStringLiteral("NULL") : SqlText(value); }
 QVariant orNull(const QString& value) { return value.isEmpty() ? QVariant() : QVariant(value); }
-
-// What the write needs to know of the students a batch names: each one's class in each term of
-// the batch (ClassHistory: the lock, the assignments and the teachers are the class's of the
-// score's term, not 所属班级's now) and whether, and why, they have left the school.
-struct BatchStudents
-{
-    QHash<QPair<QString, QString>, QString> classes; // (学号, 学期) -> class then
-    struct Leaver
-    {
-        QString name, reason;
-    };
-    QHash<QString, Leaver> left;
-
-    QString classOf(const ScoreKey& k) const { return classes.value({ k.number, k.term }); }
-};
-
-// Read in one statement for every 500 students, whatever the number of terms.
-BatchStudents studentsOf(Database& db, const QSet<QString>& numbers, const QStringList& terms)
-{
-    BatchStudents out;
-    QStringList literals;
-    const auto readSome = [&] {
-        const RecordsetPtr rs = db.OpenRecordset(ClassHistory::studentsInTerms(literals, terms));
-        for (int i = 0; i < rs->RecordCount(); ++i) {
-            const QString number = Value::text(rs->valueAt(i, 0));
-            out.classes.insert({ number, Value::text(rs->valueAt(i, 2)) }, Value::text(rs->valueAt(i, 3)));
-            const QString reason = Value::text(rs->valueAt(i, 4));
-            if (!reason.isEmpty())
-                out.left.insert(number, { Value::text(rs->valueAt(i, 1)), reason });
-        }
-        literals.clear();
-    };
-    QStringList sorted(numbers.cbegin(), numbers.cend());
-    sorted.sort(); // the same statements for the same batch
-    for (const QString& n : std::as_const(sorted)) {
-        literals << SqlText(n);
-        if (literals.size() == 500)
-            readSome();
-    }
-    if (!literals.isEmpty())
-        readSome();
-    return out;
-}
 
 QString examName(const ExamCatalog& exams, qint64 id)
 {
@@ -151,18 +138,18 @@ QStringList termsOf(const QList<ScoreKey>& keys)
 }
 
 // A student who has left the school keeps their scores, read-only, whoever asks.
-QString leaverRefusal(const QList<ScoreKey>& keys, const BatchStudents& students)
+QString leaverRefusal(const QList<ScoreKey>& keys, const ScoreStudents& students)
 {
-    if (students.left.isEmpty())
+    if (!students.anyLeft())
         return QString();
     QString first;
     int refused = 0;
     for (const ScoreKey& k : keys) {
-        const auto it = students.left.constFind(k.number);
-        if (it == students.left.cend())
+        const QString why = students.readOnlyReason(k.number);
+        if (why.isEmpty())
             continue;
         if (first.isEmpty())
-            first = QStringLiteral("%1（%2）已%3，其成绩只读，不能修改。").arg(it->name, k.number, it->reason);
+            first = why;
         ++refused;
     }
     if (refused > 1)
@@ -172,12 +159,12 @@ QString leaverRefusal(const QList<ScoreKey>& keys, const BatchStudents& students
 
 // Why the account may not make the changes: a key outside what it may enter (read from the
 // database now, whatever the window showed). Empty when it may.
-QString scopeRefusal(const AccountScope& scope, const QList<ScoreKey>& keys, const BatchStudents& students)
+QString scopeRefusal(const AccountScope& scope, const QList<ScoreKey>& keys, const ScoreStudents& students)
 {
     QString first;
     int refused = 0;
     for (const ScoreKey& k : keys) {
-        const QString why = scope.writeRefusal(students.classOf(k), k.subject, k.term);
+        const QString why = scope.writeRefusal(students.classOf(k.number, k.term), k.subject, k.term);
         if (why.isEmpty())
             continue;
         if (first.isEmpty())
@@ -190,7 +177,7 @@ QString scopeRefusal(const AccountScope& scope, const QList<ScoreKey>& keys, con
 }
 
 QString stateRefusal(
-    Database& db, const AccountScope& scope, const QList<ScoreKey>& keys, const BatchStudents& students)
+    Database& db, const AccountScope& scope, const QList<ScoreKey>& keys, const ScoreStudents& students)
 {
     QSet<qint64> examSet;
     for (const ScoreKey& k : keys)
@@ -203,7 +190,7 @@ QString stateRefusal(
     const EntryStateRow* first = nullptr;
     int refused = 0;
     for (const ScoreKey& k : keys) {
-        const EntryStateRow* r = states.row(k.exam, students.classOf(k), k.subject);
+        const EntryStateRow* r = states.row(k.exam, students.classOf(k.number, k.term), k.subject);
         if (!r || (r->state == EntryState::Submitted && scope.isAdministrator()))
             continue;
         if (!first)
@@ -224,7 +211,7 @@ struct Checked
     QString refusal;
     AccountScope scope;
     QList<ScoreKey> keys;
-    BatchStudents students;
+    ScoreStudents students;
 };
 
 Checked check(Database& db, const ScoreBatch& batch, const ScoreActor& actor)
@@ -239,7 +226,7 @@ Checked check(Database& db, const ScoreBatch& batch, const ScoreActor& actor)
         out.refusal = out.scope.writeRefusal(QString(), QString(), QString());
         return out;
     }
-    out.students = studentsOf(db, numbersOf(out.keys), termsOf(out.keys));
+    out.students = ScoreStudents::read(db, numbersOf(out.keys), termsOf(out.keys));
     // Any other role is told the class and subject it has no assignment for.
     if (!out.scope.isAdministrator())
         out.refusal = scopeRefusal(out.scope, out.keys, out.students);
@@ -257,7 +244,7 @@ void gatherTeachers(Database& db, const Checked& checked, QStringList& teachers)
     if (assigned.isEmpty())
         return;
     for (const ScoreKey& k : checked.keys)
-        for (const QString& t : assigned.of(checked.students.classOf(k), k.subject, k.term))
+        for (const QString& t : assigned.of(checked.students.classOf(k.number, k.term), k.subject, k.term))
             if (t != checked.scope.account() && !teachers.contains(t))
                 teachers << t;
 }

@@ -2,7 +2,10 @@
 
 #include "data/ScoreActor.h"
 
+#include <QHash>
 #include <QList>
+#include <QPair>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -53,6 +56,25 @@ struct ScoreWriteResult
     QString
         refusal; // why nothing was written (the scope, a student who has left, a lock, a submitted class and subject)
     bool written() const { return refusal.isEmpty(); }
+};
+
+// What the write path reads of the students a batch names: each one's class in each of the
+// batch's terms (ClassHistory: the scope, the lock and the teachers are the class's of the score's
+// term) and whether they have left the school, whose scores are read-only. One statement for every
+// 500 students; a number of no student is in no class. Raises DbError.
+class ScoreStudents
+{
+public:
+    static ScoreStudents read(Database& db, const QSet<QString>& numbers, const QStringList& terms);
+
+    QString classOf(const QString& number, const QString& term) const { return m_classes.value({ number, term }); }
+    // "张三（2410101）已毕业，其成绩只读，不能修改。"; empty for a student still at the school.
+    QString readOnlyReason(const QString& number) const { return m_left.value(number); }
+    bool anyLeft() const { return !m_left.isEmpty(); }
+
+private:
+    QHash<QPair<QString, QString>, QString> m_classes; // (学号, 学期) -> the class then
+    QHash<QString, QString> m_left; // 学号 -> why read-only
 };
 
 // The one routine that writes the score table. Inside the caller's transaction it checks each

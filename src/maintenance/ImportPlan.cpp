@@ -271,6 +271,9 @@ void ImportPlan::addChunk(const QList<QPair<QStringList, int>>& rows)
                     terms.insert(cell(cells, m_columns.value(2, -1)));
             }
         readStoredScores(numbers, terms);
+        QStringList termList(terms.cbegin(), terms.cend());
+        termList.sort();
+        m_scoreStudents = ScoreStudents::read(m_db, numbers, termList);
     }
     for (const auto& [cells, line] : rows) {
         if (m_kind == ImportKind::ScoresLong) {
@@ -364,9 +367,12 @@ void ImportPlan::setColumns(const QStringList& headers, const QList<int>& column
 
 QString ImportPlan::scopeRefusal(const QString& number, const QString& subject, const QString& term) const
 {
-    if (!m_scope)
-        return QString();
-    return m_scope->writeRefusal(m_students.value(number).value(0).second.second, subject, term);
+    // As the write path refuses: outside the scope by the student's class in the term, then a
+    // student who has left the school.
+    if (m_scope)
+        if (const QString r = m_scope->writeRefusal(m_scoreStudents.classOf(number, term), subject, term); !r.isEmpty())
+            return r;
+    return m_scoreStudents.readOnlyReason(number);
 }
 
 QString ImportPlan::studentRefusal(const QStringList& cells, const QString& number) const

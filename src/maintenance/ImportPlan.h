@@ -165,8 +165,9 @@ private:
     // Why a row's scores cannot be the student's: no 学号, an unknown one, or (where the source has
     // 姓名) a name that is not the name of the student with that 学号. Empty when they are.
     QString studentRefusal(const QStringList& cells, const QString& number) const;
-    // Why the account may not change the student's score of the subject in the term (the write
-    // path's message); empty where it may, or where no scope was set.
+    // Why the student's score of the subject in the term may not be changed (the write path's
+    // message): outside the account's scope (where one was set) by the student's class in the
+    // term, or the student has left the school. Empty where it may.
     QString scopeRefusal(const QString& number, const QString& subject, const QString& term) const;
     // Why a row naming an unknown class or term is refused; empty when it is known or may be created.
     QString refusal(const QSet<QString>& names, const QString& name, const QString& what) const;
@@ -188,6 +189,7 @@ private:
     std::optional<ImportSource> m_source;
 
     std::optional<AccountScope> m_scope;
+    ScoreStudents m_scoreStudents; // the file's students' classes in its terms, as the write path reads them
     QHash<QString, QList<QPair<qint64, QPair<QString, QString>>>> m_students; // 学号 -> (ID, (姓名, 班级))
     QSet<QString> m_leftStudents; // the numbers of those who have left the school: kept, read-only
     QSet<QString> m_classes, m_subjects, m_terms;

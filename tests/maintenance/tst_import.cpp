@@ -301,7 +301,9 @@ private slots:
         QCOMPARE(plan->count(ImportItem::Change), kStudents - unchanged);
         QCOMPARE(plan->count(ImportItem::New), kStudents);
         QCOMPARE(plan->count(ImportItem::Refused), 0);
-        QVERIFY2(fx.env->statements.size() <= 10, qPrintable(fx.env->statements.join(u'\n').left(2000)));
+        // Ten and the 1,200 students' classes in both terms and whether they have left (three: one
+        // for every 500), which the write path asks too.
+        QVERIFY2(fx.env->statements.size() <= 13, qPrintable(fx.env->statements.join(u'\n').left(2000)));
         fx.env->recordStatements();
         writeImport(gCurrentDb.get(), *plan, currentActor());
         // 41: both terms' main exams made (three each: 第二学期 has no exam, nor have 第一学期's stored
@@ -643,6 +645,42 @@ private slots:
         QCOMPARE(gCurrentDb->OpenRecordset(QStringLiteral("select * from 成绩信息 where 科目名称 = '平均分'"))
                      ->RecordCount(),
             0);
+    }
+
+    // The preview refuses what the write path would: a graduate's rows, and for a teacher a row by
+    // the class the student was in, in the row's term (103 moved from 一班 to 二班 in 第二学期).
+    void rowsRefusedAsTheWritePathRefusesThem()
+    {
+        fx.env->exec({ "Insert into 班级信息 (班级名称) values ('二班')",
+            "update 学生信息 set 所属班级 = '二班' where 学号 = '103'",
+            "insert into 学生班级记录 (学号, 班级名称, 起始学期, 原因) values ('102', '一班', '第一学期', '入学'), "
+            "('102', '一班', '第二学期', '毕业'), ('103', '一班', '第一学期', '入学'), ('103', '二班', '第二学期', "
+            "'调班')" });
+        TestAccounts::add(gCurrentDb.get(), QStringLiteral("王老师"), AccountRole::SubjectTeacher,
+            { { QStringLiteral("王老师"), QStringLiteral("一班"), QStringLiteral("语文"), QStringLiteral("第一学期") },
+                { QStringLiteral("王老师"), QStringLiteral("一班"), QStringLiteral("语文"),
+                    QStringLiteral("第二学期") } });
+        const QString csv = QStringLiteral("学号,科目名称,学期信息,分数\n102,语文,第一学期,41\n103,语文,第一学期,70\n"
+                                           "103,语文,第二学期,71\n");
+        const auto planFor = [&csv](const QString& account) {
+            const ImportSource source = ImportSource::fromText(csv);
+            QStringList headers;
+            QString error;
+            source.readHeader(&headers, &error);
+            auto plan = std::make_unique<ImportPlan>(gCurrentDb.get(), ImportKind::ScoresLong, QString(), false);
+            plan->setColumns(headers, matchColumns(importFields(ImportKind::ScoresLong), headers));
+            plan->setScope(AccountScope::read(gCurrentDb.get(), account));
+            readInto(*plan, source, {}, &error);
+            return described(*plan);
+        };
+        const QString graduate
+            = QStringLiteral("2 refused 102|语文|第一学期 >41 李四（102）已毕业，其成绩只读，不能修改。");
+        QCOMPARE(planFor(QStringLiteral("admin")),
+            (QStringList { graduate, "3 new 103|语文|第一学期 >70", "4 new 103|语文|第二学期 >71" }));
+        QCOMPARE(planFor(QStringLiteral("王老师")),
+            (QStringList { graduate, "3 new 103|语文|第一学期 >70",
+                "4 refused 103|语文|第二学期 >71 您（王老师，任课教师）没有 二班 "
+                "语文（第二学期）的任课安排，不能修改其成绩。" }));
     }
 
     // The wizard lists the columns it leaves out and offers the new subject with a tick box; the
