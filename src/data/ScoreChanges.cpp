@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QSet>
 #include <QUuid>
+#include <functional>
 #include <optional>
 
 namespace ScoreSources {
@@ -41,12 +42,11 @@ QString word(ScoreSource source)
 
 ScoreStudents ScoreStudents::read(Database& db, const QSet<QString>& numbers, const QStringList& terms)
 {
+    constexpr int kNumbersPerRead = 500;
+    constexpr int kTermsPerRead = 200; // a compound select of one row a term: the engines bound its parts
     ScoreStudents out;
-    if (terms.isEmpty())
-        return out;
-    QStringList literals;
-    const auto readSome = [&] {
-        const RecordsetPtr rs = db.OpenRecordset(ClassHistory::studentsInTerms(literals, terms));
+    const auto readSome = [&](const QStringList& literals, const QStringList& someTerms) {
+        const RecordsetPtr rs = db.OpenRecordset(ClassHistory::studentsInTerms(literals, someTerms));
         for (int i = 0; i < rs->RecordCount(); ++i) {
             const QString number = Value::text(rs->valueAt(i, 0));
             out.m_classes.insert({ number, Value::text(rs->valueAt(i, 2)) }, Value::text(rs->valueAt(i, 3)));
@@ -55,17 +55,16 @@ ScoreStudents ScoreStudents::read(Database& db, const QSet<QString>& numbers, co
                     QStringLiteral("%1（%2）已%3，其成绩只读，不能修改。")
                         .arg(Value::text(rs->valueAt(i, 1)), number, reason));
         }
-        literals.clear();
     };
     QStringList sorted(numbers.cbegin(), numbers.cend());
     sorted.sort(); // the same statements for the same batch
-    for (const QString& n : std::as_const(sorted)) {
-        literals << SqlText(n);
-        if (literals.size() == 500)
-            readSome();
+    for (qsizetype n = 0; n < sorted.size(); n += kNumbersPerRead) {
+        QStringList literals;
+        for (const QString& number : sorted.mid(n, kNumbersPerRead))
+            literals << SqlText(number);
+        for (qsizetype t = 0; t < terms.size(); t += kTermsPerRead)
+            readSome(literals, terms.mid(t, kTermsPerRead));
     }
-    if (!literals.isEmpty())
-        readSome();
     return out;
 }
 
@@ -137,19 +136,18 @@ QStringList termsOf(const QList<ScoreKey>& keys)
     return terms;
 }
 
-// A student who has left the school keeps their scores, read-only, whoever asks.
-QString leaverRefusal(const QList<ScoreKey>& keys, const ScoreStudents& students)
+// The first change's refusal, with how many the batch has where there are several; empty where
+// none is refused.
+QString firstRefusal(const QList<ScoreKey>& keys, const std::function<QString(const ScoreKey&)>& why)
 {
-    if (!students.anyLeft())
-        return QString();
     QString first;
     int refused = 0;
     for (const ScoreKey& k : keys) {
-        const QString why = students.readOnlyReason(k.number);
-        if (why.isEmpty())
+        const QString reason = why(k);
+        if (reason.isEmpty())
             continue;
         if (first.isEmpty())
-            first = why;
+            first = reason;
         ++refused;
     }
     if (refused > 1)
@@ -157,23 +155,20 @@ QString leaverRefusal(const QList<ScoreKey>& keys, const ScoreStudents& students
     return first;
 }
 
+// A student who has left the school keeps their scores, read-only, whoever asks.
+QString leaverRefusal(const QList<ScoreKey>& keys, const ScoreStudents& students)
+{
+    if (!students.anyLeft())
+        return QString();
+    return firstRefusal(keys, [&students](const ScoreKey& k) { return students.readOnlyReason(k.number); });
+}
+
 // Why the account may not make the changes: a key outside what it may enter (read from the
 // database now, whatever the window showed). Empty when it may.
 QString scopeRefusal(const AccountScope& scope, const QList<ScoreKey>& keys, const ScoreStudents& students)
 {
-    QString first;
-    int refused = 0;
-    for (const ScoreKey& k : keys) {
-        const QString why = scope.writeRefusal(students.classOf(k.number, k.term), k.subject, k.term);
-        if (why.isEmpty())
-            continue;
-        if (first.isEmpty())
-            first = why;
-        ++refused;
-    }
-    if (refused > 1)
-        first += QStringLiteral("\r\n本次共有 %1 项修改因此不能保存，全部未保存。").arg(refused);
-    return first;
+    return firstRefusal(keys,
+        [&](const ScoreKey& k) { return scope.writeRefusal(students.classOf(k.number, k.term), k.subject, k.term); });
 }
 
 QString stateRefusal(

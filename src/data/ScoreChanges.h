@@ -61,7 +61,7 @@ struct ScoreWriteResult
 // What the write path reads of the students a batch names: each one's class in each of the
 // batch's terms (ClassHistory: the scope, the lock and the teachers are the class's of the score's
 // term) and whether they have left the school, whose scores are read-only. One statement for every
-// 500 students; a number of no student is in no class. Raises DbError.
+// 500 students and 200 terms; a number of no student is in no class. Raises DbError.
 class ScoreStudents
 {
 public:

@@ -273,7 +273,7 @@ void ImportPlan::addChunk(const QList<QPair<QStringList, int>>& rows)
         readStoredScores(numbers, terms);
         QStringList termList(terms.cbegin(), terms.cend());
         termList.sort();
-        m_scoreStudents = ScoreStudents::read(m_db, numbers, termList);
+        m_scoreStudents = ScoreStudents::read(*m_db, numbers, termList);
     }
     for (const auto& [cells, line] : rows) {
         if (m_kind == ImportKind::ScoresLong) {
@@ -300,6 +300,7 @@ void ImportPlan::addChunk(const QList<QPair<QStringList, int>>& rows)
         addRow(cells, line);
     }
     m_scores.clear();
+    m_scoreStudents = ScoreStudents();
 }
 
 void ImportPlan::finish()
