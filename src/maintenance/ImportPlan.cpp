@@ -368,12 +368,11 @@ void ImportPlan::setColumns(const QStringList& headers, const QList<int>& column
 
 QString ImportPlan::scopeRefusal(const QString& number, const QString& subject, const QString& term) const
 {
-    // As the write path refuses: outside the scope by the student's class in the term, then a
-    // student who has left the school.
-    if (m_scope)
-        if (const QString r = m_scope->writeRefusal(m_scoreStudents.classOf(number, term), subject, term); !r.isEmpty())
-            return r;
-    return m_scoreStudents.readOnlyReason(number);
+    // As the write path refuses: by the student's class in the term (a student who has left is
+    // refused before, by studentRefusal).
+    if (!m_scope)
+        return QString();
+    return m_scope->writeRefusal(m_scoreStudents.classOf(number, term), subject, term);
 }
 
 QString ImportPlan::studentRefusal(const QStringList& cells, const QString& number) const

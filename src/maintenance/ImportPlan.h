@@ -165,9 +165,9 @@ private:
     // Why a row's scores cannot be the student's: no 学号, an unknown one, or (where the source has
     // 姓名) a name that is not the name of the student with that 学号. Empty when they are.
     QString studentRefusal(const QStringList& cells, const QString& number) const;
-    // Why the student's score of the subject in the term may not be changed (the write path's
-    // message): outside the account's scope (where one was set) by the student's class in the
-    // term, or the student has left the school. Empty where it may.
+    // Why the account may not change the student's score of the subject in the term (the write
+    // path's message, by the student's class in the term); empty where it may, or where no scope
+    // was set.
     QString scopeRefusal(const QString& number, const QString& subject, const QString& term) const;
     // Why a row naming an unknown class or term is refused; empty when it is known or may be created.
     QString refusal(const QSet<QString>& names, const QString& name, const QString& what) const;

@@ -673,8 +673,7 @@ private slots:
             readInto(*plan, source, {}, &error);
             return described(*plan);
         };
-        const QString graduate
-            = QStringLiteral("2 refused 102|语文|第一学期 >41 李四（102）已毕业，其成绩只读，不能修改。");
+        const QString graduate = QStringLiteral("2 refused 102|语文|第一学期 >41 已毕业/离校的学生，成绩只读：102");
         QCOMPARE(planFor(QStringLiteral("admin")),
             (QStringList { graduate, "3 new 103|语文|第一学期 >70", "4 new 103|语文|第二学期 >71" }));
         QCOMPARE(planFor(QStringLiteral("王老师")),
