@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
@@ -127,11 +128,12 @@ RecordListWindow::RecordListWindow(const RecordKind& kind, QWidget* parent)
     connect(m_grid, &DataGrid::HeadClick, this, &RecordListWindow::sortByColumn);
     if (qstrcmp(kind.code, "xsxx") == 0) {
         // A student changes class from the list: the row's student, kept in the history.
-        auto* transfer = new QAction(QStringLiteral("调班(&T)…"), m_grid);
-        transfer->setObjectName(QStringLiteral("actTransfer"));
-        m_grid->addAction(transfer);
-        m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
-        connect(transfer, &QAction::triggered, this, &RecordListWindow::transferSelectedStudent);
+        m_transfer = new QAction(QStringLiteral("调班(&T)…"), m_grid);
+        m_transfer->setObjectName(QStringLiteral("actTransfer"));
+        m_grid->addAction(m_transfer);
+        m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(m_grid, &QWidget::customContextMenuRequested, this, &RecordListWindow::showStudentMenu);
+        connect(m_transfer, &QAction::triggered, this, &RecordListWindow::transferSelectedStudent);
         auto* history = new QAction(QStringLiteral("班级记录(&H)…"), m_grid);
         history->setObjectName(QStringLiteral("actClassHistory"));
         m_grid->addAction(history);
@@ -255,6 +257,16 @@ void RecordListWindow::openSelectedRecord()
         if (self) // the list may have been closed meanwhile (the frame's close commands)
             DataRefresh();
     });
+}
+
+void RecordListWindow::showStudentMenu(const QPoint& at)
+{
+    // 调班 is an administrator's, as in the edit window: the role is read when the menu opens, so
+    // that a list left open follows a change of it.
+    bool managesSchool = false;
+    guarded([&] { managesSchool = currentScope().managesSchool(); });
+    m_transfer->setVisible(managesSchool);
+    QMenu::exec(m_grid->actions(), m_grid->mapToGlobal(at), nullptr, m_grid);
 }
 
 void RecordListWindow::transferSelectedStudent()

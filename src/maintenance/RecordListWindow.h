@@ -6,10 +6,12 @@
 
 class DataGrid;
 class GridRowsLoader;
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPoint;
 class QPushButton;
 struct RecordKind;
 
@@ -52,6 +54,8 @@ protected:
 private:
     void pickFieldOfCurrentCell();
     void openSelectedRecord();
+    // The student list's right-click menu at a point of the grid.
+    void showStudentMenu(const QPoint& at);
     // 调班 of the selected row's student (the student list).
     void transferSelectedStudent();
     // The class history of the selected row's student.
@@ -74,6 +78,7 @@ private:
     QPushButton* cmdFilter;
     QList<QPushButton*> m_commands; // the kind's own, on a row under the tool row
     QCheckBox* m_withLeavers = nullptr; // "含已毕业/离校", on that row, for the kinds that offer it
+    QAction* m_transfer = nullptr; // the student list's 调班, for an administrator
 
     GridRowsLoader* m_rows; // the list's rows: the first screen, the rest read meanwhile
     QString strSql;

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 
@@ -139,6 +140,37 @@ private slots:
         QCOMPARE(cutCaptions(w), QStringList {});
         delete w;
         gUserName = QStringLiteral("admin");
+    }
+
+    // The list's right-click menu offers 调班… to an administrator only, 班级记录… to anyone; the
+    // role is read when the menu opens.
+    void listMenuOfferedWhereItMay()
+    {
+        TestAccounts::add(gCurrentDb.get(), QStringLiteral("wang"), AccountRole::ClassTeacher, {},
+            { { QStringLiteral("班级"), QStringLiteral("一班") } });
+        auto* list = new RecordListWindow(recordKind(QStringLiteral("xsxx")));
+        list->show();
+        QVERIFY(QTest::qWaitForWindowActive(list));
+        auto* grid = list->findChild<DataGrid*>(QStringLiteral("DG"));
+        const auto offered = [&] {
+            QStringList shown;
+            QTimer::singleShot(0, [&] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                QVERIFY(menu);
+                for (QAction* a : menu->actions())
+                    if (a->isVisible())
+                        shown << a->objectName();
+                menu->close();
+            });
+            emit grid->customContextMenuRequested(QPoint(10, 10));
+            return shown;
+        };
+        QCOMPARE(offered(), (QStringList { "actTransfer", "actClassHistory" }));
+        gUserName = QStringLiteral("wang");
+        QCOMPARE(offered(), QStringList { "actClassHistory" });
+        gUserName = QStringLiteral("admin");
+        QCOMPARE(offered(), (QStringList { "actTransfer", "actClassHistory" }));
+        list->close();
     }
 
     // From the list's menu: the rows as the history holds them; the 调班 taken back after the question,
