@@ -4,6 +4,7 @@
 #include "data/AccountScope.h"
 #include "data/BatchedStatements.h"
 #include "data/Database.h"
+#include "data/NameReferences.h"
 #include "data/Recordset.h"
 #include "data/ScoreStates.h"
 #include "data/SqlDialect.h"
@@ -84,8 +85,11 @@ QString refusal(Database& db, qint64 yearEnd, const QString& account)
     if (rs->RecordCount() == 0)
         return QStringLiteral("找不到这次学年结转的记录。");
     const QString term = Value::text(rs->valueAt(0, 1));
-    if (Value::text(rs->valueAt(0, 0)) != YearEndRecords::doneWord())
-        return QStringLiteral("这次学年结转已于 %1 撤销。").arg(recordTimeShown(Value::text(rs->valueAt(0, 2))));
+    YearEndRecord record;
+    record.state = Value::text(rs->valueAt(0, 0));
+    record.undoneAt = Value::text(rs->valueAt(0, 2));
+    if (const QString undone = undoneRefusal(record); !undone.isEmpty())
+        return undone;
     rs = db.OpenRecordset(QStringLiteral("select 新学期 from 学年结转 where ID > %1 and 状态 = %2 order by ID desc")
                               .arg(yearEnd)
                               .arg(SqlText(YearEndRecords::doneWord())));

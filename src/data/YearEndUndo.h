@@ -27,6 +27,9 @@ QList<YearEndRecord> list(Database& db);
 // administrator, one undone already or with a later one still standing, scores entered in the
 // new term or later (which class, subject and how many), a student whose class changed since.
 QString refusal(Database& db, qint64 yearEnd, const QString& account);
+// Why a year-end of the list cannot be undone ("" where that is for refusal to decide): it is
+// undone already. The list shows it before the click.
+QString undoneRefusal(const YearEndRecord& yearEnd);
 
 struct Result
 {

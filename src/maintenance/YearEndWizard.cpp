@@ -161,6 +161,7 @@ QWidget* YearEndWizard::buildStartPage()
     undoRow->addStretch();
     layout->addLayout(undoRow);
     connect(cmdUndoYearEnd, &QPushButton::clicked, this, [this] { guarded([this] { undoChosenYearEnd(); }); });
+    connect(m_yearEnds, &QTableWidget::currentCellChanged, this, &YearEndWizard::offerUndoOfChosenYearEnd);
     return page;
 }
 
@@ -210,9 +211,11 @@ void YearEndWizard::readYearEnds()
     const QList<YearEndRecord> records = YearEndUndo::list(gCurrentDb.get());
     m_yearEnds->setRowCount(int(records.size()));
     m_yearEndIds.clear();
+    m_yearEndUndone.clear();
     for (int r = 0; r < records.size(); ++r) {
         const YearEndRecord& y = records[r];
         m_yearEndIds << y.id;
+        m_yearEndUndone << YearEndUndo::undoneRefusal(y);
         const QString state
             = y.undoneAt.isEmpty() ? y.state : QStringLiteral("%1（%2）").arg(y.state, recordTimeShown(y.undoneAt));
         const QStringList texts = { recordTimeShown(y.time), y.account, y.newTerm, QString::number(y.rows), state,
@@ -225,7 +228,16 @@ void YearEndWizard::readYearEnds()
     m_yearEnds->resizeRowsToContents(); // a long backup path wraps whole
     if (!records.isEmpty())
         m_yearEnds->selectRow(0);
-    cmdUndoYearEnd->setEnabled(!records.isEmpty());
+    offerUndoOfChosenYearEnd();
+}
+
+void YearEndWizard::offerUndoOfChosenYearEnd()
+{
+    // One undone already is not offered again; the rest is checked on the click.
+    const int row = m_yearEnds->currentRow();
+    const QString why = row >= 0 && row < m_yearEndUndone.size() ? m_yearEndUndone[row] : QString();
+    cmdUndoYearEnd->setEnabled(row >= 0 && row < m_yearEndIds.size() && why.isEmpty());
+    cmdUndoYearEnd->setToolTip(why);
 }
 
 bool YearEndWizard::takeBackup()

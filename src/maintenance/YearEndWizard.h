@@ -39,6 +39,8 @@ private:
     QWidget* buildPreviewPage();
     void showPage(int page);
     void readYearEnds();
+    // 撤销学年结转 enabled for the chosen year-end unless it is undone already (the reason in its tooltip).
+    void offerUndoOfChosenYearEnd();
     // The terms in the box and the new year's first term proposed from the last: again after a
     // commit or an undo, which make or remove a term.
     void proposeNewTerm();
@@ -69,4 +71,5 @@ private:
     QString m_backupFile;
     bool m_backupTaken = false;
     QList<qint64> m_yearEndIds; // the rows of m_yearEnds
+    QStringList m_yearEndUndone; // per row: why it is not offered for undo ("" where it is)
 };

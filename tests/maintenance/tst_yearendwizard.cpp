@@ -140,6 +140,42 @@ private slots:
         QCOMPARE(child<QComboBox>("cboNewTerm")->currentText(), QStringLiteral("2025-2026学年第一学期"));
     }
 
+    // A year-end undone already is not offered for undo, the reason in the button's tooltip; the one
+    // standing beside it is.
+    void offersNoUndoOfOneUndone()
+    {
+        auto* undo = child<QPushButton>("cmdUndoYearEnd");
+        QVERIFY(!undo->isEnabled()); // none yet
+        const auto commit = [this] {
+            for (int i = 0; i < 3; ++i)
+                altKey('N');
+            gateway->answerMessages({ 6 });
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        };
+        commit();
+        QVERIFY(undo->isEnabled());
+        gateway->answerMessages({ 6 });
+        altKey('U');
+        QCOMPARE(queryRows(QStringLiteral("select 状态 from 学年结转")), QStringLiteral("已撤销"));
+        QVERIFY(!undo->isEnabled());
+        QVERIFY2(undo->toolTip().startsWith(QStringLiteral("这次学年结转已于 ")) && undo->toolTip().endsWith("撤销。"),
+            qPrintable(undo->toolTip()));
+        const qsizetype shown = gateway->messages.size();
+        altKey('U');
+        QCOMPARE(gateway->messages.size(), shown); // nothing to explain: it is not offered
+
+        commit(); // a second one, newest first in the list
+        auto* list = child<QTableWidget>("tblYearEnds");
+        QCOMPARE(list->rowCount(), 2);
+        QCOMPARE(list->currentRow(), 0);
+        QVERIFY(undo->isEnabled());
+        QVERIFY(undo->toolTip().isEmpty());
+        list->setCurrentCell(1, 0);
+        QVERIFY(!undo->isEnabled());
+        list->setCurrentCell(0, 0);
+        QVERIFY(undo->isEnabled());
+    }
+
     void staysOnThePageOfARefusal()
     {
         altKey('N');
