@@ -97,6 +97,16 @@ QString remove(const NameReference& ref, const QString& name)
         + ofKind(ref);
 }
 
+QString namedAmong(const NameReference& ref, const QStringList& names)
+{
+    QStringList quoted;
+    for (const QString& n : names)
+        quoted << SqlText(n);
+    return QStringLiteral("select distinct %2 from %1 where %2 in (%3)")
+               .arg(QString::fromUtf8(ref.table), QString::fromUtf8(ref.column), quoted.join(u','))
+        + ofKind(ref);
+}
+
 } // namespace NameReferenceSql
 
 QList<NamingRows> countNamingRows(

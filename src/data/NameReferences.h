@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class Database;
 
@@ -41,6 +42,8 @@ namespace NameReferenceSql {
 QString count(const NameReference& ref, const QString& name);
 QString rename(const NameReference& ref, const QString& from, const QString& to);
 QString remove(const NameReference& ref, const QString& name);
+// The names among `names` (quoted, at least one) that the reference's rows hold, each once.
+QString namedAmong(const NameReference& ref, const QStringList& names);
 } // namespace NameReferenceSql
 
 // The references that hold the name in at least one row, with their counts, in table order. With

@@ -46,17 +46,21 @@ QString studentsOf(qint64 yearEnd)
     return QStringLiteral("select 学号 from 学生班级记录 where 结转编号 = %1").arg(yearEnd);
 }
 
-// The names among `names` that the column of the table holds (with an extra condition).
-QSet<QString> named(Database& db, const QString& table, const QString& column, const QStringList& names,
-    const QString& also = QString())
+// The names among `names` that some record still names, by every reference to the named table
+// but those of `skippedTable`.
+QSet<QString> named(Database& db, const QString& namedTable, const QString& namedColumn, const QStringList& names,
+    const char* skippedTable = nullptr)
 {
     QSet<QString> out;
     if (names.isEmpty())
         return out;
-    const RecordsetPtr rs = db.OpenRecordset(
-        QStringLiteral("select distinct %2 from %1 where %2 in (%3)%4").arg(table, column, quotedList(names), also));
-    for (int i = 0; i < rs->RecordCount(); ++i)
-        out.insert(Value::text(rs->valueAt(i, 0)));
+    for (const NameReference& ref : referencesTo(namedTable, namedColumn)) {
+        if (skippedTable && qstrcmp(ref.table, skippedTable) == 0)
+            continue;
+        const RecordsetPtr rs = db.OpenRecordset(NameReferenceSql::namedAmong(ref, names));
+        for (int i = 0; i < rs->RecordCount(); ++i)
+            out.insert(Value::text(rs->valueAt(i, 0)));
+    }
     return out;
 }
 
@@ -123,6 +127,13 @@ QString refusal(Database& db, qint64 yearEnd, const QString& account)
     return QString();
 }
 
+QString undoneRefusal(const YearEndRecord& yearEnd)
+{
+    if (yearEnd.state == YearEndRecords::doneWord())
+        return QString();
+    return QStringLiteral("这次学年结转已于 %1 撤销。").arg(recordTimeShown(yearEnd.undoneAt));
+}
+
 Result undo(Database& db, qint64 yearEnd, const QString& account, const YearEndProgress& progress)
 {
     DbTransaction transaction(db);
@@ -171,12 +182,9 @@ Result undo(Database& db, qint64 yearEnd, const QString& account, const YearEndP
 
     // What it made goes where nothing names it any more.
     const YearEndRecords::Created created = YearEndRecords::readCreated(db, yearEnd);
-    QSet<QString> namedClasses = named(db, QStringLiteral("学生信息"), QStringLiteral("所属班级"), created.classes);
-    namedClasses += named(db, QStringLiteral("学生班级记录"), QStringLiteral("班级名称"), created.classes);
-    namedClasses += named(db, QStringLiteral("任课安排"), QStringLiteral("班级名称"), created.classes);
-    namedClasses += named(db, QStringLiteral("成绩状态"), QStringLiteral("班级名称"), created.classes);
-    namedClasses += named(db, QStringLiteral("账号范围"), QStringLiteral("范围值"), created.classes,
-        QStringLiteral(" and 范围类别 = %1").arg(SqlText(ScopeKinds::className)));
+    // A class is kept by anything naming it, its states of entry too (they may hold a lock).
+    const QSet<QString> namedClasses
+        = named(db, QStringLiteral("班级信息"), QStringLiteral("班级名称"), created.classes);
     QStringList removedClasses;
     for (const QString& c : created.classes) {
         if (namedClasses.contains(c))
@@ -187,11 +195,8 @@ Result undo(Database& db, qint64 yearEnd, const QString& account, const YearEndP
     if (!removedClasses.isEmpty())
         db.ExeSql(QStringLiteral("delete from 班级信息 where 班级名称 in (%1)").arg(quotedList(removedClasses)));
     for (const QString& t : created.terms) {
-        QSet<QString> n = named(db, QStringLiteral("考试信息"), QStringLiteral("学期信息"), { t });
-        n += named(db, QStringLiteral("任课安排"), QStringLiteral("学期信息"), { t });
-        n += named(db, QStringLiteral("成绩信息"), QStringLiteral("学期信息"), { t });
-        n += named(db, QStringLiteral("学生班级记录"), QStringLiteral("起始学期"), { t });
-        if (n.isEmpty())
+        // The year-ends' own record names the term as what they did, not as a use of it.
+        if (named(db, QStringLiteral("学期信息"), QStringLiteral("学期名称"), { t }, "学年结转").isEmpty())
             db.ExeSql(QStringLiteral("delete from 学期信息 where 学期名称 = %1").arg(SqlText(t)));
         else
             out.kept << QStringLiteral("学期“%1”").arg(t);

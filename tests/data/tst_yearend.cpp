@@ -1,6 +1,7 @@
 #include "data/Database.h"
 #include "data/Exams.h"
 #include "data/ScoreChanges.h"
+#include "data/SqlDialect.h"
 #include "data/YearEnd.h"
 #include "data/YearEndUndo.h"
 #include "shell/Globals.h"
@@ -321,6 +322,56 @@ private slots:
         QVERIFY2(r.undone, qPrintable(r.refusal));
         QCOMPARE(change301(QStringLiteral("85")), QString());
         QCOMPARE(queryRows(QStringLiteral("select 分数 from 成绩信息 where 学号 = '301'")), QStringLiteral("85"));
+    }
+
+    // What the year-end made is kept by the undo where something names it since: a 班主任's class,
+    // a teaching assignment's class and term; a scope row of another kind naming the same text
+    // keeps nothing.
+    void undoKeepsWhatIsNamedSince_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("assignment");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QString>("classesLeft");
+        QTest::addColumn<QString>("termsLeft");
+        QTest::newRow("nothing") << "" << false << ""
+                                 << "0"
+                                 << "0";
+        QTest::newRow("a 班主任's class") << "班级" << false << "班级“初二(2)班”"
+                                          << "1"
+                                          << "0";
+        QTest::newRow("a 专业 of that text") << "专业" << false << ""
+                                             << "0"
+                                             << "0";
+        QTest::newRow("a teaching assignment") << "" << true << "班级“初二(2)班”|学期“2025-2026学年第一学期”"
+                                               << "1"
+                                               << "1";
+    }
+    void undoKeepsWhatIsNamedSince()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, assignment);
+        QFETCH(QString, kept);
+        QFETCH(QString, classesLeft);
+        QFETCH(QString, termsLeft);
+        Database& db = gCurrentDb.get();
+        const QString classesBefore = classesNow();
+        const qint64 id = YearEnd::commit(db, plan(), QStringLiteral("admin"), nullptr);
+        QVERIFY(id > 0);
+        QCOMPARE(queryRows(QStringLiteral("select count(1) from 班级信息 where 班级名称 = '初二(2)班'")),
+            QStringLiteral("1")); // made by the year-end
+        if (!kind.isEmpty())
+            TestAccounts::add(db, QStringLiteral("wang"), AccountRole::ClassTeacher, {}, { { kind, "初二(2)班" } });
+        if (assignment)
+            TestAccounts::add(db, QStringLiteral("li"), AccountRole::SubjectTeacher,
+                { { QStringLiteral("li"), QStringLiteral("初二(2)班"), QStringLiteral("数学"), newTerm() } });
+        const YearEndUndo::Result r = YearEndUndo::undo(db, id, QStringLiteral("admin"));
+        QVERIFY2(r.undone, qPrintable(r.refusal));
+        QCOMPARE(r.kept.join(u'|'), kept);
+        QCOMPARE(queryRows(QStringLiteral("select count(1) from 班级信息 where 班级名称 = '初二(2)班'")), classesLeft);
+        QCOMPARE(queryRows(QStringLiteral("select count(1) from 学期信息 where 学期名称 = %1").arg(SqlText(newTerm()))),
+            termsLeft);
+        QCOMPARE(classesNow(), classesBefore); // every student back all the same
     }
 
     void refusesUndoAfterTheNewYearBegan()
