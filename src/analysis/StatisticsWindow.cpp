@@ -154,7 +154,16 @@ StatisticsWindow::StatisticsWindow(QWidget* parent)
     connect(cmdStudentFiles, &QPushButton::clicked, this, [this] { sendToStudents(exportStudentFiles); });
     connect(m_major, &DataCombo::Click, this, &StatisticsWindow::narrowClassesToMajor);
     connect(m_class, &DataCombo::Click, this, &StatisticsWindow::narrowSubjectsToClass);
-    connect(m_term, &DataCombo::Click, this, [this] { guarded([&] { followTerm(); }); });
+    connect(m_term, &DataCombo::Click, this, [this] {
+        guarded([&] { followTerm(); });
+        // A teacher's subjects are those of the term: the box follows it, keeping a subject still listed.
+        if (m_class->Text().isEmpty())
+            return;
+        const QString subject = m_subject->Text();
+        narrowSubjectsToClass();
+        if (m_subject->items().contains(subject))
+            m_subject->setText(subject);
+    });
     connect(m_exam, &ExamBox::choiceChanged, this, &StatisticsWindow::offerComparedExams);
     connect(m_shown, &QComboBox::currentIndexChanged, this, [this] {
         if (m_run)
@@ -221,8 +230,8 @@ void StatisticsWindow::narrowSubjectsToClass()
 {
     guarded([&] {
         narrowList(m_subject,
-            ScopedLists::ofVisibleSubjects(
-                ClassHistory::subjectsOfClass(m_class->Text()), QStringLiteral("科目名称"), m_class->Text()));
+            ScopedLists::ofVisibleSubjects(ClassHistory::subjectsOfClass(m_class->Text()), QStringLiteral("科目名称"),
+                m_class->Text(), m_term->Text()));
     });
 }
 

@@ -83,8 +83,9 @@ TrendWindow::TrendWindow(QWidget* parent)
         guarded([&] {
             fillStudents();
             narrowList(m_subject,
-                ScopedLists::ofVisibleSubjects(
-                    ClassHistory::subjectsOfClass(m_class->Text()), QStringLiteral("科目名称"), m_class->Text()));
+                ScopedLists::ofVisibleSubjects(ClassHistory::subjectsOfClass(m_class->Text()),
+                    QStringLiteral("科目名称"), m_class->Text(),
+                    QString())); // the trend spans every term
         });
     });
     registerForm(this);

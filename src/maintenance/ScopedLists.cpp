@@ -25,17 +25,18 @@ QString ofVisibleClasses(const QString& statement, const QString& classColumn)
     return narrowed(statement, currentScope().classCondition(classColumn));
 }
 
-QString ofVisibleSubjects(const QString& statement, const QString& subjectColumn, const QString& className)
+QString ofVisibleSubjects(
+    const QString& statement, const QString& subjectColumn, const QString& className, const QString& term)
 {
     const AccountScope scope = currentScope();
     if (scope.readsWholeClass(className))
         return statement;
-    QStringList subjects;
+    QStringList assigned;
     for (const TeachingAssignment& a : scope.assignments())
-        if (a.className == className && !subjects.contains(a.subject))
-            subjects << a.subject;
+        if (a.className == className && !assigned.contains(a.subject))
+            assigned << a.subject;
     QStringList literals;
-    for (const QString& s : subjects)
+    for (const QString& s : scope.readSubjects(assigned, className, term))
         literals << SqlText(s);
     return narrowed(statement,
         literals.isEmpty() ? QStringLiteral("1 = 0")

@@ -12,8 +12,10 @@ namespace ScopedLists {
 QString ofVisibleClasses(const QString& statement, const QString& classColumn);
 
 // A statement that lists subjects of the class by a subject column: " where " or " and " the
-// subjects the account reads of it appended, where it does not read the whole class.
-QString ofVisibleSubjects(const QString& statement, const QString& subjectColumn, const QString& className);
+// subjects the account reads of it in the term appended, where it does not read the whole class.
+// An empty term stands for any (a window over several terms).
+QString ofVisibleSubjects(
+    const QString& statement, const QString& subjectColumn, const QString& className, const QString& term);
 
 // "Select 班级名称 from 班级信息" of the visible classes.
 QString classes();

@@ -331,6 +331,52 @@ private slots:
         QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->prompts().join(u'|')));
     }
 
+    // The statistics window's subject box lists what the account reads of the class in the chosen
+    // term, and follows a term picked after the class. 王老师 has 一班 数学 in 第一学期, 语文 in 第二学期.
+    void statisticsSubjectBox_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QStringList>("first");
+        QTest::addColumn<QStringList>("second");
+        const QStringList both = { "数学", "语文" };
+        QTest::newRow("administrator") << "admin" << both << both;
+        QTest::newRow("class teacher") << "李老师" << both << both;
+        QTest::newRow("subject teacher") << "王老师" << QStringList { "数学" } << QStringList { "语文" };
+    }
+    void statisticsSubjectBox()
+    {
+        QFETCH(QString, account);
+        QFETCH(QStringList, first);
+        QFETCH(QStringList, second);
+        start(QStringLiteral("embedded"), account);
+        env->exec({ QStringLiteral("Insert into 学期信息 (学期名称) values ('第二学期')") });
+        TestAccounts::add(gCurrentDb.get(), QStringLiteral("王老师"), AccountRole::SubjectTeacher,
+            { { {}, "一班", "语文", "第二学期" } });
+        StatisticsWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const auto pick = [&](const char* box, const QString& text) {
+            auto* b = child<DataCombo>(&w, box);
+            b->combo()->setCurrentIndex(int(b->items().indexOf(text)) - 1);
+            QTest::keyClick(b->combo(), Qt::Key_Down);
+            QCOMPARE(b->Text(), text);
+        };
+        const auto subjects = [&] {
+            QStringList listed = child<DataCombo>(&w, "科目名称")->items();
+            listed.sort();
+            return listed;
+        };
+        pick("学期信息", kTerm);
+        pick("班级", QStringLiteral("一班"));
+        QCOMPARE(subjects(), first);
+        pick("科目名称", first.first());
+        pick("学期信息", QStringLiteral("第二学期"));
+        QCOMPARE(subjects(), second);
+        // The subject chosen stays where the term lists it too.
+        QCOMPARE(child<DataCombo>(&w, "科目名称")->Text(), second.contains(first.first()) ? first.first() : QString());
+        QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->prompts().join(u'|')));
+    }
+
     // The score window writes a teacher's own class and subject and refuses any other with the write
     // path's message, keeping what was typed; 班主任 and 教务 read but change nothing.
     void scoreWindowSave_data()
