@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -14,5 +15,16 @@ namespace StudentRecords {
 // Why the records of these numbers may not be changed: the first of them (by number) who has left,
 // named, with how they left (毕业, 转出); empty where none has. One statement.
 QString leftRefusal(Database& db, const QStringList& numbers);
+
+// A student the class history holds changes class by 调班 alone, which records from which term:
+// setting 所属班级 by itself would part it from the history. A student without rows keeps the plain
+// correction of their one class.
+QString classChangeReason();
+// The condition that the student of the number column has class history rows.
+QString hasClassHistory(const QString& numberColumn);
+// Why these students (学号 -> the class they would get) may not be given their classes so: the first
+// of them (by number) the history holds whose stored class differs, named; empty where none. One
+// statement.
+QString classChangeRefusal(Database& db, const QHash<QString, QString>& newClasses);
 
 } // namespace StudentRecords

@@ -151,14 +151,18 @@ ImportPlan::ImportPlan(Database& db, ImportKind kind, const QString& term, bool 
     if (kind != ImportKind::Assignments) {
         // Whether each has left the school, in the same statement: their rows are refused.
         const RecordsetPtr students = db.OpenRecordset(
-            QStringLiteral("select ID, 学号, 姓名, 所属班级, CASE WHEN %1 THEN 1 ELSE 0 END from 学生信息")
-                .arg(ClassHistory::hasLeft(QStringLiteral("学号"))));
+            QStringLiteral("select ID, 学号, 姓名, 所属班级, CASE WHEN %1 THEN 1 ELSE 0 END, CASE WHEN %2 THEN 1 "
+                           "ELSE 0 END from 学生信息")
+                .arg(ClassHistory::hasLeft(QStringLiteral("学号")),
+                    StudentRecords::hasClassHistory(QStringLiteral("学号"))));
         for (int i = 0; i < students->RecordCount(); ++i) {
             const QString number = Value::text(students->valueAt(i, 1));
             m_students[number].append({ students->valueAt(i, 0).toLongLong(),
                 { Value::text(students->valueAt(i, 2)), Value::text(students->valueAt(i, 3)) } });
             if (students->valueAt(i, 4).toInt() == 1)
                 m_leftStudents.insert(number);
+            if (students->valueAt(i, 5).toInt() == 1)
+                m_studentsWithHistory.insert(number);
         }
     }
     m_classes = readNameSet(db, QStringLiteral("select 班级名称 from 班级信息"));
@@ -533,6 +537,9 @@ void ImportPlan::addStudent(
         item.reason = QStringLiteral("库中已有 %1 个学号为 %2 的学生，不合并").arg(stored.size()).arg(number);
     } else if (m_leftStudents.contains(number) && stored.first().second != qMakePair(name, className)) {
         item.reason = kLeftStudentRecord.arg(number);
+    } else if (m_studentsWithHistory.contains(number) && stored.size() == 1
+        && stored.first().second.second != className) {
+        item.reason = StudentRecords::classChangeReason();
     } else if (const QString r = refusal(m_classes, className, QStringLiteral("班级")); !r.isEmpty()) {
         item.reason = r;
     } else {
@@ -660,6 +667,17 @@ QList<QPair<QStringList, QString>> ImportPlan::refusedRows() const
     out.reserve(m_refused.size());
     for (qsizetype i = 0; i < m_refused.size(); ++i)
         out.append({ m_refused.cellsAt(i), m_refused.reasonAt(i) });
+    return out;
+}
+
+QHash<QString, QString> ImportPlan::changedStudentClasses() const
+{
+    QHash<QString, QString> out;
+    for (qsizetype at = 0; at < m_items.size(); ++at)
+        if (m_items.statusAt(at) == ImportItem::Change) {
+            const ImportItem item = m_items.at(at);
+            out.insert(item.number, item.third);
+        }
     return out;
 }
 
@@ -851,6 +869,8 @@ ImportWrite writeImport(Database& db, const ImportPlan& plan, const ScoreActor& 
         // A student who has left since the preview keeps their record: nothing is written.
         if (plan.kind() == ImportKind::Students) {
             write.refusal = StudentRecords::leftRefusal(db, plan.changedStudents());
+            if (write.refusal.isEmpty())
+                write.refusal = StudentRecords::classChangeRefusal(db, plan.changedStudentClasses());
             if (!write.refusal.isEmpty()) {
                 db.RollbackTrans();
                 return write;

@@ -120,6 +120,8 @@ public:
     QList<QPair<QStringList, QString>> refusedRows() const;
     // The numbers of the students whose stored record the import changes.
     QStringList changedStudents() const;
+    // Those students' numbers with the class each gets.
+    QHash<QString, QString> changedStudentClasses() const;
 
     // The stored rows of every key the items from..to (to -1: the last) add or change, as they are
     // now; madeExams holds the main exams made for termsWithoutExams(). Raises DbError.
@@ -192,6 +194,7 @@ private:
     ScoreStudents m_scoreStudents; // the file's students' classes in its terms, as the write path reads them
     QHash<QString, QList<QPair<qint64, QPair<QString, QString>>>> m_students; // 学号 -> (ID, (姓名, 班级))
     QSet<QString> m_leftStudents; // the numbers of those who have left the school: kept, read-only
+    QSet<QString> m_studentsWithHistory; // the numbers the class history holds: their class changes by 调班
     QSet<QString> m_classes, m_subjects, m_terms;
     QSet<QString> m_teachers, m_storedAssignments; // the accounts; the assignments stored, by their key
     ExamCatalog m_exams;

@@ -636,7 +636,7 @@ QString RecordEditWindow::studentClassRefusal(const QStringList& stored) const
     rs->Close();
     if (!hasRows)
         return QString();
-    return QStringLiteral("该生已有班级记录，所属班级不能在这里直接修改：请用“调班…”选择调入的班级和起始学期。");
+    return StudentRecords::classChangeReason();
 }
 
 QStringList RecordEditWindow::ruleStatements(bool adding) const

@@ -822,6 +822,45 @@ private slots:
             (QStringList { "毕业生", "转出生", "在校生" }));
     }
 
+    // A student the class history holds keeps their class against an import: the row that would change
+    // it is refused in the preview naming 调班…, while a change of the name alone, a student without rows
+    // and a new student import. One whose history begins between the preview and the write stops it,
+    // and nothing is written.
+    void classOfAStudentWithHistoryRefused()
+    {
+        fx.env->exec({ "Insert into 班级信息 (班级名称,所属专业) values ('二班','计算机')", // 101 张三, 102 李四, 103
+                                                                                            // 王五 in 一班
+            "insert into 学生班级记录 (学号, 班级名称, 起始学期, 原因) values ('101', '一班', NULL, '入学')",
+            "insert into 学生班级记录 (学号, 班级名称, 起始学期, 原因) values ('102', '一班', NULL, '入学')" });
+        const QString reason
+            = QStringLiteral("该生已有班级记录，所属班级不能在这里直接修改：请用“调班…”选择调入的班级和起始学期。");
+        const auto students = preview(
+            ImportSource::fromText(
+                QStringLiteral("学号,姓名,所属班级\n101,张三改,一班\n102,李四,二班\n103,王五,二班\n105,新生,二班\n")),
+            ImportKind::Students);
+        QCOMPARE(described(*students),
+            (QStringList { "2 change 101|张三改|一班 张三 / 一班>张三改 / 一班",
+                "3 refused 102|李四|二班 >李四 / 二班 " + reason, "4 change 103|王五|二班 王五 / 一班>王五 / 二班",
+                "5 new 105|新生|二班 >新生 / 二班" }));
+        const QString stored
+            = QStringLiteral("select 学号 || ' ' || 姓名 || ' ' || 所属班级 from 学生信息 order by 学号");
+        const QStringList before = rowsOf(stored);
+
+        fx.env->exec(
+            { "insert into 学生班级记录 (学号, 班级名称, 起始学期, 原因) values ('103', '一班', NULL, '入学')" });
+        ImportWrite written = writeImport(gCurrentDb.get(), *students, currentActor());
+        QCOMPARE(written.refusal, QStringLiteral("王五（103）：") + reason);
+        QCOMPARE(rowsOf(stored), before);
+
+        fx.env->exec({ "delete from 学生班级记录 where 学号 = '103'" });
+        written = writeImport(gCurrentDb.get(), *students, currentActor());
+        QCOMPARE(written.refusal, QString());
+        QCOMPARE(
+            rowsOf(stored), (QStringList { "101 张三改 一班", "102 李四 一班", "103 王五 二班", "105 新生 二班" }));
+        QCOMPARE(rowsOf(QStringLiteral("select 学号 || ' ' || 班级名称 from 学生班级记录 order by ID")),
+            (QStringList { "101 一班", "102 一班" }));
+    }
+
     // Another program restored the database after the preview: the same scores under other row IDs.
     // Each row is found by its key, so the score that took the previewed row's ID is left alone.
     void rowsFoundByTheirKeyNotByTheirId()
