@@ -6,6 +6,9 @@
 #include <QCoreApplication>
 #include <QLibrary>
 #else
+#include <QCoreApplication>
+#include <QFile>
+
 #include <dlfcn.h>
 #endif
 
@@ -28,11 +31,28 @@ void* symbol(QString* problem, const char* name)
     return found;
 }
 #else
-// dlopen from here, not through QLibrary: the executable's run path is searched only for a call
-// the executable itself makes.
+// The library by its full path where it lies beside the executable (the build folder) or in the
+// package's folder: a run path is searched only for a dlopen the executable itself makes, and a
+// sanitizer's runtime makes the call on its behalf. The run path stays the last resort, for a copy
+// of the program elsewhere (as the benchmark runs).
+void* openProgramLibrary()
+{
+    const QString here = QCoreApplication::applicationDirPath();
+    const QString file = QStringLiteral(SCOREBOOK_APP_LIBRARY_FILE);
+    for (const QString& path : { here + u'/' + file,
+             here + QStringLiteral("/../") + QStringLiteral(SCOREBOOK_APP_INSTALLED_DIR) + u'/' + file }) {
+        if (!QFile::exists(path))
+            continue;
+        if (void* library = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL))
+            return library;
+    }
+    return dlopen(SCOREBOOK_APP_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
+}
+
+// dlopen from here, not through QLibrary, which would search its own paths first.
 void* symbol(QString* problem, const char* name)
 {
-    static void* library = dlopen(SCOREBOOK_APP_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
+    static void* library = openProgramLibrary();
     void* found = library ? dlsym(library, name) : nullptr;
     if (!found)
         *problem = QString::fromLocal8Bit(dlerror());
