@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -217,14 +218,18 @@ void benchStartup(const QString& folder, int reps)
         std::printf("startup: skipped (no Xvfb, or it would not start)\n");
         return;
     }
-    // The program runs from a folder of its own: its settings and database there, none yet.
+    // The program runs from a folder of its own: its settings and database there, none yet, and its
+    // library beside it, as in the build folder.
     const QString appFolder = QDir(folder).filePath(QStringLiteral("startup"));
     QDir().mkpath(appFolder);
     const QString copy = QDir(appFolder).filePath(QStringLiteral("scorebook"));
-    QFile::remove(copy);
-    if (!QFile::copy(QStringLiteral(SCOREBOOK_PROGRAM), copy)) {
-        std::printf("startup: skipped (cannot copy %s)\n", SCOREBOOK_PROGRAM);
-        return;
+    for (const char* file : { SCOREBOOK_PROGRAM, SCOREBOOK_PROGRAM_LIBRARY }) {
+        const QString target = QDir(appFolder).filePath(QFileInfo(QString::fromUtf8(file)).fileName());
+        QFile::remove(target);
+        if (!QFile::copy(QString::fromUtf8(file), target)) {
+            std::printf("startup: skipped (cannot copy %s)\n", file);
+            return;
+        }
     }
     // The limit is the least Qt Widgets program that shows a window: an empty one of the login
     // window's size and title. Beside it the least that shows the login's controls and texts (a box

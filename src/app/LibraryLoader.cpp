@@ -33,8 +33,8 @@ void* symbol(QString* problem, const char* name)
 #else
 // The library by its full path where it lies beside the executable (the build folder) or in the
 // package's folder: a run path is searched only for a dlopen the executable itself makes, and a
-// sanitizer's runtime makes the call on its behalf. The run path stays the last resort, for a copy
-// of the program elsewhere (as the benchmark runs).
+// sanitizer's runtime makes the call on its behalf. The run path (the package's folder) and the
+// loader's own search stay the last resort.
 void* openProgramLibrary()
 {
     const QString here = QCoreApplication::applicationDirPath();

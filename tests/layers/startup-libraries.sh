@@ -11,6 +11,18 @@ needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
 [ -n "$needed" ] || { echo "FAIL: no NEEDED entries read from $program"; exit 1; }
 extra=$(grep -vE "$allowed" <<<"$needed" || true)
 [ -z "$extra" ] || { echo "FAIL: $program needs at start:"; echo "$extra"; exit 1; }
+# Its run path holds no empty or relative entry: the loader reads either as the current folder,
+# where it would look for Qt and the program's library first. Only $ORIGIN may make one relative.
+runpath=$(readelf -d "$program" | sed -n 's/.*(\(RUNPATH\|RPATH\)).*\[\(.*\)\]/\2/p')
+if [ -n "$runpath" ]; then
+  IFS=: read -r -a entries <<<"$runpath:"
+  for entry in "${entries[@]}"; do
+    case "$entry" in
+      /* | '$ORIGIN' | '$ORIGIN/'*) ;;
+      *) echo "FAIL: $program has the run path \"$runpath\", with the entry \"$entry\""; exit 1 ;;
+    esac
+  done
+fi
 # The library exports its two entry points and binds the layers' symbols inside itself.
 exported=$(nm -D --defined-only "$library" | awk '$2 == "T" { print $3 }')
 for entry in scorebookAttachLogin scorebookQuit; do
