@@ -1,16 +1,19 @@
 #include "data/ClassGrade.h"
+#include "data/ClassHistory.h"
 #include "data/Database.h"
 #include "data/DatabaseRestore.h"
 #include "data/DbError.h"
 #include "data/Schema.h"
 #include "data/Value.h"
 #include "shell/Globals.h"
+#include "support/QueryRows.h"
 #include "support/ScriptedGateway.h"
 #include "support/TestEnv.h"
 
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -51,6 +54,46 @@ class TestSchemaSteps : public QObject
         for (QString s : Schema::sqliteStatements())
             out << s.replace(QStringLiteral(", 年级 INTEGER)"), QStringLiteral(")"));
         return out << QStringLiteral("PRAGMA user_version = 1");
+    }
+
+    // The tables as the version before the class history made them.
+    static QStringList versionSixSchema()
+    {
+        QStringList out;
+        for (const QString& s : Schema::sqliteStatements())
+            if (!s.contains(QStringLiteral("学生班级记录")) && !s.contains(QStringLiteral("学年结转")))
+                out << s;
+        return out << QStringLiteral("PRAGMA user_version = 6");
+    }
+
+    // Every row of every table of a file but the class history's, "table: row" sorted, read with a
+    // connection of the test's own.
+    static QStringList rowsOf(const QString& file)
+    {
+        QStringList out;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("rows"));
+            db.setDatabaseName(file);
+            if (!db.open())
+                return { QStringLiteral("not opened") };
+            QSqlQuery tables(db), q(db);
+            tables.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                                       "'sqlite_%' AND name NOT IN ('学生班级记录', '学年结转')"));
+            while (tables.next()) {
+                const QString table = tables.value(0).toString();
+                if (!q.exec(QStringLiteral("SELECT * FROM [%1]").arg(table)))
+                    return { table };
+                while (q.next()) {
+                    QStringList cells;
+                    for (int i = 0; i < q.record().count(); ++i)
+                        cells << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
+                    out << table + QStringLiteral(": ") + cells.join(u'|');
+                }
+            }
+            out.sort();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("rows"));
+        return out;
     }
 
     // Every object of a file's schema as "type name: sql", sorted, after its version.
@@ -200,14 +243,9 @@ private slots:
     {
         TestEnv env;
         ScriptedGateway gw;
-        QStringList versionSix;
-        for (const QString& s : Schema::sqliteStatements())
-            if (!s.contains(QStringLiteral("学生班级记录")) && !s.contains(QStringLiteral("学年结转")))
-                versionSix << s;
         prepareFile(env.databaseFile(),
-            versionSix
-                + QStringList { QStringLiteral("PRAGMA user_version = 6"),
-                    QStringLiteral("insert into 管理员信息 (管理员名称, 密码) values ('admin', 'mosel')"),
+            versionSixSchema()
+                + QStringList { QStringLiteral("insert into 管理员信息 (管理员名称, 密码) values ('admin', 'mosel')"),
                     QStringLiteral("insert into 学期信息 (学期名称) values ('甲'), ('乙'), ('丙')"),
                     QStringLiteral(
                         "insert into 学生信息 (学号, 姓名, 所属班级) values ('1', '张', '一班'), "
@@ -235,6 +273,53 @@ private slots:
         ClearGlobals();
         QVERIFY(gCurrentDb->isOpen());
         QCOMPARE(rows(), expected);
+        QVERIFY(gw.messages.isEmpty());
+    }
+
+    // A school's file of the version before the class history, with scores under exams, accounts and
+    // assignments, opens with every row as it was and each student in their class from their first
+    // scored term: 102 in 一班 from 第一学期, 101 (scores in 第二学期 only) from 第二学期, 201 without
+    // scores in 二班 in every term. The classes of a past term read from those rows.
+    void versionSixSchoolKeepsItsRows()
+    {
+        TestEnv env;
+        ScriptedGateway gw;
+        prepareFile(env.databaseFile(),
+            versionSixSchema()
+                + QStringList {
+                    QStringLiteral("insert into 管理员信息 (管理员名称, 密码, 角色) values ('admin', 'mosel', "
+                                   "'管理员'), ('王老师', 'x', '教师')"),
+                    QStringLiteral("insert into 班级信息 (班级名称, 年级) values ('一班', 2024), ('二班', 2024)"),
+                    QStringLiteral("insert into 学期信息 (学期名称) values ('第一学期'), ('第二学期')"),
+                    QStringLiteral("insert into 科目信息 (科目名称) values ('数学'), ('语文')"),
+                    QStringLiteral("insert into 考试信息 (考试名称, 学期信息, 考试类别, 主考试) values ('期末', "
+                                   "'第一学期', '期末', '是'), ('期末', '第二学期', '期末', '是')"),
+                    QStringLiteral("insert into 学生信息 (学号, 姓名, 所属班级) values ('101', '张', '一班'), "
+                                   "('102', '李', '一班'), ('201', '王', '二班')"),
+                    QStringLiteral("insert into 成绩信息 (学号, 科目名称, 学期信息, 考试编号, 分数) values ('102', "
+                                   "'数学', '第一学期', 1, 85), ('102', '语文', '第二学期', 2, 70), ('101', '数学', "
+                                   "'第二学期', 2, 60.5)"),
+                    QStringLiteral(
+                        "insert into 任课安排 (教师, 班级名称, 科目名称, 学期信息) values ('王老师', '一班', "
+                        "'数学', '第一学期')"),
+                    QStringLiteral("insert into 账号范围 (账号, 范围类别, 范围值) values ('王老师', '班级', '一班')"),
+                });
+        const QStringList before = rowsOf(env.databaseFile());
+        QCOMPARE(before.filter(QStringLiteral("成绩信息: ")).size(), 3);
+        env.prepare();
+        QCOMPARE(one(QStringLiteral("PRAGMA user_version")).toInt(), Schema::latestVersion());
+        QCOMPARE(queryRowList(QStringLiteral("select 学号, 班级名称, coalesce(起始学期, '-'), 原因 from 学生班级记录 "
+                                             "order by 学号")),
+            (QStringList { "101|一班|第二学期|入学", "102|一班|第一学期|入学", "201|二班|-|入学" }));
+        const auto inClass = [](const QString& className, const QString& term) {
+            return queryRows(QStringLiteral("select k.学号 from (%1) k order by k.学号")
+                                 .arg(ClassHistory::studentsInTerm(term, ClassHistory::Classes::one(className))));
+        };
+        QCOMPARE(inClass(QStringLiteral("一班"), QStringLiteral("第一学期")), QStringLiteral("102"));
+        QCOMPARE(inClass(QStringLiteral("一班"), QStringLiteral("第二学期")), QStringLiteral("101|102"));
+        QCOMPARE(inClass(QStringLiteral("二班"), QStringLiteral("第一学期")), QStringLiteral("201"));
+        ClearGlobals(); // the program's connection off the file before it is read again
+        QCOMPARE(rowsOf(env.databaseFile()), before);
         QVERIFY(gw.messages.isEmpty());
     }
 
