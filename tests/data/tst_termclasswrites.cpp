@@ -5,6 +5,7 @@
 #include "data/ScoreUndo.h"
 #include "maintenance/ScoreGridData.h"
 #include "shell/Globals.h"
+#include "support/FreshDatabaseSuite.h"
 #include "support/QueryRows.h"
 #include "support/ScriptedGateway.h"
 #include "support/TestAccounts.h"
@@ -18,12 +19,10 @@
 // 调班 an old term's score follows the old class's lock and teachers, and its grid lists the
 // class as it was. A student who has left the school keeps their
 // scores read-only, an undo of theirs too; nothing of a refused batch is written.
-class TestTermClassWrites : public QObject
+class TestTermClassWrites : public FreshDatabaseSuite
 {
     Q_OBJECT
 
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<ScriptedGateway> gateway;
     qint64 first = 0, second = 0; // the terms' 期末
 
     // T1 < T2. 101 甲 in 一班 in T1, moved to 二班 in T2; 102 乙 in 一班 (no rows); 301 丙 in 三班
@@ -93,17 +92,10 @@ class TestTermClassWrites : public QObject
 private slots:
     void init()
     {
-        env = std::make_unique<TestEnv>();
-        gateway = std::make_unique<ScriptedGateway>();
-        env->prepare();
+        setUp();
         makeSchool();
     }
-    void cleanup()
-    {
-        ClearGlobals();
-        gateway.reset();
-        env.reset();
-    }
+    void cleanup() { tearDown(); }
 
     // Each term's grid of a class lists the students in it then who are still at the school, with their
     // scores of that term: 301 and 302 have left since, and the grid, where scores are entered, does

@@ -5,6 +5,7 @@
 #include "data/YearEnd.h"
 #include "data/YearEndUndo.h"
 #include "shell/Globals.h"
+#include "support/FreshDatabaseSuite.h"
 #include "support/QueryRows.h"
 #include "support/ScriptedGateway.h"
 #include "support/TestAccounts.h"
@@ -18,12 +19,9 @@
 // The year's end: the proposals from the class names, the refusals, the commit into the class
 // history and 所属班级, and its undo back to the database as it was. Expected moves are worked out
 // by hand from the fixture below.
-class TestYearEnd : public QObject
+class TestYearEnd : public FreshDatabaseSuite
 {
     Q_OBJECT
-
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<ScriptedGateway> gateway;
 
     static const QString newTerm() { return QStringLiteral("2025-2026学年第一学期"); }
 
@@ -68,17 +66,10 @@ class TestYearEnd : public QObject
 private slots:
     void init()
     {
-        env = std::make_unique<TestEnv>();
-        gateway = std::make_unique<ScriptedGateway>();
-        env->prepare();
+        setUp();
         makeSchool();
     }
-    void cleanup()
-    {
-        ClearGlobals();
-        gateway.reset();
-        env.reset();
-    }
+    void cleanup() { tearDown(); }
 
     void proposesFromNames_data()
     {

@@ -1,6 +1,7 @@
 #include "data/DatabaseBackup.h"
 #include "maintenance/YearEndWizard.h"
 #include "shell/Globals.h"
+#include "support/FreshDatabaseSuite.h"
 #include "support/LayoutChecks.h"
 #include "support/QueryRows.h"
 #include "support/ScriptedGateway.h"
@@ -22,12 +23,10 @@
 
 // The year-end wizard driven as a user would, with the keyboard: the backup first, the proposals,
 // a student kept back, the preview, the commit and the undo from the list of year-ends.
-class TestYearEndWizard : public QObject
+class TestYearEndWizard : public FreshDatabaseSuite
 {
     Q_OBJECT
 
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<ScriptedGateway> gateway;
     std::unique_ptr<YearEndWizard> wizard;
 
     template <typename T> T* child(const char* name) const
@@ -62,9 +61,7 @@ class TestYearEndWizard : public QObject
 private slots:
     void init()
     {
-        env = std::make_unique<TestEnv>();
-        gateway = std::make_unique<ScriptedGateway>();
-        env->prepare();
+        setUp();
         YearEndFixture::makeSchool(*env);
         wizard = std::make_unique<YearEndWizard>();
         wizard->show();
@@ -74,9 +71,7 @@ private slots:
     void cleanup()
     {
         wizard.reset();
-        ClearGlobals();
-        gateway.reset();
-        env.reset();
+        tearDown();
     }
 
     void commitsAndUndoesWithTheKeyboard()
