@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -137,6 +138,29 @@ inline void typeFields(QWidget* form, const QStringList& texts)
     for (int i = 0; i < texts.size(); ++i)
         if (!texts[i].isNull())
             typeInto(field(form, QStringLiteral("Text%1").arg(i + 2)), texts[i]);
+}
+
+// A record of a kind edited as a user does it: the texts typed into its window (typeFields), what
+// another user changes meanwhile, the button clicked and a question answered No. The prompts are
+// compared; with a focus field the last was a refusal that kept the window open and the focus on
+// that field ("-": anywhere), without one the window closed.
+inline void editRecord(MaintenanceFixture& fx, const QString& code, const QString& tag, const QStringList& inputs,
+    const QStringList& meanwhile, const QString& button, const QStringList& prompts, const QString& focus)
+{
+    QPointer<RecordEditWindow> w = showEditWindow(code, tag);
+    typeFields(w, inputs);
+    fx.env->exec(meanwhile);
+    fx.ui->answerMessages({ MsgStyle::No });
+    QTest::mouseClick(w->findChild<QPushButton*>(button), Qt::LeftButton);
+    QTRY_COMPARE(fx.ui->prompts(), prompts); // a combo's refusal comes once the click is over
+    if (!focus.isEmpty()) {
+        QCOMPARE(fx.ui->messages.last().style, 64);
+        QVERIFY(w && w->isVisible());
+        if (focus != QStringLiteral("-"))
+            QCOMPARE(QApplication::focusWidget(), focusTarget(field(w, focus)));
+    } else {
+        QVERIFY(!w || !w->isVisible());
+    }
 }
 
 inline QString fieldText(QWidget* form, int index)

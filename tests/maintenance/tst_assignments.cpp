@@ -133,22 +133,11 @@ private slots:
         fx.env->exec(setup);
         QFETCH(QString, focus);
         QFETCH(QStringList, stored);
-        QPointer<RecordEditWindow> w = showEditWindow(QStringLiteral("rkap"), tag);
-        typeFields(w, inputs);
-        fx.env->exec(meanwhile);
-        fx.ui->answerMessages({ MsgStyle::No });
-        QTest::mouseClick(
-            w->findChild<QPushButton*>(tag.isEmpty() ? QStringLiteral("cmdAddNew") : QStringLiteral("cmdSave")),
-            Qt::LeftButton);
-        QTRY_COMPARE(fx.ui->prompts(), prompt.isEmpty() ? QStringList {} : QStringList { prompt });
-        if (!focus.isEmpty()) {
-            QCOMPARE(fx.ui->messages.last().style, 64);
-            QVERIFY(w && w->isVisible());
-            if (focus != QStringLiteral("-"))
-                QCOMPARE(QApplication::focusWidget(), focusTarget(field(w, focus)));
-        } else {
-            QVERIFY(!w || !w->isVisible());
-        }
+        editRecord(fx, QStringLiteral("rkap"), tag, inputs, meanwhile,
+            tag.isEmpty() ? QStringLiteral("cmdAddNew") : QStringLiteral("cmdSave"),
+            prompt.isEmpty() ? QStringList {} : QStringList { prompt }, focus);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(rows(), stored);
     }
 

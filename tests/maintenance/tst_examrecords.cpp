@@ -134,19 +134,9 @@ private slots:
         QFETCH(QString, focus);
         QFETCH(QStringList, checks);
         QFETCH(QStringList, values);
-        QPointer<RecordEditWindow> w = showEditWindow(QStringLiteral("ksxx"), tag);
-        typeFields(w, inputs);
-        fx.env->exec(meanwhile);
-        fx.ui->answerMessages({ MsgStyle::No });
-        QTest::mouseClick(w->findChild<QPushButton*>(button), Qt::LeftButton);
-        QTRY_COMPARE(fx.ui->prompts(), prompts); // a combo's refusal comes once the click is over
-        if (!focus.isEmpty()) {
-            QCOMPARE(fx.ui->messages.last().style, 64);
-            QVERIFY(w && w->isVisible());
-            QCOMPARE(QApplication::focusWidget(), focusTarget(field(w, focus)));
-        } else {
-            QVERIFY(!w || !w->isVisible());
-        }
+        editRecord(fx, QStringLiteral("ksxx"), tag, inputs, meanwhile, button, prompts, focus);
+        if (QTest::currentTestFailed())
+            return;
         for (int i = 0; i < checks.size(); ++i)
             QCOMPARE(Value::text(QueryValue(checks[i])), values[i]);
     }
