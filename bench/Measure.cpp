@@ -10,6 +10,15 @@
 
 namespace measure {
 
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 double medianMillis(int repetitions, const std::function<void()>& fn, const std::function<void()>& setup)
 {
     std::vector<double> times;
@@ -21,9 +30,7 @@ double medianMillis(int repetitions, const std::function<void()>& fn, const std:
         fn();
         times.push_back(double(t.nsecsElapsed()) / 1e6);
     }
-    std::sort(times.begin(), times.end());
-    const size_t n = times.size();
-    return n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+    return median(std::move(times));
 }
 
 namespace {

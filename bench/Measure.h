@@ -3,9 +3,13 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 // Wall time and memory of one benchmark case.
 namespace measure {
+
+// The median of the values (the mean of the middle two for an even count); 0 for none.
+double median(std::vector<double> values);
 
 // The median wall time in milliseconds of `repetitions` runs of fn; setup runs before each one,
 // untimed.

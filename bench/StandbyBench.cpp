@@ -2,6 +2,7 @@
 
 #include "BenchServer.h"
 #include "BenchTable.h"
+#include "Measure.h"
 
 #include "data/Database.h"
 #include "data/Exams.h"
@@ -66,12 +67,6 @@ PGconn* connectWhenReplayed(const BenchServer& standby)
     return nullptr;
 }
 
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.at(v.size() / 2);
-}
-
 } // namespace
 
 bool benchStandbyLag(const QString& primaryFile, const QString& standbyFile, int reps)
@@ -95,7 +90,7 @@ bool benchStandbyLag(const QString& primaryFile, const QString& standbyFile, int
 
     // At least 20 writes: the lag of one varies with when the standby's receiver wakes.
     const int writes = std::max(reps, 20);
-    QList<double> commits, lags;
+    std::vector<double> commits, lags;
     double worst = 0;
     QString before;
     for (int i = 0; i < writes; ++i) {
@@ -127,8 +122,8 @@ bool benchStandbyLag(const QString& primaryFile, const QString& standbyFile, int
             }
         }
         const double lag = (t.nsecsElapsed() - committed) / 1e6;
-        commits << committed / 1e6;
-        lags << lag;
+        commits.push_back(committed / 1e6);
+        lags.push_back(lag);
         worst = std::max(worst, lag);
         before = after;
     }
@@ -144,7 +139,7 @@ bool benchStandbyLag(const QString& primaryFile, const QString& standbyFile, int
     std::printf("\nA standby's lag over loopback (primary %s:%d, standby %s:%d), %d score writes\n",
         qPrintable(primary->host), primary->port, qPrintable(standby->host), standby->port, writes);
     header("Standby lag for one score write");
-    row("shown on the standby after commit vs write", median(lags), median(commits),
+    row("shown on the standby after commit vs write", measure::median(lags), measure::median(commits),
         qPrintable(QStringLiteral("worst %1 ms; one read on the standby %2 ms")
                        .arg(worst, 0, 'f', 2)
                        .arg(oneRead, 0, 'f', 3)));

@@ -1,6 +1,7 @@
 #include "StartupBench.h"
 
 #include "BenchTable.h"
+#include "Measure.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -201,13 +202,6 @@ Start startOnce(PrivateDisplay& display, const Program& program, const std::stri
     return start;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 } // namespace
 
 void benchStartup(const QString& folder, int reps)
@@ -263,11 +257,12 @@ void benchStartup(const QString& folder, int reps)
         std::snprintf(note, sizeof note, "%.1f MiB resident at its map", double(peak[p]) / 1024.0);
         return std::string(note);
     };
-    const double ours = median(times[0]), controls = median(times[1]), empty = median(times[2]);
+    const double ours = measure::median(times[0]), controls = measure::median(times[1]),
+                 empty = measure::median(times[2]);
     row("login window mapped (vs an empty minimal window)", ours, empty, resident(0).c_str());
     row("  the same (vs a minimal window of its controls)", ours, controls);
     row("  minimal window of its controls (vs empty)", controls, empty, resident(1).c_str());
-    row("login window painted (vs the empty window's)", median(paints[0]), median(paints[2]));
-    row("  the same (vs the minimal controls' paint)", median(paints[0]), median(paints[1]));
+    row("login window painted (vs the empty window's)", measure::median(paints[0]), measure::median(paints[2]));
+    row("  the same (vs the minimal controls' paint)", measure::median(paints[0]), measure::median(paints[1]));
     std::printf("  an empty minimal Qt window: %s\n", resident(2).c_str());
 }

@@ -257,13 +257,6 @@ QStringList scoreListStatements()
     return sent;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 // Runs the event loop until the window has every row; the longest the loop was held meanwhile.
 double longestPauseWhileLoading(RecordListWindow& list)
 {
@@ -328,10 +321,10 @@ void scoreListWindowCases(const std::string& file)
         "\nScore list window (成绩信息管理), %zu rows; the limit runs its %lld statements with libsqlite3 alone\n",
         leanRows, static_cast<long long>(statements.size()));
     std::printf("%-44s %11s %11s %9s\n", "case", "ours ms", "limit ms", "ratio");
-    row("first screen (vs 100 ms)", median(firstScreens), 100.0);
-    row("every row there (vs lean C reader)", median(allRows), leanMs);
-    row("  longest pause while the rest load (vs 100 ms)", median(pauses), 100.0);
-    row("  longest block of a refresh, 返回 (vs 100 ms)", median(refreshBlocks), 100.0);
+    row("first screen (vs 100 ms)", measure::median(firstScreens), 100.0);
+    row("every row there (vs lean C reader)", measure::median(allRows), leanMs);
+    row("  longest pause while the rest load (vs 100 ms)", measure::median(pauses), 100.0);
+    row("  longest block of a refresh, 返回 (vs 100 ms)", measure::median(refreshBlocks), 100.0);
     std::printf("%-44s %8.1f MiB held with every row (%.2fx the lean reader's %.1f MiB), %.1f MiB once closed\n",
         "  memory, score list window", mib(held), double(held) / double(std::max<std::size_t>(leanBytes, 1)),
         mib(qint64(leanBytes)), mib(afterClose));
