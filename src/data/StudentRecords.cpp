@@ -36,6 +36,15 @@ QString hasClassHistory(const QString& numberColumn)
     return QStringLiteral("%1 in (select h.学号 from 学生班级记录 h)").arg(numberColumn);
 }
 
+bool inClassHistory(Database& db, const QString& number)
+{
+    const RecordsetPtr rs
+        = db.OpenRecordset(QStringLiteral("select count(1) from 学生班级记录 where 学号 = %1").arg(SqlText(number)));
+    const bool held = rs->RecordCount() > 0 && rs->valueAt(0, 0).toInt() > 0;
+    rs->Close();
+    return held;
+}
+
 QString classChangeRefusal(Database& db, const QHash<QString, QString>& newClasses)
 {
     QStringList literals;

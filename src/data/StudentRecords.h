@@ -22,6 +22,8 @@ QString leftRefusal(Database& db, const QStringList& numbers);
 QString classChangeReason();
 // The condition that the student of the number column has class history rows.
 QString hasClassHistory(const QString& numberColumn);
+// Whether the class history holds the student of that number. One statement.
+bool inClassHistory(Database& db, const QString& number);
 // Why these students (学号 -> the class they would get) may not be given their classes so: the first
 // of them (by number) the history holds whose stored class differs, named; empty where none. One
 // statement.

@@ -8,7 +8,6 @@
 #include "data/PasswordHash.h"
 #include "data/ScoreChanges.h"
 #include "data/ScoreMark.h"
-#include "data/SqlDialect.h"
 #include "data/StudentRecords.h"
 #include "data/TeachingAssignments.h"
 #include "data/Value.h"
@@ -630,13 +629,9 @@ QString RecordEditWindow::studentClassRefusal(const QStringList& stored) const
         return QString();
     // The history says from which term on a student is in which class; 所属班级 alone would leave it
     // behind. A student without rows keeps the plain correction of their one class.
-    const RecordsetPtr rs = gCurrentDb->OpenRecordset(
-        QStringLiteral("select count(1) from 学生班级记录 where 学号 = %1").arg(SqlText(stored.value(StudentNumber))));
-    const bool hasRows = rs->RecordCount() > 0 && rs->valueAt(0, 0).toInt() > 0;
-    rs->Close();
-    if (!hasRows)
-        return QString();
-    return StudentRecords::classChangeReason();
+    return StudentRecords::inClassHistory(gCurrentDb.get(), stored.value(StudentNumber))
+        ? StudentRecords::classChangeReason()
+        : QString();
 }
 
 QStringList RecordEditWindow::ruleStatements(bool adding) const
