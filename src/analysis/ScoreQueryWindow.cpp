@@ -13,6 +13,7 @@
 #include "export/WorkbookExport.h"
 #include "maintenance/DataCombo.h"
 #include "maintenance/ExamBox.h"
+#include "maintenance/LeaversChoice.h"
 #include "maintenance/RecordsetModel.h"
 #include "maintenance/ScopedLists.h"
 #include "shell/BusyCursor.h"
@@ -53,8 +54,8 @@ ScoreQueryWindow::ScoreQueryWindow(QWidget* parent)
         this, QStringLiteral("Text4"), QStringLiteral("Select 学期名称 from 学期信息"), 4440, 120, 1935, 300);
     m_studentNumber = placeCombo(this, QStringLiteral("Text2"), ScopedLists::studentNumbers(), 1440, 120, 1575, 300);
     // Unticked, the students who have left the school are neither offered nor queried.
-    m_withLeavers = placeCaptioned<QCheckBox>(
-        this, QStringLiteral("chkWithLeavers"), QStringLiteral("含已毕业/离校"), 1440, 1440, 1935, 255);
+    m_withLeavers = LeaversChoice::make(this);
+    m_withLeavers->setGeometry(twRect(1440, 1440, 1935, 255));
     m_numberLabel = placeLabel(this, QStringLiteral("Label2"), QStringLiteral("学号(*)"), 0, 240);
     m_termLabel = placeLabel(this, QStringLiteral("Label4"), QStringLiteral("学期信息(*)"), 3480, 240);
     m_studentQuery

@@ -11,6 +11,7 @@
 #include "data/Value.h"
 #include "maintenance/CopyableTable.h"
 #include "maintenance/DataCombo.h"
+#include "maintenance/LeaversChoice.h"
 #include "maintenance/ScopedLists.h"
 #include "shell/BusyCursor.h"
 #include "shell/FormRegistry.h"
@@ -53,8 +54,8 @@ TrendWindow::TrendWindow(QWidget* parent)
     m_student = placeCombo(this, QStringLiteral("学号"), ScopedLists::studentNumbers(), 3720, 240, 1575, 300);
     // Unticked, the students who have left the school are not offered; ticked, a graduate's trend
     // can still be shown.
-    m_withLeavers = placeCaptioned<QCheckBox>(
-        this, QStringLiteral("chkWithLeavers"), QStringLiteral("含已毕业/离校"), 6960, 300, 1935, 255);
+    m_withLeavers = LeaversChoice::make(this);
+    m_withLeavers->setGeometry(twRect(6960, 300, 1935, 255));
     placeLabel(this, QStringLiteral("Label3"), QStringLiteral("科目名称"), 120, 780);
     m_subject = placeCombo(
         this, QStringLiteral("科目名称"), QStringLiteral("Select 科目名称 from 科目信息"), 1200, 720, 1575, 300);

@@ -8,6 +8,7 @@
 #include "maintenance/ClassTransferDialog.h"
 #include "maintenance/DataGrid.h"
 #include "maintenance/GridRowsLoader.h"
+#include "maintenance/LeaversChoice.h"
 #include "maintenance/ListFilter.h"
 #include "maintenance/RecordEditWindow.h"
 #include "maintenance/RecordKinds.h"
@@ -99,8 +100,7 @@ RecordListWindow::RecordListWindow(const RecordKind& kind, QWidget* parent)
     }
     if (kind.leaversChoice) {
         // The students who have left are kept but left out of the current list until asked for.
-        m_withLeavers = new QCheckBox(QStringLiteral("含已毕业/离校"), this);
-        m_withLeavers->setObjectName(QStringLiteral("chkWithLeavers"));
+        m_withLeavers = LeaversChoice::make(this);
         m_withLeavers->move(tw(commandLeft), tw(kCommandRowTop + 60));
         m_withLeavers->adjustSize();
         connect(m_withLeavers, &QCheckBox::toggled, this, &RecordListWindow::reloadRows);
